@@ -1,0 +1,75 @@
+// Shared main of every test executable: each test runs in a fresh temporary folder that all the
+// per-user locations point into, so no test sees the user's real settings or another test's files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <sys/stat.h>
+
+namespace zuftest {
+void SetTempFolder(const std::string& folder);
+}
+
+namespace {
+
+class FreshFolderPerTest : public testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const testing::TestInfo&) override {
+    std::string base = std::filesystem::temp_directory_path(ec_).string();
+    if (base.empty()) base = "/tmp";
+    std::string pattern = base + "/zuftest-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+      ADD_FAILURE() << "cannot create a temporary test folder under " << base;
+      return;
+    }
+    folder_ = pattern;
+    const char* subs[] = {"config", "etc-xdg", "data", "runtime", "tmp"};
+    for (const char* s : subs) {
+      std::filesystem::create_directories(folder_ + "/" + s);
+    }
+    chmod((folder_ + "/runtime").c_str(), 0700);
+    setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", (folder_ + "/etc-xdg").c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (folder_ + "/runtime").c_str(), 1);
+    setenv("TMPDIR", (folder_ + "/tmp").c_str(), 1);
+    zuftest::SetTempFolder(folder_);
+  }
+
+  void OnTestEnd(const testing::TestInfo&) override {
+    if (folder_.empty()) return;
+    // Tests may leave read-only files and folders behind; make them removable first.
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder_, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+      if (!it->is_symlink(ec)) {
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+      }
+    }
+    std::filesystem::remove_all(folder_, ec);
+    folder_.clear();
+    setenv("TMPDIR", base_tmp_.c_str(), 1);
+  }
+
+  std::string base_tmp_;
+
+ private:
+  std::error_code ec_;
+  std::string folder_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  testing::InitGoogleTest(&argc, argv);
+  auto* listener = new FreshFolderPerTest;
+  const char* tmp = getenv("TMPDIR");
+  listener->base_tmp_ = tmp ? tmp : "/tmp";
+  testing::UnitTest::GetInstance()->listeners().Append(listener);
+  return RUN_ALL_TESTS();
+}
