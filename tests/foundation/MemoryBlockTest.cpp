@@ -1,0 +1,54 @@
+#include "foundation/MemoryBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(MemoryBlock, VirtualBlocks) {
+  CVirtualMemoryBlock block;
+  EXPECT_EQ(block.Alloc(0), 0);
+  EXPECT_FALSE(block.IsAllocated());
+  EXPECT_EQ(block.GetSize(), 0);
+  EXPECT_EQ(block.Free(), 0);
+
+  ASSERT_EQ(block.Alloc(10000), 1);
+  for (int i = 0; i < 10000; ++i) ASSERT_EQ(block.GetData()[i], 0);
+  block.GetData()[9999] = 7;
+  ASSERT_EQ(block.Alloc(5000), 1);  // the first region is released, the new one is fresh
+  EXPECT_EQ(block.GetSize(), 5000);
+  EXPECT_EQ(block.GetData()[4999], 0);
+  EXPECT_EQ(block.Free(), 1);
+  EXPECT_FALSE(block.IsAllocated());
+}
+
+TEST(MemoryBlock, HeapBlocksAndCopy) {
+  CHeapMemoryBlock block;
+  const char bytes[] = "0123456789";
+  EXPECT_EQ(block.CopyFrom(bytes, 10), 0);  // empty block copies nothing
+  ASSERT_EQ(block.Alloc(10), 1);
+  ASSERT_EQ(block.CopyFrom(bytes, 10), 1);
+  EXPECT_EQ(block.CopyFrom(bytes, 11), 0);  // longer than the block
+  ASSERT_EQ(block.ReAlloc(20), 1);
+  EXPECT_EQ(block.GetSize(), 20);
+  EXPECT_EQ(std::memcmp(block.GetData(), bytes, 10), 0);
+  for (int i = 10; i < 20; ++i) EXPECT_EQ(block.GetData()[i], 0);
+  ASSERT_EQ(block.CopyFrom(block.GetData() + 2, 8), 1);  // overlapping ranges
+  EXPECT_EQ(std::memcmp(block.GetData(), "23456789", 8), 0);
+  EXPECT_EQ(block.Free(), 1);
+  EXPECT_EQ(block.Free(), 0);
+  EXPECT_EQ(block.ReAlloc(5), 0);
+}
+
+TEST(MemoryBlock, FreeFunctions) {
+  EXPECT_EQ(FreeVirtualMemory(nullptr), 0);
+  EXPECT_EQ(AllocVirtualMemory(0), nullptr);
+  void* region = AllocVirtualMemory(1 << 20);
+  ASSERT_NE(region, nullptr);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(region) % 16, 0u);
+  static_cast<BYTE*>(region)[(1 << 20) - 1] = 1;
+  EXPECT_EQ(FreeVirtualMemory(region), 1);
+  void* block = HeapAllocZero(16, nullptr);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(HeapFreeBlock(block, nullptr), 1);
+  EXPECT_EQ(HeapFreeBlock(nullptr, nullptr), 0);
+}

@@ -1,0 +1,135 @@
+#include "platform/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/codepage.h"
+
+using profile::ProfileText;
+
+namespace {
+
+std::string Cp932(const std::string& utf8) {
+  std::string out;
+  EXPECT_TRUE(cp932::FromUtf8(utf8, &out));
+  return out;
+}
+
+}  // namespace
+
+// Every reading rule in one table: section, key, and what the file gives (nullopt = missing).
+TEST(Profile, ReadingRules) {
+  const ProfileText text(Cp932(
+      "top=ignored\r\n"
+      "; a comment line\r\n"
+      "[Caption]\r\n"
+      "161=  お知らせ  \r\n"
+      "Quoted=\"  kept blanks  \"\r\n"
+      "Half=\"open\r\n"
+      "Inner=a\"b\"c\r\n"
+      "Empty=\r\n"
+      "  Spaced Key  =  v  \r\n"
+      "Dup=first\r\n"
+      "dup=second\r\n"
+      ";161=commented\r\n"
+      "[  Other Section ]\n"
+      "k=lf line\n"
+      "161=other\n"
+      "[caption]\r\n"
+      "Late=second section of the same name\r\n"));
+  struct Case {
+    const char* section;
+    const char* key;
+    std::optional<std::string> want;
+  } cases[] = {
+      {"Caption", "161", "お知らせ"},
+      {"CAPTION", "161", "お知らせ"},            // names match case-insensitively
+      {"Caption", "Quoted", "  kept blanks  "},   // one pair of enclosing quotes removed
+      {"Caption", "Half", "\"open"},              // a lone quote stays
+      {"Caption", "Inner", "a\"b\"c"},
+      {"Caption", "Empty", ""},
+      {"Caption", "spaced key", "v"},             // blanks around names and values trimmed
+      {" Caption ", " Spaced Key ", "v"},
+      {"Caption", "DUP", "first"},                // the first match wins
+      {"Other Section", "k", "lf line"},          // LF-only lines
+      {"other section", "161", "other"},
+      {"Caption", "Late", std::nullopt},          // only the first section of a name is read
+      {"Caption", "top", std::nullopt},           // keys before any section belong to none
+      {"Caption", "Missing", std::nullopt},
+      {"Nowhere", "161", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(text.Get(c.section, c.key), c.want) << c.section << "/" << c.key;
+  }
+  EXPECT_EQ(text.KeyNames("other section"), (std::vector<std::string>{"k", "161"}));
+}
+
+TEST(Profile, IntegersFollowThePlatformRules) {
+  struct Case {
+    const char* text;
+    long long want;
+  } cases[] = {
+      {"42", 42}, {"  -7", -7}, {"+5", 5}, {"12abc", 12}, {"0x1F", 31},
+      {"0b101", 5}, {"abc", 0}, {"-", 0}, {"4294967297", 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(profile::ParseProfileInt(c.text), c.want) << c.text;
+  }
+}
+
+TEST(Profile, WritingOneKeyKeepsEveryOtherByte) {
+  std::string utf8;
+  for (int i = 0; i < 100; ++i) {
+    if (i == 0) utf8 += "[Head]\r\n";
+    else if (i == 50) utf8 += "[表示]\r\n";  // a name whose CP932 form holds a 0x5C trail byte
+    else utf8 += "Key" + std::to_string(i) + " = value " + std::to_string(i) + "  ; note\r\n";
+  }
+  const std::string before = Cp932(utf8);
+  ProfileText text(before);
+  const std::string v = "新しい値";
+  ASSERT_TRUE(text.Set("表示", "key70", &v));
+  const std::string& after = text.Bytes();
+
+  const std::string oldLine = Cp932("Key70 = value 70  ; note");
+  const std::string newLine = Cp932("key70=新しい値");
+  const std::size_t at = before.find(oldLine);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(after.substr(0, at), before.substr(0, at));
+  EXPECT_EQ(after.substr(at, newLine.size()), newLine);
+  EXPECT_EQ(after.substr(at + newLine.size()), before.substr(at + oldLine.size()));
+  EXPECT_EQ(text.Get("表示", "KEY70"), v);
+}
+
+TEST(Profile, WritingAddsDeletesAndRefuses) {
+  ProfileText text("[A]\r\nx=1\r\n\r\n[B]\r\ny=2");
+  const std::string one = "1", three = "3", four = "4";
+  ASSERT_TRUE(text.Set("a", "z", &three));  // a new key lands at the end of its section
+  EXPECT_EQ(text.Bytes(), "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2");
+  ASSERT_TRUE(text.Set("B", "w", &four));  // after a last line without a line end
+  EXPECT_EQ(text.Bytes(), "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\nw=4");
+  ASSERT_TRUE(text.Set("C", "k", &one));  // a new section at the end of the file
+  EXPECT_EQ(text.Bytes(), "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\nw=4\r\n[C]\r\nk=1\r\n");
+  ASSERT_TRUE(text.Set("A", "X", nullptr));  // no value deletes the key
+  EXPECT_EQ(text.Get("A", "x"), std::nullopt);
+  EXPECT_EQ(text.Get("A", "z"), "3");
+  ASSERT_TRUE(text.DeleteSection("b"));
+  EXPECT_EQ(text.SectionNames(), (std::vector<std::string>{"A", "C"}));
+
+  ProfileText lf("[A]\nx=1\n");
+  ASSERT_TRUE(lf.Set("A", "y", &one));  // an LF file keeps LF lines
+  EXPECT_EQ(lf.Bytes(), "[A]\nx=1\ny=1\n");
+
+  const std::string before = text.Bytes();
+  const std::string emoji = "\xF0\x9F\x98\x80", injected = "1\r\n[Evil]";
+  EXPECT_FALSE(text.Set("A", "k", &emoji));     // no CP932 form: refused, not '?'
+  EXPECT_FALSE(text.Set("A", "k", &injected));  // a value never adds lines
+  EXPECT_FALSE(text.Set("A", "k=v", &one));
+  EXPECT_EQ(text.Bytes(), before);
+}
+
+TEST(Profile, CutsToCp932ByteLimits) {
+  EXPECT_EQ(profile::CutToCp932Bytes("ab表示", 3), "ab");  // never half a double-byte character
+  EXPECT_EQ(profile::CutToCp932Bytes("ab表示", 4), "ab表");
+  EXPECT_EQ(profile::CutToCp932Bytes("abc", 10), "abc");
+}
