@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/fs.h"
+#include "tests/common/TempFolder.h"
 
 using profile::ProfileText;
 
@@ -132,4 +134,33 @@ TEST(Profile, CutsToCp932ByteLimits) {
   EXPECT_EQ(profile::CutToCp932Bytes("ab表示", 3), "ab");  // never half a double-byte character
   EXPECT_EQ(profile::CutToCp932Bytes("ab表示", 4), "ab表");
   EXPECT_EQ(profile::CutToCp932Bytes("abc", 10), "abc");
+}
+
+TEST(Profile, FileFunctions) {
+  const std::string native = zuftest::TempFolder() + "/Sub/App.INI";
+  zuftest::WriteNativeFile(native, Cp932("[Font]\r\n1=9,ＭＳ ゴシック,128\r\nSize = 12 \r\n"));
+  // The file is found whatever the case of the name it is given by.
+  const std::string file = fs::FromNativePath(zuftest::TempFolder() + "/sub/app.ini");
+
+  char buf[8];
+  // Cut to size - 1 bytes of the buffer, never inside a character: "Ｓ" would need 3 more.
+  EXPECT_EQ(GetPrivateProfileString("font", "1", "def", buf, sizeof buf, file.c_str()), 5u);
+  EXPECT_STREQ(buf, "9,Ｍ");
+  EXPECT_EQ(GetPrivateProfileString("Font", "none", "def", buf, sizeof buf, file.c_str()), 3u);
+  EXPECT_STREQ(buf, "def");
+  // The text form counts the CP932 bytes: "9,ＭＳ" is 6 of them, one too many for size 6.
+  EXPECT_EQ(GetPrivateProfileText("Font", "1", "", file.c_str(), 7), "9,ＭＳ");
+  EXPECT_EQ(GetPrivateProfileText("Font", "1", "", file.c_str(), 6), "9,Ｍ");
+  EXPECT_EQ(GetPrivateProfileInt("Font", "Size", -1, file.c_str()), 12u);
+  EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("Font", "none", -1, file.c_str())), -1);
+
+  ASSERT_TRUE(WritePrivateProfileString("Font", "Size", "14", file.c_str()));
+  EXPECT_EQ(zuftest::ReadNativeFile(native), Cp932("[Font]\r\n1=9,ＭＳ ゴシック,128\r\nSize=14\r\n"));
+  EXPECT_FALSE(WritePrivateProfileString("Font", "Size", "\xF0\x9F\x98\x80", file.c_str()));
+  EXPECT_EQ(GetPrivateProfileInt("Font", "Size", -1, file.c_str()), 14u);  // file unchanged
+
+  const std::string missing = fs::FromNativePath(zuftest::TempFolder() + "/new.ini");
+  EXPECT_EQ(GetPrivateProfileInt("A", "b", 5, missing.c_str()), 5u);
+  ASSERT_TRUE(WritePrivateProfileString("A", "b", "6", missing.c_str()));
+  EXPECT_EQ(GetPrivateProfileInt("A", "b", 5, missing.c_str()), 6u);
 }
