@@ -1,0 +1,140 @@
+#include "foundation/Folders.h"
+
+#include "foundation/Paths.h"
+#include "foundation/SystemFolders.h"
+#include "platform/fs.h"
+#include "platform/fs_find.h"
+
+namespace {
+
+std::string WithBackslash(const std::string& folder) {
+  return (!folder.empty() && folder.back() == '\\') ? folder : folder + "\\";
+}
+
+// Every entry of folder but "." and "..", links reported as links.
+bool ListFolder(const std::string& folder, std::vector<fs::FindData>* entries) {
+  fs::FindFile find;
+  entries->clear();
+  fs::FileInfo info;
+  if (!fs::GetFileInfo(folder, &info, false) || !info.isDirectory) return false;
+  if (!find.First(WithBackslash(folder) + "*.*")) return true;  // an empty folder
+  do {
+    entries->push_back(find.Data());
+  } while (find.Next());
+  return true;
+}
+
+}  // namespace
+
+BOOL FileExists(const std::string& path) {
+  fs::FileInfo info;
+  return fs::GetFileInfo(path, &info) && !info.isDirectory;
+}
+
+BOOL FolderExists(const std::string& path) {
+  fs::FileInfo info;
+  return fs::GetFileInfo(path, &info) && info.isDirectory;
+}
+
+BOOL IsReadOnlyFile(const std::string& path) {
+  fs::FileInfo info;
+  return fs::GetFileInfo(path, &info) && info.readOnly;
+}
+
+BOOL FolderHasReadOnlyFile(const std::string& folder) {
+  std::vector<fs::FindData> entries;
+  if (!ListFolder(folder, &entries)) return FALSE;
+  for (const fs::FindData& e : entries) {
+    if (e.isLink) continue;
+    if (e.isDirectory) {
+      if (FolderHasReadOnlyFile(WithBackslash(folder) + e.name)) return TRUE;
+    } else if (e.readOnly) {
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+std::uint64_t GetFileLength(const std::string& path) {
+  fs::FileInfo info;
+  return fs::GetFileInfo(path, &info) ? info.size : 0;
+}
+
+std::uint64_t GetFolderFilesSize(const std::string& folder) {
+  std::vector<fs::FindData> entries;
+  std::uint64_t total = 0;
+  if (!ListFolder(folder, &entries)) return 0;
+  for (const fs::FindData& e : entries) {
+    if (!e.isLink && !e.isDirectory) total += e.size;
+  }
+  return total;
+}
+
+BOOL DeleteFileForce(const std::string& path) {
+  fs::FileInfo info;
+  if (fs::GetFileInfo(path, &info, false) && !info.isLink) fs::SetReadOnly(path, false);
+  return fs::DeleteFile(path);
+}
+
+BOOL DeleteFolder(const std::string& folder) {
+  fs::FileInfo info;
+  if (!fs::GetFileInfo(folder, &info, false)) return FALSE;
+  std::string path = folder;
+  while (path.size() > 3 && path.back() == '\\') path.pop_back();
+  if (info.isLink) return fs::DeleteFile(path);
+  if (!info.isDirectory) return FALSE;
+  std::vector<fs::FindData> entries;
+  ListFolder(folder, &entries);
+  for (const fs::FindData& e : entries) {
+    const std::string child = WithBackslash(folder) + e.name;
+    if (e.isDirectory) DeleteFolder(child);
+    else if (e.isLink) fs::DeleteFile(child);
+    else DeleteFileForce(child);  // work folders must not stay behind for a read-only file
+  }
+  return fs::RemoveDirectory(path);
+}
+
+BOOL DeleteFolderContentsExcept(const std::string& folder, const std::vector<std::string>* keep) {
+  std::vector<fs::FindData> entries;
+  if (!ListFolder(folder, &entries)) return FALSE;
+  for (const fs::FindData& e : entries) {
+    const std::string child = WithBackslash(folder) + e.name;
+    bool kept = false;
+    if (keep) {
+      for (const std::string& k : *keep) kept = kept || PathEqualsNoCase(k, child);
+    }
+    if (kept) continue;
+    if (e.isDirectory) DeleteFolder(child);
+    else fs::DeleteFile(child);
+  }
+  return TRUE;
+}
+
+BOOL CreateFolderPath(const std::string& folder) {
+  if (folder.empty()) return FALSE;
+  if (FolderExists(folder)) return TRUE;
+  const std::string path = WithBackslash(folder);
+  std::string udl;
+  const bool haveUdl = IsWin2000OrLater() && GetUDLDataFolder(&udl);
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t sep = path.find('\\', from);
+    if (sep == std::string::npos) break;
+    const std::string level = path.substr(0, sep);
+    from = sep + 1;
+    if (level.empty() || (level.size() == 2 && level[1] == ':')) continue;
+    if (FolderExists(level)) continue;
+    if (haveUdl && PathEqualsNoCase(level, udl)) {
+      // The shared layout folder: others may read the frames in it, only the owner may change them.
+      if (fs::CreateDirectory(level, 0755)) fs::SetReadOnly(level, false);
+    } else {
+      fs::CreateDirectory(level);
+    }
+  }
+  return FolderExists(folder);
+}
+
+BOOL WriteBufferToFile(const std::string& path, const void* data, UINT size) {
+  if (path.empty() || !data) return FALSE;
+  return fs::OverwriteFile(path, data, size);
+}

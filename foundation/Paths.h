@@ -1,0 +1,54 @@
+#pragma once
+// Path strings in Windows form: a drive, '\' separators, case-insensitive. These functions are
+// textual, except GetModuleFolder and MakeLongPathName, which ask the file system.
+// Each function with an out parameter also has a value-returning form.
+#include <string>
+
+#include "platform/types.h"
+
+// Drive and folder of the executable, with a trailing backslash; FALSE (out unchanged) when the
+// module file name cannot be read.
+BOOL GetModuleFolder(std::string* out);
+
+// The file name of path without, or with, its extension.
+BOOL GetFileNamePart(std::string* out, const std::string& path, BOOL withExtension);
+std::string GetFileNamePart(const std::string& path, BOOL withExtension);
+
+// The extension including its dot; "" when there is none.
+BOOL GetFileExtension(std::string* out, const std::string& path);
+std::string GetFileExtension(const std::string& path);
+
+// Drive and folder without the trailing backslash; a root keeps it ("C:\x.txt" -> "C:\").
+BOOL GetFolderPart(std::string* out, const std::string& path);
+std::string GetFolderPart(const std::string& path);
+
+// TRUE when path is not empty and starts with ".".
+BOOL IsRelativePath(const std::string& path);
+
+// folder without one trailing backslash, then: a name longer than one character starting with
+// "." is appended without that dot (".\Image\1.eff"); any other name after a backslash, unless
+// it starts with one.
+BOOL JoinPath(std::string* out, const std::string& folder, const std::string& name);
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+// JoinPath for names read from files: refuses (FALSE, out unchanged) an empty name, a name with
+// a ".." component, a drive prefix or any ':', a rooted name, and a name starting with "." that
+// is not ".\" (which JoinPath would glue onto the folder's own name).
+BOOL JoinPathChecked(std::string* out, const std::string& folder, const std::string& name);
+
+// "." followed by the part of path after folder (counted without its trailing backslash): the
+// inverse of JoinPath. FALSE (out unchanged) when path does not lie inside folder.
+BOOL MakeRelativePath(std::string* out, const std::string& folder, const std::string& path);
+// Value form: "" when path does not lie inside folder.
+std::string MakeRelativePath(const std::string& folder, const std::string& path);
+
+// Every component in the form it has on disk. FALSE (out unchanged) when a component is missing,
+// or with mustBeFile when the result is not an existing file. A trailing backslash is kept.
+BOOL MakeLongPathName(std::string* out, const std::string& path, BOOL mustBeFile);
+BOOL MakeLongPathName(const std::string& path, BOOL mustBeFile, std::string* out);
+
+// TRUE for the extensions ".jpg" and ".jpeg" in any case.
+BOOL IsJpegFileName(const std::string& path);
+
+// Path comparison as the file system does it: without regard to case.
+bool PathEqualsNoCase(const std::string& a, const std::string& b);

@@ -1,0 +1,82 @@
+#include "foundation/TempFolders.h"
+
+#include "foundation/Folders.h"
+#include "foundation/Paths.h"
+#include "platform/fs.h"
+#include "platform/fs_system.h"
+
+namespace {
+
+// The private temporary folder with its trailing backslash, in long form.
+bool TempRoot(std::string* out) {
+  std::string root;
+  if (!fs::GetTempPath(&root)) return false;
+  std::string longForm;
+  if (MakeLongPathName(&longForm, root, FALSE)) root = longForm;
+  *out = std::move(root);
+  return true;
+}
+
+BOOL WorkFolder(std::string* out, const char* name, BOOL create) {
+  if (!out) return FALSE;
+  std::string path;
+  if (!TempRoot(&path)) return FALSE;
+  path += name;
+  std::string entry = path;
+  if (entry.back() == '\\') entry.pop_back();
+  fs::FileInfo info;
+  if (fs::GetFileInfo(entry, &info, false) && info.isLink) fs::DeleteFile(entry);
+  if (create && !CreateFolderPath(path)) return FALSE;
+  *out = std::move(path);
+  return TRUE;
+}
+
+BOOL TempFile(std::string* out, BOOL (*folder)(std::string*, BOOL), BOOL createFolder) {
+  if (!out) return FALSE;
+  std::string dir;
+  if (!folder(&dir, createFolder)) return FALSE;
+  std::string file;
+  if (!fs::GetTempFileName(dir, "zuk", &file)) return FALSE;
+  *out = std::move(file);
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL GetTempFolder(std::string* out) {
+  if (!out) return FALSE;
+  std::string root;
+  if (!fs::GetTempPath(&root)) return FALSE;
+  if (root.size() > 3 && root.back() == '\\') root.pop_back();
+  std::string longForm;
+  if (MakeLongPathName(&longForm, root, FALSE)) root = longForm;
+  *out = std::move(root);
+  return TRUE;
+}
+
+std::string GetTempFolder() {
+  std::string out;
+  GetTempFolder(&out);
+  return out;
+}
+
+BOOL GetTempImageFolder(std::string* out, BOOL create) { return WorkFolder(out, "TRVXTempImage\\", create); }
+BOOL GetTempSaveImageFolder(std::string* out, BOOL create) { return WorkFolder(out, "TRVXTempSaveImage\\", create); }
+BOOL GetTempClipFolder(std::string* out, BOOL create) { return WorkFolder(out, "TRVXTempClip\\", create); }
+BOOL GetTempDecodeFolder(std::string* out, BOOL create) { return WorkFolder(out, "TRVXTempDecode", create); }
+BOOL GetTempEncodeFolder(std::string* out, BOOL create) { return WorkFolder(out, "TRVXTempEncode", create); }
+BOOL GetTempPackageFolder(std::string* out, BOOL create) { return WorkFolder(out, "TRVXTempPackage", create); }
+BOOL GetTempInsertFrameImageFolder(std::string* out, BOOL create) {
+  return WorkFolder(out, "TRVXTempInsertFrameImage\\", create);
+}
+BOOL GetTempSaveUSMFolder(std::string* out, BOOL create) { return WorkFolder(out, "ZUFTempSaveUSM\\", create); }
+
+BOOL CreateTempImageFile(std::string* out, BOOL createFolder) {
+  return TempFile(out, GetTempImageFolder, createFolder);
+}
+BOOL CreateTempSaveImageFile(std::string* out, BOOL createFolder) {
+  return TempFile(out, GetTempSaveImageFolder, createFolder);
+}
+BOOL CreateTempClipFile(std::string* out, BOOL createFolder) {
+  return TempFile(out, GetTempClipFolder, createFolder);
+}

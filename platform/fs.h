@@ -1,0 +1,77 @@
+#pragma once
+// The one gate to the file system. Paths come in Windows form ("Z:\home\a\b.txt"); drive Z: is
+// the native root, removable media mounted under /media or /run/media get the letters D: to Y:
+// in mount order (A: to C: stay unused, so a path written on another machine never lands on a
+// card by accident), '\' becomes '/', and a component that does not exist as written is found
+// case-insensitively.
+//
+// Read-only means "no owner write bit". Symbolic links are never entered by the listing and
+// deleting calls: a link is reported as a link and removed as a link.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fs {
+
+// ---- path forms ---------------------------------------------------------------------------
+
+// Windows-form path -> native path. Existing components are matched case-insensitively; the
+// rest is kept as written. A drive letter that is not mapped, or a "\\server" path, gives "".
+// The native form is also the form shown to the user.
+std::string ToNativePath(const std::string& path);
+// Native path (from dialogs, the command line, the environment) -> Windows form. A relative
+// native path is taken from the current folder.
+std::string FromNativePath(const std::string& native);
+
+struct DriveMapping {
+  char letter = 'Z';
+  std::string root;  // native folder, no trailing '/' except for "/"
+};
+// Z: first, then the removable media of the current mount table.
+std::vector<DriveMapping> GetDrives();
+// The removable-media letters a mount table (the text of /proc/self/mounts) gives, in order.
+std::vector<DriveMapping> RemovableDrivesFromMountTable(std::string_view mounts);
+
+// Compares two names as the Windows file system does: ASCII, full-width Latin, Greek and
+// Cyrillic letters without regard to case; everything else byte for byte.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// ---- files --------------------------------------------------------------------------------
+
+struct FileInfo {
+  bool isDirectory = false;
+  bool isLink = false;  // only with followLinks false
+  bool readOnly = false;
+  std::uint64_t size = 0;         // 0 for folders
+  std::int64_t modifiedTime = 0;  // seconds since 1970, UTC
+};
+// False when the path does not exist. With followLinks false a link describes itself.
+bool GetFileInfo(const std::string& path, FileInfo* info, bool followLinks = true);
+
+// Reads a whole regular file; false when it cannot be opened or read.
+bool ReadFileBytes(const std::string& path, std::string* bytes);
+// Replaces a file's content through a temporary file in the same folder and a rename, so a
+// failed write leaves the old file whole. Fails for a read-only file.
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+// Creates or truncates the file and writes the bytes; never writes through a link and fails
+// for a read-only file.
+bool OverwriteFile(const std::string& path, const void* data, std::size_t size);
+
+// Sets or clears the read-only state (the write bits) of a file or folder; not through a link.
+bool SetReadOnly(const std::string& path, bool readOnly);
+// Deletes a file or a link (never its target). Fails for a read-only file and for a folder.
+bool DeleteFile(const std::string& path);
+// Copies a regular file; with failIfExists an existing target is left alone and false returned.
+bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
+// Renames a file or folder; false when the target exists.
+bool MoveFile(const std::string& from, const std::string& to);
+
+// ---- folders ------------------------------------------------------------------------------
+
+// Creates one folder (the parent must exist) with the given permission bits.
+bool CreateDirectory(const std::string& path, unsigned mode = 0777);
+// Removes an empty folder; a link is refused.
+bool RemoveDirectory(const std::string& path);
+
+}  // namespace fs

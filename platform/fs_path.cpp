@@ -1,0 +1,246 @@
+// Windows-form paths <-> native paths, and the drive letters.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/fs.h"
+#include "platform/fs_internal.h"
+
+namespace fs {
+
+namespace {
+
+// Next code point of a UTF-8 text; a stray byte stands for itself.
+char32_t NextCodePoint(std::string_view s, std::size_t* i) {
+  const unsigned char c = static_cast<unsigned char>(s[*i]);
+  int n = 1;
+  char32_t cp = c;
+  if (c >= 0xC0 && c < 0xE0) {
+    n = 2;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c < 0xF0) {
+    n = 3;
+    cp = c & 0x0F;
+  } else if (c >= 0xF0 && c < 0xF8) {
+    n = 4;
+    cp = c & 0x07;
+  }
+  if (n > 1) {
+    if (*i + n > s.size()) n = 1;
+    for (int k = 1; k < n; ++k) {
+      const unsigned char t = static_cast<unsigned char>(s[*i + k]);
+      if ((t & 0xC0) != 0x80) {
+        n = 1;
+        break;
+      }
+      cp = (cp << 6) | (t & 0x3F);
+    }
+    if (n == 1) cp = c | 0x110000;  // keep stray bytes apart from real code points
+  }
+  *i += n;
+  return cp;
+}
+
+// Upper case of the letters a Windows volume folds and code page 932 can hold.
+char32_t Fold(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - 0x20;
+  if (c >= 0xFF41 && c <= 0xFF5A) return c - 0x20;               // full-width Latin
+  if (c >= 0x03B1 && c <= 0x03C9 && c != 0x03C2) return c - 0x20;  // Greek
+  if (c >= 0x0430 && c <= 0x044F) return c - 0x20;               // Cyrillic
+  if (c == 0x0451) return 0x0401;
+  return c;
+}
+
+bool StartsWithDrive(const std::string& p) {
+  return p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]));
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool ExistsNoFollow(const std::string& native) {
+  struct stat st;
+  return lstat(native.c_str(), &st) == 0;
+}
+
+// The on-disk name in folder that equals name without regard to case; the first in byte order
+// when several do, so the answer does not depend on the listing order.
+bool FindNoCase(const std::string& folder, const std::string& name, std::string* found) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());  // "" = the current folder
+  if (!dir) return false;
+  bool any = false;
+  while (dirent* e = readdir(dir)) {
+    const char* n = e->d_name;
+    if (std::strcmp(n, ".") == 0 || std::strcmp(n, "..") == 0) continue;
+    if (EqualsNoCase(n, name) && (!any || std::string(n) < *found)) {
+      *found = n;
+      any = true;
+    }
+  }
+  closedir(dir);
+  return any;
+}
+
+std::string Unescape(std::string_view field) {
+  // Mount tables write space, tab, newline and backslash as \ooo.
+  std::string out;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size()) {
+      const std::string_view oct = field.substr(i + 1, 3);
+      if (std::all_of(oct.begin(), oct.end(), [](char c) { return c >= '0' && c <= '7'; })) {
+        out += static_cast<char>(((oct[0] - '0') << 6) | ((oct[1] - '0') << 3) | (oct[2] - '0'));
+        i += 3;
+        continue;
+      }
+    }
+    out += field[i];
+  }
+  return out;
+}
+
+bool IsRemovableMountPoint(const std::string& dir) {
+  for (const char* base : {"/media/", "/run/media/"}) {
+    const std::size_t n = std::strlen(base);
+    if (dir.size() > n && dir.compare(0, n, base) == 0) return true;
+  }
+  return false;
+}
+
+std::string ReadMountTable() {
+  std::ifstream in("/proc/self/mounts", std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool DriveRoot(char letter, std::string* root) {
+  letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  if (letter == 'Z') {
+    *root = "/";
+    return true;
+  }
+  if (letter < 'D' || letter > 'Y') return false;
+  for (const DriveMapping& d : RemovableDrivesFromMountTable(ReadMountTable())) {
+    if (d.letter == letter) {
+      *root = d.root;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::u32string FoldedCodePoints(std::string_view name) {
+  std::u32string out;
+  for (std::size_t i = 0; i < name.size();) out += Fold(NextCodePoint(name, &i));
+  return out;
+}
+
+}  // namespace detail
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return detail::FoldedCodePoints(a) == detail::FoldedCodePoints(b);
+}
+
+std::vector<DriveMapping> RemovableDrivesFromMountTable(std::string_view mounts) {
+  std::vector<DriveMapping> drives;
+  char next = 'D';
+  std::size_t pos = 0;
+  while (pos < mounts.size() && next <= 'Y') {
+    std::size_t end = mounts.find('\n', pos);
+    if (end == std::string_view::npos) end = mounts.size();
+    const std::string_view line = mounts.substr(pos, end - pos);
+    pos = end + 1;
+    // device mountpoint type options ...
+    const std::size_t a = line.find(' ');
+    if (a == std::string_view::npos) continue;
+    const std::size_t b = line.find(' ', a + 1);
+    const std::string dir = Unescape(line.substr(a + 1, b == std::string_view::npos ? line.npos : b - a - 1));
+    if (!IsRemovableMountPoint(dir)) continue;
+    bool seen = false;  // a card mounted twice keeps its first letter
+    for (const DriveMapping& d : drives) seen = seen || d.root == dir;
+    if (seen) continue;
+    drives.push_back({next++, dir});
+  }
+  return drives;
+}
+
+std::vector<DriveMapping> GetDrives() {
+  std::vector<DriveMapping> drives{{'Z', "/"}};
+  for (DriveMapping& d : RemovableDrivesFromMountTable(ReadMountTable())) drives.push_back(std::move(d));
+  return drives;
+}
+
+std::string ToNativePath(const std::string& path) {
+  if (path.empty()) return "";
+  // native keeps a trailing '/' (or stays empty for a relative path) while components are added.
+  std::string native;
+  std::size_t i = 0;
+  if (StartsWithDrive(path)) {
+    if (!DriveRoot(path[0], &native)) return "";
+    if (native.back() != '/') native += '/';
+    i = 2;
+  } else if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    return "";  // no network shares
+  } else if (IsSeparator(path[0])) {
+    native = "/";
+  }
+  bool resolving = true;
+  bool any = false;
+  while (i < path.size()) {
+    while (i < path.size() && IsSeparator(path[i])) ++i;
+    if (i >= path.size()) break;
+    std::size_t end = i;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    std::string name = path.substr(i, end - i);
+    i = end;
+    if (resolving && name != "." && name != ".." && !ExistsNoFollow(native + name)) {
+      std::string found;
+      if (FindNoCase(native, name, &found)) name = found;
+      else resolving = false;  // the rest cannot exist; keep it as written
+    }
+    native += name;
+    native += '/';
+    any = true;
+  }
+  if (any && !IsSeparator(path.back())) native.pop_back();
+  return native;
+}
+
+std::string FromNativePath(const std::string& native) {
+  std::string abs = native;
+  if (abs.empty()) return "";
+  if (abs[0] != '/') {
+    char buf[4096];
+    if (!getcwd(buf, sizeof buf)) return "";
+    std::string cwd = buf;
+    if (cwd.back() != '/') cwd += '/';
+    abs = cwd + (abs.compare(0, 2, "./") == 0 ? abs.substr(2) : abs);
+  }
+  char letter = 'Z';
+  std::string rest = abs;
+  std::size_t best = 0;
+  for (const DriveMapping& d : RemovableDrivesFromMountTable(ReadMountTable())) {
+    if (d.root.size() > best && abs.compare(0, d.root.size(), d.root) == 0 &&
+        (abs.size() == d.root.size() || abs[d.root.size()] == '/')) {
+      best = d.root.size();
+      letter = d.letter;
+      rest = abs.substr(d.root.size());
+    }
+  }
+  if (rest.empty()) rest = "/";
+  std::string out(1, letter);
+  out += ':';
+  for (char c : rest) out += (c == '/') ? '\\' : c;
+  return out;
+}
+
+}  // namespace fs

@@ -1,0 +1,42 @@
+#pragma once
+// What the system tells a program about itself and its places: the temporary folder, unique
+// temporary files, the special folders (as XDG folders), the module file and the version.
+#include <string>
+
+#include "platform/types.h"
+
+namespace fs {
+
+// The program's temporary folder in Windows form with a trailing backslash. It is a private
+// per-user folder "zuf-<uid>" inside $TMPDIR (else /tmp), mode 0700, checked to be a real
+// folder owned by the user; when that name is taken by anything else, a fresh private folder
+// made with mkdtemp is used instead. False when neither can be had.
+bool GetTempPath(std::string* out);
+
+// Creates a new, empty file "<prefix, 3 characters><hex>.tmp" in folder, exclusively, and
+// returns its Windows-form path.
+bool GetTempFileName(const std::string& folder, const std::string& prefix, std::string* out);
+
+// Special folder ids answered here.
+constexpr int CSIDL_PERSONAL = 5;        // the user's documents: XDG_DOCUMENTS_DIR
+constexpr int CSIDL_COMMON_APPDATA = 35;  // application data: $XDG_DATA_HOME (per user here)
+// Windows-form path of a special folder without a trailing backslash; false when unknown.
+bool GetSpecialFolderPath(int csidl, std::string* out);
+
+// Windows-form path of the running executable.
+bool GetModuleFileName(std::string* out);
+// The folder the system's own files would live in; only its drive is ever used.
+bool GetWindowsDirectory(std::string* out);
+
+// The version answers: the newest family there is (NT, 5.1). No volume here has NT access
+// lists, so nothing asks for a volume's file system name.
+constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1;
+constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
+struct OsVersionInfo {
+  DWORD platformId = VER_PLATFORM_WIN32_NT;
+  DWORD majorVersion = 5;
+  DWORD minorVersion = 1;
+};
+OsVersionInfo GetVersionInfo();
+
+}  // namespace fs

@@ -1,0 +1,28 @@
+#pragma once
+// A recording stand-in for the application shell: answers with a path the test sets, counts the
+// calls, and installs itself for its lifetime.
+#include <string>
+
+#include "foundation/ShellServices.h"
+
+class FakeShellServices : public ShellServices {
+ public:
+  explicit FakeShellServices(std::string localizePath = "") : localizePath_(std::move(localizePath)) {
+    previous_ = GetShellServices();
+    SetShellServices(this);
+  }
+  ~FakeShellServices() override { SetShellServices(previous_); }
+  FakeShellServices(const FakeShellServices&) = delete;
+  FakeShellServices& operator=(const FakeShellServices&) = delete;
+
+  std::string GetLocalizeFilePath() override {
+    ++localizePathCalls;
+    return localizePath_;
+  }
+
+  int localizePathCalls = 0;
+
+ private:
+  std::string localizePath_;
+  ShellServices* previous_ = nullptr;
+};

@@ -1,0 +1,145 @@
+#include "foundation/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/fs.h"
+#include "tests/common/TempFolder.h"
+
+namespace {
+
+std::string Win(const std::string& native) { return fs::FromNativePath(native); }
+
+TEST(Paths, JoinPathKeepsItsResults) {
+  struct Case {
+    const char* folder;
+    const char* name;
+    const char* joined;
+  };
+  const Case cases[] = {
+      {"C:\\A\\", "B.txt", "C:\\A\\B.txt"},
+      {"C:\\A", "\\B.txt", "C:\\A\\B.txt"},
+      {"C:\\A", ".", "C:\\A\\."},
+      {"C:\\A", ".\\Image\\1.eff", "C:\\A\\Image\\1.eff"},
+      {"C:\\A\\", ".\\Image\\1.eff", "C:\\A\\Image\\1.eff"},
+      {"C:\\A\\\\", "B", "C:\\A\\\\B"},  // only one trailing backslash goes
+      {"", "B", "\\B"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(JoinPath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
+    std::string out;
+    EXPECT_TRUE(JoinPath(&out, c.folder, c.name));
+    EXPECT_EQ(out, c.joined);
+  }
+}
+
+TEST(Paths, CheckedJoinRefusesNamesThatLeaveTheFolder) {
+  std::string out = "unchanged";
+  const char* refused[] = {"..\\x",       ".\\..\\..\\x", "Image\\..\\..\\x", "a/../../x", "..",
+                           "C:\\Windows", "C:x",          "\\B.txt",          "/etc/passwd", "\\\\server\\x",
+                           ".hidden",     ""};
+  for (const char* name : refused) {
+    EXPECT_FALSE(JoinPathChecked(&out, "C:\\A", name)) << name;
+    EXPECT_EQ(out, "unchanged");
+  }
+  const struct {
+    const char* name;
+    const char* joined;
+  } accepted[] = {{".\\Image\\1.eff", "C:\\A\\Image\\1.eff"},
+                  {"Image\\1.eff", "C:\\A\\Image\\1.eff"},
+                  {"..a\\b", nullptr},  // starts with "." but not ".\\": JoinPath would glue it to "C:\\A"
+                  {"x..y.eff", "C:\\A\\x..y.eff"},
+                  {".", "C:\\A\\."}};
+  for (const auto& c : accepted) {
+    if (!c.joined) {
+      EXPECT_FALSE(JoinPathChecked(&out, "C:\\A", c.name)) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(JoinPathChecked(&out, "C:\\A", c.name)) << c.name;
+    EXPECT_EQ(out, c.joined);
+  }
+}
+
+TEST(Paths, MakeRelativePathInvertsJoinAndRefusesOutsidePaths) {
+  EXPECT_EQ(MakeRelativePath("C:\\A\\", "C:\\A\\Image\\1.eff"), ".\\Image\\1.eff");
+  EXPECT_EQ(MakeRelativePath("C:\\A", "C:\\A\\NAME\\Image000.eff"), ".\\NAME\\Image000.eff");
+  EXPECT_EQ(MakeRelativePath("c:\\a", "C:\\A\\x"), ".\\x");
+  EXPECT_EQ(JoinPath("C:\\A", MakeRelativePath("C:\\A\\", "C:\\A\\Image\\1.eff")), "C:\\A\\Image\\1.eff");
+  std::string out = "unchanged";
+  const char* outside[] = {"C:\\B\\x.eff", "C:\\AB\\x.eff", "C:\\A", "C:\\A\\", "D:\\A\\x", "C:"};
+  for (const char* path : outside) {
+    EXPECT_FALSE(MakeRelativePath(&out, "C:\\A\\", path)) << path;
+    EXPECT_EQ(out, "unchanged");
+  }
+  EXPECT_EQ(MakeRelativePath("C:\\A", "C:\\B\\x"), "");
+}
+
+TEST(Paths, SplitsPathsIntoFolderNameAndExtension) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    const char* name;
+    const char* nameExt;
+    const char* ext;
+  };
+  const Case cases[] = {
+      {"C:\\x.txt", "C:\\", "x", "x.txt", ".txt"},
+      {"C:\\A\\x.txt", "C:\\A", "x", "x.txt", ".txt"},
+      {"C:\\A\\B\\", "C:\\A\\B", "", "", ""},
+      {"C:\\A.d\\noext", "C:\\A.d", "noext", "noext", ""},
+      {"x.tar.gz", "", "x.tar", "x.tar.gz", ".gz"},
+      {"\\x", "\\", "x", "x", ""},
+      {"C:x.eff", "C:", "x", "x.eff", ".eff"},
+      {"C:\\\xE8\xA1\xA8\\\xE8\xA1\xA8.eff", "C:\\\xE8\xA1\xA8", "\xE8\xA1\xA8", "\xE8\xA1\xA8.eff", ".eff"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GetFolderPart(c.path), c.folder) << c.path;
+    EXPECT_EQ(GetFileNamePart(c.path, FALSE), c.name) << c.path;
+    EXPECT_EQ(GetFileNamePart(c.path, TRUE), c.nameExt) << c.path;
+    EXPECT_EQ(GetFileExtension(c.path), c.ext) << c.path;
+    std::string out;
+    EXPECT_TRUE(GetFolderPart(&out, c.path));
+    EXPECT_EQ(out, c.folder);
+  }
+}
+
+TEST(Paths, TellsRelativeAndJpegNames) {
+  EXPECT_TRUE(IsRelativePath("."));
+  EXPECT_TRUE(IsRelativePath(".\\Image\\1.eff"));
+  EXPECT_FALSE(IsRelativePath(""));
+  EXPECT_FALSE(IsRelativePath("C:\\A"));
+  EXPECT_TRUE(IsJpegFileName("C:\\a.JPEG"));
+  EXPECT_TRUE(IsJpegFileName("a.jpg"));
+  EXPECT_FALSE(IsJpegFileName("a.jpe"));
+  EXPECT_FALSE(IsJpegFileName("jpg"));
+}
+
+TEST(Paths, MakeLongPathNameGivesTheNamesOnDisk) {
+  const std::string base = zuftest::TempFolder();
+  zuftest::WriteNativeFile(base + "/Frames/Image/Photo.EFF", "x");
+  const std::string w = Win(base);
+  std::string out;
+  ASSERT_TRUE(MakeLongPathName(&out, w + "\\FRAMES\\image\\photo.eff", TRUE));
+  EXPECT_EQ(out, w + "\\Frames\\Image\\Photo.EFF");
+  ASSERT_TRUE(MakeLongPathName(w + "\\frames\\IMAGE\\", FALSE, &out));
+  EXPECT_EQ(out, w + "\\Frames\\Image\\");  // the trailing backslash stays
+
+  out = "unchanged";
+  EXPECT_FALSE(MakeLongPathName(&out, w + "\\frames\\missing\\photo.eff", FALSE));  // a missing component
+  EXPECT_FALSE(MakeLongPathName(&out, w + "\\frames\\image\\new.eff", FALSE));
+  EXPECT_FALSE(MakeLongPathName(&out, w + "\\frames\\image", TRUE));  // a folder is not a file
+  EXPECT_FALSE(MakeLongPathName(&out, w + "\\frames\\\\image", FALSE));
+  EXPECT_FALSE(MakeLongPathName(&out, "\\\\server\\share\\x", FALSE));
+  EXPECT_EQ(out, "unchanged");
+}
+
+TEST(Paths, ModuleFolderEndsWithABackslash) {
+  std::string folder;
+  ASSERT_TRUE(GetModuleFolder(&folder));
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '\\');
+  EXPECT_TRUE(std::filesystem::exists(fs::ToNativePath(folder) + "foundation_tests"));
+}
+
+}  // namespace

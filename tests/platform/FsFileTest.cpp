@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/fs.h"
+#include "platform/fs_find.h"
+#include "tests/common/TempFolder.h"
+
+namespace {
+
+std::string Win(const std::string& native) { return fs::FromNativePath(native); }
+
+mode_t ModeOf(const std::string& native) {
+  struct stat st;
+  EXPECT_EQ(lstat(native.c_str(), &st), 0) << native;
+  return st.st_mode & 07777;
+}
+
+TEST(FsFile, WritesReplacesAndReadsWholeFiles) {
+  const std::string base = zuftest::TempFolder();
+  const std::string file = Win(base) + "\\a.ini";
+  ASSERT_TRUE(fs::WriteFileBytes(file, std::string("one\0two", 7)));
+  chmod((base + "/a.ini").c_str(), 0640);
+  ASSERT_TRUE(fs::WriteFileBytes(file, "three"));
+  std::string bytes;
+  ASSERT_TRUE(fs::ReadFileBytes(file, &bytes));
+  EXPECT_EQ(bytes, "three");
+  EXPECT_EQ(ModeOf(base + "/a.ini"), 0640u);  // the replacement keeps the file's mode
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(base), std::filesystem::directory_iterator()), 6);
+
+  EXPECT_FALSE(fs::ReadFileBytes(Win(base) + "\\missing", &bytes));
+  EXPECT_FALSE(fs::ReadFileBytes(Win(base), &bytes));  // a folder
+  EXPECT_EQ(bytes, "three");
+  EXPECT_FALSE(fs::WriteFileBytes(Win(base) + "\\no\\such\\x", "x"));
+}
+
+TEST(FsFile, ReadOnlyIsTheOwnerWriteBit) {
+  const std::string base = zuftest::TempFolder();
+  const std::string file = Win(base) + "\\r.txt";
+  ASSERT_TRUE(fs::WriteFileBytes(file, "keep"));
+  ASSERT_TRUE(fs::SetReadOnly(file, true));
+  EXPECT_EQ(ModeOf(base + "/r.txt") & 0222, 0u);
+  fs::FileInfo info;
+  ASSERT_TRUE(fs::GetFileInfo(file, &info));
+  EXPECT_TRUE(info.readOnly);
+  EXPECT_EQ(info.size, 4u);
+  // Every writer refuses it, also when the process could write anyway (root).
+  EXPECT_FALSE(fs::WriteFileBytes(file, "lost"));
+  EXPECT_FALSE(fs::OverwriteFile(file, "lost", 4));
+  EXPECT_FALSE(fs::DeleteFile(file));
+  EXPECT_EQ(zuftest::ReadNativeFile(base + "/r.txt"), "keep");
+  ASSERT_TRUE(fs::SetReadOnly(file, false));
+  EXPECT_TRUE(fs::DeleteFile(file));
+  EXPECT_FALSE(std::filesystem::exists(base + "/r.txt"));
+}
+
+TEST(FsFile, NeverWritesOrDeletesThroughALink) {
+  const std::string base = zuftest::TempFolder();
+  zuftest::WriteNativeFile(base + "/victim/file", "victim");
+  std::filesystem::create_symlink(base + "/victim/file", base + "/link");
+  std::filesystem::create_directory_symlink(base + "/victim", base + "/dirlink");
+
+  EXPECT_FALSE(fs::OverwriteFile(Win(base) + "\\link", "x", 1));
+  EXPECT_FALSE(fs::RemoveDirectory(Win(base) + "\\dirlink"));
+  EXPECT_FALSE(fs::SetReadOnly(Win(base) + "\\link", true));
+  fs::FileInfo info;
+  ASSERT_TRUE(fs::GetFileInfo(Win(base) + "\\dirlink\\", &info, false));
+  EXPECT_TRUE(info.isLink);
+  EXPECT_FALSE(info.isDirectory);
+  EXPECT_TRUE(fs::DeleteFile(Win(base) + "\\dirlink\\"));  // the link goes, not the folder
+  EXPECT_TRUE(fs::DeleteFile(Win(base) + "\\link"));
+  EXPECT_EQ(zuftest::ReadNativeFile(base + "/victim/file"), "victim");
+  EXPECT_FALSE(std::filesystem::exists(base + "/dirlink"));
+}
+
+TEST(FsFile, CopiesAndMovesWithoutReplacing) {
+  const std::string base = zuftest::TempFolder();
+  const std::string w = Win(base);
+  ASSERT_TRUE(fs::WriteFileBytes(w + "\\a", "A"));
+  ASSERT_TRUE(fs::WriteFileBytes(w + "\\b", "B"));
+  EXPECT_FALSE(fs::CopyFile(w + "\\a", w + "\\b", true));
+  EXPECT_EQ(zuftest::ReadNativeFile(base + "/b"), "B");
+  EXPECT_TRUE(fs::CopyFile(w + "\\a", w + "\\b", false));
+  EXPECT_EQ(zuftest::ReadNativeFile(base + "/b"), "A");
+  EXPECT_TRUE(fs::CopyFile(w + "\\a", w + "\\c", true));
+  EXPECT_FALSE(fs::MoveFile(w + "\\a", w + "\\c"));
+  EXPECT_TRUE(fs::MoveFile(w + "\\a", w + "\\d"));
+  EXPECT_EQ(zuftest::ReadNativeFile(base + "/d"), "A");
+  EXPECT_FALSE(std::filesystem::exists(base + "/a"));
+}
+
+TEST(FsFile, CreatesAndRemovesFolders) {
+  const std::string base = zuftest::TempFolder();
+  const std::string w = Win(base);
+  EXPECT_TRUE(fs::CreateDirectory(w + "\\New", 0700));
+  EXPECT_EQ(ModeOf(base + "/New"), 0700u);
+  EXPECT_FALSE(fs::CreateDirectory(w + "\\new"));  // exists, found without regard to case
+  EXPECT_FALSE(fs::CreateDirectory(w + "\\x\\y"));  // parent missing
+  ASSERT_TRUE(fs::WriteFileBytes(w + "\\New\\f", "f"));
+  EXPECT_FALSE(fs::RemoveDirectory(w + "\\New"));  // not empty
+  EXPECT_FALSE(fs::DeleteFile(w + "\\New"));        // a folder is no file
+  ASSERT_TRUE(fs::DeleteFile(w + "\\NEW\\F"));
+  EXPECT_TRUE(fs::RemoveDirectory(w + "\\new\\"));
+  EXPECT_FALSE(std::filesystem::exists(base + "/New"));
+}
+
+TEST(FsFind, ListsMatchesSortedWithoutDotEntriesAndMarksLinks) {
+  const std::string base = zuftest::TempFolder();
+  const std::string w = Win(base);
+  zuftest::WriteNativeFile(base + "/b.EFF", "12345");
+  zuftest::WriteNativeFile(base + "/a.eff", "1");
+  zuftest::WriteNativeFile(base + "/c.jpg", "1");
+  std::filesystem::create_directory(base + "/d.eff");
+  std::filesystem::create_directory_symlink(base + "/d.eff", base + "/e.eff");
+
+  fs::FindFile find;
+  ASSERT_TRUE(find.First(w + "\\*.eff"));
+  std::vector<std::string> names;
+  do {
+    const fs::FindData& d = find.Data();
+    names.push_back(d.name);
+    if (d.name == "b.EFF") {
+      EXPECT_EQ(d.size, 5u);
+    }
+    if (d.name == "d.eff") {
+      EXPECT_TRUE(d.isDirectory);
+    }
+    if (d.name == "e.eff") {
+      EXPECT_TRUE(d.isLink);
+      EXPECT_FALSE(d.isDirectory);
+    }
+  } while (find.Next());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.eff", "b.EFF", "d.eff", "e.eff"}));
+
+  ASSERT_TRUE(find.First(w + "\\*.*"));
+  int all = 1;
+  while (find.Next()) ++all;
+  EXPECT_EQ(all, 10);  // the five above and the five folders the test main made
+
+  // One name: the entry as it is on disk.
+  ASSERT_TRUE(find.First(w + "\\B.eff"));
+  EXPECT_EQ(find.Data().name, "b.EFF");
+  EXPECT_FALSE(find.Next());
+  EXPECT_FALSE(find.First(w + "\\*.tif"));
+  EXPECT_FALSE(find.First(w + "\\missing"));
+  EXPECT_FALSE(find.First(w + "\\"));
+}
+
+}  // namespace

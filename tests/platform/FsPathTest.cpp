@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/fs.h"
+#include "platform/fs_find.h"
+#include "tests/common/TempFolder.h"
+
+namespace {
+
+std::string Win(const std::string& native) { return fs::FromNativePath(native); }
+
+TEST(FsPath, MapsDriveZToTheNativeRootAndKeepsMissingNamesAsWritten) {
+  struct Case {
+    const char* windows;
+    const char* native;
+  };
+  const Case cases[] = {
+      {"Z:\\", "/"},
+      {"Z:", "/"},
+      {"Z:\\zuf-no-such\\u\\x.txt", "/zuf-no-such/u/x.txt"},
+      {"z:/zuf-no-such\\dir\\", "/zuf-no-such/dir/"},
+      {"Z:\\\\zuf-no-such\\\\a", "/zuf-no-such/a"},
+      {"\\zuf-no-such\\a", "/zuf-no-such/a"},
+      {"C:\\A\\B.txt", ""},  // not a mapped drive
+      {"\\\\server\\share\\x", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fs::ToNativePath(c.windows), c.native) << c.windows;
+}
+
+TEST(FsPath, ConvertsNativePathsToWindowsForm) {
+  EXPECT_EQ(fs::FromNativePath("/home/u/x"), "Z:\\home\\u\\x");
+  EXPECT_EQ(fs::FromNativePath("/"), "Z:\\");
+  EXPECT_EQ(fs::FromNativePath("/a/b/"), "Z:\\a\\b\\");
+  const std::string cwd = std::filesystem::current_path().string();
+  EXPECT_EQ(fs::FromNativePath("rel/x"), fs::FromNativePath(cwd + "/rel/x"));
+  EXPECT_EQ(fs::ToNativePath(fs::FromNativePath("/home/u/x")), "/home/u/x");
+}
+
+TEST(FsPath, FindsAFileAgainWithoutRegardToCase) {
+  const std::string base = zuftest::TempFolder();
+  const std::string created = Win(base) + "\\Sub\\File.TXT";
+  ASSERT_TRUE(fs::CreateDirectory(Win(base) + "\\Sub"));
+  ASSERT_TRUE(fs::WriteFileBytes(created, "hello"));
+  EXPECT_EQ(zuftest::ReadNativeFile(base + "/Sub/File.TXT"), "hello");
+
+  std::string lower = Win(base) + "\\sub\\file.txt";
+  for (std::size_t i = 0; i < 3; ++i) lower[i] = static_cast<char>(std::tolower(lower[i]));  // "z:\"
+  EXPECT_EQ(fs::ToNativePath(lower), base + "/Sub/File.TXT");
+  std::string bytes;
+  ASSERT_TRUE(fs::ReadFileBytes(lower, &bytes));
+  EXPECT_EQ(bytes, "hello");
+  // A missing tail is kept as written below the part that was found.
+  EXPECT_EQ(fs::ToNativePath(Win(base) + "\\SUB\\New\\Name.txt"), base + "/Sub/New/Name.txt");
+}
+
+TEST(FsPath, PrefersTheExactNameAndFoldsWideLetters) {
+  const std::string base = zuftest::TempFolder();
+  zuftest::WriteNativeFile(base + "/abc", "lower");
+  zuftest::WriteNativeFile(base + "/ABC", "upper");
+  zuftest::WriteNativeFile(base + "/\xEF\xBC\xA1.txt", "wide");  // full-width A
+  EXPECT_EQ(fs::ToNativePath(Win(base) + "\\ABC"), base + "/ABC");
+  EXPECT_EQ(fs::ToNativePath(Win(base) + "\\abc"), base + "/abc");
+  EXPECT_EQ(fs::ToNativePath(Win(base) + "\\aBc"), base + "/ABC");  // the first in byte order
+  EXPECT_EQ(fs::ToNativePath(Win(base) + "\\\xEF\xBD\x81.TXT"), base + "/\xEF\xBC\xA1.txt");
+}
+
+TEST(FsPath, ComparesNamesAsTheWindowsVolumeDoes) {
+  EXPECT_TRUE(fs::EqualsNoCase("Image000.EFF", "image000.eff"));
+  EXPECT_TRUE(fs::EqualsNoCase("\xCE\xB1", "\xCE\x91"));      // Greek alpha
+  EXPECT_TRUE(fs::EqualsNoCase("\xD0\xB6", "\xD0\x96"));      // Cyrillic zhe
+  EXPECT_TRUE(fs::EqualsNoCase("\xEF\xBD\x9A", "\xEF\xBC\xBA"));  // full-width z
+  EXPECT_FALSE(fs::EqualsNoCase("ab", "abc"));
+  EXPECT_FALSE(fs::EqualsNoCase("\xE8\xA1\xA8", "\xE8\xA1\xA9"));
+  EXPECT_FALSE(fs::EqualsNoCase(std::string("\xC3", 1), "\xC3\x83"));  // a stray byte is itself
+}
+
+TEST(FsPath, GivesRemovableMountsLettersInMountOrder) {
+  const std::string table =
+      "/dev/sda1 / ext4 rw 0 0\n"
+      "/dev/sdb1 /media/u/CARD vfat rw 0 0\n"
+      "/dev/sdd1 /mnt/other ext4 rw 0 0\n"
+      "tmpfs /media tmpfs rw 0 0\n"
+      "/dev/sdc1 /run/media/u/My\\040Card vfat rw 0 0\n"
+      "/dev/sdb1 /media/u/CARD vfat rw 0 0\n"
+      "garbage\n";
+  const std::vector<fs::DriveMapping> drives = fs::RemovableDrivesFromMountTable(table);
+  ASSERT_EQ(drives.size(), 2u);
+  EXPECT_EQ(drives[0].letter, 'D');
+  EXPECT_EQ(drives[0].root, "/media/u/CARD");
+  EXPECT_EQ(drives[1].letter, 'E');
+  EXPECT_EQ(drives[1].root, "/run/media/u/My Card");
+  EXPECT_EQ(fs::GetDrives().front().letter, 'Z');
+}
+
+TEST(FsPath, MatchesWindowsNamePatterns) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool match;
+  };
+  const Case cases[] = {
+      {"noext", "*.*", true},      {"ZUK1A.TMP", "zuk*.tmp", true}, {"zuk1a.tmpx", "zuk*.tmp", false},
+      {"1.eff", "?.EFF", true},    {"12.eff", "?.eff", false},     {"a.b.c", "*.c", true},
+      {"abc", "a*b*c", true},      {"acb", "a*b*c", false},        {"", "*", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fs::MatchesPattern(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
+}
+
+}  // namespace
