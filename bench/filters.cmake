@@ -1,0 +1,1 @@
+zuf_bench(filters DEPS filters Qt6::Gui)
