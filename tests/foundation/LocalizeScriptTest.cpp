@@ -251,7 +251,7 @@ namespace {
 
 // The localization file the program ships with reads back through the same reader.
 TEST(ShippedLocalizeFile, HoldsTheEntriesTheFoundationAsksFor) {
-  CLocalizeScript script(fs::FromNativePath(ZUF_TEST_DATA "/../../res/Localize.ini"));
+  CLocalizeScript script(fs::FromNativePath(ZUF_SOURCE_ROOT "/res/Localize.ini"));
   std::string text;
   for (int id : {24, 161, 232}) {
     EXPECT_EQ(script.GetCaption(id, &text), 1) << id;
@@ -281,7 +281,7 @@ TEST(ShippedLocalizeFile, HoldsTheEntriesTheFoundationAsksFor) {
   std::string face;
   ASSERT_EQ(script.GetDrawStringFont("明朝", &face), 1);
   EXPECT_EQ(face, "IPAMincho");
-  const std::string ini = fs::FromNativePath(ZUF_TEST_DATA "/../../res/Localize.ini");
+  const std::string ini = fs::FromNativePath(ZUF_SOURCE_ROOT "/res/Localize.ini");
   EXPECT_EQ(GetPrivateProfileInt("UISetting", "EnableRegisterTo", -1, ini.c_str()), 7u);
   EXPECT_EQ(GetPrivateProfileInt("UISetting", "DefaultUnit", -1, ini.c_str()), 1u);
 }
