@@ -1,0 +1,687 @@
+#include "ImageProcessing/JpegDecoder.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "ImageProcessing/JpegDct.h"
+#include "ImageProcessing/JpegTables.h"
+
+namespace {
+
+constexpr int kLookBits = 9;
+constexpr int kMaxBlocksPerMcu = 10;
+
+struct HuffTable {
+  bool defined = false;
+  int count = 0;
+  std::uint8_t symbols[256] = {};
+  std::int32_t mincode[17] = {};
+  std::int32_t maxcode[17] = {};
+  std::int32_t valptr[17] = {};
+  // Codes of up to kLookBits bits: (length << 8) | symbol, 0 for a longer code.
+  std::uint16_t look[1 << kLookBits] = {};
+};
+
+struct QuantTable {
+  bool defined = false;
+  int id = 0;
+  std::uint16_t natural[64] = {};
+};
+
+struct Component {
+  int id = 0;
+  int h = 1;
+  int v = 1;
+  int tq = 0;
+  int dc = 0;
+  int ac = 0;
+};
+
+enum class Phase { kSoi, kSegments, kRows, kRestart };
+
+struct Context {
+  bool active = false;
+  std::vector<std::uint8_t> input;  // every byte of the stream not yet consumed
+  std::size_t pos = 0;
+  bool holdsChunk = false;  // the chunk repeated after "output full" is already held
+  Phase phase = Phase::kSegments;
+
+  bool sawApp0 = false;
+  bool direct = false;
+  int restartInterval = 0;
+
+  bool frameSeen = false;
+  int width = 0;
+  int height = 0;
+  int components = 0;
+  Component comp[4];
+  QuantTable quant[3];
+  HuffTable huff[4];  // class * 2 + id
+
+  // Scan.
+  int scanOrder[4] = {0, 1, 2, 3};
+  int blockComp[kMaxBlocksPerMcu] = {};  // frame component of each block in decoding order
+  int blocksPerMcu = 0;
+  int mcuWidth = 8;
+  int mcuHeight = 8;
+  int mcusPerRow = 0;
+  int mcuRows = 0;
+  bool useDirect = false;
+  std::uint16_t compQuant[4][64] = {};
+  // Per frame component and MCU pixel: where its sample lies among the MCU's decoded blocks.
+  std::vector<std::uint16_t> sampleOffset[4];
+  int mcuX = 0;
+  int mcuY = 0;
+  int pred[4] = {0, 0, 0, 0};
+  std::uint64_t acc = 0;
+  int bits = 0;
+  int pendingRowOffset = 0;
+};
+
+thread_local Context t_ctx;
+
+void Release(Context& c) {
+  c.active = false;
+  c.holdsChunk = false;
+  std::vector<std::uint8_t>().swap(c.input);
+  c.pos = 0;
+}
+
+void Start(Context& c) {
+  c.active = true;
+  c.input.clear();
+  c.pos = 0;
+  c.holdsChunk = false;
+  c.phase = Phase::kSoi;
+  c.sawApp0 = false;
+  c.direct = false;
+  c.restartInterval = 0;
+  c.frameSeen = false;
+  c.width = c.height = c.components = 0;
+  for (auto& q : c.quant) q.defined = false;
+  for (auto& h : c.huff) h.defined = false;
+  c.mcuX = c.mcuY = 0;
+  c.acc = 0;
+  c.bits = 0;
+  c.pendingRowOffset = 0;
+}
+
+inline int Be16(const std::uint8_t* p) { return (p[0] << 8) | p[1]; }
+
+bool HandleDqt(Context& c, const std::uint8_t* p, int len) {
+  int off = 0;
+  while (off < len) {
+    const int pq = p[off] >> 4;
+    const int tq = p[off] & 15;
+    if (pq > 1 || tq > 3) return false;
+    const int need = 1 + 64 * (pq ? 2 : 1);
+    if (len - off < need) return false;
+    QuantTable* slot = nullptr;
+    for (auto& q : c.quant) {
+      if (q.defined && q.id == tq) slot = &q;
+    }
+    for (auto& q : c.quant) {
+      if (!slot && !q.defined) slot = &q;
+    }
+    if (!slot) return false;  // a fourth table id: the context holds three
+    const std::uint8_t* v = p + off + 1;
+    for (int k = 0; k < 64; ++k) {
+      slot->natural[jpegtables::kZigZagToNatural[k]] =
+          static_cast<std::uint16_t>(pq ? Be16(v + 2 * k) : v[k]);
+    }
+    slot->defined = true;
+    slot->id = tq;
+    off += need;
+  }
+  return true;
+}
+
+bool BuildHuffTable(HuffTable& t, const std::uint8_t counts[16], const std::uint8_t* symbols,
+                    int total) {
+  std::uint16_t codes[256];
+  std::uint8_t lengths[256];
+  if (!jpegtables::GenerateHuffmanCodes(counts, total, codes, lengths)) return false;
+  t.count = total;
+  std::memcpy(t.symbols, symbols, static_cast<std::size_t>(total));
+  int k = 0;
+  for (int l = 1; l <= 16; ++l) {
+    const int n = counts[l - 1];
+    if (n == 0) {
+      t.maxcode[l] = -1;
+      t.mincode[l] = 0;
+      t.valptr[l] = 0;
+      continue;
+    }
+    t.valptr[l] = k;
+    t.mincode[l] = codes[k];
+    k += n;
+    t.maxcode[l] = codes[k - 1];
+  }
+  std::memset(t.look, 0, sizeof(t.look));
+  for (int i = 0; i < total; ++i) {
+    if (lengths[i] > kLookBits) continue;
+    const int shift = kLookBits - lengths[i];
+    const int first = codes[i] << shift;
+    for (int j = 0; j < (1 << shift); ++j) {
+      t.look[first + j] = static_cast<std::uint16_t>((lengths[i] << 8) | symbols[i]);
+    }
+  }
+  t.defined = true;
+  return true;
+}
+
+bool HandleDht(Context& c, const std::uint8_t* p, int len) {
+  int off = 0;
+  while (off < len) {
+    if (len - off < 17) return false;
+    const int tc = p[off] >> 4;
+    const int th = p[off] & 15;
+    if (tc > 1 || th > 1) return false;  // baseline: DC and AC tables 0 and 1
+    const std::uint8_t* counts = p + off + 1;
+    int total = 0;
+    for (int i = 0; i < 16; ++i) total += counts[i];
+    if (total > 256 || len - off - 17 < total) return false;
+    if (!BuildHuffTable(c.huff[tc * 2 + th], counts, p + off + 17, total)) return false;
+    off += 17 + total;
+  }
+  return true;
+}
+
+bool HandleSof0(Context& c, const std::uint8_t* p, int len) {
+  if (len < 6 || p[0] != 8) return false;
+  const int height = Be16(p + 1);
+  const int width = Be16(p + 3);
+  const int n = p[5];
+  if ((n != 3 && n != 4) || len < 6 + 3 * n || width == 0 || height == 0) return false;
+  for (int i = 0; i < n; ++i) {
+    Component& k = c.comp[i];
+    k.id = p[6 + 3 * i];
+    k.h = p[7 + 3 * i] >> 4;
+    k.v = p[7 + 3 * i] & 15;
+    k.tq = p[8 + 3 * i];
+    if (k.h < 1 || k.h > 4 || k.v < 1 || k.v > 4 || k.tq > 3) return false;
+    for (int j = 0; j < i; ++j) {
+      if (c.comp[j].id == k.id) return false;
+    }
+  }
+  c.width = width;
+  c.height = height;
+  c.components = n;
+  c.frameSeen = true;
+  return true;
+}
+
+bool HandleApp0(Context& c, const std::uint8_t* p, int len) {
+  if (c.sawApp0) {
+    c.direct = false;
+    return true;
+  }
+  c.sawApp0 = true;
+  if (len >= 5 && std::memcmp(p, "JFIF", 5) == 0) {
+    c.direct = false;
+    return true;
+  }
+  if (len >= 5 && std::memcmp(p, "MRVA", 5) == 0) {
+    c.direct = true;
+    return true;
+  }
+  return false;
+}
+
+bool StartScan(Context& c, const std::uint8_t* p, int len) {
+  if (!c.frameSeen || len < 1) return false;
+  const int ns = p[0];
+  if (ns != c.components || len < 1 + 2 * ns + 3) return false;
+  bool seen[4] = {false, false, false, false};
+  for (int i = 0; i < ns; ++i) {
+    const int id = p[1 + 2 * i];
+    int j = 0;
+    while (j < c.components && c.comp[j].id != id) ++j;
+    if (j == c.components || seen[j]) return false;
+    seen[j] = true;
+    c.scanOrder[i] = j;
+    c.comp[j].dc = p[2 + 2 * i] >> 4;
+    c.comp[j].ac = p[2 + 2 * i] & 15;
+    if (c.comp[j].dc > 1 || c.comp[j].ac > 1) return false;
+  }
+  int hmax = 1, vmax = 1;
+  for (int j = 0; j < c.components; ++j) {
+    hmax = std::max(hmax, c.comp[j].h);
+    vmax = std::max(vmax, c.comp[j].v);
+  }
+  c.mcuWidth = 8 * hmax;
+  c.mcuHeight = 8 * vmax;
+  c.mcusPerRow = (c.width + c.mcuWidth - 1) / c.mcuWidth;
+  c.mcuRows = (c.height + c.mcuHeight - 1) / c.mcuHeight;
+  int blocks = 0;
+  for (int j = 0; j < c.components; ++j) {
+    const Component& k = c.comp[j];
+    // Each component's own geometry must give the same MCU grid.
+    const int compWidth = (c.width * k.h + hmax - 1) / hmax;
+    const int compHeight = (c.height * k.v + vmax - 1) / vmax;
+    if ((compWidth + 8 * k.h - 1) / (8 * k.h) != c.mcusPerRow ||
+        (compHeight + 8 * k.v - 1) / (8 * k.v) != c.mcuRows)
+      return false;
+    // Samples are replicated, so every factor must divide the largest one.
+    if (hmax % k.h != 0 || vmax % k.v != 0) return false;
+    blocks += k.h * k.v;
+  }
+  if (blocks > kMaxBlocksPerMcu) return false;
+  for (int j = 0; j < c.components; ++j) {
+    const Component& k = c.comp[j];
+    const QuantTable* q = nullptr;
+    for (const auto& t : c.quant) {
+      if (t.defined && t.id == k.tq) q = &t;
+    }
+    if (!q || !c.huff[k.dc].defined || !c.huff[2 + k.ac].defined) return false;
+    std::memcpy(c.compQuant[j], q->natural, sizeof(q->natural));
+  }
+  // The three common layouts (Y 1x1, 2x1 or 2x2 over 1x1 chroma, a fourth component laid out
+  // like Y) honour the direct colour handling; every other layout is converted as YCbCr.
+  const Component& y = c.comp[0];
+  bool common = c.comp[1].h == 1 && c.comp[1].v == 1 && c.comp[2].h == 1 && c.comp[2].v == 1 &&
+                ((y.h == 2 && y.v == 2) || (y.h == 2 && y.v == 1) || (y.h == 1 && y.v == 1));
+  if (c.components == 4 && (c.comp[3].h != y.h || c.comp[3].v != y.v)) common = false;
+  c.useDirect = common && c.direct;
+
+  int blockBase[4] = {0, 0, 0, 0};
+  int b = 0;
+  for (int i = 0; i < ns; ++i) {
+    const int j = c.scanOrder[i];
+    blockBase[j] = b;
+    for (int n = 0; n < c.comp[j].h * c.comp[j].v; ++n) c.blockComp[b++] = j;
+  }
+  c.blocksPerMcu = b;
+  for (int j = 0; j < c.components; ++j) {
+    const Component& k = c.comp[j];
+    const int sx = hmax / k.h;
+    const int sy = vmax / k.v;
+    auto& table = c.sampleOffset[j];
+    table.assign(static_cast<std::size_t>(c.mcuWidth * c.mcuHeight), 0);
+    for (int py = 0; py < c.mcuHeight; ++py) {
+      for (int px = 0; px < c.mcuWidth; ++px) {
+        const int cx = px / sx;
+        const int cy = py / sy;
+        const int block = blockBase[j] + (cy >> 3) * k.h + (cx >> 3);
+        table[static_cast<std::size_t>(py * c.mcuWidth + px)] =
+            static_cast<std::uint16_t>(block * 64 + (cy & 7) * 8 + (cx & 7));
+      }
+    }
+  }
+  for (int& p0 : c.pred) p0 = 0;
+  c.acc = 0;
+  c.bits = 0;
+  c.mcuX = c.mcuY = 0;
+  return true;
+}
+
+enum class Step { kDone, kNeedInput, kFailed };
+
+// Marker segments up to and including SOS. Each segment is handled once it is whole.
+Step ReadSegments(Context& c) {
+  if (c.phase == Phase::kSoi) {
+    // A first chunk may hold only the first byte of SOI.
+    if (c.input.size() - c.pos < 2) return Step::kNeedInput;
+    if (c.input[c.pos] != 0xFF || c.input[c.pos + 1] != 0xD8) return Step::kFailed;
+    c.pos += 2;
+    c.phase = Phase::kSegments;
+  }
+  while (c.phase == Phase::kSegments) {
+    const std::size_t avail = c.input.size() - c.pos;
+    if (avail < 4) return Step::kNeedInput;
+    const std::uint8_t* p = c.input.data() + c.pos;
+    if (p[0] != 0xFF) return Step::kFailed;
+    const int marker = p[1];
+    const int length = Be16(p + 2);
+    if (length < 2) return Step::kFailed;
+    if (avail < static_cast<std::size_t>(length) + 2) return Step::kNeedInput;
+    const std::uint8_t* body = p + 4;
+    const int len = length - 2;
+    bool ok = true;
+    switch (marker) {
+      case 0xC0:
+        ok = HandleSof0(c, body, len);
+        break;
+      case 0xC1: case 0xC2: case 0xC3: case 0xC5: case 0xC6: case 0xC7:
+      case 0xC9: case 0xCA: case 0xCB: case 0xCC: case 0xCD: case 0xCE: case 0xCF:
+        ok = false;  // other coding processes
+        break;
+      case 0xC4:
+        ok = HandleDht(c, body, len);
+        break;
+      case 0xDB:
+        ok = HandleDqt(c, body, len);
+        break;
+      case 0xDD:
+        ok = len >= 2;
+        if (ok) c.restartInterval = Be16(body);
+        break;
+      case 0xE0:
+        ok = HandleApp0(c, body, len);
+        break;
+      case 0xD9:
+        ok = false;  // no picture
+        break;
+      case 0xDA:
+        ok = StartScan(c, body, len);
+        if (ok) c.phase = Phase::kRows;
+        break;
+      default:
+        break;  // application segments, comments and the rest are skipped
+    }
+    if (!ok) return Step::kFailed;
+    c.pos += static_cast<std::size_t>(length) + 2;
+  }
+  return Step::kDone;
+}
+
+// Bit reader over the held input. When it meets a marker or the end of the held bytes it feeds
+// zero bits and counts them, so that an MCU that needed them can be told apart afterwards.
+struct BitReader {
+  const std::uint8_t* data;
+  std::size_t end;
+  std::size_t pos;
+  std::uint64_t acc;
+  int bits;
+  int zeroBits = 0;
+  bool markerHit = false;
+
+  inline void Fill() {
+    if (zeroBits == 0) {
+      while (bits <= 56) {
+        if (pos >= end) break;
+        const std::uint8_t b = data[pos];
+        if (b == 0xFF) {
+          if (pos + 1 >= end) break;
+          if (data[pos + 1] != 0) {
+            markerHit = true;
+            break;
+          }
+          pos += 2;
+        } else {
+          ++pos;
+        }
+        acc = (acc << 8) | b;
+        bits += 8;
+      }
+    }
+    while (bits <= 56) {
+      acc <<= 8;
+      bits += 8;
+      zeroBits += 8;
+    }
+  }
+  inline std::uint32_t Peek(int n) const {
+    return static_cast<std::uint32_t>(acc >> (bits - n)) & ((1u << n) - 1);
+  }
+  inline std::uint32_t Get(int n) {
+    const std::uint32_t v = Peek(n);
+    bits -= n;
+    return v;
+  }
+};
+
+inline bool DecodeSymbol(BitReader& br, const HuffTable& t, int& symbol) {
+  const std::uint16_t e = t.look[br.Peek(kLookBits)];
+  if (e) {
+    br.bits -= e >> 8;
+    symbol = e & 0xFF;
+    return true;
+  }
+  // Longer codes, length by length as the standard decodes them.
+  const std::int32_t code16 = static_cast<std::int32_t>(br.Peek(16));
+  for (int l = kLookBits + 1; l <= 16; ++l) {
+    const std::int32_t code = code16 >> (16 - l);
+    if (code <= t.maxcode[l]) {
+      const std::int32_t index = t.valptr[l] + code - t.mincode[l];
+      if (index < 0 || index >= t.count) return false;
+      br.bits -= l;
+      symbol = t.symbols[index];
+      return true;
+    }
+  }
+  return false;
+}
+
+inline int Extend(std::uint32_t v, int s) {
+  return v < (1u << (s - 1)) ? static_cast<int>(v) - (1 << s) + 1 : static_cast<int>(v);
+}
+
+// Decodes one block into coef, which must be all zero; touched receives the positions set
+// (past the DC term) so that the caller can clear them again cheaply.
+bool DecodeBlock(BitReader& br, const HuffTable& dc, const HuffTable& ac, int& pred,
+                 const std::uint16_t* quant, std::int32_t* coef, std::uint8_t* touched,
+                 int& touchedCount) {
+  br.Fill();
+  int s = 0;
+  if (!DecodeSymbol(br, dc, s) || s > 15) return false;
+  int diff = 0;
+  if (s) diff = Extend(br.Get(s), s);
+  // Coefficients are 16-bit quantities; a damaged stream must not overflow the predictor.
+  const int value = static_cast<std::int16_t>(pred + diff);
+  pred = value;
+  coef[0] = value * quant[0];
+  for (int k = 1; k < 64;) {
+    br.Fill();
+    int rs = 0;
+    if (!DecodeSymbol(br, ac, rs)) return false;
+    const int r = rs >> 4;
+    s = rs & 15;
+    if (rs == 0x00) break;
+    if (rs == 0xF0) {
+      k += 16;
+      continue;
+    }
+    k += r;
+    if (k > 63) return false;
+    if (s) {
+      const int n = jpegtables::kZigZagToNatural[k];
+      coef[n] = Extend(br.Get(s), s) * quant[n];
+      touched[touchedCount++] = static_cast<std::uint8_t>(n);
+    }
+    ++k;
+  }
+  return true;
+}
+
+inline std::uint8_t Clamp255(int v) {
+  return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+void OutputMcu(const Context& c, const std::int16_t* samples, std::uint8_t* rowStart) {
+  const int n = c.components;
+  const int x0 = c.mcuX * c.mcuWidth;
+  const int cols = std::min(c.mcuWidth, c.width - x0);
+  const int rows = std::min(c.mcuHeight, c.height - c.mcuY * c.mcuHeight);
+  const std::size_t stride = static_cast<std::size_t>(c.width) * n;
+  const std::uint16_t* o0 = c.sampleOffset[0].data();
+  const std::uint16_t* o1 = c.sampleOffset[1].data();
+  const std::uint16_t* o2 = c.sampleOffset[2].data();
+  const std::uint16_t* o3 = n == 4 ? c.sampleOffset[3].data() : nullptr;
+  for (int y = 0; y < rows; ++y) {
+    std::uint8_t* dst = rowStart + static_cast<std::size_t>(y) * stride +
+                        static_cast<std::size_t>(x0) * n;
+    const int base = y * c.mcuWidth;
+    if (c.useDirect) {
+      for (int x = 0; x < cols; ++x) {
+        dst[0] = static_cast<std::uint8_t>(samples[o0[base + x]] + 128);
+        dst[1] = static_cast<std::uint8_t>(samples[o1[base + x]] + 128);
+        dst[2] = static_cast<std::uint8_t>(samples[o2[base + x]] + 128);
+        if (o3) dst[3] = static_cast<std::uint8_t>(samples[o3[base + x]] + 128);
+        dst += n;
+      }
+      continue;
+    }
+    for (int x = 0; x < cols; ++x) {
+      const int yy = samples[o0[base + x]];
+      const int cb = samples[o1[base + x]];
+      const int cr = samples[o2[base + x]];
+      dst[0] = Clamp255((256 * yy + 359 * cr + 32768) >> 8);
+      dst[1] = Clamp255((8192 * yy - 2819 * cb - 5850 * cr + 1048576) >> 13);
+      dst[2] = Clamp255((4096 * yy + 7258 * cb + 524288) >> 12);
+      if (o3) dst[3] = static_cast<std::uint8_t>(samples[o3[base + x]] + 128);
+      dst += n;
+    }
+  }
+}
+
+inline std::size_t RowBytes(const Context& c, int mcuRow) {
+  const int rows = std::min(c.mcuHeight, c.height - mcuRow * c.mcuHeight);
+  return static_cast<std::size_t>(rows) * static_cast<std::size_t>(c.width) *
+         static_cast<std::size_t>(c.components);
+}
+
+// Result of decoding rows: an answer of the interface.
+int DecodeRows(Context& c, std::uint8_t* out, std::size_t outSize, std::size_t& produced,
+               bool streamEnded) {
+  produced = 0;
+  if (RowBytes(c, c.mcuY) > outSize) return kJpegDecodeFailed;
+  if (c.mcuX > 0 && c.pendingRowOffset > 0) {
+    std::memmove(out, out + c.pendingRowOffset, RowBytes(c, c.mcuY));
+  }
+  c.pendingRowOffset = 0;
+  std::size_t rowBase = 0;
+  // Coefficient blocks stay zero between MCUs: each MCU clears what it set.
+  std::int32_t coef[kMaxBlocksPerMcu][64];
+  std::memset(coef, 0, sizeof(coef));
+  std::uint8_t touched[kMaxBlocksPerMcu][64];
+  int touchedCount[kMaxBlocksPerMcu];
+  std::int16_t samples[kMaxBlocksPerMcu * 64];
+  auto clearBlocks = [&](int blocks) {
+    for (int b = 0; b < blocks; ++b) {
+      coef[b][0] = 0;
+      for (int i = 0; i < touchedCount[b]; ++i) coef[b][touched[b][i]] = 0;
+    }
+  };
+
+  auto needInput = [&]() {
+    if (streamEnded) return kJpegDecodeFailed;
+    c.pendingRowOffset = static_cast<int>(rowBase);
+    return produced > 0 ? kJpegDecodeRows : kJpegDecodeNeedInput;
+  };
+
+  for (;;) {
+    if (c.phase == Phase::kRestart) {
+      if (c.input.size() - c.pos < 2) return needInput();
+      const std::uint8_t* p = c.input.data() + c.pos;
+      if (p[0] != 0xFF || p[1] < 0xD0 || p[1] > 0xD7) return kJpegDecodeFailed;
+      c.pos += 2;
+      for (int& p0 : c.pred) p0 = 0;
+      c.acc = 0;
+      c.bits = 0;
+      c.phase = Phase::kRows;
+    }
+
+    BitReader br{c.input.data(), c.input.size(), c.pos, c.acc, c.bits};
+    int pred[4] = {c.pred[0], c.pred[1], c.pred[2], c.pred[3]};
+    bool ok = true;
+    int decoded = 0;
+    for (int b = 0; b < c.blocksPerMcu && ok; ++b) {
+      const int j = c.blockComp[b];
+      const Component& k = c.comp[j];
+      touchedCount[b] = 0;
+      ok = DecodeBlock(br, c.huff[k.dc], c.huff[2 + k.ac], pred[j], c.compQuant[j], coef[b],
+                       touched[b], touchedCount[b]);
+      decoded = b + 1;
+    }
+    if (!ok || br.bits < br.zeroBits) {
+      clearBlocks(decoded);
+      // Bits beyond the held bytes were needed (or gave an invalid code): more input helps
+      // unless a marker stands there.
+      if (br.zeroBits == 0 || br.markerHit) return kJpegDecodeFailed;
+      return needInput();
+    }
+    // The MCU is whole: drop the zero bits and keep the state.
+    c.acc = br.zeroBits >= 64 ? 0 : br.acc >> br.zeroBits;
+    c.bits = br.bits - br.zeroBits;
+    c.pos = br.pos;
+    for (int j = 0; j < 4; ++j) c.pred[j] = pred[j];
+
+    for (int b = 0; b < c.blocksPerMcu; ++b) jpegdct::InverseDct(coef[b], samples + b * 64);
+    clearBlocks(c.blocksPerMcu);
+    OutputMcu(c, samples, out + rowBase);
+
+    if (++c.mcuX < c.mcusPerRow) continue;
+    c.mcuX = 0;
+    produced += RowBytes(c, c.mcuY);
+    rowBase = produced;
+    ++c.mcuY;
+    if (c.mcuY == c.mcuRows) return kJpegDecodeFinished;
+    if (c.restartInterval != 0) {
+      // Only the unused bits of the current byte may remain before the marker.
+      if (c.bits >= 8) return kJpegDecodeFailed;
+      c.phase = Phase::kRestart;
+    }
+    if (produced + RowBytes(c, c.mcuY) > outSize) {
+      c.holdsChunk = true;
+      return kJpegDecodeOutputFull;
+    }
+  }
+}
+
+}  // namespace
+
+int DecodeJpegStream(const BYTE* chunk, int chunkLength, BYTE* out, int outSize, int* produced,
+                     int* width, int* height, int* rowWidth, int* rowCount, int /*variant*/) {
+  int dummy[5];
+  if (!produced) produced = &dummy[0];
+  if (!width) width = &dummy[1];
+  if (!height) height = &dummy[2];
+  if (!rowWidth) rowWidth = &dummy[3];
+  if (!rowCount) rowCount = &dummy[4];
+  *produced = 0;
+  *width = *height = *rowWidth = *rowCount = 0;
+
+  Context& c = t_ctx;
+  bool streamEnded = false;
+  if (!c.active) {
+    if (chunk == nullptr || chunkLength < 1 || chunk[0] != 0xFF ||
+        (chunkLength >= 2 && chunk[1] != 0xD8))
+      return kJpegDecodeFailed;
+    Start(c);
+    c.input.assign(chunk, chunk + chunkLength);
+  } else if (c.holdsChunk) {
+    c.holdsChunk = false;
+  } else {
+    if (chunkLength < 0 || (chunkLength > 0 && chunk == nullptr)) {
+      Release(c);
+      return kJpegDecodeFailed;
+    }
+    c.input.erase(c.input.begin(), c.input.begin() + static_cast<std::ptrdiff_t>(c.pos));
+    c.pos = 0;
+    c.input.insert(c.input.end(), chunk, chunk + chunkLength);
+    streamEnded = chunkLength == 0;
+  }
+  if (outSize < 0 || (out == nullptr && outSize > 0)) {
+    Release(c);
+    return kJpegDecodeFailed;
+  }
+
+  if (c.phase == Phase::kSoi || c.phase == Phase::kSegments) {
+    const Step step = ReadSegments(c);
+    if (step == Step::kFailed || (step == Step::kNeedInput && streamEnded)) {
+      Release(c);
+      return kJpegDecodeFailed;
+    }
+    if (step == Step::kNeedInput) return kJpegDecodeNeedInput;
+  }
+
+  *width = c.width;
+  *height = c.height;
+  *rowWidth = c.width;
+  std::size_t made = 0;
+  const int answer = out ? DecodeRows(c, out, static_cast<std::size_t>(outSize), made, streamEnded)
+                         : kJpegDecodeFailed;
+  if (answer == kJpegDecodeFailed) {
+    Release(c);
+    return answer;
+  }
+  *produced = static_cast<int>(made);
+  *rowCount = static_cast<int>(made / (static_cast<std::size_t>(c.width) * c.components));
+  if (answer == kJpegDecodeFinished) Release(c);
+  return answer;
+}
+
+void ResetJpegDecoder() { Release(t_ctx); }

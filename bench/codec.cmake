@@ -1,0 +1,1 @@
+zuf_bench(codec DEPS imaging JPEG::JPEG)

@@ -1,0 +1,189 @@
+// Our baseline encoder and streaming decoder beside libjpeg-turbo on one 4000 x 3000 photo-like
+// picture at quality 90, sampling 0 (1x1) and 2 (2x2). Each case reports megapixels per second.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "ImageProcessing/JpegDecoder.h"
+#include "ImageProcessing/JpegEncoder.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
+constexpr int kQuality = 90;
+
+const Bytes& Picture() {
+  static const Bytes rgb = [] {
+    Bytes p(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const double fx = static_cast<double>(x) / kWidth, fy = static_cast<double>(y) / kHeight;
+        double r = 120 + 90 * std::sin(fx * 5.0 + fy * 2.0) + 20 * std::sin(x * 0.07) * std::cos(y * 0.05);
+        double g = 110 + 80 * std::cos(fy * 4.0 - fx * 1.5) + 15 * std::sin((x + y) * 0.03);
+        double b = 100 + 70 * std::sin((fx + fy) * 3.0);
+        if ((x / 370 + y / 290) % 5 == 0) {
+          r = 210;
+          g = 180;
+          b = 80;
+        }
+        state = state * 1664525u + 1013904223u;
+        const int n = static_cast<int>((state >> 24) % 5) - 2;
+        std::uint8_t* px = &p[(static_cast<std::size_t>(y) * kWidth + x) * 3];
+        px[0] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(r) + n, 0, 255));
+        px[1] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(g) + n, 0, 255));
+        px[2] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(b) + n, 0, 255));
+      }
+    }
+    return p;
+  }();
+  return rgb;
+}
+
+// As the picture files write: header, then bands of 32 rows through a 400000-byte block.
+Bytes EncodeOurs(int sampling) {
+  const Bytes& rgb = Picture();
+  JpegEncodeParams p;
+  p.width = kWidth;
+  p.height = kHeight;
+  p.sampling = sampling;
+  p.quality = kQuality;
+  Bytes block(400000), stream;
+  stream.reserve(8u << 20);
+  int len = 0;
+  if (EncodeJpegHeader(&p, block.data(), 400000, &len) != kJpegEncodeOk) std::abort();
+  stream.insert(stream.end(), block.begin(), block.begin() + len);
+  for (int row = 0; row < kHeight; row += 32) {
+    const int a = EncodeJpegRows(&p, rgb.data() + static_cast<std::size_t>(row) * kWidth * 3,
+                                 block.data(), 400000, &len, 32);
+    if (a != kJpegEncodeOk && a != kJpegEncodeFinished) std::abort();
+    stream.insert(stream.end(), block.begin(), block.begin() + len);
+  }
+  return stream;
+}
+
+Bytes EncodeLib(int sampling) {
+  const Bytes& rgb = Picture();
+  jpeg_compress_struct info;
+  jpeg_error_mgr err;
+  info.err = jpeg_std_error(&err);
+  jpeg_create_compress(&info);
+  unsigned char* mem = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &mem, &size);
+  info.image_width = kWidth;
+  info.image_height = kHeight;
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, kQuality, TRUE);
+  info.comp_info[0].h_samp_factor = sampling == 0 ? 1 : 2;
+  info.comp_info[0].v_samp_factor = sampling == 2 ? 2 : 1;
+  info.dct_method = JDCT_ISLOW;
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + static_cast<std::size_t>(kWidth) * 3 *
+                                                         info.next_scanline);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  Bytes out(mem, mem + size);
+  jpeg_destroy_compress(&info);
+  std::free(mem);
+  return out;
+}
+
+// As the picture files read: 5000-byte chunks, a 307200-byte output block copied into the picture.
+void DecodeOurs(const Bytes& stream, Bytes& picture) {
+  static Bytes out(307200);
+  ResetJpegDecoder();
+  std::size_t offset = 0, len = std::min<std::size_t>(5000, stream.size()), filled = 0;
+  for (;;) {
+    int produced = 0, w = 0, h = 0, rw = 0, rc = 0;
+    const int a = DecodeJpegStream(stream.data() + offset, static_cast<int>(len), out.data(), 307200,
+                                   &produced, &w, &h, &rw, &rc, 0);
+    if (a == kJpegDecodeFailed) std::abort();
+    if (a != kJpegDecodeNeedInput) {
+      std::copy(out.begin(), out.begin() + produced, picture.begin() + static_cast<std::ptrdiff_t>(filled));
+      filled += static_cast<std::size_t>(produced);
+    }
+    if (a == kJpegDecodeFinished) break;
+    if (a == kJpegDecodeRows || a == kJpegDecodeNeedInput) {
+      offset += len;
+      len = std::min<std::size_t>(5000, stream.size() - offset);
+    }
+  }
+}
+
+void DecodeLib(const Bytes& stream, Bytes& picture) {
+  jpeg_decompress_struct info;
+  jpeg_error_mgr err;
+  info.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, stream.data(), static_cast<unsigned long>(stream.size()));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_RGB;
+  info.dct_method = JDCT_ISLOW;
+  jpeg_start_decompress(&info);
+  const std::size_t stride = static_cast<std::size_t>(info.output_width) * 3;
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW rows[16];
+    for (int i = 0; i < 16; ++i)
+      rows[i] = picture.data() + stride * std::min<JDIMENSION>(info.output_scanline + i, info.output_height - 1);
+    jpeg_read_scanlines(&info, rows, 16);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+}
+
+void SetRate(benchmark::State& state) {
+  state.counters["MP/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kWidth * kHeight / 1e6, benchmark::Counter::kIsRate);
+}
+
+void BM_EncodeOurs(benchmark::State& state) {
+  Picture();
+  for (auto _ : state) benchmark::DoNotOptimize(EncodeOurs(static_cast<int>(state.range(0))));
+  SetRate(state);
+}
+void BM_EncodeLibjpegTurbo(benchmark::State& state) {
+  Picture();
+  for (auto _ : state) benchmark::DoNotOptimize(EncodeLib(static_cast<int>(state.range(0))));
+  SetRate(state);
+}
+void BM_DecodeOurs(benchmark::State& state) {
+  const Bytes stream = EncodeOurs(static_cast<int>(state.range(0)));
+  Bytes picture(static_cast<std::size_t>(kWidth) * kHeight * 3);
+  for (auto _ : state) {
+    DecodeOurs(stream, picture);
+    benchmark::DoNotOptimize(picture.data());
+  }
+  SetRate(state);
+}
+// libjpeg-turbo decodes the same stream (ours) with its default settings.
+void BM_DecodeLibjpegTurbo(benchmark::State& state) {
+  const Bytes stream = EncodeOurs(static_cast<int>(state.range(0)));
+  Bytes picture(static_cast<std::size_t>(kWidth) * kHeight * 3);
+  for (auto _ : state) {
+    DecodeLib(stream, picture);
+    benchmark::DoNotOptimize(picture.data());
+  }
+  SetRate(state);
+}
+
+}  // namespace
+
+BENCHMARK(BM_EncodeOurs)->ArgName("sampling")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeLibjpegTurbo)->ArgName("sampling")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeOurs)->ArgName("sampling")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeLibjpegTurbo)->ArgName("sampling")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
