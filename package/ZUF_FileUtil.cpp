@@ -6,12 +6,11 @@
 #include "package/FileSystemUtil.h"
 #include "package/ResultCodes.h"
 #include "platform/fs.h"
+#include "platform/fs_stream.h"
 
 struct ZUF_FileUtil::OpenFile {
-  std::string bytes;
-  std::size_t position = 0;
+  fs::File file;
   bool writable = false;
-  bool dirty = false;
 };
 
 ZUF_FileUtil::ZUF_FileUtil(const char* path, bool keepOpen, bool write) {
@@ -25,24 +24,16 @@ ZUF_FileUtil::~ZUF_FileUtil() { CloseFileHandle(); }
 bool ZUF_FileUtil::OpenFileHandle(const char* name, bool write) {
   m_handle.reset();
   if (!name || name[0] == '\0') return false;
-  auto file = std::make_unique<OpenFile>();
-  if (write) {
-    // Created anew now, so a file that cannot be created fails here as it would on open.
-    if (!fs::OverwriteFile(name, nullptr, 0)) return false;
-    file->writable = true;
-  } else if (!fs::ReadFileBytes(name, &file->bytes)) {
-    return false;
-  }
-  m_handle = std::move(file);
+  auto handle = std::make_unique<OpenFile>();
+  if (!handle->file.Open(name, write ? fs::File::kCreate : fs::File::kRead)) return false;
+  handle->writable = write;
+  m_handle = std::move(handle);
   return true;
 }
 
 bool ZUF_FileUtil::CloseFileHandle() {
   if (!m_handle) return true;
-  bool ok = true;
-  if (m_handle->writable && m_handle->dirty) {
-    ok = fs::OverwriteFile(m_path.path, m_handle->bytes.data(), m_handle->bytes.size());
-  }
+  const bool ok = m_handle->file.Close();
   m_handle.reset();
   return ok;
 }
@@ -52,7 +43,7 @@ int ZUF_FileUtil::GetSize(int* size) {
   *size = 0;
   std::uint64_t n = 0;
   if (m_handle) {
-    n = m_handle->bytes.size();
+    if (!m_handle->file.Size(&n)) return SDKERR_FILE_IO;
   } else {
     fs::FileInfo info;
     if (!fs::GetFileInfo(m_path.path, &info) || info.isDirectory) return SDKERR_OK;
@@ -68,35 +59,25 @@ int ZUF_FileUtil::Read(unsigned count, void* buffer, unsigned* outCount) {
   if (!buffer) return SDKERR_INVALID_ARGUMENT;
   const bool transient = !m_handle;
   if (transient && !OpenFileHandle(m_path.path, false)) return SDKERR_FILE_IO;
-  OpenFile& f = *m_handle;
-  const std::size_t available = f.position < f.bytes.size() ? f.bytes.size() - f.position : 0;
-  const std::size_t n = count < available ? count : available;
-  if (n > 0) std::memcpy(buffer, f.bytes.data() + f.position, n);
-  f.position += n;
-  if (outCount) *outCount = static_cast<unsigned>(n);
+  std::size_t got = 0;
+  const bool ok = m_handle->file.Read(buffer, count, &got);
+  if (outCount) *outCount = static_cast<unsigned>(got);
   if (transient && !CloseFileHandle()) return SDKERR_FILE_IO;
-  return n == count ? SDKERR_OK : SDKERR_FILE_IO;
+  return ok && got == count ? SDKERR_OK : SDKERR_FILE_IO;
 }
 
 int ZUF_FileUtil::Write(unsigned count, const void* buffer, unsigned* outCount) {
   if (outCount) *outCount = 0;
   if (!buffer) return SDKERR_INVALID_ARGUMENT;
   if (!m_handle || !m_handle->writable) return SDKERR_FILE_IO;
-  OpenFile& f = *m_handle;
-  if (f.position > f.bytes.size()) f.bytes.resize(f.position, '\0');
-  const std::size_t overlap = std::min<std::size_t>(count, f.bytes.size() - f.position);
-  std::memcpy(f.bytes.data() + f.position, buffer, overlap);
-  f.bytes.append(static_cast<const char*>(buffer) + overlap, count - overlap);
-  f.position += count;
-  f.dirty = true;
+  if (!m_handle->file.Write(buffer, count)) return SDKERR_FILE_IO;
   if (outCount) *outCount = count;
   return SDKERR_OK;
 }
 
 int ZUF_FileUtil::Seek(LONG position) {
   if (!m_handle || position < 0) return SDKERR_FILE_IO;
-  m_handle->position = static_cast<std::size_t>(position);
-  return SDKERR_OK;
+  return m_handle->file.Seek(static_cast<std::uint64_t>(position)) ? SDKERR_OK : SDKERR_FILE_IO;
 }
 
 bool ZUF_FileUtil::Exists() const { return PathExists(m_path.path); }

@@ -1,10 +1,9 @@
 #pragma once
 // A file of the SDK that reports failures as SDK result codes.
 //
-// The platform's file gate works on whole files, so an open file is held as its contents in
-// memory with a position: opening for reading loads the file, opening for writing creates it
-// empty, and the bytes written reach the disk when the handle is closed. CloseFileHandle reports
-// whether that last write succeeded; a writer must call it and check.
+// An open file is read and written in pieces, so packing and unpacking never hold more than the
+// piece at hand. Opening for writing creates the file empty. CloseFileHandle reports whether the
+// file was closed cleanly; a writer must call it and check.
 #include <cstddef>
 #include <memory>
 #include <string>

@@ -10,13 +10,11 @@
 #include <cstring>
 
 #include "platform/fs.h"
+#include "platform/fs_internal.h"
 
 namespace fs {
 
-namespace {
-
-// Files larger than this are not read whole; nothing the program reads comes near it.
-constexpr std::uint64_t kMaxReadSize = std::uint64_t{1} << 31;
+namespace detail {
 
 bool IsReadOnlyMode(mode_t mode) { return (mode & S_IWUSR) == 0; }
 
@@ -39,6 +37,18 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   }
   return true;
 }
+
+}  // namespace detail
+
+using detail::EntryPath;
+using detail::IsReadOnlyMode;
+using detail::WriteAll;
+
+namespace {
+
+// Files larger than this are not read whole; nothing the program reads comes near it.
+constexpr std::uint64_t kMaxReadSize = std::uint64_t{1} << 31;
+
 
 bool CopyContent(int from, int to) {
   char buf[65536];

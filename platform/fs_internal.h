@@ -3,10 +3,19 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace fs::detail {
 
 // The code points of a UTF-8 name with the letters a Windows volume folds turned to upper case;
 // a stray byte becomes a value above the Unicode range, so it only equals itself.
 std::u32string FoldedCodePoints(std::string_view name);
+
+// Read-only is "no owner write bit".
+bool IsReadOnlyMode(mode_t mode);
+// The native path of the entry itself: "link/" would name what the link points to.
+std::string EntryPath(const std::string& path);
+// Writes every byte, going on after interrupted calls.
+bool WriteAll(int fd, const char* data, std::size_t size);
 
 }  // namespace fs::detail
