@@ -1,0 +1,128 @@
+#pragma once
+// The off-screen picture every part of the program draws with: a memory device context with one
+// selected bitmap (normally 32-bit, rows bottom-up, pixels read and written directly) or an icon,
+// plus an optional mask image of the same size whose red byte is each pixel's transparency
+// (0 opaque, 255 fully transparent).
+#include <memory>
+#include <string>
+
+#include "platform/gdi/ClassLib.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Icon.h"
+
+class CImage {
+ public:
+  CImage() = default;
+  CImage(const CImage&) = delete;
+  CImage& operator=(const CImage&) = delete;
+  virtual ~CImage();
+
+  // Creation, copy and release. Each creation releases the image first.
+  int Create(int cx, int cy);
+  int CreateDIB(int cx, int cy, int bitsPerPixel, int paletteCount, const RGBQUAD* palette);
+  int CreateCompatible(int cx, int cy);
+  int Attach(HBITMAP bitmap);
+  int LoadIconResource(int resourceId);
+  int LoadBitmapResource(int resourceId);
+  int CopyFrom(const CImage* source);
+  void Release();
+  static HICON LoadSharedIcon(int resourceId);
+  HBITMAP CopyBitmap() const;
+
+  // Queries.
+  BOOL IsValid() const { return m_hDC && m_hBitmap; }
+  BOOL HasIcon() const { return m_hIcon != nullptr; }
+  int GetWidth() const;
+  int GetHeight() const;
+  int GetBitmap(BITMAP* out) const;
+  int GetIconSize(int out[2]) const;
+  int GetBitsPerPixel() const;
+  int GetWidthBytes() const;
+  BYTE* GetBits() const;
+  CDC* GetDC();
+  CImage* GetMask() const { return m_pMask; }
+  BOOL HasMask() const { return m_pMask && m_pMask->IsValid(); }
+  int GetResourceID() const { return m_nResourceID; }
+  static int WidthBytes(int bytes);
+  static BITMAPINFO* BuildBitmapInfo(int width, int height, int bitsPerPixel,
+                                     const RGBQUAD* palette, int paletteCount);
+
+  // Pixel and mask access. Returned buffers come from AllocVirtualMemory; the caller frees them.
+  BYTE* GetBits24();
+  BYTE* GetBGRA() const;
+  int SetBits(int firstLine, int lineCount, int bitsPerPixel, const void* bits);
+  int SetBitsInfo(int firstLine, int lineCount, const BITMAPINFO* header, const void* bits);
+  void DeselectBitmap();
+  int CreateMask();
+  BYTE* GetMaskPlane() const;
+  int SetMaskPlane(const BYTE* plane);
+
+  // Drawing on the image's device context; nothing (0) without one.
+  void FillRect(int x, int y, int cx, int cy, COLORREF colour);
+  void FillRectLTRB(int left, int top, int right, int bottom, COLORREF colour);
+  void FillHalftone(int x, int y, int cx, int cy, COLORREF colour);
+  void FillHalftoneLTRB(int left, int top, int right, int bottom, COLORREF colour);
+  void DrawLine(int x1, int y1, int x2, int y2, int width, COLORREF colour, int penStyle);
+  void DrawLinePoints(POINT from, POINT to, int width, COLORREF colour, int penStyle);
+  void DrawFrame(const RECT* r, int width, COLORREF colour, int penStyle);
+  BOOL DrawRectangle(int left, int top, int right, int bottom, COLORREF pen, COLORREF brush);
+  BOOL DrawRectangleRect(RECT r, COLORREF pen, COLORREF brush);
+  BOOL Ellipse(int left, int top, int right, int bottom);
+  BOOL EllipseRect(const RECT* r);
+  BOOL Polygon(const POINT* points, int count);
+  BOOL Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
+  BOOL PieRect(const RECT* r, int x1, int y1, int x2, int y2);
+  BOOL MoveTo(int x, int y, POINT* previous = nullptr);
+  BOOL LineTo(int x, int y);
+  HGDIOBJ SelectObject(HGDIOBJ object);
+  int SelectClipRgn(CRgn* region);
+  int SetROP2(int mode);
+  int SetBkMode(int mode);
+  COLORREF SetBkColor(COLORREF colour);
+  COLORREF SetTextColor(COLORREF colour);
+  int DrawText(const std::string& text, int count, RECT* r, UINT format);
+  SIZE GetTextExtent(const std::string& text);
+  BOOL DrawEdge(int left, int top, int right, int bottom, UINT edge, UINT flags);
+  BOOL DrawEdgeRect(RECT* r, UINT edge, UINT flags);
+  BOOL BitBltToImage(CImage* destination, int x, int y, int cx, int cy, int xSrc, int ySrc,
+                     DWORD rop);
+  BOOL BitBltToHDC(HDC destination, int x, int y, int cx, int cy, int xSrc, int ySrc, DWORD rop);
+  BOOL BitBltToDC(CDC* destination, int x, int y, int cx, int cy, int xSrc, int ySrc, DWORD rop);
+  BOOL StretchBltToImage(CImage* destination, int x, int y, int cx, int cy, int xSrc, int ySrc,
+                         int cxSrc, int cySrc, DWORD rop);
+  BOOL StretchBltToHDC(HDC destination, int x, int y, int cx, int cy, int xSrc, int ySrc,
+                       int cxSrc, int cySrc, DWORD rop);
+  BOOL StretchBltToDC(CDC* destination, int x, int y, int cx, int cy, int xSrc, int ySrc,
+                      int cxSrc, int cySrc, DWORD rop);
+  BOOL DrawIconToHDC(HDC destination, int x, int y);
+  BOOL DrawIconToImage(CImage* destination, int x, int y);
+  BOOL DrawIconToDC(CDC* destination, int x, int y);
+  // Only the picture turns; its mask stays as it is.
+  BOOL FlipVertical();
+  BOOL Rotate180();
+
+  // Pixel operations through masks.
+  int SetMaskFromColorKey(const CImage* source, COLORREF key);
+  int AlphaBlendTo(CImage* destination, int x, int y, int cx, int cy, int xSrc, int ySrc);
+  int CompositeTo(CImage* destination, int x, int y, int cx, int cy, int xSrc, int ySrc);
+  int StretchAlphaBlendTo(CImage* destination, int x, int y, int cx, int cy, int xSrc, int ySrc,
+                          int cxSrc, int cySrc);
+  int StretchCompositeTo(CImage* destination, int x, int y, int cx, int cy, int xSrc, int ySrc,
+                         int cxSrc, int cySrc);
+  int StretchBits(int xDst, int yDst, int cxDst, int cyDst, int xSrc, int ySrc, int cxSrc,
+                  int cySrc, int bitsPerPixel, int dataWidth, int dataHeight, const void* bits,
+                  DWORD rop);
+  int StretchGrayBits(int xDst, int yDst, int cxDst, int cyDst, int xSrc, int ySrc, int cxSrc,
+                      int cySrc, int dataWidth, int dataHeight, const void* bits, DWORD rop);
+  int StretchBitsTiled(int xDst, int yDst, int cxDst, int cyDst, int xSrc, int ySrc, int cxSrc,
+                       int cySrc, const void* bits, BITMAPINFO* header, DWORD rop);
+
+ private:
+  HDC m_hDC = nullptr;
+  HBITMAP m_hBitmap = nullptr;
+  HGDIOBJ m_hPrevObject = nullptr;
+  HICON m_hIcon = nullptr;
+  int m_nResourceID = 0;
+  CImage* m_pMask = nullptr;
+  std::unique_ptr<CDC> m_dcWrapper;
+};

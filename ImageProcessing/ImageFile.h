@@ -1,0 +1,179 @@
+#pragma once
+// The base of every picture-file reader and writer, the image library's result codes, the
+// process-wide cancel flag, and the pixel-row converters the file classes share.
+//
+// Pixel buffers made here come from the page allocator (zero-filled) and belong to the caller,
+// who frees them with FreeVirtualMemory. A converter given a free-source flag frees its input
+// only after it succeeded.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/gdi/GdiTypes.h"
+#include "platform/types.h"
+
+class CImage;
+
+// Result of every load, save and raw read; the same values are thrown as plain ints inside an
+// operation and caught at its end.
+enum enumImageResult : int {
+  IMG_OK = 0,
+  IMG_FILE_NOT_FOUND = 1,
+  IMG_OPEN_FAILED = 2,
+  IMG_READ_ERROR = 3,
+  IMG_NO_MEMORY = 4,
+  IMG_CREATE_FAILED = 5,
+  IMG_NOT_AVAILABLE = 6,
+  IMG_UNSUPPORTED = 7,
+  IMG_CANCELLED = 8,
+  IMG_FAILED = 9,
+};
+
+// The largest picture any reader accepts: width x height x 4 bytes of 32-bit pixels, 1 GiB
+// (for example 16384 x 16384). Sizes read from files are checked against it in 64 bits before
+// anything is allocated, so every buffer size below fits an int.
+constexpr std::int64_t kMaxImageBytes = std::int64_t{1} << 30;
+
+// True when a picture of width x height 32-bit pixels is positive in both directions and stays
+// within kMaxImageBytes.
+bool IsImageSizeAllowed(std::int64_t width, std::int64_t height);
+
+// ---- cancel flag ----------------------------------------------------------------------------
+// One flag for the whole process, set from the user-interface thread or a thumbnail worker
+// while another thread decodes; atomic.
+
+void RequestImageCancel();
+void ClearImageCancel();
+// 1 while no cancel is pending, 0 when one is.
+int QueryCanContinue();
+// 1 while no cancel is pending; throws the int IMG_CANCELLED when one is.
+int CanContinue(const char* sourceFile, int line);
+
+// ---- the file base --------------------------------------------------------------------------
+
+class CImageFile {
+ public:
+  enum OpenMode { modeRead = 0, modeCreateWrite = 1 };
+  enum SeekFrom { begin = SEEK_SET, current = SEEK_CUR, end = SEEK_END };
+
+  CImageFile() = default;
+  CImageFile(const CImageFile&) = delete;
+  CImageFile& operator=(const CImageFile&) = delete;
+  virtual ~CImageFile();
+
+  // The file behind the object. The path is in the program's Windows form. Writing creates or
+  // truncates the file and never follows a symbolic link.
+  bool Open(const std::string& path, OpenMode mode);
+  // Bytes read; 0 at the end or on an error.
+  UINT Read(void* buffer, UINT count);
+  // False when not every byte was written.
+  bool Write(const void* buffer, UINT count);
+  // The new position, or -1.
+  std::int64_t Seek(std::int64_t offset, SeekFrom from);
+  std::int64_t GetPosition();
+  // The file's length in bytes, or -1.
+  std::int64_t GetLength();
+  bool IsOpen() const { return m_file != nullptr; }
+  const std::string& GetFilePath() const { return m_path; }
+  // Closes only when a file is open; nothing happens otherwise.
+  virtual void Close();
+
+  // Image operations. The bases refuse: loads and raw reads answer IMG_UNSUPPORTED, saves
+  // IMG_NO_MEMORY, without touching any file.
+  virtual int LoadFitted(const std::string& path, CImage* image, int targetWidth,
+                         int targetHeight, int* outSize, double* outScale, COLORREF background,
+                         BOOL fitSize, const int* maxSize);
+  virtual int Load(const std::string& path, CImage* image);
+  virtual int SaveRaw(const std::string& path, const BYTE* pixels, const BYTE* maskPlane,
+                      int width, int height);
+  virtual int Save(const std::string& path, CImage* image);
+  virtual int ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, int* outSize,
+                      const int* maxSize);
+
+  virtual int SwapRedBlue(BYTE* rows, int rowBytes, int rowCount);
+  virtual void SwapShortInPlace(WORD* value);
+  virtual WORD SwapShort(WORD value);
+  virtual void SwapLongInPlace(DWORD* value);
+  virtual DWORD SwapLong(DWORD value);
+
+  // ---- helpers shared by the file classes -------------------------------------------------
+
+  // Rounded up to a multiple of 4.
+  static int WidthBytes(int bytes);
+  // A page-allocated header of 40 bytes plus count palette entries; null on failure.
+  static BITMAPINFO* BuildBitmapInfo(int width, int height, int bitsPerPixel,
+                                     const RGBQUAD* palette, int count);
+  static short ReadShort(const BYTE* p, BOOL bigEndian);
+  static LONG ReadLong(const BYTE* p, BOOL bigEndian);
+  // In place; 0 when a cancel is pending (the rows done so far stay changed).
+  static int SwapRedBlueRows(BYTE* rows, int rowBytes, int rowCount);
+  static int SwapRedBlue32(BYTE* rows, int rowBytes, int rowCount);
+  static int FlipRows(BYTE* data, int rowBytes, int rowCount);
+  // Byte 3 of every 4-byte pixel in a new plane; null on failure.
+  static BYTE* ExtractAlphaPlane(const BYTE* src, int rowBytes, int rowCount);
+  // Byte 3 into a new plane while bytes 0 and 2 are exchanged in place.
+  static int SplitAlpha(BYTE* src, int rowBytes, int rowCount, BYTE** planeOut);
+  // Cuts a rectangle (top-down coordinates) out of a bottom-up 32-bit buffer and its plane.
+  static int CropRect(BYTE** pixelsOut, BYTE** planeOut, int left, int top, int right,
+                      int bottom, const BYTE* pixels, const BYTE* plane, int width, int height,
+                      BOOL freeSource);
+
+  // Row converters: a new buffer, or null on allocation failure or cancel.
+  static BYTE* AlignRows(BYTE* src, int rowBytes, int rowCount, BOOL freeSource);
+  static BYTE* UnalignRows(BYTE* src, int rowBytes, int rowCount, BOOL freeSource);
+  static BYTE* PackRows(BYTE* src, int rowBytes, int sourceStride, int rowCount,
+                        BOOL freeSource);
+  static BYTE* BGRXToRGB(BYTE* src, int rowBytes, int rowCount, BOOL freeSource);
+  static BYTE* BGRXToRGBDwords(DWORD* src, int rowBytes, int rowCount, BOOL freeSource);
+  static BYTE* BGRXToBGR(BYTE* src, int rowBytes, int rowCount, BOOL freeSource);
+  static BYTE* RGBToBGRX(BYTE* src, int rowBytes, int rowCount, BOOL freeSource);
+  static BYTE* BGRToBGRX(BYTE* src, int rowBytes, int rowCount, BOOL freeSource);
+  static BYTE* BGRPaddedToBGRX(BYTE* src, int width, int rowCount, BOOL freeSource);
+  static BYTE* CMYKToBGRX(BYTE* src, int rowBytes, int rowCount, BOOL freeSource);
+  // Into the caller's buffer; 1 also when there is no whole pixel, 0 at a pending cancel.
+  static int CMYKToBGR(const BYTE* src, BYTE* dst, int sourceBytes);
+
+  // Palette expanders: width x rowCount DWORDs (the palette entries themselves) from padded
+  // index rows. The palette holds 256 entries for 8-bit data, 16 for 4-bit, 2 for 1-bit.
+  static BYTE* ExpandPalette8(BYTE* src, const DWORD* palette, int width, int rowCount,
+                              BOOL freeSource);
+  static BYTE* ExpandPalette4(BYTE* src, const DWORD* palette, int width, int rowCount,
+                              BOOL freeSource);
+  static BYTE* ExpandPalette1(BYTE* src, const DWORD* palette, int width, int rowCount,
+                              BOOL freeSource);
+
+  // Run-length decoders of bitmap-file data. They read no more than sourceBytes bytes and
+  // write nothing outside the picture: pixels beyond a row's end or above the last row are
+  // dropped, and decoding stops at the end of the data. A delta escape moves the position
+  // right and up by its two offset bytes. Skipped pixels keep palette entry 0 (32-bit forms)
+  // or index 0 (index forms).
+  static BYTE* DecodeRLE8(BYTE* src, int sourceBytes, const DWORD* palette, int width,
+                          int height, BOOL freeSource);
+  static BYTE* DecodeRLE4(BYTE* src, int sourceBytes, const DWORD* palette, int width,
+                          int height, BOOL freeSource);
+  // Rows of WidthBytes(width) 8-bit indices; the palette is not used.
+  static BYTE* DecodeRLE8Indices(BYTE* src, int sourceBytes, const DWORD* palette, int width,
+                                 int height, BOOL freeSource);
+  // Rows of WidthBytes(ceil(width / 2)) bytes of 4-bit indices, high nibble first.
+  static BYTE* DecodeRLE4Indices(BYTE* src, int sourceBytes, const DWORD* palette, int width,
+                                 int height, BOOL freeSource);
+
+ protected:
+  // True when the path names an existing file that is not a folder.
+  static bool FileExists(const std::string& path);
+  // The image made at the picture's size from width x height 32-bit bottom-up pixels; throws
+  // IMG_CREATE_FAILED.
+  static void PutPixels(CImage* image, const BYTE* pixels, int width, int height);
+  // The fitted-load rules shared by the readers: with fitSize set, a picture that fits the
+  // target keeps its size and a larger one is reduced into an image of the fitted size; with
+  // fitSize clear the image has the target's size, filled with the background, and the
+  // picture is stretched into the centred fitted rectangle. outScale receives the scale (1.0
+  // when none applies). Throws IMG_CREATE_FAILED or IMG_CANCELLED.
+  static void PutPixelsFitted(CImage* image, const BYTE* pixels, int width, int height,
+                              int targetWidth, int targetHeight, double* outScale,
+                              COLORREF background, BOOL fitSize);
+
+ private:
+  std::FILE* m_file = nullptr;
+  std::string m_path;
+};

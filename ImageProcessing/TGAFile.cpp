@@ -1,0 +1,170 @@
+// Targa pictures. The whole file is read once; the header, the pixel count and the length
+// of the data are checked against each other before a pixel is taken.
+#include "ImageProcessing/TGAFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ImageProcessing/PixelConvert.h"
+#include "ImageProcessing/Image.h"
+#include "foundation/Check.h"
+
+namespace {
+
+constexpr int kHeaderBytes = 18;
+constexpr int kTypeTrueColour = 2;
+constexpr int kTypeTrueColourRle = 10;
+
+bool ExceedsLimit(const int* maxSize, std::int64_t width, std::int64_t height) {
+  if (!maxSize) return false;
+  return (maxSize[0] >= 0 && width > maxSize[0]) || (maxSize[1] >= 0 && height > maxSize[1]);
+}
+
+// Run-length packets: a head byte, then one pixel repeated (high bit set) or that many
+// literal pixels, count = (head & 0x7F) + 1. Packets may run across rows.
+bool DecodeRunLength(const BYTE* data, std::int64_t size, int bytesPerPixel, BYTE* out,
+                     std::int64_t pixels) {
+  std::int64_t p = 0;
+  std::int64_t done = 0;
+  while (done < pixels) {
+    if (p >= size) return false;
+    const BYTE head = data[p++];
+    const std::int64_t count = std::min<std::int64_t>((head & 0x7F) + 1, pixels - done);
+    const bool run = (head & 0x80) != 0;
+    const std::int64_t need = run ? bytesPerPixel : count * bytesPerPixel;
+    if (size - p < need) return false;
+    for (std::int64_t i = 0; i < count; ++i) {
+      const BYTE* s = data + p + (run ? 0 : i * bytesPerPixel);
+      BYTE* d = out + (done + i) * 4;
+      d[0] = s[0];
+      d[1] = s[1];
+      d[2] = s[2];
+      d[3] = bytesPerPixel == 4 ? s[3] : 0;
+    }
+    p += need;
+    done += count;
+    // A literal packet cut by the end of the picture still owns its remaining pixels.
+    if (!run) p += ((head & 0x7F) + 1 - count) * bytesPerPixel;
+  }
+  return true;
+}
+
+}  // namespace
+
+BYTE* CTargaFile::ReadWholeFile(const std::string& path, Header* header, std::int64_t* length) {
+  if (!FileExists(path)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
+  if (!Open(path, modeRead)) throw static_cast<int>(IMG_OPEN_FAILED);
+  const std::int64_t size = GetLength();
+  if (size <= 0 || size > INT32_MAX) throw static_cast<int>(IMG_NO_MEMORY);
+  pixelconvert::PageBuffer file(pixelconvert::AllocBytes(size));
+  if (!file) throw static_cast<int>(IMG_NO_MEMORY);
+  std::int64_t done = 0;
+  while (done < size) {
+    CanContinue(__FILE__, __LINE__);
+    const UINT got = Read(file.get() + done,
+                          static_cast<UINT>(std::min<std::int64_t>(size - done, 1 << 20)));
+    if (got == 0) break;
+    done += got;
+  }
+  if (done < kHeaderBytes) throw static_cast<int>(IMG_UNSUPPORTED);
+  const BYTE* h = file.get();
+  header->type = h[2];
+  header->width = ReadShort(h + 12, FALSE);
+  header->height = ReadShort(h + 14, FALSE);
+  header->depth = h[16];
+  if (h[0] != 0 || h[1] != 0) throw static_cast<int>(IMG_UNSUPPORTED);
+  if (header->type != kTypeTrueColour && header->type != kTypeTrueColourRle) {
+    throw static_cast<int>(IMG_UNSUPPORTED);
+  }
+  if (header->depth != 24 && header->depth != 32) throw static_cast<int>(IMG_UNSUPPORTED);
+  *length = done;
+  return file.release();
+}
+
+BYTE* CTargaFile::DecodePixels(const BYTE* file, std::int64_t length, const Header& header) {
+  if (!IsImageSizeAllowed(header.width, header.height)) throw static_cast<int>(IMG_NO_MEMORY);
+  const int bytesPerPixel = header.depth / 8;
+  const std::int64_t pixels = std::int64_t{header.width} * header.height;
+  const BYTE* data = file + kHeaderBytes;
+  const std::int64_t dataBytes = length - kHeaderBytes;
+  if (header.type == kTypeTrueColourRle) {
+    pixelconvert::PageBuffer out(pixelconvert::AllocBytes(pixels * 4));
+    if (!out) throw static_cast<int>(IMG_NO_MEMORY);
+    CanContinue(__FILE__, __LINE__);
+    if (!DecodeRunLength(data, dataBytes, bytesPerPixel, out.get(), pixels)) {
+      throw static_cast<int>(IMG_READ_ERROR);
+    }
+    return out.release();
+  }
+  // A file shorter than its header promises is damaged.
+  if (dataBytes < pixels * bytesPerPixel) throw static_cast<int>(IMG_READ_ERROR);
+  if (bytesPerPixel == 3) {
+    BYTE* out = BGRToBGRX(const_cast<BYTE*>(data), 3 * header.width, header.height, FALSE);
+    if (!out) throw static_cast<int>(IMG_NO_MEMORY);
+    return out;
+  }
+  BYTE* out = pixelconvert::AllocBytes(pixels * 4);
+  if (!out) throw static_cast<int>(IMG_NO_MEMORY);
+  std::memcpy(out, data, static_cast<std::size_t>(pixels * 4));
+  return out;
+}
+
+int CTargaFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, int* outSize,
+                        const int* maxSize) {
+  int result = IMG_FAILED;
+  pixelconvert::PageBuffer file;
+  pixelconvert::PageBuffer converted;
+  try {
+    ClearImageCancel();
+    NullCheck(outSize, 0, __FILE__, __LINE__);
+    NullCheck(pixels, 0, __FILE__, __LINE__);
+    Header header;
+    std::int64_t length = 0;
+    file.reset(ReadWholeFile(path, &header, &length));
+    if (ExceedsLimit(maxSize, header.width, header.height)) {
+      outSize[0] = header.width;
+      outSize[1] = header.height;
+      throw static_cast<int>(IMG_CANCELLED);
+    }
+    converted.reset(DecodePixels(file.get(), length, header));
+    if (maskPlane) {
+      BYTE* plane = ExtractAlphaPlane(converted.get(), 4 * header.width, header.height);
+      if (!plane) throw static_cast<int>(IMG_NO_MEMORY);
+      *maskPlane = plane;
+    }
+    outSize[0] = header.width;
+    outSize[1] = header.height;
+    *pixels = converted.release();
+    result = IMG_OK;
+  } catch (int code) {
+    if (code != 0) result = code;
+  } catch (...) {
+    result = IMG_READ_ERROR;
+  }
+  Close();
+  return result;
+}
+
+int CTargaFile::Load(const std::string& path, CImage* image) {
+  int result = IMG_FAILED;
+  try {
+    ClearImageCancel();
+    Header header;
+    std::int64_t length = 0;
+    pixelconvert::PageBuffer file(ReadWholeFile(path, &header, &length));
+    // A 32-bit picture of no size fails where the image is made, as the image would.
+    if (header.depth == 32 && (header.width <= 0 || header.height <= 0)) {
+      throw static_cast<int>(IMG_CREATE_FAILED);
+    }
+    pixelconvert::PageBuffer pixels(DecodePixels(file.get(), length, header));
+    file.reset();
+    PutPixels(image, pixels.get(), header.width, header.height);
+    result = IMG_OK;
+  } catch (int code) {
+    if (code != 0) result = code;
+  } catch (...) {
+    result = IMG_READ_ERROR;
+  }
+  Close();
+  return result;
+}

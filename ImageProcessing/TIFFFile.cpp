@@ -1,0 +1,169 @@
+// TIFF pictures through libtiff. libtiff's messages are silenced: a damaged picture is reported
+// by the result code, never by text on the terminal.
+#include "ImageProcessing/TIFFFile.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "ImageProcessing/PixelConvert.h"
+#include "ImageProcessing/Image.h"
+#include "foundation/Check.h"
+#include "platform/fs.h"
+
+namespace {
+
+int Silent(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// The process-wide handlers cover the messages libtiff gives before a file handle exists.
+void SilenceLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+  });
+}
+
+struct TiffCloser {
+  void operator()(TIFF* tif) const {
+    if (tif) TIFFClose(tif);
+  }
+};
+
+TIFF* OpenTiff(const std::string& native) {
+  SilenceLibrary();
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) return nullptr;
+  TIFFOpenOptionsSetErrorHandlerExtR(options, Silent, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, Silent, nullptr);
+  // No single buffer of libtiff's may pass the largest picture we accept.
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kMaxImageBytes));
+  TIFF* tif = TIFFOpenExt(native.c_str(), "r", options);
+  TIFFOpenOptionsFree(options);
+  return tif;
+}
+
+bool ExceedsLimit(const int* maxSize, std::int64_t width, std::int64_t height) {
+  if (!maxSize) return false;
+  return (maxSize[0] >= 0 && width > maxSize[0]) || (maxSize[1] >= 0 && height > maxSize[1]);
+}
+
+}  // namespace
+
+BYTE* CTiffFile::ReadRaster(const std::string& path, const int* maxSize, int* outSize,
+                            double* outScale, int* width, int* height) {
+  if (!FileExists(path)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
+  const std::string native = fs::ToNativePath(path);
+  std::unique_ptr<TIFF, TiffCloser> tif(native.empty() ? nullptr : OpenTiff(native));
+  if (!tif) throw static_cast<int>(IMG_OPEN_FAILED);
+
+  uint32_t w = 0;
+  uint32_t h = 0;
+  uint16_t compression = COMPRESSION_NONE;
+  uint16_t photometric = 0;
+  if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w) ||
+      !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h)) {
+    throw static_cast<int>(IMG_OPEN_FAILED);
+  }
+  TIFFGetField(tif.get(), TIFFTAG_COMPRESSION, &compression);
+  // Read for completeness; the RGBA conversion handles every interpretation itself.
+  TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+
+  if (ExceedsLimit(maxSize, w, h)) {
+    if (outSize) {
+      outSize[0] = static_cast<int>(std::min<uint32_t>(w, INT32_MAX));
+      outSize[1] = static_cast<int>(std::min<uint32_t>(h, INT32_MAX));
+    }
+    if (outScale) *outScale = 1.0;
+    throw static_cast<int>(IMG_CANCELLED);
+  }
+  if (compression < COMPRESSION_NONE || compression > COMPRESSION_LZW) {
+    throw static_cast<int>(IMG_UNSUPPORTED);
+  }
+  if (!IsImageSizeAllowed(w, h)) throw static_cast<int>(IMG_NO_MEMORY);
+  const std::int64_t bytes = std::int64_t{4} * w * h;
+  pixelconvert::PageBuffer raster(pixelconvert::AllocBytes(bytes));
+  if (!raster) throw static_cast<int>(IMG_NO_MEMORY);
+  // 0: go on past a damaged strip.
+  if (!TIFFReadRGBAImage(tif.get(), w, h, reinterpret_cast<uint32_t*>(raster.get()), 0)) {
+    throw static_cast<int>(IMG_READ_ERROR);
+  }
+  if (!SwapRedBlue32(raster.get(), static_cast<int>(4 * w), static_cast<int>(h))) {
+    throw 0;
+  }
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return raster.release();
+}
+
+int CTiffFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, int* outSize,
+                       const int* maxSize) {
+  int result = IMG_FAILED;
+  pixelconvert::PageBuffer raster;
+  try {
+    ClearImageCancel();
+    NullCheck(pixels, 0, __FILE__, __LINE__);
+    NullCheck(outSize, 0, __FILE__, __LINE__);
+    int width = 0;
+    int height = 0;
+    raster.reset(ReadRaster(path, maxSize, outSize, nullptr, &width, &height));
+    if (maskPlane) {
+      BYTE* plane = ExtractAlphaPlane(raster.get(), 4 * width, height);
+      if (!plane) throw static_cast<int>(IMG_NO_MEMORY);
+      *maskPlane = plane;
+    }
+    outSize[0] = width;
+    outSize[1] = height;
+    *pixels = raster.release();
+    result = IMG_OK;
+  } catch (int code) {
+    if (code != 0) result = code;
+  } catch (...) {
+    result = IMG_READ_ERROR;
+  }
+  if (result != IMG_OK && pixels) *pixels = nullptr;
+  return result;
+}
+
+int CTiffFile::Load(const std::string& path, CImage* image) {
+  int result = IMG_FAILED;
+  try {
+    ClearImageCancel();
+    int width = 0;
+    int height = 0;
+    pixelconvert::PageBuffer raster(ReadRaster(path, nullptr, nullptr, nullptr, &width, &height));
+    PutPixels(image, raster.get(), width, height);
+    result = IMG_OK;
+  } catch (int code) {
+    if (code != 0) result = code;
+  } catch (...) {
+    result = IMG_READ_ERROR;
+  }
+  return result;
+}
+
+int CTiffFile::LoadFitted(const std::string& path, CImage* image, int targetWidth,
+                          int targetHeight, int* outSize, double* outScale, COLORREF background,
+                          BOOL fitSize, const int* maxSize) {
+  int result = IMG_FAILED;
+  try {
+    ClearImageCancel();
+    int width = 0;
+    int height = 0;
+    pixelconvert::PageBuffer raster(
+        ReadRaster(path, maxSize, outSize, outScale, &width, &height));
+    if (outSize) {
+      outSize[0] = width;
+      outSize[1] = height;
+    }
+    PutPixelsFitted(image, raster.get(), width, height, targetWidth, targetHeight, outScale,
+                    background, fitSize);
+    result = IMG_OK;
+  } catch (int code) {
+    if (code != 0) result = code;
+  } catch (...) {
+    result = IMG_READ_ERROR;
+  }
+  return result;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The picture readers take paths, so each fuzz input is written to one private temporary file
+// and handed over in the program's path form.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/fs.h"
+
+namespace fuzzinput {
+
+inline const std::string& Write(const std::uint8_t* data, std::size_t size) {
+  static int fd = -1;
+  static std::string path;
+  if (fd < 0) {
+    const char* tmp = getenv("TMPDIR");
+    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/zuf-fuzz-XXXXXX";
+    fd = mkstemp(name.data());
+    if (fd < 0) abort();
+    path = fs::FromNativePath(name);
+  }
+  if (ftruncate(fd, 0) != 0) abort();
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+    if (n <= 0) abort();
+    done += static_cast<std::size_t>(n);
+  }
+  return path;
+}
+
+}  // namespace fuzzinput

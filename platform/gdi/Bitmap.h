@@ -1,0 +1,70 @@
+#pragma once
+// Pixel surfaces: 32-bit blue-green-red-unused pixels, rows bottom-up (pixel (x, y) with y from the
+// top lies at byte (height - 1 - y) * stride + 4 * x), and 1-, 4- and 8-bit palette surfaces.
+#include <vector>
+
+#include "platform/gdi/GdiObject.h"
+
+class Bitmap : public GdiObject {
+ public:
+  // Null when the size is not positive, the depth is not 1, 4, 8, 24 or 32, or memory runs out.
+  // Pixels start at zero. palette may be null; missing entries are black.
+  static Bitmap* Create(int width, int height, int bitsPerPixel, const RGBQUAD* palette,
+                        int paletteCount, bool dibSection);
+  ~Bitmap() override;
+
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  int BitsPerPixel() const { return m_bpp; }
+  int Stride() const { return m_stride; }
+  bool IsDibSection() const { return m_dib; }
+  BYTE* Bits() { return m_bits; }
+  const BYTE* Bits() const { return m_bits; }
+  // Start of the row at y counted from the top.
+  BYTE* Row(int y) { return m_bits + static_cast<long long>(m_height - 1 - y) * m_stride; }
+  const BYTE* Row(int y) const {
+    return m_bits + static_cast<long long>(m_height - 1 - y) * m_stride;
+  }
+  const std::vector<RGBQUAD>& Palette() const { return m_palette; }
+  void SetPalette(const RGBQUAD* palette, int count);
+
+  // Colour at (x, y), palette resolved; 0 outside.
+  COLORREF GetPixel(int x, int y) const;
+  // The nearest palette entry for palette surfaces; nothing outside.
+  void SetPixel(int x, int y, COLORREF colour);
+  // Palette index (or the 32-bit pixel value) of a colour on this surface.
+  DWORD Encode(COLORREF colour) const;
+  DWORD RawPixel(int x, int y) const;
+  void SetRawPixel(int x, int y, DWORD value);
+  BITMAP Describe() const;
+
+  static DWORD ToPixel32(COLORREF c) {
+    return (static_cast<DWORD>(GetRValue(c)) << 16) | (static_cast<DWORD>(GetGValue(c)) << 8) |
+           GetBValue(c);
+  }
+  static COLORREF FromPixel32(DWORD p) {
+    return RGB(static_cast<BYTE>(p >> 16), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p));
+  }
+
+ private:
+  Bitmap() : GdiObject(OBJ_BITMAP) {}
+
+  int m_width = 0;
+  int m_height = 0;
+  int m_bpp = 0;
+  int m_stride = 0;
+  bool m_dib = false;
+  BYTE* m_bits = nullptr;
+  std::vector<RGBQUAD> m_palette;
+
+};
+
+// Row length of a depth and width, rounded up to 4 bytes.
+int DibStride(int width, int bitsPerPixel);
+
+// header: a BITMAPINFO with its colour table; bits receives the pixel pointer. Only BI_RGB.
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* header, UINT usage, void** bits, void* section,
+                         DWORD offset);
+// A 32-bit bitmap (not a DIB section) of the given size.
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);

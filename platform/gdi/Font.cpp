@@ -1,0 +1,144 @@
+#include "platform/gdi/Font.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+void EnsureFontSystem() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (QCoreApplication::instance()) return;
+    // The shell makes its own application object first; tests and tools get this one.
+    static int argc = 1;
+    static char name[] = "zuf";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+  });
+}
+
+namespace {
+
+std::string FaceOf(const LOGFONT& lf) {
+  const char* face = lf.lfFaceName;
+  if (face[0] == '@') ++face;
+  size_t n = strnlen(face, sizeof lf.lfFaceName - 1);
+  return std::string(face, n);
+}
+
+}  // namespace
+
+Font::Font(const LOGFONT& lf) : GdiObject(OBJ_FONT), m_log(lf) {
+  m_log.lfFaceName[sizeof m_log.lfFaceName - 1] = '\0';
+}
+
+Font::~Font() = default;
+
+void Font::Resolve() const {
+  if (m_font) return;
+  EnsureFontSystem();
+  auto f = std::make_unique<QFont>();
+  std::string face = FaceOf(m_log);
+  f->setFamily(QString::fromUtf8(face.empty() ? "IPAPGothic" : face.c_str()));
+  f->setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferOutline));
+  f->setHintingPreference(QFont::PreferFullHinting);
+  f->setKerning(false);
+  int weight = m_log.lfWeight <= 0 ? FW_NORMAL : std::min<LONG>(m_log.lfWeight, 1000);
+  f->setWeight(static_cast<QFont::Weight>(weight));
+  f->setItalic(m_log.lfItalic != 0);
+  f->setUnderline(m_log.lfUnderline != 0);
+  f->setStrikeOut(m_log.lfStrikeOut != 0);
+  // A negative height is the character (em) height, a positive one the cell height.
+  LONG h = m_log.lfHeight == 0 ? 16 : m_log.lfHeight;
+  int em;
+  if (h < 0) {
+    em = static_cast<int>(std::min<long long>(-static_cast<long long>(h), 100000));
+  } else {
+    QFont probe = *f;
+    probe.setPixelSize(1000);
+    QFontMetricsF fm(probe);
+    double cell = fm.ascent() + fm.descent();
+    em = cell > 0 ? static_cast<int>(std::lround(std::min<double>(h, 100000) * 1000.0 / cell)) : h;
+  }
+  em = std::max(em, 1);
+  f->setPixelSize(em);
+  QFontMetrics fm(*f);
+  m_em = em;
+  m_ascent = fm.ascent();
+  m_descent = fm.descent();
+  m_font = std::move(f);
+}
+
+const QFont& Font::Qt() const {
+  Resolve();
+  return *m_font;
+}
+
+int Font::Ascent() const {
+  Resolve();
+  return m_ascent;
+}
+
+int Font::Descent() const {
+  Resolve();
+  return m_descent;
+}
+
+int Font::InternalLeading() const {
+  Resolve();
+  return std::max(0, m_ascent + m_descent - m_em);
+}
+
+HFONT CreateFontIndirect(const LOGFONT* lf) { return lf ? new Font(*lf) : nullptr; }
+
+int EnumFontFamiliesEx(HDC, const LOGFONT* lf, FONTENUMPROC proc, LPARAM data, DWORD) {
+  if (!lf || !proc) return 0;
+  EnsureFontSystem();
+  std::string wanted(lf->lfFaceName, strnlen(lf->lfFaceName, sizeof lf->lfFaceName));
+  bool wantVertical = !wanted.empty() && wanted[0] == '@';
+  QString wantedFamily = QString::fromUtf8(wantVertical ? wanted.substr(1).c_str() : wanted.c_str());
+  int answer = 1;
+  const QStringList families = QFontDatabase::families();
+  for (const QString& family : families) {
+    if (!wanted.empty() && family.compare(wantedFamily, ::Qt::CaseInsensitive) != 0) continue;
+    const auto systems = QFontDatabase::writingSystems(family);
+    bool japanese = systems.contains(QFontDatabase::Japanese);
+    bool latin = systems.contains(QFontDatabase::Latin);
+    BYTE charset = japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+    if (lf->lfCharSet != DEFAULT_CHARSET) {
+      if (lf->lfCharSet == SHIFTJIS_CHARSET && !japanese) continue;
+      if (lf->lfCharSet == ANSI_CHARSET && !latin) continue;
+      if (lf->lfCharSet != SHIFTJIS_CHARSET && lf->lfCharSet != ANSI_CHARSET) continue;
+      charset = lf->lfCharSet;
+    }
+    DWORD type = QFontDatabase::isScalable(family) ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE;
+    QByteArray name = family.toUtf8();
+    for (int vertical = 0; vertical < 2; ++vertical) {
+      if (vertical && !japanese) break;
+      if (!wanted.empty() && (vertical != 0) != wantVertical) continue;
+      std::string face = (vertical ? "@" : "") + std::string(name.constData());
+      if (face.size() >= sizeof(LOGFONT::lfFaceName)) continue;
+      ENUMLOGFONTEX elf;
+      elf.elfLogFont.lfHeight = 16;
+      elf.elfLogFont.lfWeight = FW_NORMAL;
+      elf.elfLogFont.lfCharSet = charset;
+      std::memcpy(elf.elfLogFont.lfFaceName, face.c_str(), face.size() + 1);
+      std::memcpy(elf.elfFullName, face.c_str(), std::min(face.size() + 1, sizeof elf.elfFullName - 1));
+      std::strcpy(elf.elfStyle, "Regular");
+      std::strcpy(elf.elfScript, japanese ? "Japanese" : "Western");
+      TEXTMETRIC tm;
+      tm.tmHeight = 16;
+      tm.tmWeight = FW_NORMAL;
+      tm.tmCharSet = charset;
+      tm.tmPitchAndFamily = type == TRUETYPE_FONTTYPE ? 0x07 : 0x01;
+      answer = proc(&elf, &tm, type, data);
+      if (!answer) return 0;
+    }
+  }
+  return answer;
+}

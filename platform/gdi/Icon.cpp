@@ -1,0 +1,119 @@
+#include "platform/gdi/Icon.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "platform/gdi/Raster.h"
+
+Icon::~Icon() {
+  delete m_colour;
+  delete m_mask;
+}
+
+int Icon::Width() const { return m_colour ? m_colour->Width() : (m_mask ? m_mask->Width() : 0); }
+int Icon::Height() const { return m_colour ? m_colour->Height() : (m_mask ? m_mask->Height() : 0); }
+
+namespace {
+
+Bitmap* Copy(const Bitmap* b) {
+  if (!b) return nullptr;
+  Bitmap* c = Bitmap::Create(b->Width(), b->Height(), b->BitsPerPixel(),
+                             b->Palette().empty() ? nullptr : b->Palette().data(),
+                             static_cast<int>(b->Palette().size()), b->IsDibSection());
+  if (c) std::memcpy(c->Bits(), b->Bits(), static_cast<size_t>(b->Stride()) * b->Height());
+  return c;
+}
+
+std::atomic<ResourceProvider*> g_provider{nullptr};
+
+}  // namespace
+
+HICON CreateIcon(int width, int height, BYTE planes, BYTE bitsPerPixel, const BYTE* andBits,
+                 const BYTE* colourBits) {
+  if (planes != 1 || (bitsPerPixel != 24 && bitsPerPixel != 32) || !andBits || !colourBits)
+    return nullptr;
+  Bitmap* mask = CreateBitmap(width, height, 1, 1, andBits);
+  Bitmap* colour = Bitmap::Create(width, height, 32, nullptr, 0, false);
+  if (!mask || !colour) {
+    delete mask;
+    delete colour;
+    return nullptr;
+  }
+  int bytes = bitsPerPixel / 8;
+  int stride = ((width * bitsPerPixel + 15) / 16) * 2;
+  for (int y = 0; y < height; ++y) {
+    const BYTE* src = colourBits + static_cast<size_t>(y) * stride;
+    for (int x = 0; x < width; ++x) {
+      const BYTE* p = src + x * bytes;
+      colour->SetRawPixel(x, y, p[0] | (p[1] << 8) | (p[2] << 16));
+    }
+  }
+  return new Icon(colour, mask);
+}
+
+BOOL DestroyIcon(HICON icon) {
+  if (!icon) return FALSE;
+  delete icon;
+  return TRUE;
+}
+
+HICON CopyIcon(HICON icon) {
+  if (!icon) return nullptr;
+  return new Icon(Copy(icon->Colour()), Copy(icon->Mask()));
+}
+
+BOOL GetIconInfo(HICON icon, ICONINFO* info) {
+  if (!icon || !info) return FALSE;
+  info->fIcon = TRUE;
+  info->xHotspot = static_cast<DWORD>(icon->Width() / 2);
+  info->yHotspot = static_cast<DWORD>(icon->Height() / 2);
+  info->hbmColor = Copy(icon->Colour());
+  info->hbmMask = Copy(icon->Mask());
+  return TRUE;
+}
+
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, HBRUSH, UINT flags) {
+  if (!dc || !icon) return FALSE;
+  gdi::Raster raster(dc);
+  if (!raster.Ok()) return TRUE;
+  int iw = icon->Width(), ih = icon->Height();
+  if (width <= 0) width = iw;
+  if (height <= 0) height = ih;
+  if (iw <= 0 || ih <= 0) return FALSE;
+  Bitmap& dst = *raster.Target();
+  for (int j = 0; j < height; ++j) {
+    int sy = static_cast<int>((2LL * j + 1) * ih / (2LL * height));
+    raster.ForVisible(y + j, x, x + width, [&](int l, int r) {
+      for (int px = l; px < r; ++px) {
+        int sx = static_cast<int>((2LL * (px - x) + 1) * iw / (2LL * width));
+        bool keep = icon->Mask() ? icon->Mask()->RawPixel(sx, sy) != 0 : false;
+        DWORD colour = icon->Colour() ? icon->Colour()->RawPixel(sx, sy) & 0xFFFFFF : 0;
+        DWORD d = Bitmap::ToPixel32(dst.GetPixel(px, y + j));
+        DWORD out = d;
+        if (flags & DI_MASK) out = keep ? out : 0;
+        if (flags & DI_IMAGE) out ^= colour;
+        if (dst.BitsPerPixel() == 32)
+          dst.SetRawPixel(px, y + j, out);
+        else
+          dst.SetPixel(px, y + j, Bitmap::FromPixel32(out));
+      }
+    });
+  }
+  return TRUE;
+}
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
+  return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
+}
+
+void SetResourceProvider(ResourceProvider* provider) { g_provider.store(provider); }
+
+HBITMAP LoadBitmapById(int id) {
+  ResourceProvider* p = g_provider.load();
+  return p ? p->LoadBitmapResource(id) : nullptr;
+}
+
+HICON LoadIconById(int id) {
+  ResourceProvider* p = g_provider.load();
+  return p ? p->LoadIconResource(id) : nullptr;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Icons: a colour bitmap with an AND mask (1 = keep the destination, 0 = draw the colour pixel).
+#include "platform/gdi/GdiObject.h"
+
+class Icon : public GdiObject {
+ public:
+  Icon(HBITMAP colour, HBITMAP mask) : GdiObject(0), m_colour(colour), m_mask(mask) {}
+  ~Icon() override;
+  HBITMAP Colour() const { return m_colour; }
+  HBITMAP Mask() const { return m_mask; }
+  int Width() const;
+  int Height() const;
+
+ private:
+  HBITMAP m_colour;
+  HBITMAP m_mask;
+};
+
+// andBits: rows of ceil(width / 8) bytes, top row first, padded to 2 bytes; colourBits: top row
+// first, each row padded to 2 bytes at the given depth (24 or 32).
+HICON CreateIcon(int width, int height, BYTE planes, BYTE bitsPerPixel, const BYTE* andBits,
+                 const BYTE* colourBits);
+BOOL DestroyIcon(HICON icon);
+// Copies of the icon's colour and mask bitmaps; the caller deletes them.
+BOOL GetIconInfo(HICON icon, ICONINFO* info);
+// Draws at x, y; width or height 0 takes the icon's own size.
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step,
+                HBRUSH flicker, UINT flags);
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+HICON CopyIcon(HICON icon);
+
+// Resources by numeric id come from a provider the program installs (none: nothing found).
+class ResourceProvider {
+ public:
+  virtual ~ResourceProvider() = default;
+  // New objects owned by the caller, or null.
+  virtual HBITMAP LoadBitmapResource(int id) = 0;
+  virtual HICON LoadIconResource(int id) = 0;
+};
+void SetResourceProvider(ResourceProvider* provider);
+HBITMAP LoadBitmapById(int id);
+HICON LoadIconById(int id);
