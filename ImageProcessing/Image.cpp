@@ -187,12 +187,12 @@ void CImage::Release() {
 HICON CImage::LoadSharedIcon(int resourceId) {
   // Shared icons stay loaded for the life of the process, like the system's.
   static std::mutex lock;
-  static std::map<int, HICON> loaded;
+  static std::map<int, std::unique_ptr<Icon>> loaded;
   std::lock_guard<std::mutex> guard(lock);
   auto it = loaded.find(resourceId);
-  if (it != loaded.end()) return it->second;
+  if (it != loaded.end()) return it->second.get();
   HICON icon = LoadIconById(resourceId);
-  if (icon) loaded[resourceId] = icon;
+  if (icon) loaded[resourceId].reset(icon);
   return icon;
 }
 

@@ -21,7 +21,6 @@ struct Reciprocals {
 };
 const Reciprocals kRecip;
 
-inline unsigned Div255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }  // exact for x <= 65025
 
 inline void CompositeOne(const BYTE* s, const BYTE* sm, BYTE* d, BYTE* dm) {
   unsigned h = sm[2], g = dm[2];

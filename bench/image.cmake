@@ -1,0 +1,1 @@
+zuf_bench(image DEPS imaging gdi)
