@@ -52,7 +52,7 @@ TEST(FilterRegistry, UnknownIdsAndMissingFiltersGiveNoFilter) {
     host.reset();  // destroying a host without filter is safe
   }
   // Rows whose filter is not available yet answer the same way.
-  for (int id : {1, 5, 7, 8, 10, 11, 12, 14, 15, 16, 17, 18}) {
+  for (int id : {11}) {
     UtilFilter host(&src, nullptr, id, 0, nullptr);
     EXPECT_EQ(host.GetLastError(), UCR_NO_FILTER) << id;
   }

@@ -44,7 +44,7 @@ Bytes WithoutFourthByte(Bytes px) {
   return px;
 }
 
-std::string Write(const std::string& name, const BmpSpec& spec) { return WriteFixture(name, BuildBmp(spec)); }
+std::string Write(const std::string& name, const BmpSpec& layout) { return WriteFixture(name, BuildBmp(layout)); }
 
 BmpSpec Uncompressed(int width, int height, int bits) {
   BmpSpec s;
@@ -66,12 +66,12 @@ TEST(BMPFileRead, EveryDepthGivesThePixelsOfTheFormat) {
   // Row sizes: 1 bit x 33 -> 8 bytes, 4 bits x 9 -> 8, 24 bits x 5 -> 16.
   const Case cases[] = {{33, 3, 1, 8}, {9, 4, 4, 8}, {7, 3, 8, 8}, {5, 3, 24, 16}, {1, 1, 24, 4}};
   for (const Case& c : cases) {
-    const BmpSpec spec = Uncompressed(c.width, c.height, c.bits);
-    ASSERT_EQ(spec.pixelData.size(), static_cast<std::size_t>(c.rowBytes) * c.height);
-    const std::string path = Write("depth.bmp", spec);
+    const BmpSpec layout = Uncompressed(c.width, c.height, c.bits);
+    ASSERT_EQ(layout.pixelData.size(), static_cast<std::size_t>(c.rowBytes) * c.height);
+    const std::string path = Write("depth.bmp", layout);
     const int count = c.bits == 24 ? 0 : 1 << c.bits;
     const Bytes expected = ExpectedPixels(TestGrid(c.width, c.height, count), c.width, c.height,
-                                          count ? &spec.palette : nullptr);
+                                          count ? &layout.palette : nullptr);
     const Raw raw = ReadRaw(path);
     ASSERT_EQ(raw.result, IMG_OK) << c.bits;
     EXPECT_EQ(raw.width, c.width);
@@ -139,16 +139,16 @@ TEST(BMPFileRead, RunLengthFilesMatchTheirUncompressedForm) {
   rle4.palette = TestPalette(16);
   rle4.pixelData = {0, 3, 0x56, 0x70,  // absolute 3 nibbles in 2 bytes, no pad
                     2, 0x33, 0, 0, 1, 0x10, 0, 2, 3, 0, 1, 0x40, 0, 0, 5, 0x22, 0, 1};
-  for (const BmpSpec* spec : {&rle8, &rle4}) {
-    BmpSpec plain = *spec;
+  for (const BmpSpec* layout : {&rle8, &rle4}) {
+    BmpSpec plain = *layout;
     plain.compression = 0;
-    plain.pixelData = EncodeRows(grid, 5, 3, spec->bits);
-    const std::string rlePath = Write("rle.bmp", *spec);
+    plain.pixelData = EncodeRows(grid, 5, 3, layout->bits);
+    const std::string rlePath = Write("rle.bmp", *layout);
     const Raw fromRle = ReadRaw(rlePath);
     const Raw fromPlain = ReadRaw(Write("plain.bmp", plain));
     ASSERT_EQ(fromRle.result, IMG_OK);
-    EXPECT_EQ(fromRle.pixels, fromPlain.pixels) << spec->bits;
-    EXPECT_EQ(fromRle.pixels, ExpectedPixels(grid, 5, 3, &spec->palette));
+    EXPECT_EQ(fromRle.pixels, fromPlain.pixels) << layout->bits;
+    EXPECT_EQ(fromRle.pixels, ExpectedPixels(grid, 5, 3, &layout->palette));
 
     CImage loaded;
     ASSERT_EQ(CBMPFile().Load(rlePath, &loaded), IMG_OK);
@@ -167,24 +167,24 @@ TEST(BMPFileRead, RefusedFilesGiveTheirCodes) {
     Bytes file;
     int load;  // the answer of Load and ReadRaw
   };
-  auto spec = [](auto change) {
+  auto layout = [](auto change) {
     BmpSpec s = Uncompressed(4, 2, 24);
     change(s);
     return BuildBmp(s);
   };
-  Bytes notBm = spec([](BmpSpec&) {});
+  Bytes notBm = layout([](BmpSpec&) {});
   notBm[0] = 'P';
   const Case cases[] = {
       {"not BM", notBm, IMG_UNSUPPORTED},
       {"13 bytes", Bytes(notBm.begin(), notBm.begin() + 13), IMG_READ_ERROR},
       {"empty", {}, IMG_READ_ERROR},
-      {"negative height", spec([](BmpSpec& s) { s.height = -2; }), IMG_NO_MEMORY},
-      {"width 0", spec([](BmpSpec& s) { s.width = 0; }), IMG_NO_MEMORY},
-      {"16 bits", spec([](BmpSpec& s) { s.bits = 16; }), IMG_UNSUPPORTED},
-      {"32 bits", spec([](BmpSpec& s) { s.bits = 32; }), IMG_UNSUPPORTED},
-      {"bit fields", spec([](BmpSpec& s) { s.compression = 3; }), IMG_UNSUPPORTED},
-      {"two planes", spec([](BmpSpec& s) { s.planes = 2; }), IMG_UNSUPPORTED},
-      {"257 colours", spec([](BmpSpec& s) { s.bits = 8; s.clrUsed = 257; s.palette = TestPalette(257); }), IMG_UNSUPPORTED},
+      {"negative height", layout([](BmpSpec& s) { s.height = -2; }), IMG_NO_MEMORY},
+      {"width 0", layout([](BmpSpec& s) { s.width = 0; }), IMG_NO_MEMORY},
+      {"16 bits", layout([](BmpSpec& s) { s.bits = 16; }), IMG_UNSUPPORTED},
+      {"32 bits", layout([](BmpSpec& s) { s.bits = 32; }), IMG_UNSUPPORTED},
+      {"bit fields", layout([](BmpSpec& s) { s.compression = 3; }), IMG_UNSUPPORTED},
+      {"two planes", layout([](BmpSpec& s) { s.planes = 2; }), IMG_UNSUPPORTED},
+      {"257 colours", layout([](BmpSpec& s) { s.bits = 8; s.clrUsed = 257; s.palette = TestPalette(257); }), IMG_UNSUPPORTED},
   };
   for (const Case& c : cases) {
     const std::string path = WriteFixture("refused.bmp", c.file);

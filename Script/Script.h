@@ -1,0 +1,89 @@
+#pragma once
+// The line-oriented section/key text file under every frame text format. One object serves one
+// operation: it is opened, read or written from start to end, and closed.
+//
+// On disk the text is code page 932 with CR LF line ends; inside it is UTF-8. A file is taken in
+// whole when it is opened for reading (converted once, so no scan ever meets a trail byte) and
+// written in whole, through an atomic replace, when it is closed after writing.
+#include <cstddef>
+#include <string>
+
+#include "platform/types.h"
+
+class CScript {
+ public:
+  CScript() = default;
+  CScript(const CScript&) = delete;
+  CScript& operator=(const CScript&) = delete;
+  // An object still open for writing writes what it holds.
+  virtual ~CScript();
+
+  // Fails when a file is already open, the file cannot be read, is larger than
+  // kMaxFileSize, or holds bytes that are not code page 932.
+  BOOL OpenRead(const std::string& path);
+  // Fails when a file is already open or the file cannot be created; an existing file is emptied.
+  BOOL OpenWrite(const std::string& path);
+  // 0 when no file is open, or when the written text could not be stored; else 1.
+  BOOL Close();
+
+  // The path of the open file; empty while none is open.
+  const std::string& GetFilePath() const { return m_strPath; }
+
+  // Writes the text and a line end. 0 when no file is open for writing, or when the text holds a
+  // character that would end the line or the file (CR, LF, NUL, 0x1A) or has no CP932 form.
+  BOOL WriteLine(const std::string& text);
+  BOOL WriteSection(const std::string& name);
+  BOOL WriteKeyValue(const std::string& key, const std::string& value);
+  BOOL WriteKeyInt(const std::string& key, long long number);
+
+  // The next line that is not empty once its comment is cut and it is trimmed; 0 at the end.
+  BOOL ReadSignificantLine(std::string* text);
+  // The next significant line must be "[name]"; the line is consumed either way.
+  BOOL ReadSectionName(std::string* name);
+  // The next significant line must be "key=value" for this key; on failure the read position
+  // is restored so the line is offered to the next key asked for.
+  BOOL ReadKeyValue(const std::string& key, std::string* value);
+  // The same into a caller's buffer of size bytes. A value that does not fit with its
+  // terminating zero fails like a missing key and leaves the buffer untouched.
+  BOOL ReadKeyValueBuffer(const std::string& key, char* buffer, std::size_t size);
+
+  static BOOL IsSectionLine(const std::string& text);
+  // Cuts the line at the first ';' outside double quotes.
+  static BOOL StripComment(std::string* text);
+  static BOOL QuoteString(std::string* text);
+  // Removes the first and last character when both are double quotes (two characters at least).
+  static BOOL UnquoteString(std::string* text);
+  static BOOL UnquoteBuffer(char* buffer);
+  // Percent signs doubled; then a percent sign before every double quote. Reading undoes the
+  // quotes first, then the percent signs.
+  static BOOL EscapePercent(std::string* text);
+  static BOOL EscapeQuotes(std::string* text);
+  static BOOL UnescapeQuotes(std::string* text);
+  static BOOL UnescapePercent(std::string* text);
+  // The first argument of an argument list (trimmed; a quoted argument keeps its quotes) and the
+  // position just after its delimiter (',' or, when there is no comma left, ')'); 0 when the list
+  // holds no further delimiter or a quoted part does not end.
+  static int SplitArgument(const std::string& list, std::string* argument);
+
+  // True when a quoted argument holding the text would end at its own closing quote: no double
+  // quote inside and no odd run of percent signs at its end (which would escape that quote).
+  static bool IsQuotableText(const std::string& text);
+
+  static constexpr std::size_t kMaxFileSize = 64u << 20;
+
+ protected:
+  // The read position, for readers that look ahead and come back.
+  std::size_t GetPosition() const { return m_pos; }
+  void Seek(std::size_t position) { m_pos = position <= m_text.size() ? position : m_text.size(); }
+
+ private:
+  enum class Mode { kNone, kRead, kWrite };
+
+  void Reset();
+  BOOL ReadLine(std::string* line);
+
+  std::string m_strPath;
+  Mode m_mode = Mode::kNone;
+  std::string m_text;   // reading: the file as UTF-8; writing: the CP932 bytes so far
+  std::size_t m_pos = 0;
+};
