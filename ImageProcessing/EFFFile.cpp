@@ -1,0 +1,346 @@
+// Reading EFF files: the header segment, the main picture with its mask, and the thumbnails.
+#include "ImageProcessing/EFFFile.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "ImageProcessing/Image.h"
+#include "ImageProcessing/JpegStreamIO.h"
+#include "foundation/Check.h"
+#include "foundation/Units.h"
+
+using pixelconvert::PageBuffer;
+
+namespace {
+
+constexpr BYTE kHeadTag[8] = {'E', 'F', 'F', 'H', 'E', 'A', 'D', 0};
+constexpr BYTE kExtensionTag[8] = {'E', 'F', 'F', 'E', 'X', 'H', 'E', 0};
+constexpr BYTE kThumbnailTag[8] = {'E', 'F', 'F', 'T', 'H', 'U', 'M', 0};
+// Marker, length, tag, two bytes, width and height.
+constexpr int kThumbnailHeadBytes = 18;
+// The part of a thumbnail segment's length that is not the stream.
+constexpr int kThumbnailLengthOverhead = 16;
+
+bool OverLimit(const int* maxSize, int width, int height) {
+  return maxSize && ((maxSize[0] >= 0 && width > maxSize[0]) ||
+                     (maxSize[1] >= 0 && height > maxSize[1]));
+}
+
+WORD BigEndian16(const BYTE* p) { return static_cast<WORD>((p[0] << 8) | p[1]); }
+
+// The mask plane split off a top-down R, G, B, mask buffer, whose pixels then read B, G, R,
+// mask; throws IMG_CANCELLED or IMG_NO_MEMORY.
+PageBuffer SplitMask(BYTE* pixels, int width, int height) {
+  BYTE* plane = nullptr;
+  if (!CImageFile::SplitAlpha(pixels, width * 4, height, &plane)) {
+    throw static_cast<int>(QueryCanContinue() ? IMG_NO_MEMORY : IMG_CANCELLED);
+  }
+  return PageBuffer(plane);
+}
+
+// The picture and its mask at their own size from a top-down R, G, B, mask buffer; throws
+// result codes.
+void BuildImage(CImage* image, BYTE* pixels, int width, int height) {
+  PageBuffer plane = SplitMask(pixels, width, height);
+  CanContinue(__FILE__, __LINE__);
+  if (!image->Create(width, height)) throw static_cast<int>(IMG_CREATE_FAILED);
+  CanContinue(__FILE__, __LINE__);
+  if (image->SetBits(0, height, 32, pixels) <= 0) throw static_cast<int>(IMG_CREATE_FAILED);
+  CanContinue(__FILE__, __LINE__);
+  // The buffer runs from the top, the image from the bottom.
+  if (!image->FlipVertical()) throw static_cast<int>(IMG_CREATE_FAILED);
+  CanContinue(__FILE__, __LINE__);
+  if (!image->CreateMask()) throw static_cast<int>(IMG_CREATE_FAILED);
+  if (!image->SetMaskPlane(plane.get())) throw static_cast<int>(IMG_CREATE_FAILED);
+  CanContinue(__FILE__, __LINE__);
+  if (!image->GetMask()->FlipVertical()) throw static_cast<int>(IMG_CREATE_FAILED);
+}
+
+}  // namespace
+
+int CEFFFile::ReadHeader(const std::string& path, EffHeader* header) {
+  if (!header) return 0;
+  *header = EffHeader{};
+  EffHeader h;
+  int ok = 0;
+  try {
+    if (!Open(path, modeRead)) throw 0;
+    auto bytes = [this](void* to, UINT count) {
+      if (Read(to, count) != count) throw 0;
+    };
+    auto word = [&bytes]() {
+      BYTE b[2];
+      bytes(b, 2);
+      return BigEndian16(b);
+    };
+    auto byte = [&bytes]() {
+      BYTE b;
+      bytes(&b, 1);
+      return b;
+    };
+    BYTE start[4];
+    bytes(start, 4);
+    if (start[0] != 0xFF || start[1] != 0xD8 || start[2] != 0xFF || start[3] != 0xE5) throw 0;
+    h.marker = 0xFFE5;
+    h.length = word();
+    bytes(h.tag, 8);
+    if (std::memcmp(h.tag, kHeadTag, 8) != 0) throw 0;
+    bytes(h.banner, 52);
+    h.formatByte1 = byte();
+    h.formatByte2 = byte();
+    h.formatWord1 = word();
+    h.formatWord2 = word();
+    h.mainImage = word();
+    bytes(h.date, 8);
+    bytes(h.time, 8);
+    // Each text runs to its NUL; what does not fit its field is read over and cut off.
+    for (char* text : {h.texts[0], h.texts[1], h.texts[2], h.texts[3], h.texts[4]}) {
+      std::size_t used = 0;
+      for (;;) {
+        const BYTE c = byte();
+        if (c == 0) break;
+        if (used + 1 < sizeof h.texts[0]) text[used++] = static_cast<char>(c);
+      }
+      text[used] = 0;
+    }
+    h.extensionCount = word();
+    if (h.extensionCount != 0) {
+      bytes(h.extensionTag, 8);
+      if (std::memcmp(h.extensionTag, kExtensionTag, 8) != 0) throw 0;
+      h.extensionByte1 = byte();
+      h.extensionByte2 = byte();
+      h.extensionWord = word();
+      h.extensionByte3 = byte();
+      h.extensionByte4 = byte();
+      h.thumbnailCount = word();
+    }
+    *header = h;
+    ok = 1;
+  } catch (...) {
+    ok = 0;
+  }
+  Close();
+  return ok;
+}
+
+void CEFFFile::DecodeFile(const std::string& path, jpegstream::DecodedPicture& picture,
+                          const int* maxSize, int* outSize, double* outScale) {
+  if (!FileExists(path)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
+  EffHeader header;
+  if (!ReadHeader(path, &header)) throw 0;
+  if (header.mainImage == 0) throw static_cast<int>(IMG_NOT_AVAILABLE);
+  if (!Open(path, modeRead)) throw static_cast<int>(IMG_OPEN_FAILED);
+  // The decoder is given the whole file; it passes over the APP5 segments itself.
+  picture = jpegstream::DecodeStream(
+      [this](BYTE* buffer, int size) { return static_cast<int>(Read(buffer, static_cast<UINT>(size))); },
+      4, [&](int width, int height) {
+        if (OverLimit(maxSize, width, height)) {
+          if (outSize) {
+            outSize[0] = width;
+            outSize[1] = height;
+          }
+          if (outScale) *outScale = 1.0;
+          throw static_cast<int>(IMG_CANCELLED);
+        }
+      });
+  Close();
+}
+
+int CEFFFile::Load(const std::string& path, CImage* image) {
+  int result = IMG_FAILED;
+  try {
+    ClearImageCancel();
+    NullCheck(image, 0, __FILE__, __LINE__);
+    jpegstream::DecodedPicture picture;
+    DecodeFile(path, picture, nullptr, nullptr, nullptr);
+    BuildImage(image, picture.pixels.get(), picture.width, picture.height);
+    result = IMG_OK;
+  } catch (int code) {
+    if (code != 0) result = code;
+  } catch (...) {
+    result = IMG_READ_ERROR;
+  }
+  Close();
+  if (result != IMG_OK && image) image->Release();
+  return result;
+}
+
+int CEFFFile::LoadFitted(const std::string& path, CImage* image, int targetWidth,
+                         int targetHeight, int* outSize, double* outScale, COLORREF background,
+                         BOOL fitSize, const int* maxSize) {
+  int result = IMG_FAILED;
+  try {
+    ClearImageCancel();
+    NullCheck(image, 0, __FILE__, __LINE__);
+    jpegstream::DecodedPicture picture;
+    DecodeFile(path, picture, maxSize, outSize, outScale);
+    const int width = picture.width;
+    const int height = picture.height;
+    if (outSize) {
+      outSize[0] = width;
+      outSize[1] = height;
+    }
+    if (outScale) *outScale = 1.0;
+    PageBuffer plane = SplitMask(picture.pixels.get(), width, height);
+    // The rectangle of the image the picture and its mask go to.
+    RECT r = {0, 0, width, height};
+    CanContinue(__FILE__, __LINE__);
+    if (fitSize && targetWidth >= width && targetHeight >= height) {
+      if (!image->Create(width, height)) throw static_cast<int>(IMG_CREATE_FAILED);
+      CanContinue(__FILE__, __LINE__);
+      if (image->SetBits(0, height, 32, picture.pixels.get()) <= 0) {
+        throw static_cast<int>(IMG_CREATE_FAILED);
+      }
+    } else {
+      if (targetWidth <= 0 || targetHeight <= 0) throw static_cast<int>(IMG_CREATE_FAILED);
+      CalcFitRect(&r, width, height, targetWidth, targetHeight, TRUE, outScale);
+      if (fitSize) {
+        r = RECT{0, 0, r.right - r.left, r.bottom - r.top};
+        if (!image->Create(r.right, r.bottom)) throw static_cast<int>(IMG_CREATE_FAILED);
+      } else {
+        if (!image->Create(targetWidth, targetHeight)) throw static_cast<int>(IMG_CREATE_FAILED);
+        image->FillRectLTRB(0, 0, targetWidth, targetHeight, background);
+      }
+      CanContinue(__FILE__, __LINE__);
+      // Drawn as a bottom-up bitmap and flipped below, as the own-size road does.
+      if (image->StretchBits(r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0, width,
+                             height, 32, width, height, picture.pixels.get(), SRCCOPY) <= 0) {
+        throw static_cast<int>(IMG_CREATE_FAILED);
+      }
+    }
+    CanContinue(__FILE__, __LINE__);
+    if (!image->FlipVertical()) throw static_cast<int>(IMG_CREATE_FAILED);
+    picture.pixels.reset();
+
+    CanContinue(__FILE__, __LINE__);
+    if (!image->CreateMask()) throw static_cast<int>(IMG_CREATE_FAILED);
+    PageBuffer padded(AlignRows(plane.get(), width, height, FALSE));
+    if (!padded) throw static_cast<int>(IMG_NO_MEMORY);
+    CanContinue(__FILE__, __LINE__);
+    // Grey entry i gives the mask value i; outside the rectangle the mask stays opaque.
+    if (image->GetMask()->StretchGrayBits(r.left, r.top, r.right - r.left, r.bottom - r.top, 0,
+                                          0, width, height, width, height, padded.get(),
+                                          SRCCOPY) <= 0) {
+      throw static_cast<int>(IMG_CREATE_FAILED);
+    }
+    if (!image->GetMask()->FlipVertical()) throw static_cast<int>(IMG_CREATE_FAILED);
+    result = IMG_OK;
+  } catch (int code) {
+    if (code != 0) result = code;
+  } catch (...) {
+    result = IMG_READ_ERROR;
+  }
+  Close();
+  if (result != IMG_OK && image) image->Release();
+  return result;
+}
+
+int CEFFFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, int* outSize,
+                      const int* maxSize) {
+  int result = IMG_FAILED;
+  try {
+    ClearImageCancel();
+    NullCheck(pixels, 0, __FILE__, __LINE__);
+    NullCheck(outSize, 0, __FILE__, __LINE__);
+    jpegstream::DecodedPicture picture;
+    DecodeFile(path, picture, maxSize, outSize, nullptr);
+    const int width = picture.width;
+    const int height = picture.height;
+    if (!SwapRedBlue32(picture.pixels.get(), width * 4, height)) throw 0;
+    if (!FlipRows(picture.pixels.get(), width * 4, height)) throw 0;
+    PageBuffer plane;
+    if (maskPlane) {
+      plane.reset(ExtractAlphaPlane(picture.pixels.get(), width * 4, height));
+      if (!plane) throw static_cast<int>(IMG_NO_MEMORY);
+    }
+    *pixels = picture.pixels.release();
+    if (maskPlane) *maskPlane = plane.release();
+    outSize[0] = width;
+    outSize[1] = height;
+    result = IMG_OK;
+  } catch (int code) {
+    if (code != 0) result = code;
+  } catch (...) {
+    result = IMG_READ_ERROR;
+  }
+  Close();
+  return result;
+}
+
+int CEFFFile::LoadThumbnail(const std::string& path, int index, CImage* image,
+                            EffThumbnailInfo* info) {
+  int result = IMG_FAILED;
+  try {
+    ClearImageCancel();
+    NullCheck(image, 0, __FILE__, __LINE__);
+    if (!FileExists(path)) throw 0;
+    EffHeader header;
+    if (!ReadHeader(path, &header)) throw 0;
+    if (header.mainImage == 0) throw static_cast<int>(IMG_NOT_AVAILABLE);
+    const int count = header.extensionCount != 0 ? header.thumbnailCount : 0;
+    if (index < 0 || index >= count) throw static_cast<int>(IMG_UNSUPPORTED);
+    if (!Open(path, modeRead)) throw static_cast<int>(IMG_OPEN_FAILED);
+
+    std::int64_t start = 4 + std::int64_t{header.length};
+    BYTE head[kThumbnailHeadBytes];
+    // A segment's head: marker, length and tag must be those of a thumbnail segment that is at
+    // least as long as its own head.
+    auto readHead = [&](UINT bytes) {
+      if (Seek(start, begin) != start || Read(head, bytes) != bytes) {
+        throw static_cast<int>(IMG_UNSUPPORTED);
+      }
+      if (head[0] != 0xFF || head[1] != 0xE5 || std::memcmp(head + 4, kThumbnailTag, 8) != 0 ||
+          BigEndian16(head + 2) < kThumbnailLengthOverhead) {
+        throw static_cast<int>(IMG_UNSUPPORTED);
+      }
+      return static_cast<int>(BigEndian16(head + 2));
+    };
+    for (int k = 0; k < index; ++k) start += 2 + readHead(12);
+    const int length = readHead(kThumbnailHeadBytes);
+    const WORD width = BigEndian16(head + 14);
+    const WORD height = BigEndian16(head + 16);
+    if (width == 0 || height == 0) throw 0;
+    const int streamBytes = length - kThumbnailLengthOverhead;
+    if (streamBytes <= 0) throw 0;
+    PageBuffer stream(pixelconvert::AllocBytes(streamBytes));
+    if (!stream) throw static_cast<int>(IMG_NO_MEMORY);
+    // A stream cut off by the end of the file does not decode.
+    if (Read(stream.get(), static_cast<UINT>(streamBytes)) != static_cast<UINT>(streamBytes)) {
+      throw 0;
+    }
+    Close();
+    if (!DecodeThumbnail(stream.get(), streamBytes, image)) throw 0;
+    if (info) {
+      info->marker = 0xFFE5;
+      info->length = static_cast<WORD>(length);
+      std::memcpy(info->tag, head + 4, 8);
+      info->byte1 = head[12];
+      info->byte2 = head[13];
+      info->width = width;
+      info->height = height;
+    }
+    result = IMG_OK;
+  } catch (int code) {
+    if (code != 0) result = code;
+  } catch (...) {
+    result = IMG_READ_ERROR;
+  }
+  Close();
+  if (result != IMG_OK && image) image->Release();
+  return result;
+}
+
+int CEFFFile::DecodeThumbnail(const BYTE* data, int length, CImage* image) {
+  ClearImageCancel();
+  if (!image) return 0;
+  try {
+    if (!data || length <= 0) throw 0;
+    jpegstream::DecodedPicture picture =
+        jpegstream::DecodeStream(jpegstream::MemorySource(data, length), 4);
+    BuildImage(image, picture.pixels.get(), picture.width, picture.height);
+    return 1;
+  } catch (...) {
+    image->Release();
+    return 0;
+  }
+}

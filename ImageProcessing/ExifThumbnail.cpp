@@ -1,0 +1,136 @@
+// The preview a camera stores in the Exif segment of its JPEG files, and the in-memory decoding
+// of such a preview.
+#include <cstdint>
+#include <cstring>
+
+#include "ImageProcessing/Image.h"
+#include "ImageProcessing/JpegFile.h"
+#include "ImageProcessing/JpegStreamIO.h"
+#include "ImageProcessing/TiffTagReader.h"
+#include "foundation/Check.h"
+
+using pixelconvert::PageBuffer;
+
+namespace {
+
+constexpr WORD kTagImageWidth = 256;
+constexpr WORD kTagCompression = 259;
+constexpr WORD kTagStripOffsets = 273;
+constexpr WORD kTagRowsPerStrip = 278;
+constexpr WORD kTagStripByteCounts = 279;
+constexpr WORD kTagJpegOffset = 513;
+constexpr WORD kTagJpegLength = 514;
+constexpr WORD kTypeShort = 3;
+// The TIFF data starts after SOI, the APP1 marker, its length, "Exif" and two zero bytes.
+constexpr int kTiffStart = 12;
+constexpr int kReadBlock = 5000;
+
+// The first value of a tag that must be there (else the preset failure): a SHORT as 16 bits,
+// any other type as 32 bits. A found value always has at least 4 readable bytes.
+DWORD TagNumber(CTiffTagReader& reader, WORD tag) {
+  WORD type = 0;
+  int count = 0;
+  const BYTE* value = nullptr;
+  if (!reader.FindTag(&type, &count, &value, tag)) throw 0;
+  return type == kTypeShort ? reader.ReadShort(value) : reader.ReadLong(value);
+}
+
+// The 16-bit compression word, whatever the entry's type says.
+WORD CompressionOf(CTiffTagReader& reader) {
+  WORD type = 0;
+  int count = 0;
+  const BYTE* value = nullptr;
+  if (!reader.FindTag(&type, &count, &value, kTagCompression)) throw 0;
+  return reader.ReadShort(value);
+}
+
+// Puts packed top-down blue, green, red rows into the image upright; throws result codes.
+void PutTopDownRows(CImage* image, const BYTE* rows, int width, int height, int noMemoryCode) {
+  PageBuffer padded(CImageFile::AlignRows(const_cast<BYTE*>(rows), width * 3, height, FALSE));
+  if (!padded) throw noMemoryCode;
+  if (image->SetBits(0, height, 24, padded.get()) <= 0) throw static_cast<int>(IMG_CREATE_FAILED);
+  padded.reset();
+  CanContinue(__FILE__, __LINE__);
+  if (!image->FlipVertical()) throw static_cast<int>(IMG_CREATE_FAILED);
+}
+
+}  // namespace
+
+int CJpegFile::LoadExifThumbnail(const std::string& path, CImage* image) {
+  int result = IMG_FAILED;
+  try {
+    ClearImageCancel();
+    NullCheck(image, 0, __FILE__, __LINE__);
+    if (!FileExists(path)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
+    if (!Open(path, modeRead)) throw static_cast<int>(IMG_OPEN_FAILED);
+    BYTE head[kTiffStart] = {};
+    const UINT got = Read(head, kTiffStart);
+    if (got < 4 || head[3] != 0xE1) throw static_cast<int>(IMG_UNSUPPORTED);
+    if (got < kTiffStart || std::memcmp(head + 6, "Exif", 4) != 0) {
+      throw static_cast<int>(IMG_UNSUPPORTED);
+    }
+    const int n = ((int{head[4]} << 8) | head[5]) - 8;
+    if (n <= 0) throw static_cast<int>(IMG_NO_MEMORY);
+    PageBuffer buffer(pixelconvert::AllocBytes((n + kReadBlock - 1) / kReadBlock * kReadBlock));
+    if (!buffer) throw static_cast<int>(IMG_NO_MEMORY);
+    if (Seek(kTiffStart, begin) != kTiffStart) throw static_cast<int>(IMG_READ_ERROR);
+    // Only the bytes really read are looked at: a segment cut short by the end of the file
+    // offers no more.
+    const int size = static_cast<int>(Read(buffer.get(), static_cast<UINT>(n)));
+    Close();
+
+    CTiffTagReader reader(buffer.get(), size);
+    const WORD compression = CompressionOf(reader);
+    if (compression == 6) {
+      const std::int64_t offset = TagNumber(reader, kTagJpegOffset);
+      const std::int64_t length = TagNumber(reader, kTagJpegLength);
+      if (length <= 0 || offset + length > size) throw 0;
+      if (!DecodeMemory(buffer.get() + offset, static_cast<int>(length), image)) throw 0;
+    } else if (compression == 1) {
+      const std::int64_t width = TagNumber(reader, kTagImageWidth);
+      const std::int64_t height = TagNumber(reader, kTagRowsPerStrip);
+      const std::int64_t bytes = TagNumber(reader, kTagStripByteCounts);
+      // 64-bit products: a huge row count cannot wrap around to the byte count.
+      if (!IsImageSizeAllowed(width, height) || bytes != width * height * 3) throw 0;
+      const std::int64_t offset = TagNumber(reader, kTagStripOffsets);
+      if (offset + bytes > size) throw 0;
+      const int w = static_cast<int>(width);
+      const int h = static_cast<int>(height);
+      BYTE* rows = buffer.get() + offset;
+      CanContinue(__FILE__, __LINE__);
+      if (!image->Create(w, h)) throw static_cast<int>(IMG_CREATE_FAILED);
+      if (!SwapRedBlueRows(rows, w * 3, h)) throw 0;
+      PutTopDownRows(image, rows, w, h, IMG_NO_MEMORY);
+    } else {
+      throw 0;
+    }
+    result = IMG_OK;
+  } catch (int code) {
+    if (code != 0) result = code;
+  } catch (...) {
+    result = IMG_READ_ERROR;
+  }
+  Close();
+  return result;
+}
+
+int CJpegFile::DecodeMemory(const BYTE* data, int length, CImage* image) {
+  ClearImageCancel();
+  if (!image) return 0;
+  try {
+    if (!data || length <= 0) throw 0;
+    // A preview of another component count is refused by the loop before its rows are kept.
+    jpegstream::DecodedPicture picture =
+        jpegstream::DecodeStream(jpegstream::MemorySource(data, length), 3);
+    const int width = picture.width;
+    const int height = picture.height;
+    if (!SwapRedBlueRows(picture.pixels.get(), width * 3, height)) throw 0;
+    if (!image->Create(width, height)) throw 0;
+    CanContinue(__FILE__, __LINE__);
+    PutTopDownRows(image, picture.pixels.get(), width, height, 0);
+    return 1;
+  } catch (...) {
+    image->Release();
+    return 0;
+  }
+}

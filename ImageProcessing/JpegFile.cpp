@@ -1,0 +1,348 @@
+// Reading JPEG files: the start-of-image probe, libjpeg for one and three components, the own
+// decoder for four, and the images made from the decoded rows.
+#include "ImageProcessing/JpegFile.h"
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include <jpeglib.h>
+
+#include "ImageProcessing/Image.h"
+#include "ImageProcessing/JpegStreamIO.h"
+#include "foundation/Check.h"
+#include "foundation/Units.h"
+#include "platform/fs.h"
+
+using pixelconvert::PageBuffer;
+
+struct CJpegFile::Decoded {
+  enum Kind { kGrey, kRgb, kFourComponents };
+  Kind kind = kRgb;
+  // kGrey: each sample as three equal bytes; kRgb: red, green, blue; kFourComponents: the own
+  // decoder's four bytes a pixel.
+  PageBuffer rows;
+  int width = 0;
+  int height = 0;
+};
+
+namespace {
+
+constexpr int kFourComponentPath = -1;
+
+// libjpeg's fatal errors come back here by longjmp, never as an exception through its frames.
+struct JumpingErrorManager {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+};
+
+void ExitThroughJump(j_common_ptr info) {
+  auto* manager = reinterpret_cast<JumpingErrorManager*>(info->err);
+  (*info->err->output_message)(info);
+  // The object is destroyed here and only here on this road.
+  jpeg_destroy(info);
+  std::longjmp(manager->jump, 1);
+}
+
+bool OverLimit(const int* maxSize, int width, int height) {
+  return maxSize && ((maxSize[0] >= 0 && width > maxSize[0]) ||
+                     (maxSize[1] >= 0 && height > maxSize[1]));
+}
+
+struct LibjpegOutcome {
+  int code = IMG_FAILED;  // IMG_OK, kFourComponentPath, or a result code
+  int width = 0;
+  int height = 0;
+  bool grey = false;
+  BYTE* rows = nullptr;  // page-allocated, top row first, 3 bytes a pixel
+};
+
+// Everything libjpeg does for one file. Only plain data lives in this frame, so the longjmp of
+// the error handler skips no destructor; what must be freed after a jump is kept volatile.
+void DecodeWithLibjpeg(std::FILE* stream, const int* maxSize, int* outSize, double* outScale,
+                       LibjpegOutcome* out) {
+  jpeg_decompress_struct info;
+  JumpingErrorManager errors;
+  BYTE* volatile rows = nullptr;
+  info.err = jpeg_std_error(&errors.pub);
+  errors.pub.error_exit = ExitThroughJump;
+  if (setjmp(errors.jump)) {
+    if (rows) FreeVirtualMemory(rows);
+    out->code = IMG_FAILED;
+    return;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_stdio_src(&info, stream);
+  jpeg_read_header(&info, TRUE);
+  const int width = static_cast<int>(info.image_width);
+  const int height = static_cast<int>(info.image_height);
+  out->width = width;
+  out->height = height;
+  if (OverLimit(maxSize, width, height)) {
+    if (outSize) {
+      outSize[0] = width;
+      outSize[1] = height;
+    }
+    if (outScale) *outScale = 1.0;
+    jpeg_destroy_decompress(&info);
+    out->code = IMG_CANCELLED;
+    return;
+  }
+  if (!IsImageSizeAllowed(width, height)) {
+    jpeg_destroy_decompress(&info);
+    out->code = IMG_NO_MEMORY;
+    return;
+  }
+  jpeg_start_decompress(&info);
+  if (info.out_color_space == JCS_CMYK) {
+    jpeg_destroy_decompress(&info);
+    out->code = kFourComponentPath;
+    return;
+  }
+  if ((info.out_color_space != JCS_GRAYSCALE && info.out_color_space != JCS_RGB) ||
+      info.output_components != (info.out_color_space == JCS_RGB ? 3 : 1) ||
+      static_cast<int>(info.output_width) != width) {
+    jpeg_destroy_decompress(&info);
+    out->code = IMG_FAILED;
+    return;
+  }
+  const bool grey = info.out_color_space == JCS_GRAYSCALE;
+  JSAMPARRAY line = (*info.mem->alloc_sarray)(
+      reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+      info.output_width * static_cast<JDIMENSION>(info.output_components), 1);
+  rows = pixelconvert::AllocBytes(std::int64_t{height} * width * 3);
+  if (!line || !rows) {
+    jpeg_destroy_decompress(&info);
+    out->code = IMG_NO_MEMORY;
+    return;
+  }
+  for (int y = 0; y < height; ++y) {
+    if (!QueryCanContinue()) {
+      jpeg_destroy_decompress(&info);
+      FreeVirtualMemory(rows);
+      out->code = IMG_CANCELLED;
+      return;
+    }
+    jpeg_read_scanlines(&info, line, 1);
+    BYTE* dst = rows + std::int64_t{y} * width * 3;
+    const JSAMPLE* src = line[0];
+    if (grey) {
+      for (int x = 0; x < width; ++x, dst += 3) dst[0] = dst[1] = dst[2] = src[x];
+    } else {
+      for (int i = 0; i < width * 3; ++i) dst[i] = src[i];
+    }
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  out->grey = grey;
+  out->rows = rows;
+  out->code = IMG_OK;
+}
+
+struct StreamCloser {
+  void operator()(std::FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+
+}  // namespace
+
+void CJpegFile::ReadPicture(const std::string& path, Decoded& picture, const int* maxSize,
+                            int* outSize, double* outScale) {
+  if (!FileExists(path)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
+  if (!Open(path, modeRead)) throw static_cast<int>(IMG_OPEN_FAILED);
+  BYTE probe[2] = {0, 0};
+  const UINT got = Read(probe, 2);
+  Close();
+  if (got != 2 || probe[0] != 0xFF || probe[1] != 0xD8) throw static_cast<int>(IMG_UNSUPPORTED);
+
+  const std::string native = fs::ToNativePath(path);
+  std::unique_ptr<std::FILE, StreamCloser> stream(native.empty() ? nullptr
+                                                                 : std::fopen(native.c_str(), "rb"));
+  if (!stream) throw static_cast<int>(IMG_OPEN_FAILED);
+
+  LibjpegOutcome outcome;
+  DecodeWithLibjpeg(stream.get(), maxSize, outSize, outScale, &outcome);
+  if (outcome.code == IMG_OK) {
+    picture.kind = outcome.grey ? Decoded::kGrey : Decoded::kRgb;
+    picture.rows.reset(outcome.rows);
+    picture.width = outcome.width;
+    picture.height = outcome.height;
+    return;
+  }
+  if (outcome.code != kFourComponentPath) throw outcome.code;
+
+  // libjpeg only read the header; the own decoder reads the stream from its start.
+  if (std::fseek(stream.get(), 0, SEEK_SET) != 0) throw static_cast<int>(IMG_READ_ERROR);
+  std::FILE* f = stream.get();
+  jpegstream::DecodedPicture decoded = jpegstream::DecodeStream(
+      [f](BYTE* buffer, int size) {
+        return static_cast<int>(std::fread(buffer, 1, static_cast<std::size_t>(size), f));
+      },
+      4);
+  picture.kind = Decoded::kFourComponents;
+  picture.rows = std::move(decoded.pixels);
+  picture.width = decoded.width;
+  picture.height = decoded.height;
+}
+
+BYTE* CJpegFile::PaddedRows(Decoded& picture) {
+  const int width = picture.width;
+  const int height = picture.height;
+  BYTE* packed = nullptr;
+  if (picture.kind == Decoded::kFourComponents) {
+    PageBuffer bgr(pixelconvert::AllocBytes(std::int64_t{width} * height * 3));
+    if (!bgr) throw static_cast<int>(IMG_NO_MEMORY);
+    if (!CMYKToBGR(picture.rows.get(), bgr.get(), width * height * 4)) throw 0;
+    picture.rows.reset();
+    packed = bgr.release();
+  } else {
+    if (picture.kind == Decoded::kRgb) {
+      if (!SwapRedBlueRows(picture.rows.get(), width * 3, height)) throw 0;
+    }
+    packed = picture.rows.release();
+  }
+  BYTE* padded = AlignRows(packed, width * 3, height, TRUE);
+  if (!padded) {
+    FreeVirtualMemory(packed);
+    throw static_cast<int>(IMG_NO_MEMORY);
+  }
+  return padded;
+}
+
+int CJpegFile::Load(const std::string& path, CImage* image) {
+  int result = IMG_FAILED;
+  try {
+    ClearImageCancel();
+    NullCheck(image, 0, __FILE__, __LINE__);
+    Decoded picture;
+    ReadPicture(path, picture, nullptr, nullptr, nullptr);
+    PageBuffer rows(PaddedRows(picture));
+    // The rows run from the top; the image is bottom-up, so the flip stands the picture upright.
+    CanContinue(__FILE__, __LINE__);
+    if (!image->Create(picture.width, picture.height)) throw static_cast<int>(IMG_CREATE_FAILED);
+    CanContinue(__FILE__, __LINE__);
+    if (image->SetBits(0, picture.height, 24, rows.get()) <= 0) {
+      throw static_cast<int>(IMG_CREATE_FAILED);
+    }
+    CanContinue(__FILE__, __LINE__);
+    if (!image->FlipVertical()) throw static_cast<int>(IMG_CREATE_FAILED);
+    result = IMG_OK;
+  } catch (int code) {
+    if (code != 0) result = code;
+  } catch (...) {
+    result = IMG_READ_ERROR;
+  }
+  Close();
+  if (result != IMG_OK && image) image->Release();
+  return result;
+}
+
+int CJpegFile::LoadFitted(const std::string& path, CImage* image, int targetWidth,
+                          int targetHeight, int* outSize, double* outScale, COLORREF background,
+                          BOOL fitSize, const int* maxSize) {
+  int result = IMG_FAILED;
+  try {
+    ClearImageCancel();
+    NullCheck(image, 0, __FILE__, __LINE__);
+    Decoded picture;
+    ReadPicture(path, picture, maxSize, outSize, outScale);
+    const int width = picture.width;
+    const int height = picture.height;
+    if (outSize) {
+      outSize[0] = width;
+      outSize[1] = height;
+    }
+    if (outScale) *outScale = 1.0;
+    PageBuffer rows(PaddedRows(picture));
+    CanContinue(__FILE__, __LINE__);
+    if (fitSize && targetWidth >= width && targetHeight >= height) {
+      if (!image->Create(width, height)) throw static_cast<int>(IMG_CREATE_FAILED);
+      CanContinue(__FILE__, __LINE__);
+      if (image->SetBits(0, height, 24, rows.get()) <= 0) {
+        throw static_cast<int>(IMG_CREATE_FAILED);
+      }
+    } else {
+      if (targetWidth <= 0 || targetHeight <= 0) throw static_cast<int>(IMG_CREATE_FAILED);
+      RECT r;
+      CalcFitRect(&r, width, height, targetWidth, targetHeight, TRUE, outScale);
+      int left = 0;
+      int top = 0;
+      if (fitSize) {
+        if (!image->Create(r.right - r.left, r.bottom - r.top)) {
+          throw static_cast<int>(IMG_CREATE_FAILED);
+        }
+      } else {
+        if (!image->Create(targetWidth, targetHeight)) throw static_cast<int>(IMG_CREATE_FAILED);
+        image->FillRectLTRB(0, 0, targetWidth, targetHeight, background);
+        left = r.left;
+        top = r.top;
+      }
+      CanContinue(__FILE__, __LINE__);
+      // The top-first rows are drawn as a bottom-up bitmap and the whole image flipped below,
+      // so the picture lands in the target's rectangle mirrored top to bottom.
+      if (image->StretchBits(left, top, r.right - r.left, r.bottom - r.top, 0, 0, width, height,
+                             24, width, height, rows.get(), SRCCOPY) <= 0) {
+        throw static_cast<int>(IMG_CREATE_FAILED);
+      }
+    }
+    CanContinue(__FILE__, __LINE__);
+    if (!image->FlipVertical()) throw static_cast<int>(IMG_CREATE_FAILED);
+    result = IMG_OK;
+  } catch (int code) {
+    if (code != 0) result = code;
+  } catch (...) {
+    result = IMG_READ_ERROR;
+  }
+  Close();
+  if (result != IMG_OK && image) image->Release();
+  return result;
+}
+
+int CJpegFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, int* outSize,
+                       const int* maxSize) {
+  int result = IMG_FAILED;
+  try {
+    ClearImageCancel();
+    NullCheck(pixels, 0, __FILE__, __LINE__);
+    NullCheck(outSize, 0, __FILE__, __LINE__);
+    Decoded picture;
+    ReadPicture(path, picture, maxSize, outSize, nullptr);
+    const int width = picture.width;
+    const int height = picture.height;
+    BYTE* converted = nullptr;
+    switch (picture.kind) {
+      case Decoded::kGrey:
+        converted = BGRToBGRX(picture.rows.get(), width * 3, height, TRUE);
+        break;
+      case Decoded::kRgb:
+        converted = RGBToBGRX(picture.rows.get(), width * 3, height, TRUE);
+        break;
+      case Decoded::kFourComponents:
+        converted = CMYKToBGRX(picture.rows.get(), width * 4, height, TRUE);
+        break;
+    }
+    if (!converted) throw static_cast<int>(IMG_NO_MEMORY);
+    picture.rows.release();  // freed by the conversion
+    PageBuffer out(converted);
+    if (!FlipRows(out.get(), width * 4, height)) throw 0;
+    PageBuffer plane;
+    if (maskPlane) {
+      plane.reset(pixelconvert::AllocBytes(std::int64_t{width} * height));
+      if (!plane) throw static_cast<int>(IMG_NO_MEMORY);
+    }
+    *pixels = out.release();
+    if (maskPlane) *maskPlane = plane.release();
+    outSize[0] = width;
+    outSize[1] = height;
+    result = IMG_OK;
+  } catch (int code) {
+    if (code != 0) result = code;
+  } catch (...) {
+    result = IMG_READ_ERROR;
+  }
+  Close();
+  return result;
+}

@@ -1,0 +1,140 @@
+#include "ImageProcessing/JpegStreamIO.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "ImageProcessing/JpegDecoder.h"
+#include "platform/fs.h"
+
+namespace jpegstream {
+
+namespace {
+
+[[noreturn]] void Fail(int code) { throw code; }
+
+// Resets the thread's decoding context on every way out, so a stopped decode holds nothing.
+struct DecoderReset {
+  DecoderReset() { ResetJpegDecoder(); }
+  ~DecoderReset() { ResetJpegDecoder(); }
+  DecoderReset(const DecoderReset&) = delete;
+  DecoderReset& operator=(const DecoderReset&) = delete;
+};
+
+}  // namespace
+
+ChunkSource MemorySource(const BYTE* data, int length) {
+  auto offset = std::make_shared<int>(0);
+  return [data, length, offset](BYTE* buffer, int size) {
+    const int n = std::max(0, std::min(size, length - *offset));
+    if (n > 0) std::memcpy(buffer, data + *offset, static_cast<std::size_t>(n));
+    *offset += n;
+    return n;
+  };
+}
+
+DecodedPicture DecodeStream(const ChunkSource& source, int components,
+                            const SizeCheck& sizeCheck) {
+  pixelconvert::PageBuffer input(pixelconvert::AllocBytes(kInputBlockBytes));
+  pixelconvert::PageBuffer output(pixelconvert::AllocBytes(kOutputBlockBytes));
+  if (!input || !output) Fail(IMG_NO_MEMORY);
+
+  DecoderReset reset;
+  DecodedPicture picture;
+  std::int64_t capacity = 0;
+  std::int64_t filled = 0;
+  // The real length of each chunk goes to the decoder; 0 once the stream has no more bytes,
+  // so a cut-off stream fails instead of being fed its last bytes again.
+  int length = source(input.get(), kInputBlockBytes);
+
+  auto append = [&](int produced, int rowCount) {
+    if (produced <= 0) return;
+    const std::int64_t rowBytes = std::int64_t{picture.width} * components;
+    // The decoder delivers whole rows; any other row length is a stream with another
+    // component count than the one this picture file holds.
+    if (!picture.pixels || rowCount <= 0 || std::int64_t{rowCount} * rowBytes != produced ||
+        filled + produced > capacity) {
+      Fail(IMG_READ_ERROR);
+    }
+    std::memcpy(picture.pixels.get() + filled, output.get(), static_cast<std::size_t>(produced));
+    filled += produced;
+  };
+
+  for (;;) {
+    CanContinue(__FILE__, __LINE__);
+    int produced = 0, width = 0, height = 0, rowWidth = 0, rowCount = 0;
+    const int answer = DecodeJpegStream(input.get(), length, output.get(), kOutputBlockBytes,
+                                        &produced, &width, &height, &rowWidth, &rowCount, 0);
+    if (!picture.pixels && width > 0 && height > 0) {
+      if (sizeCheck) sizeCheck(width, height);
+      if (!IsImageSizeAllowed(width, height)) Fail(IMG_NO_MEMORY);
+      capacity = std::int64_t{width} * height * components;
+      picture.pixels.reset(pixelconvert::AllocBytes(capacity));
+      if (!picture.pixels) Fail(IMG_NO_MEMORY);
+      picture.width = width;
+      picture.height = height;
+    }
+    switch (answer) {
+      case kJpegDecodeNeedInput:
+        length = source(input.get(), kInputBlockBytes);
+        break;
+      case kJpegDecodeOutputFull:
+        append(produced, rowCount);
+        break;
+      case kJpegDecodeRows:
+        append(produced, rowCount);
+        length = source(input.get(), kInputBlockBytes);
+        break;
+      case kJpegDecodeFinished:
+        append(produced, rowCount);
+        if (filled != capacity) Fail(IMG_READ_ERROR);
+        return picture;
+      default:  // kJpegDecodeFailed, and no other answer exists
+        Fail(IMG_READ_ERROR);
+    }
+  }
+}
+
+void WriteStream(CImageFile& file, const std::string& path, const JpegEncodeParams& params,
+                 const BYTE* rows, const BYTE* maskPlane) {
+  if (!file.Open(path, CImageFile::modeCreateWrite)) Fail(IMG_FILE_NOT_FOUND);
+  int code = IMG_OK;
+  try {
+    pixelconvert::PageBuffer block(pixelconvert::AllocBytes(kEncodeBlockBytes));
+    if (!block) Fail(IMG_READ_ERROR);
+    int length = 0;
+    const int head =
+        maskPlane ? EncodeEffHeader(&params, block.get(), kEncodeBlockBytes, &length)
+                  : EncodeJpegHeader(&params, block.get(), kEncodeBlockBytes, &length);
+    if (head != kJpegEncodeOk) Fail(IMG_NOT_AVAILABLE);
+    if (!file.Write(block.get(), static_cast<UINT>(length))) Fail(IMG_OPEN_FAILED);
+    const std::int64_t rowBytes = std::int64_t{params.width} * 3;
+    int answer = kJpegEncodeOk;
+    for (int start = 0; start < params.height; start += kBandRows) {
+      const BYTE* band = rows + rowBytes * start;
+      answer = maskPlane
+                   ? EncodeEffRows(&params, band, maskPlane + std::int64_t{params.width} * start,
+                                   block.get(), kEncodeBlockBytes, &length, kBandRows)
+                   : EncodeJpegRows(&params, band, block.get(), kEncodeBlockBytes, &length,
+                                    kBandRows);
+      if (answer == kJpegEncodeError) Fail(IMG_NOT_AVAILABLE);
+      // The band's coded bytes do not fit the block: the stream cannot be finished.
+      if (answer == kJpegEncodeFull) Fail(IMG_READ_ERROR);
+      if (!file.Write(block.get(), static_cast<UINT>(length))) Fail(IMG_OPEN_FAILED);
+      if (answer == kJpegEncodeFinished) break;
+    }
+    if (answer != kJpegEncodeFinished) Fail(IMG_NOT_AVAILABLE);
+  } catch (int thrown) {
+    code = thrown;
+  } catch (...) {
+    code = IMG_OPEN_FAILED;
+  }
+  file.Close();
+  if (code != IMG_OK) {
+    fs::DeleteFile(path);
+    throw code;
+  }
+}
+
+}  // namespace jpegstream

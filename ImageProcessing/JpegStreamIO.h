@@ -1,0 +1,51 @@
+#pragma once
+// The two loops the JPEG and EFF picture files share around the program's own codec: feeding
+// the streaming decoder chunk by chunk into one picture buffer, and writing an encoded stream
+// band by band into a file. Both throw enumImageResult codes as plain ints.
+#include <functional>
+#include <string>
+
+#include "ImageProcessing/ImageFile.h"
+#include "ImageProcessing/JpegEncoder.h"
+#include "ImageProcessing/PixelConvert.h"
+
+namespace jpegstream {
+
+// Chunk sizes handed to the decoder and the encoder.
+constexpr int kInputBlockBytes = 5000;
+constexpr int kOutputBlockBytes = 307200;
+constexpr int kEncodeBlockBytes = 400000;
+constexpr int kBandRows = 32;
+
+// Fills buffer with the stream's next bytes (at most size); the count, 0 at the end.
+using ChunkSource = std::function<int(BYTE* buffer, int size)>;
+// Called once, as soon as the picture's size is known and before its buffer is allocated; may
+// throw a result code (the maximum-size test).
+using SizeCheck = std::function<void(int width, int height)>;
+
+struct DecodedPicture {
+  pixelconvert::PageBuffer pixels;  // width x height x components bytes, top row first
+  int width = 0;
+  int height = 0;
+};
+
+// Decodes one whole stream with the given component count (3 or 4). Throws IMG_READ_ERROR for
+// a stream that does not decode, ends early or has another component count, IMG_NO_MEMORY when
+// a block or the picture buffer cannot be had (also for a size beyond kMaxImageBytes), and
+// IMG_CANCELLED at a pending cancel. The decoder is reset before and after.
+DecodedPicture DecodeStream(const ChunkSource& source, int components,
+                            const SizeCheck& sizeCheck = nullptr);
+
+// A chunk source over bytes in memory.
+ChunkSource MemorySource(const BYTE* data, int length);
+
+// Creates the file and writes header and bands (packed R, G, B rows from the top row, and for
+// EFF the mask plane rows; maskPlane null writes a three-component JPEG). Throws
+// IMG_FILE_NOT_FOUND when the file cannot be created, IMG_READ_ERROR when the block cannot be
+// had or a band does not fit it, IMG_NOT_AVAILABLE for an encoder refusal, IMG_OPEN_FAILED for
+// a failed write. A stream that was not finished is removed again, so no cut-off file is left
+// behind looking like a picture.
+void WriteStream(CImageFile& file, const std::string& path, const JpegEncodeParams& params,
+                 const BYTE* rows, const BYTE* maskPlane);
+
+}  // namespace jpegstream

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "ImageProcessing/Image.h"
+#include "ImageProcessing/JpegFile.h"
+#include "ImageProcessing/TiffTagReader.h"
+#include "tests/imaging/ExifTestFiles.h"
+
+using namespace exiftest;
+using jpegfiletest::Near;
+using jpegfiletest::Pixels;
+using jpegfiletest::PixelsOf;
+using imagetest::WriteFixture;
+
+namespace {
+
+int LoadPreview(const Bytes& file, CImage* image) {
+  return CJpegFile().LoadExifThumbnail(WriteFixture("camera.jpg", file), image);
+}
+
+Bytes JpegCamera(bool big) {
+  const Bytes preview = PreviewJpeg();
+  return CameraFile(
+      BuildTiff(StandardLayout(big, JpegPreviewEntries(static_cast<std::uint32_t>(preview.size())),
+                               preview)));
+}
+
+}  // namespace
+
+TEST(ExifThumbnail, JpegPreviewLoadsAsLibjpegDecodesIt) {
+  const jpegtest::Decoded reference = jpegtest::LibDecode(PreviewJpeg());
+  ASSERT_TRUE(reference.ok);
+  for (bool big : {false, true}) {
+    CImage image;
+    ASSERT_EQ(LoadPreview(JpegCamera(big), &image), IMG_OK) << (big ? "MM" : "II");
+    const Pixels p = PixelsOf(image);
+    ASSERT_EQ(p.width, 40);
+    ASSERT_EQ(p.height, 24);
+    int worst = 0;
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 40; ++x)
+        for (int c = 0; c < 3; ++c)
+          worst = std::max(worst, std::abs(int(p.At(x, y)[2 - c]) -
+                                           int(reference.pixels[(y * 40 + x) * 3 + c])));
+    EXPECT_LE(worst, 3) << (big ? "MM" : "II");
+    EXPECT_GT(p.At(2, 2)[2], 180);  // red at the top left
+    EXPECT_LT(p.At(2, 2)[1], 60);
+  }
+}
+
+TEST(ExifThumbnail, UncompressedPreviewLoadsExactly) {
+  const int w = 160, h = 120;
+  Bytes rgb(static_cast<std::size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* q = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+      q[0] = static_cast<std::uint8_t>(x);
+      q[1] = static_cast<std::uint8_t>(y);
+      q[2] = static_cast<std::uint8_t>(x + y);
+    }
+  CImage image;
+  ASSERT_EQ(LoadPreview(CameraFile(BuildTiff(StandardLayout(false, RgbPreviewEntries(w, h, 57600), rgb))),
+                        &image),
+            IMG_OK);
+  const Pixels p = PixelsOf(image);
+  ASSERT_EQ(p.width, w);
+  ASSERT_EQ(p.height, h);
+  for (int y = 0; y < h; y += 7)
+    for (int x = 0; x < w; x += 5) {
+      const std::uint8_t* q = p.At(x, y);
+      ASSERT_EQ(q[2], x);
+      ASSERT_EQ(q[1], y);
+      ASSERT_EQ(q[0], std::uint8_t(x + y));
+    }
+  EXPECT_EQ(LoadPreview(CameraFile(BuildTiff(
+                            StandardLayout(false, RgbPreviewEntries(w, 4294967295u, 57600), rgb))),
+                        &image),
+            IMG_FAILED);
+  // A row count whose product with the width wraps around to the byte count in 32 bits.
+  EXPECT_EQ(LoadPreview(CameraFile(BuildTiff(StandardLayout(
+                            false, RgbPreviewEntries(0x10000, 0x5556, 0x20000), rgb))),
+                        &image),
+            IMG_FAILED);
+}
+
+TEST(ExifThumbnail, FileLayoutCodes) {
+  const Bytes good = JpegCamera(false);
+  // JFIF first, the Exif segment later.
+  Bytes app0 = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
+  app0.insert(app0.end(), good.begin() + 2, good.end());
+  Bytes notExif = good;
+  notExif[6] = 'X';
+  Bytes badMagic = good;
+  badMagic[14] = 43;  // the 42 of the little-endian header
+  const Bytes g = jpegfiletest::LibEncodeSpace(Bytes(16 * 16, 128), 16, 16, JCS_GRAYSCALE, 1);
+  const Bytes grey = CameraFile(BuildTiff(
+      StandardLayout(false, JpegPreviewEntries(static_cast<std::uint32_t>(g.size())), g)));
+  struct Case {
+    const char* name;
+    Bytes file;
+    int expected;
+  } cases[] = {
+      {"APP0 first", app0, IMG_UNSUPPORTED},
+      {"not Exif", notExif, IMG_UNSUPPORTED},
+      {"short file", Bytes{0xFF, 0xD8, 0xFF}, IMG_UNSUPPORTED},
+      {"bad 42", badMagic, IMG_FAILED},
+      {"greyscale preview", grey, IMG_FAILED},
+      {"APP1 length 8", CameraFile(Bytes(16, 0), 8), IMG_NO_MEMORY},
+      {"APP1 length 2", CameraFile(Bytes(16, 0), 2), IMG_NO_MEMORY},
+  };
+  for (const Case& c : cases) {
+    CImage image;
+    EXPECT_EQ(LoadPreview(c.file, &image), c.expected) << c.name;
+  }
+  CImage image;
+  EXPECT_EQ(CJpegFile().LoadExifThumbnail(jpegfiletest::PathOf("missing.jpg"), &image),
+            IMG_FILE_NOT_FOUND);
+}
+
+TEST(ExifThumbnail, DirectoryWalk) {
+  const Bytes preview = PreviewJpeg();
+  const std::uint32_t n = static_cast<std::uint32_t>(preview.size());
+  // Compression only in IFD1, reached through the next-directory link: the standard layout.
+  CImage image;
+  EXPECT_EQ(LoadPreview(JpegCamera(true), &image), IMG_OK);
+
+  // An Exif pointer beyond 64 KiB ends the look-up before IFD1 is reached.
+  TiffLayout far = StandardLayout(false, JpegPreviewEntries(n), preview);
+  far.directories[0].entries[1] = {34665, 4, 1, 70000, Ref::kRaw};
+  EXPECT_EQ(LoadPreview(CameraFile(BuildTiff(far)), &image), IMG_FAILED);
+
+  // A preview described in the Exif sub-directory is found where its pointer stands.
+  TiffLayout inExif = StandardLayout(false, {}, preview);
+  inExif.directories[1].entries = JpegPreviewEntries(n);
+  inExif.directories[0].next = -1;
+  EXPECT_EQ(LoadPreview(CameraFile(BuildTiff(inExif)), &image), IMG_OK);
+}
+
+TEST(TiffTagReader, TypeSizesAndValuePlaces) {
+  for (auto [type, size] : {std::pair{7, 1}, {5, 8}, {3, 2}, {4, 4}, {12, 8}, {2, 1}, {99, 1}})
+    EXPECT_EQ(CTiffTagReader::TypeSize(static_cast<WORD>(type)), size) << type;
+
+  TiffLayout t;
+  Directory d;
+  d.entries.push_back({0x1000, 3, 2, 0x00070005, Ref::kRaw});  // two SHORTs in the entry
+  d.entries.push_back({0x1001, 3, 3, 0, Ref::kPayload});       // three SHORTs at an offset
+  t.directories = {d};
+  Writer values(false);
+  values.U16(11);
+  values.U16(22);
+  values.U16(33);
+  t.payload = values.b;
+  Bytes tiff = BuildTiff(t);
+  // The builder writes a two-SHORT value as one 16-bit word; put both in place.
+  tiff[8 + 2 + 8] = 5;
+  tiff[8 + 2 + 9] = 0;
+  tiff[8 + 2 + 10] = 7;
+  tiff[8 + 2 + 11] = 0;
+  CTiffTagReader reader(tiff.data(), static_cast<int>(tiff.size()));
+  WORD type = 0;
+  int count = 0;
+  const BYTE* value = nullptr;
+  ASSERT_TRUE(reader.FindTag(&type, &count, &value, 0x1000));
+  EXPECT_EQ(value, tiff.data() + 8 + 2 + 8);
+  EXPECT_EQ(reader.ReadShort(value + 2), 7);
+  ASSERT_TRUE(reader.FindTag(&type, &count, &value, 0x1001));
+  EXPECT_EQ(type, 3);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(value, tiff.data() + 8 + 2 + 24 + 4);
+  EXPECT_EQ(reader.ReadShort(value + 4), 33);
+  EXPECT_FALSE(reader.FindTag(&type, &count, &value, 0x1002));
+
+  // The same value one byte shorter than the data it needs: not found.
+  CTiffTagReader cut(tiff.data(), static_cast<int>(tiff.size()) - 1);
+  EXPECT_FALSE(cut.FindTag(&type, &count, &value, 0x1001));
+  EXPECT_TRUE(cut.FindTag(&type, &count, &value, 0x1000));
+
+  Bytes bad = tiff;
+  bad[2] = 0x2B;
+  EXPECT_FALSE(CTiffTagReader(bad.data(), static_cast<int>(bad.size())).FindTag(&type, &count, &value, 0x1000));
+  bad = tiff;
+  bad[2] = 0x00;
+  bad[3] = 0x2A;  // the other order of the 42 is taken too
+  EXPECT_TRUE(CTiffTagReader(bad.data(), static_cast<int>(bad.size())).FindTag(&type, &count, &value, 0x1000));
+}
