@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ImageProcessing/JpegDct.h"
 #include "ImageProcessing/JpegTables.h"
 
@@ -12,6 +16,12 @@ namespace {
 
 constexpr int kLookBits = 9;
 constexpr int kMaxBlocksPerMcu = 10;
+
+struct AcFast {
+  std::int16_t value = 0;   // the EXTENDed coefficient
+  std::uint8_t run = 0;     // zeros before it
+  std::uint8_t length = 0;  // code and value bits together; 0: decode the long way
+};
 
 struct HuffTable {
   bool defined = false;
@@ -22,6 +32,8 @@ struct HuffTable {
   std::int32_t valptr[17] = {};
   // Codes of up to kLookBits bits: (length << 8) | symbol, 0 for a longer code.
   std::uint16_t look[1 << kLookBits] = {};
+  // AC codes whose value bits also fit the lookahead: the coefficient decoded in one step.
+  AcFast fast[1 << kLookBits] = {};
 };
 
 struct QuantTable {
@@ -69,6 +81,8 @@ struct Context {
   int mcusPerRow = 0;
   int mcuRows = 0;
   bool useDirect = false;
+  bool common = false;    // one of the three common layouts
+  int blockBase[4] = {};  // first block of each frame component within an MCU
   std::uint16_t compQuant[4][64] = {};
   // Per frame component and MCU pixel: where its sample lies among the MCU's decoded blocks.
   std::vector<std::uint16_t> sampleOffset[4];
@@ -167,6 +181,20 @@ bool BuildHuffTable(HuffTable& t, const std::uint8_t counts[16], const std::uint
     for (int j = 0; j < (1 << shift); ++j) {
       t.look[first + j] = static_cast<std::uint16_t>((lengths[i] << 8) | symbols[i]);
     }
+  }
+  // A coefficient symbol (size 1..15) whose code and value bits fit the lookahead.
+  for (int peek = 0; peek < (1 << kLookBits); ++peek) {
+    t.fast[peek] = AcFast{};
+    const std::uint16_t e = t.look[peek];
+    if (!e) continue;
+    const int length = e >> 8;
+    const int rs = e & 0xFF;
+    const int size = rs & 15;
+    if (size == 0 || length + size > kLookBits) continue;
+    const int bits = (peek >> (kLookBits - length - size)) & ((1 << size) - 1);
+    const int value = bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits;
+    t.fast[peek] = AcFast{static_cast<std::int16_t>(value), static_cast<std::uint8_t>(rs >> 4),
+                          static_cast<std::uint8_t>(length + size)};
   }
   t.defined = true;
   return true;
@@ -285,6 +313,7 @@ bool StartScan(Context& c, const std::uint8_t* p, int len) {
                 ((y.h == 2 && y.v == 2) || (y.h == 2 && y.v == 1) || (y.h == 1 && y.v == 1));
   if (c.components == 4 && (c.comp[3].h != y.h || c.comp[3].v != y.v)) common = false;
   c.useDirect = common && c.direct;
+  c.common = common;
 
   int blockBase[4] = {0, 0, 0, 0};
   int b = 0;
@@ -294,6 +323,7 @@ bool StartScan(Context& c, const std::uint8_t* p, int len) {
     for (int n = 0; n < c.comp[j].h * c.comp[j].v; ++n) c.blockComp[b++] = j;
   }
   c.blocksPerMcu = b;
+  for (int j = 0; j < 4; ++j) c.blockBase[j] = blockBase[j];
   for (int j = 0; j < c.components; ++j) {
     const Component& k = c.comp[j];
     const int sx = hmax / k.h;
@@ -388,7 +418,27 @@ struct BitReader {
   int zeroBits = 0;
   bool markerHit = false;
 
+  // Tops the bits up to more than 56.
   inline void Fill() {
+    if (bits > 56) return;
+    if (zeroBits == 0 && end - pos >= 8) {
+      // Whole bytes at once when none of them is 0xFF.
+      std::uint64_t word;
+      std::memcpy(&word, data + pos, 8);
+      word = __builtin_bswap64(word);
+      const int n = (64 - bits) >> 3;
+      const std::uint64_t inv = ~word;
+      const std::uint64_t ff = (inv - 0x0101010101010101ull) & ~inv & 0x8080808080808080ull;
+      if ((ff & (~std::uint64_t(0) << (64 - 8 * n))) == 0) {
+        acc = n == 8 ? word : (acc << (8 * n)) | (word >> (64 - 8 * n));
+        bits += 8 * n;
+        pos += static_cast<std::size_t>(n);
+        return;
+      }
+    }
+    FillSlow();
+  }
+  void FillSlow() {
     if (zeroBits == 0) {
       while (bits <= 56) {
         if (pos >= end) break;
@@ -412,6 +462,12 @@ struct BitReader {
       bits += 8;
       zeroBits += 8;
     }
+  }
+  // Whether fewer than 57 stream bits follow the current point: then a reader that tops up
+  // before every symbol has met the end of the held bytes (or a marker) here.
+  bool NearEnd() {
+    if (zeroBits == 0) Fill();
+    return zeroBits > 0 && bits - zeroBits < 57;
   }
   inline std::uint32_t Peek(int n) const {
     return static_cast<std::uint32_t>(acc >> (bits - n)) & ((1u << n) - 1);
@@ -450,23 +506,53 @@ inline int Extend(std::uint32_t v, int s) {
 }
 
 // Decodes one block into coef, which must be all zero; touched receives the positions set
-// (past the DC term) so that the caller can clear them again cheaply.
+// (past the DC term) so that the caller can clear them again cheaply, l1 the sum of the absolute
+// dequantised values. On failure the reader is left where the failing symbol starts.
 bool DecodeBlock(BitReader& br, const HuffTable& dc, const HuffTable& ac, int& pred,
                  const std::uint16_t* quant, std::int32_t* coef, std::uint8_t* touched,
-                 int& touchedCount) {
+                 int& touchedCount, std::int64_t& l1) {
   br.Fill();
   int s = 0;
-  if (!DecodeSymbol(br, dc, s) || s > 15) return false;
+  const int dcStart = br.bits;
+  if (!DecodeSymbol(br, dc, s)) return false;
+  if (s > 15) {
+    br.bits = dcStart;
+    return false;
+  }
   int diff = 0;
   if (s) diff = Extend(br.Get(s), s);
   // Coefficients are 16-bit quantities; a damaged stream must not overflow the predictor.
   const int value = static_cast<std::int16_t>(pred + diff);
   pred = value;
   coef[0] = value * quant[0];
+  std::int64_t sum = coef[0] < 0 ? -static_cast<std::int64_t>(coef[0]) : coef[0];
+  int count = 0;
   for (int k = 1; k < 64;) {
-    br.Fill();
+    // A code and its value bits take at most 31 bits.
+    if (br.bits < 32) br.Fill();
+    const int start = br.bits;
+    const AcFast f = ac.fast[br.Peek(kLookBits)];
+    if (f.length) {
+      br.bits -= f.length;
+      k += f.run;
+      if (k > 63) {
+        br.bits = start;
+        touchedCount = count;
+        return false;
+      }
+      const int n = jpegtables::kZigZagToNatural[k];
+      const std::int32_t v = f.value * quant[n];
+      coef[n] = v;
+      sum += v < 0 ? -v : v;
+      touched[count++] = static_cast<std::uint8_t>(n);
+      ++k;
+      continue;
+    }
     int rs = 0;
-    if (!DecodeSymbol(br, ac, rs)) return false;
+    if (!DecodeSymbol(br, ac, rs)) {
+      touchedCount = count;
+      return false;
+    }
     const int r = rs >> 4;
     s = rs & 15;
     if (rs == 0x00) break;
@@ -475,14 +561,22 @@ bool DecodeBlock(BitReader& br, const HuffTable& dc, const HuffTable& ac, int& p
       continue;
     }
     k += r;
-    if (k > 63) return false;
+    if (k > 63) {
+      br.bits = start;
+      touchedCount = count;
+      return false;
+    }
     if (s) {
       const int n = jpegtables::kZigZagToNatural[k];
-      coef[n] = Extend(br.Get(s), s) * quant[n];
-      touched[touchedCount++] = static_cast<std::uint8_t>(n);
+      const std::int32_t v = Extend(br.Get(s), s) * quant[n];
+      coef[n] = v;
+      sum += v < 0 ? -static_cast<std::int64_t>(v) : v;
+      touched[count++] = static_cast<std::uint8_t>(n);
     }
     ++k;
   }
+  touchedCount = count;
+  l1 = sum;
   return true;
 }
 
@@ -501,8 +595,8 @@ void OutputMcu(const Context& c, const std::int16_t* samples, std::uint8_t* rowS
   const std::uint16_t* o2 = c.sampleOffset[2].data();
   const std::uint16_t* o3 = n == 4 ? c.sampleOffset[3].data() : nullptr;
   for (int y = 0; y < rows; ++y) {
-    std::uint8_t* dst = rowStart + static_cast<std::size_t>(y) * stride +
-                        static_cast<std::size_t>(x0) * n;
+    std::uint8_t* dst =
+        rowStart + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x0) * n;
     const int base = y * c.mcuWidth;
     if (c.useDirect) {
       for (int x = 0; x < cols; ++x) {
@@ -527,6 +621,99 @@ void OutputMcu(const Context& c, const std::int16_t* samples, std::uint8_t* rowS
   }
 }
 
+// Eight pixels of one row of a common-layout MCU: y and the fourth component as 8 samples,
+// cb and cr as 8 samples each (already spread over the pixels they cover).
+#if defined(__SSE2__)
+inline void ConvertEight(const Context& c, __m128i y, __m128i cb, __m128i cr, __m128i k,
+                         std::uint8_t* px) {
+  const __m128i bias = _mm_set1_epi16(128);
+  __m128i r, g, b;
+  if (c.useDirect) {
+    r = _mm_add_epi16(y, bias);
+    g = _mm_add_epi16(cb, bias);
+    b = _mm_add_epi16(cr, bias);
+  } else {
+    // The formulas with the constants split so that every lane stays in 16 bits:
+    // R = Y + 128 + Cr + (103 Cr >> 8); B = Y + 128 + 2 Cb + floor(-934 Cb / 4096);
+    // G = Y + 128 + floor((-2819 Cb - 5850 Cr) / 8192) in 32-bit lanes.
+    const __m128i yb = _mm_add_epi16(y, bias);
+    r = _mm_add_epi16(_mm_add_epi16(yb, cr),
+                      _mm_srai_epi16(_mm_mullo_epi16(cr, _mm_set1_epi16(103)), 8));
+    b = _mm_add_epi16(_mm_add_epi16(yb, _mm_add_epi16(cb, cb)),
+                      _mm_mulhi_epi16(cb, _mm_set1_epi16(-14944)));
+    const __m128i kg = _mm_set1_epi32(static_cast<int>((static_cast<unsigned>(-5850) << 16) |
+                                                       (static_cast<unsigned>(-2819) & 0xFFFFu)));
+    const __m128i glo = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(cb, cr), kg), 13);
+    const __m128i ghi = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(cb, cr), kg), 13);
+    g = _mm_add_epi16(yb, _mm_packs_epi32(glo, ghi));
+  }
+  const __m128i r8 = _mm_packus_epi16(r, r), g8 = _mm_packus_epi16(g, g);
+  const __m128i b8 = _mm_packus_epi16(b, b);
+  const __m128i k8 = _mm_packus_epi16(_mm_add_epi16(k, bias), _mm_setzero_si128());
+  const __m128i rg = _mm_unpacklo_epi8(r8, g8), bk = _mm_unpacklo_epi8(b8, k8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(px), _mm_unpacklo_epi16(rg, bk));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(px + 16), _mm_unpackhi_epi16(rg, bk));
+}
+#endif
+
+// The three common layouts: Y 1x1, 2x1 or 2x2 over 1x1 chroma, a fourth component laid out
+// like Y. The same numbers as OutputMcu, eight pixels at a time.
+void OutputCommonMcu(const Context& c, const std::int16_t* samples, std::uint8_t* rowStart) {
+#if defined(__SSE2__)
+  const int n = c.components;
+  const int x0 = c.mcuX * c.mcuWidth;
+  const int cols = std::min(c.mcuWidth, c.width - x0);
+  const int rows = std::min(c.mcuHeight, c.height - c.mcuY * c.mcuHeight);
+  const std::size_t stride = static_cast<std::size_t>(c.width) * n;
+  const int hy = c.comp[0].h, vy = c.comp[0].v;
+  const std::int16_t* yBase = samples + c.blockBase[0] * 64;
+  const std::int16_t* cbBase = samples + c.blockBase[1] * 64;
+  const std::int16_t* crBase = samples + c.blockBase[2] * 64;
+  const std::int16_t* kBase = n == 4 ? samples + c.blockBase[3] * 64 : nullptr;
+  alignas(16) std::uint8_t four[32];
+  std::uint8_t three[28];
+  for (int y = 0; y < rows; ++y) {
+    std::uint8_t* dst =
+        rowStart + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x0) * n;
+    const int yRow = (y >> 3) * hy * 64 + (y & 7) * 8;
+    const int cRow = (y / vy) * 8;
+    const __m128i cbRow = _mm_load_si128(reinterpret_cast<const __m128i*>(cbBase + cRow));
+    const __m128i crRow = _mm_load_si128(reinterpret_cast<const __m128i*>(crBase + cRow));
+    for (int gx = 0; gx < hy; ++gx) {
+      const int count = std::min(8, cols - gx * 8);
+      if (count <= 0) break;
+      const __m128i yv = _mm_load_si128(reinterpret_cast<const __m128i*>(yBase + yRow + gx * 64));
+      const __m128i kv =
+          kBase ? _mm_load_si128(reinterpret_cast<const __m128i*>(kBase + yRow + gx * 64))
+                : _mm_setzero_si128();
+      __m128i cb = cbRow, cr = crRow;
+      if (hy == 2) {
+        cb = gx ? _mm_unpackhi_epi16(cbRow, cbRow) : _mm_unpacklo_epi16(cbRow, cbRow);
+        cr = gx ? _mm_unpackhi_epi16(crRow, crRow) : _mm_unpacklo_epi16(crRow, crRow);
+      }
+      ConvertEight(c, yv, cb, cr, kv, four);
+      std::uint8_t* d = dst + gx * 8 * n;
+      if (n == 4) {
+        if (count == 8) {
+          std::memcpy(d, four, 32);
+        } else {
+          std::memcpy(d, four, static_cast<std::size_t>(count) * 4);
+        }
+      } else {
+        for (int i = 0; i < 8; ++i) std::memcpy(three + 3 * i, four + 4 * i, 4);
+        if (count == 8) {
+          std::memcpy(d, three, 24);
+        } else {
+          std::memcpy(d, three, static_cast<std::size_t>(count) * 3);
+        }
+      }
+    }
+  }
+#else
+  OutputMcu(c, samples, rowStart);
+#endif
+}
+
 inline std::size_t RowBytes(const Context& c, int mcuRow) {
   const int rows = std::min(c.mcuHeight, c.height - mcuRow * c.mcuHeight);
   return static_cast<std::size_t>(rows) * static_cast<std::size_t>(c.width) *
@@ -548,7 +735,8 @@ int DecodeRows(Context& c, std::uint8_t* out, std::size_t outSize, std::size_t& 
   std::memset(coef, 0, sizeof(coef));
   std::uint8_t touched[kMaxBlocksPerMcu][64];
   int touchedCount[kMaxBlocksPerMcu];
-  std::int16_t samples[kMaxBlocksPerMcu * 64];
+  std::int64_t l1[kMaxBlocksPerMcu];
+  alignas(16) std::int16_t samples[kMaxBlocksPerMcu * 64];
   auto clearBlocks = [&](int blocks) {
     for (int b = 0; b < blocks; ++b) {
       coef[b][0] = 0;
@@ -583,14 +771,20 @@ int DecodeRows(Context& c, std::uint8_t* out, std::size_t outSize, std::size_t& 
       const Component& k = c.comp[j];
       touchedCount[b] = 0;
       ok = DecodeBlock(br, c.huff[k.dc], c.huff[2 + k.ac], pred[j], c.compQuant[j], coef[b],
-                       touched[b], touchedCount[b]);
+                       touched[b], touchedCount[b], l1[b]);
       decoded = b + 1;
     }
-    if (!ok || br.bits < br.zeroBits) {
+    if (!ok) {
       clearBlocks(decoded);
-      // Bits beyond the held bytes were needed (or gave an invalid code): more input helps
-      // unless a marker stands there.
-      if (br.zeroBits == 0 || br.markerHit) return kJpegDecodeFailed;
+      // An invalid code near the end of the held bytes may read zero bits that stand for bytes
+      // still to come: more input helps unless a marker stands there.
+      if (!br.NearEnd() || br.markerHit) return kJpegDecodeFailed;
+      return needInput();
+    }
+    if (br.bits < br.zeroBits) {
+      clearBlocks(decoded);
+      // Bits beyond the held bytes were needed: more input helps unless a marker stands there.
+      if (br.markerHit) return kJpegDecodeFailed;
       return needInput();
     }
     // The MCU is whole: drop the zero bits and keep the state.
@@ -599,9 +793,22 @@ int DecodeRows(Context& c, std::uint8_t* out, std::size_t outSize, std::size_t& 
     c.pos = br.pos;
     for (int j = 0; j < 4; ++j) c.pred[j] = pred[j];
 
-    for (int b = 0; b < c.blocksPerMcu; ++b) jpegdct::InverseDct(coef[b], samples + b * 64);
+    for (int b = 0; b < c.blocksPerMcu; ++b) {
+      std::int16_t* block = samples + b * 64;
+      if (touchedCount[b] == 0) {
+        jpegdct::InverseDctDcOnly(coef[b][0], block);
+      } else if (l1[b] <= jpegdct::kFastInverseLimit) {
+        jpegdct::InverseDctBounded(coef[b], block);
+      } else {
+        jpegdct::InverseDct(coef[b], block);
+      }
+    }
     clearBlocks(c.blocksPerMcu);
-    OutputMcu(c, samples, out + rowBase);
+    if (c.common) {
+      OutputCommonMcu(c, samples, out + rowBase);
+    } else {
+      OutputMcu(c, samples, out + rowBase);
+    }
 
     if (++c.mcuX < c.mcusPerRow) continue;
     c.mcuX = 0;

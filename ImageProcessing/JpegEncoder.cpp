@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ImageProcessing/JpegDct.h"
 #include "ImageProcessing/JpegEffHead.h"
@@ -42,12 +47,19 @@ struct EncoderState {
   // Values a band restores when it does not fit.
   int bandStartRow = 0;
   int bandStartRestart = 0;
-  // Tables: quantisation values and their reciprocals, natural order.
+  // Tables: quantisation values and their divisors, natural order.
   std::uint8_t quant[3][64];
-  std::uint32_t reciprocal[3][64];
+  jpegdct::QuantDivisors divisors[3];
   HuffTable dc[2];
   HuffTable ac[2];
   BYTE scratch[kMaxMcuBytes];
+  // One MCU row of samples after the colour conversion, level-shifted, with its pad samples.
+  int lumaStride = 0;
+  int chromaStride = 0;
+  std::vector<std::int16_t> lumaPlane;
+  std::vector<std::int16_t> cbPlane;
+  std::vector<std::int16_t> crPlane;
+  std::vector<std::int16_t> maskPlane;
 };
 
 thread_local EncoderState t_state;
@@ -56,23 +68,16 @@ void BuildQuantTables(EncoderState& s, int quality) {
   jpegtables::ScaleQuantTable(jpegtables::kLuminanceQuant, quality, s.quant[0]);
   jpegtables::ScaleQuantTable(jpegtables::kChrominanceQuant, quality, s.quant[1]);
   jpegtables::ScaleQuantTable(jpegtables::kUnitQuant, 100, s.quant[2]);
-  // Division by a value up to 255 as a multiply: exact for magnitudes below 4096, and the
-  // coefficients of 8-bit samples stay below 1100.
-  for (int t = 0; t < 3; ++t) {
-    for (int i = 0; i < 64; ++i) {
-      const std::uint32_t q = s.quant[t][i];
-      s.reciprocal[t][i] = ((1u << 20) + q - 1) / q;
-    }
-  }
+  for (int t = 0; t < 3; ++t) jpegdct::BuildQuantDivisors(s.quant[t], s.divisors[t]);
 }
 
-void BuildHuffTable(const HuffmanSpec& spec, HuffTable& table) {
+void BuildHuffTable(const HuffmanSpec& huff, HuffTable& table) {
   std::uint16_t codes[256];
   std::uint8_t lengths[256];
   table = HuffTable{};
-  jpegtables::GenerateHuffmanCodes(spec.counts, spec.symbolCount, codes, lengths);
-  for (int i = 0; i < spec.symbolCount; ++i) {
-    table.symbol[spec.symbols[i]] = HuffCode{codes[i], lengths[i]};
+  jpegtables::GenerateHuffmanCodes(huff.counts, huff.symbolCount, codes, lengths);
+  for (int i = 0; i < huff.symbolCount; ++i) {
+    table.symbol[huff.symbols[i]] = HuffCode{codes[i], lengths[i]};
   }
 }
 
@@ -95,12 +100,12 @@ void Put16(BYTE*& p, int v) {
   *p++ = static_cast<BYTE>(v & 0xFF);
 }
 
-void WriteDht(BYTE*& p, int classAndId, const HuffmanSpec& spec) {
+void WriteDht(BYTE*& p, int classAndId, const HuffmanSpec& huff) {
   *p++ = static_cast<BYTE>(classAndId);
-  std::memcpy(p, spec.counts, 16);
+  std::memcpy(p, huff.counts, 16);
   p += 16;
-  std::memcpy(p, spec.symbols, static_cast<std::size_t>(spec.symbolCount));
-  p += spec.symbolCount;
+  std::memcpy(p, huff.symbols, static_cast<std::size_t>(huff.symbolCount));
+  p += huff.symbolCount;
 }
 
 int EncodeHeader(const JpegEncodeParams* params, BYTE* dst, unsigned dstSize, int* outLen,
@@ -199,29 +204,43 @@ int EncodeHeader(const JpegEncodeParams* params, BYTE* dst, unsigned dstSize, in
   return kJpegEncodeOk;
 }
 
-// Appends bits to the entropy-coded output with the 0xFF stuffing.
+// Appends bits to the entropy-coded output with the 0xFF stuffing. Bits gather in a 64-bit word
+// that goes out eight bytes at a time; whole bytes are also sent after every MCU, so that what an
+// MCU produced is known when it ends.
 struct BitWriter {
   std::uint64_t acc = 0;
-  int bits = 0;  // bits held in the low end of acc
+  int free = 64;  // bits not yet used at the top of acc
   BYTE* out = nullptr;
 
-  inline void Put(std::uint32_t code, int length) {
-    acc = (acc << length) | code;
-    bits += length;
-    if (bits >= 32) Drain();
-  }
-  inline void Drain() {
-    // Four bytes at once when none of them is 0xFF (which would need a stuffed 0x00).
-    while (bits >= 32) {
-      const std::uint32_t word = static_cast<std::uint32_t>(acc >> (bits - 32));
-      if ((word & ~((~word & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) & 0x80808080u) != 0) break;
-      out[0] = static_cast<BYTE>(word >> 24);
-      out[1] = static_cast<BYTE>(word >> 16);
-      out[2] = static_cast<BYTE>(word >> 8);
-      out[3] = static_cast<BYTE>(word);
-      out += 4;
-      bits -= 32;
+  // length 1..32, code below 2^length.
+  inline void Put(std::uint64_t code, int length) {
+    if (length < free) {
+      acc = (acc << length) | code;
+      free -= length;
+      return;
     }
+    const int over = length - free;
+    Emit64((acc << free) | (code >> over));
+    acc = code & ((std::uint64_t(1) << over) - 1);
+    free = 64 - over;
+  }
+  inline void Emit64(std::uint64_t word) {
+    const std::uint64_t inv = ~word;
+    if (((inv - 0x0101010101010101ull) & ~inv & 0x8080808080808080ull) == 0) {
+      const std::uint64_t be = __builtin_bswap64(word);
+      std::memcpy(out, &be, 8);
+      out += 8;
+      return;
+    }
+    for (int shift = 56; shift >= 0; shift -= 8) {
+      const BYTE b = static_cast<BYTE>(word >> shift);
+      *out++ = b;
+      if (b == 0xFF) *out++ = 0;
+    }
+  }
+  // Sends every whole byte held.
+  inline void Drain() {
+    int bits = 64 - free;
     while (bits >= 8) {
       bits -= 8;
       const BYTE b = static_cast<BYTE>(acc >> bits);
@@ -229,10 +248,12 @@ struct BitWriter {
       if (b == 0xFF) *out++ = 0;
     }
     acc &= (std::uint64_t(1) << bits) - 1;
+    free = 64 - bits;
   }
   // Fills the last byte with 1-bits.
   inline void Pad() {
     Drain();
+    const int bits = 64 - free;
     if (bits > 0) {
       const int fill = 8 - bits;
       Put((1u << fill) - 1, fill);
@@ -243,39 +264,70 @@ struct BitWriter {
 
 inline int Category(int magnitude) { return std::bit_width(static_cast<unsigned>(magnitude)); }
 
-inline void EncodeBlock(BitWriter& bw, const int* samples, const std::uint32_t* reciprocal, int& pred,
-                        const HuffTable& dc, const HuffTable& ac) {
-  int coef[64];
-  jpegdct::ForwardDct(samples, coef);
-  // Quantise in natural order (a loop the compiler vectorises), then reorder.
-  int quantised[64];
-  for (int i = 0; i < 64; ++i) {
-    const int c = coef[i];
-    const std::uint32_t m = static_cast<std::uint32_t>(c < 0 ? -c : c);
-    const int q = static_cast<int>((m * reciprocal[i]) >> 20);
-    quantised[i] = c < 0 ? -q : q;
+// Bit k of ZigZagBits()[r][b] is set when zig-zag position k is natural position r * 8 + j for a
+// set bit j of b: turns the non-zero pattern of a row into zig-zag positions.
+struct ZigZagMaskTable {
+  std::uint64_t bits[8][256];
+  ZigZagMaskTable() {
+    int zigzagOf[64];
+    for (int k = 0; k < 64; ++k) zigzagOf[jpegtables::kZigZagToNatural[k]] = k;
+    for (int r = 0; r < 8; ++r) {
+      for (int b = 0; b < 256; ++b) {
+        std::uint64_t m = 0;
+        for (int j = 0; j < 8; ++j) {
+          if (b & (1 << j)) m |= std::uint64_t(1) << zigzagOf[r * 8 + j];
+        }
+        bits[r][b] = m;
+      }
+    }
   }
-  int zz[64];
-  std::uint64_t nonZero = 0;
-  for (int k = 0; k < 64; ++k) {
-    const int v = quantised[jpegtables::kZigZagToNatural[k]];
-    zz[k] = v;
-    nonZero |= std::uint64_t(v != 0) << k;
+};
+const ZigZagMaskTable& ZigZagBits() {
+  static const ZigZagMaskTable table;
+  return table;
+}
+
+// The non-zero coefficients of a quantised block (natural order) as zig-zag positions.
+inline std::uint64_t NonZeroZigZag(const std::int16_t* q, const ZigZagMaskTable& t) {
+  std::uint64_t m = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (int r = 0; r < 8; r += 2) {
+    const __m128i a =
+        _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + r * 8)), zero);
+    const __m128i b =
+        _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + r * 8 + 8)), zero);
+    const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+    const unsigned nz = ~zeros & 0xFFFFu;
+    m |= t.bits[r][nz & 0xFF] | t.bits[r + 1][nz >> 8];
   }
+#else
+  for (int r = 0; r < 8; ++r) {
+    unsigned nz = 0;
+    for (int j = 0; j < 8; ++j) nz |= unsigned(q[r * 8 + j] != 0) << j;
+    m |= t.bits[r][nz];
+  }
+#endif
+  return m;
+}
+
+inline void EncodeBlock(BitWriter& bw, const std::int16_t* samples, std::ptrdiff_t stride,
+                        const jpegdct::QuantDivisors& divisors, int& pred, const HuffTable& dc,
+                        const HuffTable& ac, const ZigZagMaskTable& zzBits) {
+  alignas(16) std::int16_t q[64];
+  jpegdct::ForwardDctQuantise(samples, stride, divisors, q);
   // DC difference.
-  const int diff = zz[0] - pred;
-  pred = zz[0];
+  const int diff = q[0] - pred;
+  pred = q[0];
   {
     const int s = Category(diff < 0 ? -diff : diff);
     const HuffCode& h = dc.symbol[s];
-    bw.Put(h.code, static_cast<int>(h.length));
-    if (s) {
-      const int v = diff < 0 ? diff - 1 : diff;
-      bw.Put(static_cast<std::uint32_t>(v) & ((1u << s) - 1), s);
-    }
+    const std::uint32_t v =
+        static_cast<std::uint32_t>(diff < 0 ? diff - 1 : diff) & ((1u << s) - 1);
+    bw.Put((std::uint64_t(h.code) << s) | v, static_cast<int>(h.length) + s);
   }
   // AC terms: runs of zeros between the non-zero positions.
-  std::uint64_t rest = nonZero & ~std::uint64_t(1);
+  std::uint64_t rest = NonZeroZigZag(q, zzBits) & ~std::uint64_t(1);
   int last = 0;
   while (rest) {
     const int k = std::countr_zero(rest);
@@ -286,11 +338,11 @@ inline void EncodeBlock(BitWriter& bw, const int* samples, const std::uint32_t* 
       bw.Put(z.code, static_cast<int>(z.length));
       run -= 16;
     }
-    const int v = zz[k];
+    const int v = q[jpegtables::kZigZagToNatural[k]];
     const int s = Category(v < 0 ? -v : v);
     const HuffCode& h = ac.symbol[(run << 4) | s];
-    bw.Put(h.code, static_cast<int>(h.length));
-    bw.Put(static_cast<std::uint32_t>(v < 0 ? v - 1 : v) & ((1u << s) - 1), s);
+    const std::uint32_t bits = static_cast<std::uint32_t>(v < 0 ? v - 1 : v) & ((1u << s) - 1);
+    bw.Put((std::uint64_t(h.code) << s) | bits, static_cast<int>(h.length) + s);
     last = k;
   }
   if (last != 63) {
@@ -300,6 +352,109 @@ inline void EncodeBlock(BitWriter& bw, const int* samples, const std::uint32_t* 
 }
 
 inline int Clamp128(int v) { return v < -128 ? -128 : (v > 127 ? 127 : v); }
+
+// The colour formulas of one pixel.
+inline std::int16_t LumaOf(const BYTE* px) {
+  return static_cast<std::int16_t>(Clamp128(((77 * px[0] + 150 * px[1] + 29 * px[2]) >> 8) - 128));
+}
+inline std::int16_t CbOf(const BYTE* px) {
+  return static_cast<std::int16_t>(Clamp128((131 * px[2] - 44 * px[0] - 87 * px[1]) >> 8));
+}
+inline std::int16_t CrOf(const BYTE* px) {
+  return static_cast<std::int16_t>(Clamp128((131 * px[0] - 110 * px[1] - 21 * px[2]) >> 8));
+}
+
+#if defined(__SSE2__)
+// 16 packed R, G, B pixels into one register per channel.
+inline void LoadRgb16(const BYTE* p, __m128i& r, __m128i& g, __m128i& b) {
+  const __m128i t00 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i t01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const __m128i t02 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+  // Four rounds of the same three-way byte interleave undo the packing.
+  const __m128i t10 = _mm_unpacklo_epi8(t00, _mm_unpackhi_epi64(t01, t01));
+  const __m128i t11 = _mm_unpacklo_epi8(_mm_unpackhi_epi64(t00, t00), t02);
+  const __m128i t12 = _mm_unpacklo_epi8(t01, _mm_unpackhi_epi64(t02, t02));
+  const __m128i t20 = _mm_unpacklo_epi8(t10, _mm_unpackhi_epi64(t11, t11));
+  const __m128i t21 = _mm_unpacklo_epi8(_mm_unpackhi_epi64(t10, t10), t12);
+  const __m128i t22 = _mm_unpacklo_epi8(t11, _mm_unpackhi_epi64(t12, t12));
+  const __m128i t30 = _mm_unpacklo_epi8(t20, _mm_unpackhi_epi64(t21, t21));
+  const __m128i t31 = _mm_unpacklo_epi8(_mm_unpackhi_epi64(t20, t20), t22);
+  const __m128i t32 = _mm_unpacklo_epi8(t21, _mm_unpackhi_epi64(t22, t22));
+  r = _mm_unpacklo_epi8(t30, _mm_unpackhi_epi64(t31, t31));
+  g = _mm_unpacklo_epi8(_mm_unpackhi_epi64(t30, t30), t32);
+  b = _mm_unpacklo_epi8(t31, _mm_unpackhi_epi64(t32, t32));
+}
+
+// The formulas on eight pixels in 16-bit lanes (0..255). Luma's sum stays below 2^16, so it is
+// formed modulo 2^16 and shifted logically. For chroma, x >> 8 is computed as
+// ((x - d) / 2 + (d >> 1)) >> 7 with d the odd part of x, so that no lane leaves 16 bits.
+inline __m128i Luma8(__m128i r, __m128i g, __m128i b) {
+  const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(r, _mm_set1_epi16(77)),
+                                                  _mm_mullo_epi16(g, _mm_set1_epi16(150))),
+                                    _mm_mullo_epi16(b, _mm_set1_epi16(29)));
+  return _mm_sub_epi16(_mm_srli_epi16(sum, 8), _mm_set1_epi16(128));
+}
+inline __m128i Clamp8(__m128i v) {
+  return _mm_min_epi16(_mm_max_epi16(v, _mm_set1_epi16(-128)), _mm_set1_epi16(127));
+}
+inline __m128i Cb8(__m128i r, __m128i g, __m128i b) {
+  // 131 B - 44 R - 87 G = 2 (65 B - 22 R - 43 G) + (B - G)
+  const __m128i half = _mm_sub_epi16(_mm_mullo_epi16(b, _mm_set1_epi16(65)),
+                                     _mm_add_epi16(_mm_mullo_epi16(r, _mm_set1_epi16(22)),
+                                                   _mm_mullo_epi16(g, _mm_set1_epi16(43))));
+  const __m128i h = _mm_add_epi16(half, _mm_srai_epi16(_mm_sub_epi16(b, g), 1));
+  return Clamp8(_mm_srai_epi16(h, 7));
+}
+inline __m128i Cr8(__m128i r, __m128i g, __m128i b) {
+  // 131 R - 110 G - 21 B = 2 (65 R - 55 G - 10 B) + (R - B)
+  const __m128i half = _mm_sub_epi16(_mm_mullo_epi16(r, _mm_set1_epi16(65)),
+                                     _mm_add_epi16(_mm_mullo_epi16(g, _mm_set1_epi16(55)),
+                                                   _mm_mullo_epi16(b, _mm_set1_epi16(10))));
+  const __m128i h = _mm_add_epi16(half, _mm_srai_epi16(_mm_sub_epi16(r, b), 1));
+  return Clamp8(_mm_srai_epi16(h, 7));
+}
+#endif
+
+// Converts one picture row: luma for every pixel of the row; chroma (when cb is not null) for
+// every pixel (step 1) or every second pixel (step 2). Writes `width` luma samples and
+// ceil(width / step) chroma samples.
+void ConvertRow(const BYTE* src, int width, int step, std::int16_t* y, std::int16_t* cb,
+                std::int16_t* cr) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+  for (; x + 16 <= width; x += 16) {
+    __m128i r, g, b;
+    LoadRgb16(src + x * 3, r, g, b);
+    const __m128i rl = _mm_unpacklo_epi8(r, zero), rh = _mm_unpackhi_epi8(r, zero);
+    const __m128i gl = _mm_unpacklo_epi8(g, zero), gh = _mm_unpackhi_epi8(g, zero);
+    const __m128i bl = _mm_unpacklo_epi8(b, zero), bh = _mm_unpackhi_epi8(b, zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y + x), Luma8(rl, gl, bl));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y + x + 8), Luma8(rh, gh, bh));
+    if (!cb) continue;
+    if (step == 1) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cb + x), Cb8(rl, gl, bl));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cb + x + 8), Cb8(rh, gh, bh));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cr + x), Cr8(rl, gl, bl));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cr + x + 8), Cr8(rh, gh, bh));
+    } else {
+      // The even pixels are the low bytes of the 16-bit lanes.
+      const __m128i re = _mm_and_si128(r, lowBytes), ge = _mm_and_si128(g, lowBytes),
+                    be = _mm_and_si128(b, lowBytes);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cb + x / 2), Cb8(re, ge, be));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cr + x / 2), Cr8(re, ge, be));
+    }
+  }
+#endif
+  for (int i = x; i < width; ++i) y[i] = LumaOf(src + i * 3);
+  if (cb) {
+    for (int i = x; i < width; i += step) {
+      cb[i / step] = CbOf(src + i * 3);
+      cr[i / step] = CrOf(src + i * 3);
+    }
+  }
+}
 
 void StartGeometry(EncoderState& s) {
   const JpegEncodeParams& p = s.params;
@@ -311,6 +466,86 @@ void StartGeometry(EncoderState& s) {
   s.mcuRows = (p.height + s.mcuHeight - 1) / s.mcuHeight;
   s.restartCounter = 0;
   BuildTables(s);
+  // Planes of one MCU row, padded to whole MCUs.
+  s.lumaStride = s.mcusPerRow * s.mcuWidth;
+  s.chromaStride = s.mcusPerRow * 8;
+  const std::size_t luma = static_cast<std::size_t>(s.lumaStride) * s.mcuHeight;
+  const std::size_t chroma = static_cast<std::size_t>(s.chromaStride) * 8;
+  s.lumaPlane.assign(luma, 0);
+  s.cbPlane.assign(chroma, 0);
+  s.crPlane.assign(chroma, 0);
+  s.maskPlane.assign(s.components == 4 ? luma : 0, 0);
+}
+
+// Fills a plane row's pad samples (from `from` to the stride) with the sample before them.
+inline void PadRow(std::int16_t* row, int from, int stride) {
+  for (int x = from; x < stride; ++x) row[x] = row[from - 1];
+}
+
+// Extraction and colour conversion of one MCU row into the planes: the last real column is
+// repeated into the pad columns and (in the last MCU row) the last real row into the pad rows.
+void ConvertMcuRow(EncoderState& s, const BYTE* rows, const BYTE* maskRows, int realRows) {
+  const int width = s.params.width;
+  const std::size_t stride = static_cast<std::size_t>(width) * 3;
+  const int stepX = s.sampling == 0 ? 1 : 2;
+  const int stepY = s.sampling == 2 ? 2 : 1;
+  const int chromaCount = (width + stepX - 1) / stepX;
+  for (int y = 0; y < s.mcuHeight; ++y) {
+    std::int16_t* luma = s.lumaPlane.data() + static_cast<std::size_t>(y) * s.lumaStride;
+    const bool chroma = y % stepY == 0;
+    std::int16_t* cb = s.cbPlane.data() + static_cast<std::size_t>(y / stepY) * s.chromaStride;
+    std::int16_t* cr = s.crPlane.data() + static_cast<std::size_t>(y / stepY) * s.chromaStride;
+    std::int16_t* mask = s.components == 4
+                             ? s.maskPlane.data() + static_cast<std::size_t>(y) * s.lumaStride
+                             : nullptr;
+    if (y >= realRows) {
+      // A pad row: the same source row as the last real one, so the same samples.
+      const int from = realRows - 1;
+      std::memcpy(luma, s.lumaPlane.data() + static_cast<std::size_t>(from) * s.lumaStride,
+                  sizeof(std::int16_t) * s.lumaStride);
+      if (mask)
+        std::memcpy(mask, s.maskPlane.data() + static_cast<std::size_t>(from) * s.lumaStride,
+                    sizeof(std::int16_t) * s.lumaStride);
+      if (chroma) {
+        const int cfrom = from / stepY;
+        // The chroma row of a pad row reads the last real row too; when that row's own chroma
+        // row was converted already (it is a sampled row), copy it, else convert.
+        if (from % stepY == 0 && cfrom != y / stepY) {
+          std::memcpy(cb, s.cbPlane.data() + static_cast<std::size_t>(cfrom) * s.chromaStride,
+                      sizeof(std::int16_t) * s.chromaStride);
+          std::memcpy(cr, s.crPlane.data() + static_cast<std::size_t>(cfrom) * s.chromaStride,
+                      sizeof(std::int16_t) * s.chromaStride);
+        } else {
+          const BYTE* src = rows + static_cast<std::size_t>(from) * stride;
+          ConvertRow(src, width, stepX, luma, cb, cr);  // luma is the same values again
+          const BYTE* lastPx = src + static_cast<std::size_t>(width - 1) * 3;
+          for (int x = chromaCount; x < s.chromaStride; ++x) {
+            cb[x] = CbOf(lastPx);
+            cr[x] = CrOf(lastPx);
+          }
+          PadRow(luma, width, s.lumaStride);
+        }
+      }
+      continue;
+    }
+    const BYTE* src = rows + static_cast<std::size_t>(y) * stride;
+    ConvertRow(src, width, stepX, luma, chroma ? cb : nullptr, chroma ? cr : nullptr);
+    PadRow(luma, width, s.lumaStride);
+    if (chroma) {
+      // Pad chroma samples read the last real column, which need not be a sampled one.
+      const BYTE* lastPx = src + static_cast<std::size_t>(width - 1) * 3;
+      const std::int16_t cbLast = CbOf(lastPx), crLast = CrOf(lastPx);
+      for (int x = chromaCount; x < s.chromaStride; ++x) {
+        cb[x] = cbLast;
+        cr[x] = crLast;
+      }
+    }
+    if (mask) {
+      const BYTE* m = maskRows + static_cast<std::size_t>(y) * width;
+      for (int x = 0; x < width; ++x) mask[x] = static_cast<std::int16_t>(m[x] - 128);
+      PadRow(mask, width, s.lumaStride);
+    }
+  }
 }
 
 // Codes one MCU row whose first picture row is rows (and maskRows). Appends to dst at *outLen.
@@ -318,72 +553,34 @@ int CodeMcuRow(EncoderState& s, const BYTE* rows, const BYTE* maskRows, BYTE* ds
                int* outLen) {
   if (s.mcuRow <= 1) StartGeometry(s);
   const JpegEncodeParams& p = s.params;
-  const int width = p.width;
   const bool last = s.mcuRow == s.mcuRows;
   const int firstRow = (s.mcuRow - 1) * s.mcuHeight;
   const int realRows = last ? p.height - firstRow : s.mcuHeight;
-  const int mcuW = s.mcuWidth;
-  const int mcuH = s.mcuHeight;
-  const int stride = width * 3;
+  ConvertMcuRow(s, rows, maskRows, realRows);
 
+  const ZigZagMaskTable& zzBits = ZigZagBits();
   int pred[4] = {0, 0, 0, 0};
   BitWriter bw;
-  // Luma and mask work areas hold the MCU at full resolution; chroma only at its sample points.
-  int yArea[4][64];
-  int mArea[4][64];
-  int cb[64];
-  int cr[64];
-  const BYTE* rowPtr[16];
-  const BYTE* maskPtr[16];
-  for (int y = 0; y < mcuH; ++y) {
-    const int r = y < realRows ? y : realRows - 1;
-    rowPtr[y] = rows + static_cast<std::size_t>(r) * stride;
-    maskPtr[y] = maskRows ? maskRows + static_cast<std::size_t>(r) * width : nullptr;
-  }
-  const int chromaStepX = s.sampling == 0 ? 1 : 2;
-  const int chromaStepY = s.sampling == 2 ? 2 : 1;
+  const std::ptrdiff_t ls = s.lumaStride;
+  const std::ptrdiff_t cs = s.chromaStride;
+  // Offsets of the Y (and mask) blocks inside an MCU: left to right, then top to bottom.
+  const std::ptrdiff_t blockAt[4] = {0, 8, 8 * ls, 8 * ls + 8};
 
   for (int mx = 0; mx < s.mcusPerRow; ++mx) {
-    const int x0 = mx * mcuW;
-    const int realCols = (mx == s.mcusPerRow - 1) ? width - x0 : mcuW;
-    int col[16];
-    for (int x = 0; x < mcuW; ++x) col[x] = x0 + (x < realCols ? x : realCols - 1);
-
-    for (int y = 0; y < mcuH; ++y) {
-      const BYTE* src = rowPtr[y];
-      int* yDst = yArea[(y >> 3) * (s.yBlocks == 4 ? 2 : 1)] + (y & 7) * 8;
-      for (int x = 0; x < mcuW; ++x) {
-        const BYTE* px = src + col[x] * 3;
-        const int r = px[0], g = px[1], b = px[2];
-        yDst[(x >> 3) * 64 + (x & 7)] = Clamp128(((77 * r + 150 * g + 29 * b) >> 8) - 128);
-      }
-      if ((y % chromaStepY) == 0) {
-        const int cy = y / chromaStepY;
-        for (int cx = 0; cx < 8; ++cx) {
-          const BYTE* px = src + col[cx * chromaStepX] * 3;
-          const int r = px[0], g = px[1], b = px[2];
-          cb[cy * 8 + cx] = Clamp128((131 * b - 44 * r - 87 * g) >> 8);
-          cr[cy * 8 + cx] = Clamp128((131 * r - 110 * g - 21 * b) >> 8);
-        }
-      }
-      if (s.components == 4) {
-        const BYTE* m = maskPtr[y];
-        int* mDst = mArea[(y >> 3) * (s.yBlocks == 4 ? 2 : 1)] + (y & 7) * 8;
-        for (int x = 0; x < mcuW; ++x) mDst[(x >> 3) * 64 + (x & 7)] = m[col[x]] - 128;
-      }
-    }
-
     const int spaceLeft = dstSize - *outLen;
     const bool direct = spaceLeft > kMaxMcuBytes;
     BYTE* start = direct ? dst + *outLen : s.scratch;
     bw.out = start;
+    const std::int16_t* luma = s.lumaPlane.data() + static_cast<std::ptrdiff_t>(mx) * s.mcuWidth;
     for (int b = 0; b < s.yBlocks; ++b)
-      EncodeBlock(bw, yArea[b], s.reciprocal[0], pred[0], s.dc[0], s.ac[0]);
-    EncodeBlock(bw, cb, s.reciprocal[1], pred[1], s.dc[1], s.ac[1]);
-    EncodeBlock(bw, cr, s.reciprocal[1], pred[2], s.dc[1], s.ac[1]);
+      EncodeBlock(bw, luma + blockAt[b], ls, s.divisors[0], pred[0], s.dc[0], s.ac[0], zzBits);
+    const std::ptrdiff_t c = static_cast<std::ptrdiff_t>(mx) * 8;
+    EncodeBlock(bw, s.cbPlane.data() + c, cs, s.divisors[1], pred[1], s.dc[1], s.ac[1], zzBits);
+    EncodeBlock(bw, s.crPlane.data() + c, cs, s.divisors[1], pred[2], s.dc[1], s.ac[1], zzBits);
     if (s.components == 4) {
+      const std::int16_t* mask = s.maskPlane.data() + static_cast<std::ptrdiff_t>(mx) * s.mcuWidth;
       for (int b = 0; b < s.yBlocks; ++b)
-        EncodeBlock(bw, mArea[b], s.reciprocal[2], pred[3], s.dc[0], s.ac[0]);
+        EncodeBlock(bw, mask + blockAt[b], ls, s.divisors[2], pred[3], s.dc[0], s.ac[0], zzBits);
     }
     bw.Drain();
     const int produced = static_cast<int>(bw.out - start);
@@ -430,7 +627,8 @@ int EncodeRows(const JpegEncodeParams* params, const BYTE* rows, const BYTE* mas
     std::printf("\nData is not 24 bits per pixel.\n");
     return kJpegEncodeError;
   }
-  if (rows == nullptr || dst == nullptr || outLen == nullptr || dstSize <= 0) return kJpegEncodeError;
+  if (rows == nullptr || dst == nullptr || outLen == nullptr || dstSize <= 0)
+    return kJpegEncodeError;
   if (components == 4 && maskRows == nullptr) return kJpegEncodeError;
   // Band calls continue the encoding that a header call of the same variant started, with the
   // same parameters; anything else would code a stream that its head does not describe.
@@ -445,9 +643,9 @@ int EncodeRows(const JpegEncodeParams* params, const BYTE* rows, const BYTE* mas
   const std::size_t rowStride = static_cast<std::size_t>(params->width) * 3;
   for (unsigned i = 0; i < mcuRowsInBand; ++i) {
     const std::size_t offset = static_cast<std::size_t>(i) * mcuHeight;
-    const int answer = CodeMcuRow(s, rows + offset * rowStride,
-                                  maskRows ? maskRows + offset * params->width : nullptr, dst,
-                                  dstSize, outLen);
+    const int answer =
+        CodeMcuRow(s, rows + offset * rowStride,
+                   maskRows ? maskRows + offset * params->width : nullptr, dst, dstSize, outLen);
     if (answer != kJpegEncodeOk) return answer;
   }
   return kJpegEncodeOk;

@@ -29,7 +29,7 @@ extern const HuffmanSpec kChrominanceAc;
 void ScaleQuantTable(const std::uint8_t base[64], int quality, std::uint8_t out[64]);
 
 // Code generation of the standard (code lengths, then codes counting up within each length).
-// codes[i] and lengths[i] belong to spec.symbols[i]. Returns false for a table whose codes do not
+// codes[i] and lengths[i] belong to huff.symbols[i]. Returns false for a table whose codes do not
 // fit their lengths or that holds more than 256 symbols.
 bool GenerateHuffmanCodes(const std::uint8_t counts[16], int symbolCount, std::uint16_t* codes,
                           std::uint8_t* lengths);

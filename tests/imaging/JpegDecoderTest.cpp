@@ -201,9 +201,11 @@ Bytes Patched(Bytes s, std::size_t at, std::initializer_list<std::uint8_t> bytes
 
 // Inserts a segment right after SOI.
 Bytes WithSegment(const Bytes& s, const Bytes& segment) {
-  Bytes r(s.begin(), s.begin() + 2);
-  r.insert(r.end(), segment.begin(), segment.end());
-  r.insert(r.end(), s.begin() + 2, s.end());
+  // Sized first: growing a two-byte vector trips g++ 12's bounds warning at -O3.
+  Bytes r(s.size() + segment.size());
+  std::copy(s.begin(), s.begin() + 2, r.begin());
+  std::copy(segment.begin(), segment.end(), r.begin() + 2);
+  std::copy(s.begin() + 2, s.end(), r.begin() + 2 + static_cast<std::ptrdiff_t>(segment.size()));
   return r;
 }
 

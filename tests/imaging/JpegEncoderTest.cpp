@@ -423,13 +423,4 @@ TEST(JpegEncoderThreads, EncodingsOnTwoThreadsDoNotMeet) {
   EXPECT_EQ(gotB, refB);
 }
 
-TEST(JpegEncoderInternals, ReciprocalQuantisationEqualsTruncatingDivision) {
-  // The encoder divides by multiplying; check it against plain division over the whole range of
-  // coefficient magnitudes up to four times what 8-bit samples can give, for every table value.
-  for (std::uint32_t q = 1; q <= 255; ++q) {
-    const std::uint32_t r = ((1u << 20) + q - 1) / q;
-    for (std::uint32_t m = 0; m < 4096; ++m) ASSERT_EQ((m * r) >> 20, m / q) << m << "/" << q;
-  }
-}
-
 }  // namespace
