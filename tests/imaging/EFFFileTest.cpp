@@ -80,8 +80,9 @@ Bytes ThumbnailSegment(const Bytes& stream, int w, int h, int lengthOverride = -
 
 // SOI, the given header segment and thumbnails, then the tables and scan of a saved file.
 Bytes Assemble(const Bytes& header, const std::vector<Bytes>& thumbnails, const Bytes& saved) {
-  Bytes f = {0xFF, 0xD8};
-  f.insert(f.end(), header.begin(), header.end());
+  Bytes f = header;
+  const std::uint8_t soi[] = {0xFF, 0xD8};
+  f.insert(f.begin(), soi, soi + 2);
   for (const Bytes& t : thumbnails) f.insert(f.end(), t.begin(), t.end());
   f.insert(f.end(), saved.begin() + 97, saved.end());
   return f;

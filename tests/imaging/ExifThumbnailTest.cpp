@@ -85,8 +85,10 @@ TEST(ExifThumbnail, UncompressedPreviewLoadsExactly) {
 TEST(ExifThumbnail, FileLayoutCodes) {
   const Bytes good = JpegCamera(false);
   // JFIF first, the Exif segment later.
-  Bytes app0 = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
-  app0.insert(app0.end(), good.begin() + 2, good.end());
+  const std::uint8_t jfif[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F',
+                               0,    1,    1,    0,    0,    1,    0,   1,   0,   0};
+  Bytes app0(good.begin() + 2, good.end());
+  app0.insert(app0.begin(), jfif, jfif + sizeof jfif);
   Bytes notExif = good;
   notExif[6] = 'X';
   Bytes badMagic = good;
