@@ -10,6 +10,8 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Icon.h"
 
+class CArchive;
+
 class CImage {
  public:
   CImage() = default;
@@ -116,6 +118,43 @@ class CImage {
                       int cySrc, int dataWidth, int dataHeight, const void* bits, DWORD rop);
   int StretchBitsTiled(int xDst, int yDst, int cxDst, int cyDst, int xSrc, int ySrc, int cxSrc,
                        int cySrc, const void* bits, BITMAPINFO* header, DWORD rop);
+
+  // Pictures from and to files; results are enumImageResult values. The loads release the image
+  // first (the two thumbnail loads do not) and leave it empty on failure; the saves answer
+  // IMG_NOT_AVAILABLE for an invalid image without touching any file.
+  // The reader is chosen by the extension's first 4 or 5 letters (".jpg", ".jpeg", ".bmp",
+  // ".tif", ".tiff", ".eff", ".tga"); ".ef2" answers IMG_NOT_AVAILABLE, anything else
+  // IMG_UNSUPPORTED.
+  int LoadFile(const std::string& path);
+  // As LoadFile without Targa; the values after the path go to the reader's fitted load.
+  int LoadFileFitted(const std::string& path, int targetWidth, int targetHeight, int* outSize,
+                     double* outScale, COLORREF background, BOOL fitSize, const int* maxSize);
+  // The reader chosen by the whole extension; its raw 32-bit buffer and mask plane.
+  static int ReadRawFile(const std::string& path, BYTE** pixels, BYTE** maskPlane, int* outSize,
+                         const int* maxSize);
+  // A 32-bit work file whose fourth byte is the mask.
+  int LoadBMP(const std::string& path);
+  int LoadJPEG(const std::string& path);
+  int LoadEFFThumbnail(const std::string& path);
+  int LoadJPEGThumbnail(const std::string& path);
+  int SaveBMP(const std::string& path);
+  int SaveJPEG(const std::string& path, int sampling, int quality);
+  int SaveEFF(const std::string& path, int sampling, int quality);
+  // Writes the rectangle (top-down coordinates) of a JPEG file as a new JPEG file; an empty
+  // rectangle writes the whole picture. 1, or 0 with nothing written.
+  static BOOL CropJPEGFile(const std::string& source, const std::string& destination, RECT r);
+
+  // The image and its mask from width x height 32-bit bottom-up pixels whose fourth byte is the
+  // transparency: at their own size, reduced into targetSize (fitSize set), or placed centred
+  // in an image of targetSize filled with background (fitSize clear). scaleOut receives the
+  // scale whenever the picture was fitted. An enumImageResult; a null or empty buffer gives
+  // IMG_FAILED and leaves the image as it was.
+  int SetFromBGRA(const BYTE* pixels, int width, int height, const int* targetSize,
+                  double* scaleOut, COLORREF background, BOOL fitSize);
+
+  // The clipboard form: the path of a 32-bit work file in the temporary clip folder. Loading
+  // accepts only a file directly inside that folder; anything else leaves the image empty.
+  void Serialize(CArchive& archive);
 
  private:
   HDC m_hDC = nullptr;

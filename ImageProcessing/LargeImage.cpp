@@ -1,0 +1,319 @@
+#include "ImageProcessing/LargeImage.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "ImageProcessing/Image.h"
+#include "foundation/Check.h"
+#include "foundation/MemoryBlock.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/GdiObject.h"
+
+namespace {
+
+// Rows of a band and sides of a tile: no temporary bitmap grows beyond this, whatever the
+// canvas size.
+constexpr int kBandRows = 64;
+constexpr int kTileSide = 64;
+
+void Check(const void* value, int line) { NullCheck(value, 0, __FILE__, line); }
+void Check(long long value, int line) { BoolCheck(value, 0, __FILE__, line); }
+
+std::size_t RowBytes(int width) { return static_cast<std::size_t>(width) * 4; }
+
+// Start of the row y (counted from the top) of a bottom-up canvas.
+BYTE* CanvasRow(BYTE* pixels, int width, int height, int y) {
+  return pixels + static_cast<std::size_t>(height - 1 - y) * RowBytes(width);
+}
+
+// The screen-compatible memory context a band or tile is drawn on.
+HDC CreateBandContext() {
+  HDC screen = ::GetDC(nullptr);
+  Check(screen, __LINE__);
+  HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  Check(dc, __LINE__);
+  return dc;
+}
+
+// A page-allocated 32-bit header, freed when the holder goes.
+struct Header {
+  Header(int width, int height) : info(CImage::BuildBitmapInfo(width, height, 32, nullptr, 0)) {
+    Check(info, __LINE__);
+  }
+  ~Header() { FreeVirtualMemory(info); }
+  Header(const Header&) = delete;
+  Header& operator=(const Header&) = delete;
+  BITMAPINFO* info;
+};
+
+}  // namespace
+
+CLargeImage::~CLargeImage() { Release(); }
+
+int CLargeImage::Create(int cx, int cy) {
+  Release();
+  try {
+    Check(cx > 0 && cy > 0, __LINE__);
+    const std::int64_t bytes = std::int64_t{cx} * cy * 4;
+    Check(bytes <= INT32_MAX, __LINE__);
+    m_pBits = static_cast<BYTE*>(AllocVirtualMemory(static_cast<int>(bytes)));
+    Check(m_pBits, __LINE__);
+    std::memset(m_pBits, 0xFF, static_cast<std::size_t>(bytes));
+    m_nWidth = cx;
+    m_nHeight = cy;
+    return 1;
+  } catch (int) {
+    Release();
+    return 0;
+  }
+}
+
+void CLargeImage::Release() {
+  EndBand();
+  delete m_pMask;  // releases its own canvas (and any mask of it)
+  m_pMask = nullptr;
+  if (m_pBits) FreeVirtualMemory(m_pBits);
+  m_pBits = nullptr;
+  m_nWidth = 0;
+  m_nHeight = 0;
+}
+
+int CLargeImage::CreateMask() {
+  if (!m_pMask) m_pMask = new CLargeImage;
+  if (!m_pMask->Create(m_nWidth, m_nHeight)) return 0;
+  return m_pMask->FillRect(0, 0, m_nWidth, m_nHeight, RGB(0, 0, 0));
+}
+
+int CLargeImage::SetMaskFromColorKey(const CLargeImage* source, COLORREF key) {
+  try {
+    Check(source, __LINE__);
+    Check(source->IsValid() && IsValid(), __LINE__);
+    Check(source->m_nWidth == m_nWidth && source->m_nHeight == m_nHeight, __LINE__);
+    Check(m_pMask && m_pMask->IsValid(), __LINE__);
+    Check(m_pMask->m_nWidth == m_nWidth && m_pMask->m_nHeight == m_nHeight, __LINE__);
+    const BYTE blue = GetBValue(key), green = GetGValue(key), red = GetRValue(key);
+    const std::size_t count = static_cast<std::size_t>(m_nWidth) * m_nHeight;
+    const BYTE* s = source->m_pBits;
+    BYTE* m = m_pMask->m_pBits;
+    for (std::size_t i = 0; i < count; ++i, s += 4, m += 4)
+      m[2] = (s[0] == blue && s[1] == green && s[2] == red) ? 255 : 0;
+    return 1;
+  } catch (int) {
+    return 0;
+  }
+}
+
+BYTE* CLargeImage::GetMaskPlane() const {
+  if (!m_pMask || !m_pMask->IsValid()) return nullptr;
+  const std::int64_t count = std::int64_t{m_pMask->m_nWidth} * m_pMask->m_nHeight;
+  auto* plane = static_cast<BYTE*>(AllocVirtualMemory(static_cast<int>(count)));
+  if (!plane) return nullptr;
+  const BYTE* m = m_pMask->m_pBits;
+  for (std::int64_t i = 0; i < count; ++i) plane[i] = m[4 * i + 2];
+  return plane;
+}
+
+void CLargeImage::SetBkColor(COLORREF colour) {
+  m_crBk = colour;
+  m_bBkColorSet = TRUE;
+}
+
+void CLargeImage::ResetBkColor() {
+  m_crBk = 0;
+  m_bBkColorSet = FALSE;
+}
+
+void CLargeImage::SetTextColor(COLORREF colour) {
+  m_crText = colour;
+  m_bTextColorSet = TRUE;
+}
+
+void CLargeImage::ResetTextColor() {
+  m_crText = 0;
+  m_bTextColorSet = FALSE;
+}
+
+// ---- bands and tiles -------------------------------------------------------------------------
+
+int CLargeImage::OpenBand(int firstRow, int rowCount, int width, int height, BYTE* pixels) {
+  if (!pixels || width <= 0 || height <= 0) return 0;
+  const int f = std::max(firstRow, 0);
+  const int n = std::min(rowCount, height - f);
+  if (n <= 0) return 1;
+  EndBand();
+  try {
+    m_hBandDC = CreateBandContext();
+    Header header(width, n);
+    void* bits = nullptr;
+    m_hBandBitmap = CreateDIBSection(m_hBandDC, header.info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    Check(m_hBandBitmap, __LINE__);
+    m_hPrevObject = ::SelectObject(m_hBandDC, m_hBandBitmap);
+    Check(m_hPrevObject, __LINE__);
+    // The band's rows start at buffer row height - n - f, counted from the bottom.
+    const BYTE* first = pixels + static_cast<std::size_t>(height - n - f) * RowBytes(width);
+    Check(SetDIBits(m_hBandDC, m_hBandBitmap, 0, static_cast<UINT>(n), first, header.info,
+                    DIB_RGB_COLORS) == n,
+          __LINE__);
+    return 1;
+  } catch (int) {
+    EndBand();
+    return 0;
+  }
+}
+
+int CLargeImage::CloseBand(int firstRow, int rowCount, int width, int height, BYTE* pixels) {
+  if (!pixels || width <= 0 || height <= 0) return 0;
+  const int f = std::max(firstRow, 0);
+  const int n = std::min(rowCount, height - f);
+  if (n <= 0) return 1;
+  try {
+    Check(m_hBandDC && m_hBandBitmap, __LINE__);
+    Check(m_hBandBitmap->Width() == width && m_hBandBitmap->Height() == n, __LINE__);
+    Header header(width, n);
+    BYTE* first = pixels + static_cast<std::size_t>(height - n - f) * RowBytes(width);
+    Check(GetDIBits(m_hBandDC, m_hBandBitmap, 0, static_cast<UINT>(n), first, header.info,
+                    DIB_RGB_COLORS) == n,
+          __LINE__);
+    return 1;
+  } catch (int) {
+    EndBand();
+    return 0;
+  }
+}
+
+int CLargeImage::OpenTile(int x, int y, int cx, int cy, int width, int height, BYTE* pixels) {
+  if (!pixels || width <= 0 || height <= 0) return 0;
+  x = std::max(x, 0);
+  y = std::max(y, 0);
+  cx = std::min(cx, width - x);
+  cy = std::min(cy, height - y);
+  if (cx <= 0 || cy <= 0) return 1;
+  EndBand();
+  try {
+    m_hBandDC = CreateBandContext();
+    Header tile(cx, cy);
+    void* bits = nullptr;
+    m_hBandBitmap = CreateDIBSection(m_hBandDC, tile.info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    Check(m_hBandBitmap, __LINE__);
+    m_hPrevObject = ::SelectObject(m_hBandDC, m_hBandBitmap);
+    Check(m_hPrevObject, __LINE__);
+    // The whole canvas is the source; its rows count from the bottom.
+    Header canvas(width, height);
+    Check(SetDIBitsToDevice(m_hBandDC, 0, 0, static_cast<DWORD>(cx), static_cast<DWORD>(cy), x,
+                            height - y - cy, 0, static_cast<UINT>(height), pixels, canvas.info,
+                            DIB_RGB_COLORS) > 0,
+          __LINE__);
+    return 1;
+  } catch (int) {
+    EndBand();
+    return 0;
+  }
+}
+
+int CLargeImage::CloseTile(int x, int y, int cx, int cy, int width, int height, BYTE* pixels) {
+  if (!pixels || width <= 0 || height <= 0) return 0;
+  x = std::max(x, 0);
+  y = std::max(y, 0);
+  cx = std::min(cx, width - x);
+  cy = std::min(cy, height - y);
+  if (cx <= 0 || cy <= 0) return 1;
+  BYTE* tileBits = nullptr;
+  try {
+    Check(m_hBandDC && m_hBandBitmap, __LINE__);
+    Check(m_hBandBitmap->Width() == cx && m_hBandBitmap->Height() == cy, __LINE__);
+    Header header(cx, cy);
+    tileBits = static_cast<BYTE*>(AllocVirtualMemory(cx * cy * 4));
+    Check(tileBits, __LINE__);
+    Check(GetDIBits(m_hBandDC, m_hBandBitmap, 0, static_cast<UINT>(cy), tileBits, header.info,
+                    DIB_RGB_COLORS) == cy,
+          __LINE__);
+    for (int r = 0; r < cy; ++r) {
+      const BYTE* from = tileBits + static_cast<std::size_t>(cy - 1 - r) * RowBytes(cx);
+      std::memcpy(CanvasRow(pixels, width, height, y + r) + RowBytes(x), from, RowBytes(cx));
+    }
+    FreeVirtualMemory(tileBits);
+    return 1;
+  } catch (int) {
+    if (tileBits) FreeVirtualMemory(tileBits);
+    EndBand();
+    return 0;
+  }
+}
+
+void CLargeImage::EndBand() {
+  if (m_hBandDC) {
+    SelectClipRgn(m_hBandDC, nullptr);
+    if (m_hPrevObject) ::SelectObject(m_hBandDC, m_hPrevObject);
+    DeleteDC(m_hBandDC);
+  }
+  if (m_hBandBitmap) DeleteObject(m_hBandBitmap);
+  m_hBandDC = nullptr;
+  m_hBandBitmap = nullptr;
+  m_hPrevObject = nullptr;
+}
+
+// ---- drawing ---------------------------------------------------------------------------------
+
+int CLargeImage::FillRect(int x, int y, int cx, int cy, COLORREF colour) {
+  if (!IsValid()) return 0;
+  HBRUSH brush = CreateSolidBrush(colour);
+  if (!brush) return 0;
+  int result = 1;
+  const long long end = std::min<long long>(m_nHeight, static_cast<long long>(y) + cy);
+  for (int b = std::max(y, 0); b < end; b += kBandRows) {
+    if (!OpenBand(b, kBandRows, m_nWidth, m_nHeight, m_pBits)) {
+      result = 0;
+      break;
+    }
+    RECT r{x, y - b, x + cx, y + cy - b};
+    ::FillRect(m_hBandDC, &r, brush);
+    if (!CloseBand(b, kBandRows, m_nWidth, m_nHeight, m_pBits)) {
+      result = 0;
+      break;
+    }
+  }
+  DeleteObject(brush);
+  EndBand();
+  return result;
+}
+
+int CLargeImage::DrawText(const char* text, int count, const RECT* r, UINT format) {
+  if (!IsValid() || !text || !r) return 0;
+  int result = 0;
+  const int left = std::max<int>(r->left, 0), top = std::max<int>(r->top, 0);
+  const int right = std::min<int>(r->right, m_nWidth), bottom = std::min<int>(r->bottom, m_nHeight);
+  for (int row = top; row < bottom; row += kTileSide) {
+    for (int column = left; column < right; column += kTileSide) {
+      if (!OpenTile(column, row, kTileSide, kTileSide, m_nWidth, m_nHeight, m_pBits) ||
+          !m_hBandDC)
+        continue;
+      HGDIOBJ oldFont = m_hFont ? ::SelectObject(m_hBandDC, m_hFont) : nullptr;
+      const int oldMode = m_nBkMode != -1 ? ::SetBkMode(m_hBandDC, m_nBkMode) : 0;
+      const COLORREF oldText = m_bTextColorSet ? ::SetTextColor(m_hBandDC, m_crText) : 0;
+      const COLORREF oldBk = m_bBkColorSet ? ::SetBkColor(m_hBandDC, m_crBk) : 0;
+      RECT moved{r->left - column, r->top - row, r->right - column, r->bottom - row};
+      result = ::DrawText(m_hBandDC, text, count, &moved, format);
+      if (oldFont) ::SelectObject(m_hBandDC, oldFont);
+      if (m_nBkMode != -1) ::SetBkMode(m_hBandDC, oldMode);
+      if (m_bTextColorSet) ::SetTextColor(m_hBandDC, oldText);
+      if (m_bBkColorSet) ::SetBkColor(m_hBandDC, oldBk);
+      CloseTile(column, row, kTileSide, kTileSide, m_nWidth, m_nHeight, m_pBits);
+    }
+  }
+  EndBand();
+  return result;
+}
+
+SIZE CLargeImage::GetTextExtent(const std::string& text) {
+  SIZE size;
+  HDC screen = ::GetDC(nullptr);
+  if (!screen) return size;
+  HGDIOBJ oldFont = m_hFont ? ::SelectObject(screen, m_hFont) : nullptr;
+  if (!GetTextExtentPoint32(screen, text.c_str(), static_cast<int>(text.size()), &size))
+    size = SIZE{};
+  if (oldFont) ::SelectObject(screen, oldFont);
+  ReleaseDC(nullptr, screen);
+  return size;
+}

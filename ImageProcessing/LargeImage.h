@@ -1,0 +1,83 @@
+#pragma once
+// A canvas larger than any bitmap the drawing layer should hold at once: the 32-bit pixels
+// (blue, green, red, fourth byte; rows bottom-up, 4 x width bytes apart) live in one
+// page-allocated buffer, and drawing goes through a small temporary bitmap (a band of 64 rows or
+// a tile of 64 x 64 pixels) copied out of the buffer, drawn on and copied back. An optional
+// companion canvas of the same size holds the transparency in byte 2 of each pixel
+// (0 opaque, 255 transparent).
+#include <string>
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/types.h"
+
+class CLargeImage {
+ public:
+  CLargeImage() = default;
+  CLargeImage(const CLargeImage&) = delete;
+  CLargeImage& operator=(const CLargeImage&) = delete;
+  virtual ~CLargeImage();
+
+  // Releases, then makes a canvas of cx x cy with every byte 0xFF; 1 or 0.
+  int Create(int cx, int cy);
+  // Frees pixels and mask; the size becomes 0.
+  void Release();
+  int IsValid() const { return m_pBits && m_nWidth > 0 && m_nHeight > 0; }
+  int GetWidth() const { return m_nWidth; }
+  int GetHeight() const { return m_nHeight; }
+  // The pixel buffer (null when empty) and the mask canvas (null until CreateMask).
+  const BYTE* GetBits() const { return m_pBits; }
+  const CLargeImage* GetMask() const { return m_pMask; }
+
+  // The mask canvas at this size, all black (opaque); 1 or 0.
+  int CreateMask();
+  // Mask byte 2 := 255 where the source pixel's blue, green and red are the key's, else 0. The
+  // sizes must match and the mask must exist; 1 or 0.
+  int SetMaskFromColorKey(const CLargeImage* source, COLORREF key);
+  // A new page-allocated plane of byte 2 of every mask pixel, in memory order; null without a
+  // valid mask. The caller frees it.
+  BYTE* GetMaskPlane() const;
+
+  // A solid rectangle, band by band; 1 or 0.
+  int FillRect(int x, int y, int cx, int cy, COLORREF colour);
+  // Formatted text (UTF-8, count in bytes or -1), tile by tile; each tile sees the whole text at
+  // its true position and clips it. The last tile's drawing answer, 0 when nothing was drawn.
+  int DrawText(const char* text, int count, const RECT* r, UINT format);
+  // Font (not owned), background mode (-1 leaves the drawing layer's) and colours for DrawText.
+  void SetFont(HFONT font) { m_hFont = font; }
+  void SetBkMode(int mode) { m_nBkMode = mode; }
+  void SetBkColor(COLORREF colour);
+  void ResetBkColor();
+  void SetTextColor(COLORREF colour);
+  void ResetTextColor();
+  // The whole string in the font, measured on the screen's context; 0, 0 without one.
+  SIZE GetTextExtent(const std::string& text);
+
+  // Writes canvas and mask as an EFF picture, reduced by area averaging into maxSize (width,
+  // height) when given and exceeded; sizeOut receives the written size. An enumImageResult;
+  // a failure of the resize is thrown on as its enumErrorID, with every buffer freed.
+  int SaveEFF(const std::string& path, const int* maxSize, int* sizeOut, int sampling,
+              int quality);
+
+ private:
+  // The band or tile: 1 when it is open or there was nothing to open, 0 on failure (the band
+  // then ended). Rows and y count from the top of the canvas.
+  int OpenBand(int firstRow, int rowCount, int width, int height, BYTE* pixels);
+  int CloseBand(int firstRow, int rowCount, int width, int height, BYTE* pixels);
+  int OpenTile(int x, int y, int cx, int cy, int width, int height, BYTE* pixels);
+  int CloseTile(int x, int y, int cx, int cy, int width, int height, BYTE* pixels);
+  void EndBand();
+
+  BYTE* m_pBits = nullptr;
+  int m_nWidth = 0;
+  int m_nHeight = 0;
+  CLargeImage* m_pMask = nullptr;
+  HDC m_hBandDC = nullptr;
+  HBITMAP m_hBandBitmap = nullptr;
+  HGDIOBJ m_hPrevObject = nullptr;
+  HFONT m_hFont = nullptr;
+  int m_nBkMode = -1;
+  COLORREF m_crText = 0;
+  BOOL m_bTextColorSet = FALSE;
+  COLORREF m_crBk = 0;
+  BOOL m_bBkColorSet = FALSE;
+};

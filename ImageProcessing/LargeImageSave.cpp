@@ -1,0 +1,71 @@
+// Writing the canvas as an EFF picture, reduced to a maximum size when asked.
+#include <cstdint>
+
+#include "CUtilFilter/Resize.h"
+#include "ImageProcessing/EFFFile.h"
+#include "ImageProcessing/ImageFile.h"
+#include "ImageProcessing/LargeImage.h"
+#include "ImageProcessing/PixelConvert.h"
+#include "foundation/Units.h"
+
+using pixelconvert::PageBuffer;
+
+namespace {
+
+// Area averaging: the mode that reduces without dropping thin strokes.
+constexpr int kResizeAreaAverage = 2;
+
+PageBuffer AllocPixels(int width, int height, int bytesPerPixel) {
+  PageBuffer buffer(pixelconvert::AllocBytes(std::int64_t{width} * height * bytesPerPixel));
+  if (!buffer) throw static_cast<int>(IMG_READ_ERROR);
+  return buffer;
+}
+
+}  // namespace
+
+int CLargeImage::SaveEFF(const std::string& path, const int* maxSize, int* sizeOut, int sampling,
+                         int quality) {
+  int result = IMG_NOT_AVAILABLE;
+  if (!IsValid()) return result;
+  // Every buffer is owned here, so a thrown code or a failed resize frees them all.
+  PageBuffer scaled;
+  PageBuffer plane;
+  int width = m_nWidth, height = m_nHeight;
+  try {
+    if (maxSize && (m_nWidth > maxSize[0] || m_nHeight > maxSize[1])) {
+      RECT fit;
+      CalcFitRect(&fit, m_nWidth, m_nHeight, maxSize[0], maxSize[1], TRUE, nullptr);
+      width = fit.right - fit.left;
+      height = fit.bottom - fit.top;
+      CanContinue(__FILE__, __LINE__);
+      scaled = AllocPixels(width, height, 4);
+      CanContinue(__FILE__, __LINE__);
+      CResize resize;
+      resize.ExecuteBuffers(kResizeAreaAverage, m_pBits, m_nWidth, m_nHeight, scaled.get(), width,
+                            height);
+      if (m_pMask) {
+        if (!m_pMask->IsValid()) throw static_cast<int>(IMG_READ_ERROR);
+        CanContinue(__FILE__, __LINE__);
+        PageBuffer scaledMask = AllocPixels(width, height, 4);
+        resize.ExecuteBuffers(kResizeAreaAverage, m_pMask->m_pBits, m_pMask->m_nWidth,
+                              m_pMask->m_nHeight, scaledMask.get(), width, height);
+        plane = AllocPixels(width, height, 1);
+        const std::int64_t count = std::int64_t{width} * height;
+        for (std::int64_t i = 0; i < count; ++i) plane.get()[i] = scaledMask.get()[4 * i + 2];
+      }
+    } else if (m_pMask) {
+      plane.reset(GetMaskPlane());
+      if (!plane) throw static_cast<int>(IMG_READ_ERROR);
+    }
+    CEFFFile file;
+    result = file.SaveRawQuality(path, scaled ? scaled.get() : m_pBits, plane.get(), width,
+                                 height, sampling, quality);
+    if (sizeOut) {
+      sizeOut[0] = width;
+      sizeOut[1] = height;
+    }
+  } catch (int code) {
+    if (code != 0) result = code;
+  }
+  return result;
+}

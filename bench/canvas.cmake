@@ -1,0 +1,1 @@
+zuf_bench(canvas DEPS imaging gdi)
