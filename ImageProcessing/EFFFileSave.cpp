@@ -77,23 +77,38 @@ int CEFFFile::SaveRawQuality(const std::string& path, const BYTE* pixels, const 
   try {
     ClearImageCancel();
     NullCheck(pixels, 0, __FILE__, __LINE__);
-    // A size the encoder refuses, checked before the copies are sized from it.
+    // A size the encoder refuses, checked before the band buffers are sized from it.
     BoolCheck(IsImageSizeAllowed(width, height), 0, __FILE__, __LINE__);
-    const std::int64_t count = std::int64_t{width} * height;
-    PageBuffer copy(pixelconvert::AllocBytes(count * 4));
-    if (!copy) throw static_cast<int>(IMG_READ_ERROR);
-    std::copy(pixels, pixels + count * 4, copy.get());
-    if (!FlipRows(copy.get(), width * 4, height)) throw 0;
-    PageBuffer rows(BGRXToRGB(copy.get(), width * 4, height, TRUE));
-    if (!rows) throw static_cast<int>(IMG_READ_ERROR);
-    copy.release();  // freed by the conversion
-    PageBuffer plane(pixelconvert::AllocBytes(count));
-    if (!plane) throw static_cast<int>(IMG_READ_ERROR);
-    if (maskPlane) {
-      std::copy(maskPlane, maskPlane + count, plane.get());
-      if (!FlipRows(plane.get(), width, height)) throw 0;
-    }
-    WriteFile(path, rows.get(), plane.get(), width, height, sampling, quality);
+    // The rows go to the encoder one band at a time, turned top-down and into R, G, B on the
+    // way, so a page-sized canvas is never copied whole.
+    const int band = jpegstream::kBandRows;
+    PageBuffer rgb(pixelconvert::AllocBytes(std::int64_t{width} * 3 * band));
+    PageBuffer mask(pixelconvert::AllocBytes(std::int64_t{width} * band));
+    if (!rgb || !mask) throw static_cast<int>(IMG_READ_ERROR);
+    JpegEncodeParams params;
+    params.width = width;
+    params.height = height;
+    params.sampling = sampling;
+    params.quality = quality;
+    jpegstream::WriteStreamBands(
+        *this, path, params, true,
+        [&](int firstRow, int rowCount, const BYTE** rgbRows, const BYTE** maskRows) {
+          for (int r = 0; r < rowCount; ++r) {
+            CanContinue(__FILE__, __LINE__);
+            const std::int64_t source = height - 1 - (firstRow + r);  // rows are bottom-up
+            const BYTE* s = pixels + source * width * 4;
+            BYTE* d = rgb.get() + std::int64_t{r} * width * 3;
+            for (int x = 0; x < width; ++x, s += 4, d += 3) {
+              d[0] = s[2];
+              d[1] = s[1];
+              d[2] = s[0];
+            }
+            BYTE* m = mask.get() + std::int64_t{r} * width;
+            if (maskPlane) std::copy(maskPlane + source * width, maskPlane + (source + 1) * width, m);
+          }
+          *rgbRows = rgb.get();
+          *maskRows = mask.get();
+        });
     result = IMG_OK;
   } catch (int code) {
     if (code != 0) result = code;

@@ -96,8 +96,8 @@ DecodedPicture DecodeStream(const ChunkSource& source, int components,
   }
 }
 
-void WriteStream(CImageFile& file, const std::string& path, const JpegEncodeParams& params,
-                 const BYTE* rows, const BYTE* maskPlane) {
+void WriteStreamBands(CImageFile& file, const std::string& path, const JpegEncodeParams& params,
+                      bool withMask, const BandSource& bands) {
   if (!file.Open(path, CImageFile::modeCreateWrite)) Fail(IMG_FILE_NOT_FOUND);
   int code = IMG_OK;
   try {
@@ -105,19 +105,19 @@ void WriteStream(CImageFile& file, const std::string& path, const JpegEncodePara
     if (!block) Fail(IMG_READ_ERROR);
     int length = 0;
     const int head =
-        maskPlane ? EncodeEffHeader(&params, block.get(), kEncodeBlockBytes, &length)
-                  : EncodeJpegHeader(&params, block.get(), kEncodeBlockBytes, &length);
+        withMask ? EncodeEffHeader(&params, block.get(), kEncodeBlockBytes, &length)
+                 : EncodeJpegHeader(&params, block.get(), kEncodeBlockBytes, &length);
     if (head != kJpegEncodeOk) Fail(IMG_NOT_AVAILABLE);
     if (!file.Write(block.get(), static_cast<UINT>(length))) Fail(IMG_OPEN_FAILED);
-    const std::int64_t rowBytes = std::int64_t{params.width} * 3;
     int answer = kJpegEncodeOk;
     for (int start = 0; start < params.height; start += kBandRows) {
-      const BYTE* band = rows + rowBytes * start;
-      answer = maskPlane
-                   ? EncodeEffRows(&params, band, maskPlane + std::int64_t{params.width} * start,
-                                   block.get(), kEncodeBlockBytes, &length, kBandRows)
-                   : EncodeJpegRows(&params, band, block.get(), kEncodeBlockBytes, &length,
-                                    kBandRows);
+      const BYTE* rgb = nullptr;
+      const BYTE* mask = nullptr;
+      bands(start, std::min(kBandRows, params.height - start), &rgb, &mask);
+      answer = withMask ? EncodeEffRows(&params, rgb, mask, block.get(), kEncodeBlockBytes,
+                                        &length, kBandRows)
+                        : EncodeJpegRows(&params, rgb, block.get(), kEncodeBlockBytes, &length,
+                                         kBandRows);
       if (answer == kJpegEncodeError) Fail(IMG_NOT_AVAILABLE);
       // The band's coded bytes do not fit the block: the stream cannot be finished.
       if (answer == kJpegEncodeFull) Fail(IMG_READ_ERROR);
@@ -135,6 +135,16 @@ void WriteStream(CImageFile& file, const std::string& path, const JpegEncodePara
     fs::DeleteFile(path);
     throw code;
   }
+}
+
+void WriteStream(CImageFile& file, const std::string& path, const JpegEncodeParams& params,
+                 const BYTE* rows, const BYTE* maskPlane) {
+  const std::int64_t rowBytes = std::int64_t{params.width} * 3;
+  WriteStreamBands(file, path, params, maskPlane != nullptr,
+                   [&](int firstRow, int, const BYTE** rgb, const BYTE** mask) {
+                     *rgb = rows + rowBytes * firstRow;
+                     if (maskPlane) *mask = maskPlane + std::int64_t{params.width} * firstRow;
+                   });
 }
 
 }  // namespace jpegstream

@@ -45,6 +45,17 @@ ChunkSource MemorySource(const BYTE* data, int length);
 // had or a band does not fit it, IMG_NOT_AVAILABLE for an encoder refusal, IMG_OPEN_FAILED for
 // a failed write. A stream that was not finished is removed again, so no cut-off file is left
 // behind looking like a picture.
+// Hands the encoder the band of rowCount rows from firstRow (top row 0): packed R, G, B rows
+// and, for EFF, mask rows. Either points into the caller's data or at buffers it filled; both
+// stay valid until the next call. May throw a result code.
+using BandSource = std::function<void(int firstRow, int rowCount, const BYTE** rgbRows,
+                                      const BYTE** maskRows)>;
+
+// The same as WriteStream below, with the rows coming band by band, so that no copy of the whole
+// picture is needed.
+void WriteStreamBands(CImageFile& file, const std::string& path, const JpegEncodeParams& params,
+                      bool withMask, const BandSource& bands);
+
 void WriteStream(CImageFile& file, const std::string& path, const JpegEncodeParams& params,
                  const BYTE* rows, const BYTE* maskPlane);
 

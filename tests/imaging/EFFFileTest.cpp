@@ -339,3 +339,37 @@ TEST(EFFFile, LoaderCodesForOtherFiles) {
   EXPECT_EQ(CEFFFile().Save(PathOf("e.eff"), &empty), IMG_NOT_AVAILABLE);
   EXPECT_FALSE(FileExistsNative("e.eff"));
 }
+
+// The raw save hands the encoder one band at a time; the file must be the very stream the
+// encoder gives for the whole picture at once (the clock's bytes aside).
+TEST(EFFFile, BandedRawSaveWritesTheWholePictureStream) {
+  const int w = 70, h = 45;  // a last band of 13 rows
+  const Bytes rgb = jpegtest::PhotoLike(w, h, 2);
+  const Bytes mask = jpegtest::MaskPlane(w, h);
+  const Bytes pixels = BottomUp(rgb, w, h);
+  const Bytes plane = BottomUpPlane(mask, w, h);
+  ASSERT_EQ(CEFFFile().SaveRawQuality(PathOf("banded.eff"), pixels.data(), plane.data(), w, h, 1, 75),
+            IMG_OK);
+  const Bytes file = FileBytes("banded.eff");
+
+  JpegEncodeParams params;
+  params.width = w;
+  params.height = h;
+  params.sampling = 1;
+  params.quality = 75;
+  Bytes expected(1 << 20);
+  int length = 0;
+  ASSERT_EQ(EncodeEffHeader(&params, expected.data(), static_cast<unsigned>(expected.size()), &length),
+            kJpegEncodeOk);
+  std::size_t used = static_cast<std::size_t>(length);
+  const unsigned rows = ((h + 15) / 16) * 16;
+  ASSERT_EQ(EncodeEffRows(&params, rgb.data(), mask.data(), expected.data() + used,
+                          static_cast<int>(expected.size() - used), &length, rows),
+            kJpegEncodeFinished);
+  used += static_cast<std::size_t>(length);
+  expected.resize(used);
+
+  ASSERT_EQ(file.size(), expected.size());
+  for (std::size_t i = 74; i < 90; ++i) expected[i] = file[i];  // date and time of the save
+  EXPECT_EQ(file, expected);
+}
