@@ -9,6 +9,7 @@
 #include "filters/UCF_DSCNR.h"
 #include "filters/UCF_FLIP.h"
 #include "filters/UCF_HUESAT.h"
+#include "filters/UCF_LVX.h"
 #include "filters/UCF_MERGE.h"
 #include "filters/UCF_MONO.h"
 #include "filters/UCF_NEWMEMC.h"
@@ -35,7 +36,7 @@ const UCFilterEntry kRegistry[UC_FILTER_COUNT] = {
     {8, 0x00305, CreateFilter<UCF_HUESAT>, "HUESAT"},
     {9, 0x40022, CreateFilter<UCF_CROP>, "CROP"},
     {10, 0x80707, CreateFilter<UCF_USM>, "USM"},
-    {11, 0x90581, nullptr, "LVX"},
+    {11, 0x90581, CreateFilter<UCF_LVX>, "LVX"},
     {12, 0x80707, CreateFilter<UCF_DSCNR>, "DSCNR"},
     {13, 0x80707, CreateFilter<UCF_SGAUSS>, "SGAUSS"},
     {14, 0x00305, CreateFilter<UCF_CMM>, "CMM"},

@@ -51,11 +51,6 @@ TEST(FilterRegistry, UnknownIdsAndMissingFiltersGiveNoFilter) {
     EXPECT_EQ(host->GetLastError(), UCR_NO_FILTER);
     host.reset();  // destroying a host without filter is safe
   }
-  // Rows whose filter is not available yet answer the same way.
-  for (int id : {11}) {
-    UtilFilter host(&src, nullptr, id, 0, nullptr);
-    EXPECT_EQ(host.GetLastError(), UCR_NO_FILTER) << id;
-  }
 }
 
 TEST(FilterRegistry, RowsKeepTheirFlags) {
