@@ -19,20 +19,163 @@ int StepOf(int radius) {
   return 1;
 }
 
+// Tap i of the kernel, 0 outside it. The centre tap is d div c, lower than its neighbours when
+// c > 1; the norms rely on it.
+int TapAt(int radius, int i) {
+  const int d = radius - 1, n = 2 * d + 1, c = StepOf(radius);
+  if (i < 0 || i >= n) return 0;
+  if (i == d) return d / c;
+  return (i < d ? i : n - 1 - i) / c + 1;
+}
+
 long long TapSum(int radius) {
-  const int d = radius - 1, c = StepOf(radius);
-  long long sum = d / c;
-  for (int i = 0; i < d; ++i) sum += 2 * (i / c + 1);
+  long long sum = 0;
+  for (int i = 0; i < 2 * radius - 1; ++i) sum += TapAt(radius, i);
   return sum;
 }
+
+// First difference of the kernel: G(p) = tap(p - 1) - tap(p), p = 0 .. n.
+int FirstDifference(int radius, int p) { return TapAt(radius, p - 1) - TapAt(radius, p); }
+
+// The second difference with lag c: E(q) = G(q) - G(q + c), q = -c .. n. For these staircases
+// it has at most eight non-zero entries of size 1 or 2.
+int SecondDifference(int radius, int q) {
+  return FirstDifference(radius, q) - FirstDifference(radius, q + StepOf(radius));
+}
+
+// Entries of the second difference as pairs of offsets q + c (plus and minus, each listed as
+// often as its size); the number of pairs, padded with cancelling pairs to a multiple of 4 when
+// above 2. Only counts when plus is null.
+int BuildPairs(int radius, std::int32_t* plus, std::int32_t* minus) {
+  const int n = 2 * radius - 1, c = StepOf(radius);
+  int p = 0, m = 0;
+  for (int q = -c; q <= n; ++q) {
+    const int e = SecondDifference(radius, q);
+    for (int k = 0; k < e; ++k, ++p)
+      if (plus) plus[p] = q + c;
+    for (int k = 0; k < -e; ++k, ++m)
+      if (minus) minus[m] = q + c;
+  }
+  // The entries sum to zero, so there are as many of either sign.
+  const int padded = p <= 2 ? 2 : (p + 3) / 4 * 4;
+  for (; p < padded; ++p)
+    if (plus) plus[p] = minus[p] = 0;
+  return padded;
+}
+
+// A 32-bit magic number for v div norm over 0 .. 510 norm, when one exists: the quotient by
+// multiplication is monotone, so it is right everywhere once it is right at both ends of every
+// quotient's range.
+bool FindMagic32(std::uint64_t norm, std::uint32_t* magic, int* shift) {
+  const std::uint64_t largest = 510 * norm;
+  if (largest > UINT32_MAX) return false;
+  for (int s = 0; s < 64; ++s) {
+    const std::uint64_t m = (std::uint64_t{1} << s) / norm + 1;
+    if (m > UINT32_MAX) return false;
+    auto quotient = [m, s](std::uint64_t v) { return (v * m) >> s; };
+    bool exact = true;
+    for (std::uint64_t q = 0; q <= 510 && exact; ++q)
+      exact = quotient(q * norm) == q && (q == 510 || quotient(q * norm + norm - 1) == q);
+    if (exact) {
+      *magic = static_cast<std::uint32_t>(m);
+      *shift = s;
+      return true;
+    }
+  }
+  return false;
+}
+
+int BitLength(unsigned long long v) {
+  int bits = 0;
+  for (; v; v >>= 1) ++bits;
+  return bits;
+}
+
+// acc[k] += w * row[k].
+void AddWeighted(std::uint32_t* __restrict acc, const std::uint8_t* __restrict row, std::uint32_t w,
+                 int count) {
+  for (int k = 0; k < count; ++k) acc[k] += w * row[k];
+}
+
+// out[k] += (p0[k] + p1[k]) - (m0[k] + m1[k]), in modular arithmetic; then, with a total,
+// total[k] += out[k].
+template <class T, class In, bool Total>
+void AddTwoPairs(T* __restrict out, T* __restrict total, const In* __restrict p0,
+                 const In* __restrict p1, const In* __restrict m0, const In* __restrict m1,
+                 int count) {
+  for (int k = 0; k < count; ++k) {
+    const T v = out[k] + ((static_cast<T>(p0[k]) + static_cast<T>(p1[k])) -
+                          (static_cast<T>(m0[k]) + static_cast<T>(m1[k])));
+    out[k] = v;
+    if constexpr (Total) total[k] += v;
+  }
+}
+
+template <class T, class In, bool Total>
+void AddFourPairs(T* __restrict out, T* __restrict total, const In* __restrict p0,
+                  const In* __restrict p1, const In* __restrict p2, const In* __restrict p3,
+                  const In* __restrict m0, const In* __restrict m1, const In* __restrict m2,
+                  const In* __restrict m3, int count) {
+  for (int k = 0; k < count; ++k) {
+    const T v = out[k] + (((static_cast<T>(p0[k]) + static_cast<T>(p1[k])) +
+                           (static_cast<T>(p2[k]) + static_cast<T>(p3[k]))) -
+                          ((static_cast<T>(m0[k]) + static_cast<T>(m1[k])) +
+                           (static_cast<T>(m2[k]) + static_cast<T>(m3[k]))));
+    out[k] = v;
+    if constexpr (Total) total[k] += v;
+  }
+}
+
+// out += the rows at[plus[i]] minus the rows at[minus[i]], pairs a multiple of 2; then, when
+// total is given, total += out.
+template <class T, class In, class At>
+void AddPairs(T* out, T* total, const std::int32_t* plus, const std::int32_t* minus, int pairs,
+              int count, At at) {
+  if (pairs == 2) {
+    if (total)
+      AddTwoPairs<T, In, true>(out, total, at(plus[0]), at(plus[1]), at(minus[0]), at(minus[1]),
+                               count);
+    else
+      AddTwoPairs<T, In, false>(out, nullptr, at(plus[0]), at(plus[1]), at(minus[0]),
+                                at(minus[1]), count);
+    return;
+  }
+  for (int i = 0; i < pairs; i += 4) {
+    const bool last = i + 4 >= pairs;
+    if (last && total)
+      AddFourPairs<T, In, true>(out, total, at(plus[i]), at(plus[i + 1]), at(plus[i + 2]),
+                                at(plus[i + 3]), at(minus[i]), at(minus[i + 1]),
+                                at(minus[i + 2]), at(minus[i + 3]), count);
+    else
+      AddFourPairs<T, In, false>(out, nullptr, at(plus[i]), at(plus[i + 1]), at(plus[i + 2]),
+                                 at(plus[i + 3]), at(minus[i]), at(minus[i + 1]),
+                                 at(minus[i + 2]), at(minus[i + 3]), count);
+  }
+}
+
+// Rounded quotients of a line's window sums by a 32-bit magic number: colour
+// ((2t) div N + 1) >> 1, gray t div N. Kept apart from the pixel stores so that it vectorises.
+void RoundColour(std::uint8_t* __restrict out, const std::uint32_t* __restrict sums,
+                 std::uint32_t magic, int shift, int count) {
+  for (int k = 0; k < count; ++k)
+    out[k] = static_cast<std::uint8_t>(
+        (((static_cast<std::uint64_t>(2 * sums[k]) * magic) >> shift) + 1) >> 1);
+}
+
+void RoundGray(std::uint8_t* __restrict out, const std::uint32_t* __restrict sums,
+               std::uint32_t magic, int shift, int count) {
+  for (int k = 0; k < count; ++k)
+    out[k] = static_cast<std::uint8_t>((static_cast<std::uint64_t>(sums[k]) * magic) >> shift);
+}
+
+// Bytes rounded up so that the next part of a buffer starts on a cache line.
+long long Aligned(long long bytes) { return (bytes + 63) / 64 * 64; }
 
 }  // namespace
 
 void UCF_SGAUSS::MakeTaps(int radius, std::int16_t* taps) {
-  const int d = radius - 1, n = 2 * d + 1, c = StepOf(radius);
-  // The centre tap is d div c, lower than its neighbours when c > 1; the norms rely on it.
-  for (int i = 0; i < d; ++i) taps[i] = taps[n - 1 - i] = static_cast<std::int16_t>(i / c + 1);
-  taps[d] = static_cast<std::int16_t>(d / c);
+  const int n = TapCount(radius);
+  for (int i = 0; i < n; ++i) taps[i] = static_cast<std::int16_t>(TapAt(radius, i));
 }
 
 int UCF_SGAUSS::GetInfo(const UCImageDesc* source, int parameterLength, const void* parameters,
@@ -56,25 +199,47 @@ int UCF_SGAUSS::Prepare() {
     return UCR_BAD_ARGUMENT;
   if (!m_pSource || m_pSource->width < 1) return UCR_BAD_ARGUMENT;
   const long long sum = TapSum(m_nRadius);
-  // The vertical sums are 32-bit: S * 255 must fit. Everything after them is 64-bit.
+  // The column sums are 32-bit: S * 255 must fit. The window sums reach 255 * S * S.
   if (sum * 255 > INT_MAX || m_nRadius > INT16_MAX) return UCR_BAD_ARGUMENT;
   m_nHalf = m_nRadius - 1;
   m_nTaps = 2 * m_nHalf + 1;
+  m_nStep = StepOf(m_nRadius);
   m_nWidth = m_pSource->width;
+  m_nNorm = sum * sum;
+  m_bWide = 255 * m_nNorm > static_cast<long long>(UINT32_MAX);
+  m_nPairs = BuildPairs(m_nRadius, nullptr, nullptr);
   const long long padded = static_cast<long long>(m_nWidth) + 2 * m_nHalf;
-  // Three vertical sums per padded cell, three horizontal sums (up to 64-bit) per pixel, the taps.
-  const long long sumsAt = 12 * padded;
-  const long long tapsAt = sumsAt + 24LL * m_nWidth;
-  const long long bytes = tapsAt + 2 * static_cast<long long>(m_nTaps);
+  const long long element = m_bWide ? 8 : 4;
+  // Column sums and c rows of their differences for three samples per padded cell, the twice
+  // summed row (c + 1 leading cells), the window sums, the taps and the pair offsets.
+  const long long diffAt = Aligned(12 * padded);
+  const long long twiceAt = diffAt + Aligned(12 * padded * m_nStep);
+  const long long sumsAt = twiceAt + Aligned(3 * element * (padded + m_nStep + 1));
+  const long long tapsAt = sumsAt + Aligned(3 * element * m_nWidth);
+  const long long roundedAt = tapsAt + Aligned(2LL * m_nTaps);
+  const long long pairsAt = roundedAt + Aligned(3LL * m_nWidth);
+  const long long bytes = pairsAt + 8LL * m_nPairs;
   if (padded > INT_MAX || bytes > INT_MAX || !m_pHost) return UCR_OUT_OF_MEMORY;
   m_nPadded = static_cast<int>(padded);
   std::uint8_t* buffer = m_pHost->AllocWorkBuffer(kAccBuffer, static_cast<int>(bytes));
   if (!buffer) return UCR_OUT_OF_MEMORY;
-  m_pAcc = reinterpret_cast<std::int32_t*>(buffer);
+  m_pAcc = reinterpret_cast<std::uint32_t*>(buffer);
+  m_pDiff = reinterpret_cast<std::uint32_t*>(buffer + diffAt);
+  m_pTwice = buffer + twiceAt;
   m_pSums = buffer + sumsAt;
   m_pTaps = reinterpret_cast<std::int16_t*>(buffer + tapsAt);
+  m_pRounded = buffer + roundedAt;
+  m_pPlus = reinterpret_cast<std::int32_t*>(buffer + pairsAt);
+  m_pMinus = m_pPlus + m_nPairs;
   MakeTaps(m_nRadius, m_pTaps);
-  m_nNorm = sum * sum;
+  BuildPairs(m_nRadius, m_pPlus, m_pMinus);
+  // Division by N without dividing: with v at most 510 N < 2^56 and v_max * N < 2^shift,
+  // magic = floor(2^shift / N) + 1 gives floor(v * magic / 2^shift) = v div N exactly.
+  const unsigned long long largest = 510ULL * static_cast<unsigned long long>(m_nNorm);
+  const unsigned long long norm = static_cast<unsigned long long>(m_nNorm);
+  m_nShift = std::max(64, BitLength(largest) + BitLength(norm));
+  m_nMagic = static_cast<std::uint64_t>((static_cast<unsigned __int128>(1) << m_nShift) / norm + 1);
+  m_bMagic32 = !m_bWide && FindMagic32(norm, &m_nMagic32, &m_nShift32);
   return UCR_SUCCESS;
 }
 
@@ -113,18 +278,38 @@ int UCF_SGAUSS::FillRingRow(int index, int y, const UCPixelLayout& src) {
   return UCR_SUCCESS;
 }
 
+void UCF_SGAUSS::StartSums() {
+  // Before line 0 ring row j holds source row j - d - 1 - c (clamped), rows up to n + c - 1.
+  // A(-1) = sum of tap[i] * row(i - 1 - d), and for y = -c .. -1 the differences
+  // A(y) - A(y - 1) = sum over p = 0 .. n of G(p) * row(y - d - 1 + p), kept in slot y + c.
+  const int n = m_nTaps, c = m_nStep, span = m_nPadded * m_nCells;
+  const int rowCells = 3 * m_nPadded;
+  std::fill(m_pAcc, m_pAcc + span, 0u);
+  for (int i = 0; i < n; ++i)
+    AddWeighted(m_pAcc, m_pRing[i + c], static_cast<std::uint32_t>(m_pTaps[i]), span);
+  for (int y = -c; y < 0; ++y) {
+    std::uint32_t* diff = m_pDiff + static_cast<std::ptrdiff_t>(y + c) * rowCells;
+    std::fill(diff, diff + span, 0u);
+    for (int p = 0; p <= n; ++p) {
+      const int g = (p > 0 ? m_pTaps[p - 1] : 0) - (p < n ? m_pTaps[p] : 0);
+      if (g) AddWeighted(diff, m_pRing[y + p + c], static_cast<std::uint32_t>(g), span);
+    }
+  }
+}
+
 int UCF_SGAUSS::BeginProcess() {
   if (m_nFormat != UCPF_GRAY8 && !(m_nFormat & UCPF_MASK_COLOR8)) return UCR_UNSUPPORTED;
   if (!m_pAcc || !m_pHost) return UCR_NO_WORK_BUFFER;
   m_nCells = m_nFormat == UCPF_GRAY8 ? 1 : 3;
+  m_nRingRows = m_nTaps + m_nStep + 1;
   const long long rowBytes = 3LL * m_nPadded;
-  const long long pointers = static_cast<long long>(m_nTaps) * sizeof(std::uint8_t*);
-  const long long bytes = pointers + m_nTaps * rowBytes;
+  const long long pointers = static_cast<long long>(m_nRingRows) * sizeof(std::uint8_t*);
+  const long long bytes = pointers + m_nRingRows * rowBytes;
   if (bytes > INT_MAX) return UCR_OUT_OF_MEMORY;
   std::uint8_t* buffer = m_pHost->AllocWorkBuffer(kRingBuffer, static_cast<int>(bytes));
   if (!buffer) return UCR_OUT_OF_MEMORY;
   m_pRing = reinterpret_cast<std::uint8_t**>(buffer);
-  for (int i = 0; i < m_nTaps; ++i) m_pRing[i] = buffer + pointers + i * rowBytes;
+  for (int i = 0; i < m_nRingRows; ++i) m_pRing[i] = buffer + pointers + i * rowBytes;
   m_nLine = 0;
   m_nHeight = m_desc.height;
   if (m_nHeight < 1) return UCR_BAD_ARGUMENT;
@@ -132,78 +317,121 @@ int UCF_SGAUSS::BeginProcess() {
   UCPixelLayout src;
   if (BuildPixelLayout(m_pSource, &src) != UCR_SUCCESS) return UCR_UNSUPPORTED;
   if (src.width != m_nWidth) return UCR_BAD_ARGUMENT;
-  // Rows before the first output line: d + 1 copies of row 0, then rows 1 .. d - 1.
+  // Rows before the first output line: row 0 for every line above the image, then rows
+  // 1 .. d - 1 (clamped); the newest row comes with the first strip.
+  const int before = m_nHalf + 1 + m_nStep;
   int result = FillRingRow(0, 0, src);
   if (result != UCR_SUCCESS) return result;
-  for (int i = 1; i <= m_nHalf; ++i) std::memcpy(m_pRing[i], m_pRing[0], rowBytes);
-  for (int i = m_nHalf + 1; i < m_nTaps - 1; ++i) {
-    const int y = std::min(i - m_nHalf, m_nHeight - 1);
+  for (int i = 1; i <= before; ++i) std::memcpy(m_pRing[i], m_pRing[0], rowBytes);
+  for (int i = before + 1; i < m_nRingRows - 1; ++i) {
+    const int y = std::min(i - before, m_nHeight - 1);
     result = FillRingRow(i, y, src);
     if (result != UCR_SUCCESS) return result;
   }
+  StartSums();
   return UCR_SUCCESS;
 }
 
-template <class Acc>
+void UCF_SGAUSS::VerticalStep() {
+  // A(y) - A(y - 1) = (A(y - c) - A(y - c - 1)) + sum of E(q) * row(y - d - 1 + q).
+  const int span = m_nPadded * m_nCells;
+  std::uint32_t* diff = m_pDiff + static_cast<std::ptrdiff_t>(m_nLine % m_nStep) * 3 * m_nPadded;
+  std::uint8_t* const* ring = m_pRing;
+  AddPairs<std::uint32_t, std::uint8_t>(diff, m_pAcc, m_pPlus, m_pMinus, m_nPairs, span,
+                                        [ring](int j) { return ring[j]; });
+}
+
+template <class T>
+void UCF_SGAUSS::HorizontalStep(T* sums) {
+  // With F(k) the sum of A before cell k and H(k) = F(k) + H(k - c) (0 up to k = 0), the window
+  // sum at x is the sum of E(q) * H(x + q). H(k) sits at cell k + c.
+  const int cells = m_nCells, c = m_nStep, W = m_nPadded;
+  T* h = static_cast<T*>(m_pTwice);
+  std::fill(h, h + (c + 1) * cells, T(0));
+  const std::uint32_t* a = m_pAcc;
+  if (cells == 1) {
+    T f = 0;
+    for (int k = 1; k <= W; ++k) {
+      f += a[k - 1];
+      h[k + c] = f + h[k];
+    }
+  } else {
+    T f0 = 0, f1 = 0, f2 = 0;
+    const int back = 3 * c;
+    T* o = h + 3 * (c + 1);
+    for (int k = 0; k < W; ++k, a += 3, o += 3) {
+      f0 += a[0];
+      f1 += a[1];
+      f2 += a[2];
+      o[0] = f0 + o[-back];
+      o[1] = f1 + o[1 - back];
+      o[2] = f2 + o[2 - back];
+    }
+  }
+  const int outSpan = m_nWidth * cells;
+  std::fill(sums, sums + outSpan, T(0));
+  AddPairs<T, T>(sums, static_cast<T*>(nullptr), m_pPlus, m_pMinus, m_nPairs, outSpan,
+                 [h, cells](int j) { return h + static_cast<std::ptrdiff_t>(j) * cells; });
+}
+
+template <class T>
 int UCF_SGAUSS::Run(const UCStripLayout& layout) {
   const UCPixelLayout& src = layout.src;
   const UCPixelLayout& dst = layout.dst;
-  const int n = m_nTaps, d = m_nHalf, cells = m_nCells;
-  const int span = m_nPadded * cells;      // accumulator entries per line
-  const int outSpan = m_nWidth * cells;    // horizontal sums per line
+  const int d = m_nHalf, cells = m_nCells, rows = m_nRingRows;
   const int outLines = std::min(dst.lines, m_nHeight - m_nLine);
+  const std::uint64_t magic = m_nMagic;
+  const int shift = m_nShift - 64;
+  // v div N for v up to 510 N.
+  auto divide = [magic, shift](std::uint64_t v) {
+    return static_cast<std::uint64_t>((static_cast<unsigned __int128>(v) * magic) >> 64) >> shift;
+  };
   std::uint8_t* dstRow = dst.pixels;
-  Acc* sums = reinterpret_cast<Acc*>(m_pSums);
+  T* sums = static_cast<T*>(m_pSums);
   for (int line = 0; line < outLines; ++line, dstRow += dst.stride) {
     const int y = m_nLine;
     // The newest ring row is source row y + d; past the bottom the last row repeats, and the
     // ring already holds it.
     if (y + d <= m_nHeight - 1) {
-      const int result = FillRingRow(n - 1, y + d, src);
+      const int result = FillRingRow(rows - 1, y + d, src);
       if (result != UCR_SUCCESS) return result;
     } else {
-      std::memcpy(m_pRing[n - 1], m_pRing[n - 2], 3 * static_cast<std::size_t>(m_nPadded));
+      std::memcpy(m_pRing[rows - 1], m_pRing[rows - 2], 3 * static_cast<std::size_t>(m_nPadded));
     }
-    // Vertical pass.
-    {
-      const std::uint8_t* ring = m_pRing[0];
-      const std::int32_t t0 = m_pTaps[0];
-      for (int k = 0; k < span; ++k) m_pAcc[k] = t0 * ring[k];
-      for (int i = 1; i < n; ++i) {
-        const std::uint8_t* r = m_pRing[i];
-        const std::int32_t t = m_pTaps[i];
-        for (int k = 0; k < span; ++k) m_pAcc[k] += t * r[k];
+    VerticalStep();
+    HorizontalStep<T>(sums);
+    // Colour: doubled and divided, then halved with rounding, ((2t) div N + 1) >> 1, in 64 bits.
+    // Gray: t div N.
+    std::uint8_t* rounded = m_pRounded;
+    const int outSpan = m_nWidth * cells;
+    if constexpr (sizeof(T) == 4) {
+      if (m_bMagic32) {
+        if (cells == 1)
+          RoundGray(rounded, sums, m_nMagic32, m_nShift32, outSpan);
+        else
+          RoundColour(rounded, sums, m_nMagic32, m_nShift32, outSpan);
       }
     }
-    // Horizontal pass: sums[x] = sum over m of tap[m] * A[x + m].
-    {
-      const Acc t0 = m_pTaps[0];
-      for (int k = 0; k < outSpan; ++k) sums[k] = t0 * static_cast<Acc>(m_pAcc[k]);
-      for (int m = 1; m < n; ++m) {
-        const Acc t = m_pTaps[m];
-        const std::int32_t* a = m_pAcc + m * cells;
-        for (int k = 0; k < outSpan; ++k) sums[k] += t * static_cast<Acc>(a[k]);
-      }
+    if (sizeof(T) != 4 || !m_bMagic32) {
+      for (int k = 0; k < outSpan; ++k)
+        rounded[k] = static_cast<std::uint8_t>(
+            cells == 1 ? divide(sums[k]) : (divide(2 * static_cast<std::uint64_t>(sums[k])) + 1) >> 1);
     }
     std::uint8_t* o = dstRow;
     if (cells == 1) {
-      for (int x = 0; x < m_nWidth; ++x, o += dst.bytesPerPixel)
-        *o = static_cast<std::uint8_t>(static_cast<std::int64_t>(sums[x]) / m_nNorm);
+      for (int x = 0; x < m_nWidth; ++x, o += dst.bytesPerPixel) *o = rounded[x];
     } else {
-      const std::uint64_t norm = static_cast<std::uint64_t>(m_nNorm);
       const int r = dst.red, g = dst.green, b = dst.blue;
-      const Acc* t = sums;
-      for (int x = 0; x < m_nWidth; ++x, o += dst.bytesPerPixel, t += 3) {
-        // Doubled and divided, then halved with rounding: ((2t) div N + 1) >> 1, in 64 bits.
-        o[r] = static_cast<std::uint8_t>((2 * static_cast<std::uint64_t>(t[0]) / norm + 1) >> 1);
-        o[g] = static_cast<std::uint8_t>((2 * static_cast<std::uint64_t>(t[1]) / norm + 1) >> 1);
-        o[b] = static_cast<std::uint8_t>((2 * static_cast<std::uint64_t>(t[2]) / norm + 1) >> 1);
+      for (int x = 0; x < m_nWidth; ++x, o += dst.bytesPerPixel, rounded += 3) {
+        o[r] = rounded[0];
+        o[g] = rounded[1];
+        o[b] = rounded[2];
       }
     }
     // The oldest ring row becomes the newest.
     std::uint8_t* oldest = m_pRing[0];
-    std::memmove(m_pRing, m_pRing + 1, sizeof(std::uint8_t*) * (n - 1));
-    m_pRing[n - 1] = oldest;
+    std::memmove(m_pRing, m_pRing + 1, sizeof(std::uint8_t*) * (rows - 1));
+    m_pRing[rows - 1] = oldest;
     ++m_nLine;
     if (CountLineAndReport() != UCR_SUCCESS) return UCR_STOPPED;
   }
@@ -222,8 +450,8 @@ int UCF_SGAUSS::ProcessStrip() {
   if (layout.src.width != m_nWidth || dst.width != m_nWidth || !dst.pixels ||
       (dst.samplesPerPixel == 1) != (m_nCells == 1) || dst.bytesPerSample != 1)
     return UCR_BAD_ARGUMENT;
-  // The horizontal sums reach 255 * S * S: 32 bits up to radius 118, 64 bits beyond.
-  return 255 * m_nNorm <= INT_MAX ? Run<std::int32_t>(layout) : Run<std::int64_t>(layout);
+  // The window sums reach 255 * S * S: 32 bits up to radius 119, 64 bits beyond.
+  return m_bWide ? Run<std::uint64_t>(layout) : Run<std::uint32_t>(layout);
 }
 
 int UCF_SGAUSS::EndProcess() {
@@ -232,8 +460,13 @@ int UCF_SGAUSS::EndProcess() {
     m_pHost->FreeWorkBuffer(kRingBuffer);
   }
   m_pAcc = nullptr;
+  m_pDiff = nullptr;
+  m_pTwice = nullptr;
   m_pSums = nullptr;
   m_pTaps = nullptr;
+  m_pRounded = nullptr;
+  m_pPlus = nullptr;
+  m_pMinus = nullptr;
   m_pRing = nullptr;
   return UCR_SUCCESS;
 }

@@ -91,7 +91,9 @@ TEST(SuperGaussian, MatchesTheFormula) {
     int width, height, format, radius;
   } cases[] = {{7, 9, UCPF_BGR24, 2},  {6, 5, UCPF_RGB24, 3},  {9, 12, UCPF_BGRX32, 5},
                {5, 30, UCPF_XRGB32, 7}, {11, 4, UCPF_GRAY8, 6}, {4, 3, UCPF_BGR24, 30},
-               {1, 1, UCPF_BGR24, 2}};
+               {1, 1, UCPF_BGR24, 2},
+               // Radii whose quotients take the wide division, and one past the 32-bit sums.
+               {3, 4, UCPF_BGRX32, 110}, {2, 3, UCPF_GRAY8, 115}, {3, 2, UCPF_RGB24, 130}};
   for (const auto& c : cases) {
     Image src(c.width, c.height, c.format);
     FillNoise(src, static_cast<unsigned>(c.radius));
