@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ImageProcessing/ImageFileSteps.h"
 #include "ImageProcessing/PixelConvert.h"
 #include "foundation/Check.h"
 
@@ -68,12 +69,6 @@ void StoreInfoHeader(BYTE* p, const BITMAPINFOHEADER& h) {
 bool IsRunLength(const BITMAPINFOHEADER& h) {
   return (h.biBitCount == 8 && h.biCompression == BI_RLE8) ||
          (h.biBitCount == 4 && h.biCompression == BI_RLE4);
-}
-
-// The caller's size limit: a negative entry does not limit.
-bool ExceedsLimit(const int* maxSize, std::int64_t width, std::int64_t height) {
-  if (!maxSize) return false;
-  return (maxSize[0] >= 0 && width > maxSize[0]) || (maxSize[1] >= 0 && height > maxSize[1]);
 }
 
 }  // namespace
@@ -157,14 +152,7 @@ void CBMPFile::ReadPicture(const std::string& path, Picture& picture, const int*
   if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24) {
     throw static_cast<int>(IMG_UNSUPPORTED);
   }
-  if (ExceedsLimit(maxSize, h.biWidth, h.biHeight)) {
-    if (outSize) {
-      outSize[0] = h.biWidth;
-      outSize[1] = h.biHeight;
-    }
-    if (outScale) *outScale = 1.0;
-    throw static_cast<int>(IMG_CANCELLED);
-  }
+  imagefile::CancelOverLimit(maxSize, h.biWidth, h.biHeight, outSize, outScale);
   if (h.biPlanes != 1 || h.biCompression > BI_RLE4) throw static_cast<int>(IMG_UNSUPPORTED);
 
   if (bitCount <= 8) {
@@ -226,10 +214,7 @@ BYTE* CBMPFile::DecodePicture(Picture& picture) {
 
 int CBMPFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, int* outSize,
                       const int* maxSize) {
-  int result = IMG_FAILED;
-  BYTE* converted = nullptr;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
     NullCheck(pixels, 0, __FILE__, __LINE__);
     NullCheck(outSize, 0, __FILE__, __LINE__);
     Picture picture;
@@ -239,22 +224,15 @@ int CBMPFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, 
     outSize[0] = width;
     outSize[1] = height;
     CanContinue(__FILE__, __LINE__);
-    converted = DecodePicture(picture);
+    pixelconvert::PageBuffer converted(DecodePicture(picture));
     if (!converted) throw static_cast<int>(IMG_NO_MEMORY);
     if (maskPlane) {
       BYTE* plane = static_cast<BYTE*>(AllocVirtualMemory(width * height));
       if (!plane) throw static_cast<int>(IMG_NO_MEMORY);
       *maskPlane = plane;
     }
-    *pixels = converted;
-    converted = nullptr;
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_READ_ERROR;
-  }
-  if (converted) FreeVirtualMemory(converted);
+    *pixels = converted.release();
+  });
   Close();
   return result;
 }
@@ -288,21 +266,14 @@ BYTE* CBMPFile::ReadWorkFile(const std::string& path, BITMAPINFOHEADER* header) 
 }
 
 int CBMPFile::ReadRaw32(const std::string& path, BYTE** pixels, int* outSize) {
-  int result = IMG_FAILED;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
     NullCheck(pixels, 0, __FILE__, __LINE__);
     NullCheck(outSize, 0, __FILE__, __LINE__);
     BITMAPINFOHEADER header;
     *pixels = ReadWorkFile(path, &header);
     outSize[0] = header.biWidth;
     outSize[1] = header.biHeight;
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_READ_ERROR;
-  }
+  });
   Close();
   return result;
 }
@@ -329,17 +300,14 @@ void CBMPFile::WriteFile(const BITMAPINFOHEADER& header, const BYTE* palette, in
 
 int CBMPFile::SaveRaw(const std::string& path, const BYTE* pixels, const BYTE* /*maskPlane*/,
                       int width, int height) {
-  int result = IMG_NOT_AVAILABLE;
-  BYTE* rows = nullptr;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
     NullCheck(pixels, 0, __FILE__, __LINE__);
     BoolCheck(width > 0 && height > 0, 0, __FILE__, __LINE__);
     if (!IsImageSizeAllowed(width, height)) throw static_cast<int>(IMG_READ_ERROR);
     // The converter only reads its source when it is not asked to free it.
     BYTE* packed = BGRXToBGR(const_cast<BYTE*>(pixels), 4 * width, height, FALSE);
     if (!packed) throw static_cast<int>(IMG_READ_ERROR);
-    rows = AlignRows(packed, 3 * width, height, TRUE);
+    pixelconvert::PageBuffer rows(AlignRows(packed, 3 * width, height, TRUE));
     if (!rows) {
       FreeVirtualMemory(packed);
       throw static_cast<int>(IMG_READ_ERROR);
@@ -354,37 +322,24 @@ int CBMPFile::SaveRaw(const std::string& path, const BYTE* pixels, const BYTE* /
     header.biCompression = BI_RGB;
     const std::int64_t rowBytes = std::int64_t{WidthBytes(3 * width)} * height;
     header.biSizeImage = static_cast<DWORD>(rowBytes);
-    WriteFile(header, nullptr, 0, rows, rowBytes);
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_OPEN_FAILED;
-  }
-  if (rows) FreeVirtualMemory(rows);
+    WriteFile(header, nullptr, 0, rows.get(), rowBytes);
+  });
   Close();
   return result;
 }
 
 int CBMPFile::WriteRaw32(const std::string& path, const BYTE* pixels, int width, int height) {
-  int result = IMG_NOT_AVAILABLE;
-  BITMAPINFO* info = nullptr;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
     NullCheck(pixels, 0, __FILE__, __LINE__);
     BoolCheck(width > 0 && height > 0, 0, __FILE__, __LINE__);
     if (!IsImageSizeAllowed(width, height)) throw static_cast<int>(IMG_READ_ERROR);
-    info = BuildBitmapInfo(width, height, 32, nullptr, 0);
+    pixelconvert::PageBuffer info(
+        reinterpret_cast<BYTE*>(BuildBitmapInfo(width, height, 32, nullptr, 0)));
     if (!info) throw static_cast<int>(IMG_READ_ERROR);
     if (!Open(path, modeCreateWrite)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
-    WriteFile(info->bmiHeader, nullptr, 0, pixels, std::int64_t{4} * width * height);
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_OPEN_FAILED;
-  }
-  if (info) FreeVirtualMemory(info);
+    WriteFile(reinterpret_cast<BITMAPINFO*>(info.get())->bmiHeader, nullptr, 0, pixels,
+              std::int64_t{4} * width * height);
+  });
   Close();
   return result;
 }

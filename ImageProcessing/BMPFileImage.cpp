@@ -5,6 +5,7 @@
 
 #include "ImageProcessing/BMPFile.h"
 #include "ImageProcessing/Image.h"
+#include "ImageProcessing/ImageFileSteps.h"
 #include "ImageProcessing/PixelConvert.h"
 #include "foundation/Check.h"
 
@@ -42,21 +43,14 @@ bool FetchIndexRows(CImage* image, int width, int height, BYTE* rows, RGBQUAD* t
 }  // namespace
 
 int CBMPFile::Load(const std::string& path, CImage* image) {
-  int result = IMG_FAILED;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
     Picture picture;
     ReadPicture(path, picture, nullptr, nullptr, nullptr);
     CanContinue(__FILE__, __LINE__);
     PageBuffer pixels(DecodePicture(picture));
     if (!pixels) throw static_cast<int>(IMG_NO_MEMORY);
     PutPixels(image, pixels.get(), picture.Header().biWidth, picture.Header().biHeight);
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_READ_ERROR;
-  }
+  });
   Close();
   return result;
 }
@@ -64,36 +58,24 @@ int CBMPFile::Load(const std::string& path, CImage* image) {
 int CBMPFile::LoadFitted(const std::string& path, CImage* image, int targetWidth,
                          int targetHeight, int* outSize, double* outScale, COLORREF background,
                          BOOL fitSize, const int* maxSize) {
-  int result = IMG_FAILED;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
     Picture picture;
     ReadPicture(path, picture, maxSize, outSize, outScale);
     const int width = picture.Header().biWidth;
     const int height = picture.Header().biHeight;
-    if (outSize) {
-      outSize[0] = width;
-      outSize[1] = height;
-    }
+    imagefile::ReportSize(outSize, nullptr, width, height);
     CanContinue(__FILE__, __LINE__);
     PageBuffer pixels(DecodePicture(picture));
     if (!pixels) throw static_cast<int>(IMG_NO_MEMORY);
     PutPixelsFitted(image, pixels.get(), width, height, targetWidth, targetHeight, outScale,
                     background, fitSize);
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_READ_ERROR;
-  }
+  });
   Close();
   return result;
 }
 
 int CBMPFile::LoadWithAlpha(const std::string& path, CImage* image) {
-  int result = IMG_FAILED;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
     NullCheck(image, 0, __FILE__, __LINE__);
     BITMAPINFOHEADER header;
     PageBuffer rows(ReadWorkFile(path, &header));
@@ -104,20 +86,13 @@ int CBMPFile::LoadWithAlpha(const std::string& path, CImage* image) {
     if (!image->CreateMask()) throw static_cast<int>(IMG_CREATE_FAILED);
     CanContinue(__FILE__, __LINE__);
     if (!image->SetMaskPlane(plane.get())) throw static_cast<int>(IMG_CREATE_FAILED);
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_READ_ERROR;
-  }
+  });
   Close();
   return result;
 }
 
 int CBMPFile::SaveWithAlpha(const std::string& path, CImage* image) {
-  int result = IMG_NOT_AVAILABLE;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
     NullCheck(image, 0, __FILE__, __LINE__);
     BoolCheck(image->IsValid(), 0, __FILE__, __LINE__);
     const int width = image->GetWidth();
@@ -129,20 +104,13 @@ int CBMPFile::SaveWithAlpha(const std::string& path, CImage* image) {
     if (!Open(path, modeCreateWrite)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
     WriteFile(reinterpret_cast<BITMAPINFO*>(info.get())->bmiHeader, nullptr, 0, pixels.get(),
               std::int64_t{4} * width * height);
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_OPEN_FAILED;
-  }
+  });
   Close();
   return result;
 }
 
 int CBMPFile::Save(const std::string& path, CImage* image) {
-  int result = IMG_NOT_AVAILABLE;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
     NullCheck(image, 0, __FILE__, __LINE__);
     // The bitmap is described before the file is made, so an empty image leaves no file.
     BITMAP description;
@@ -176,12 +144,7 @@ int CBMPFile::Save(const std::string& path, CImage* image) {
       if (!rows) throw static_cast<int>(IMG_READ_ERROR);
       WriteFile(header, nullptr, 0, rows.get(), rowBytes);
     }
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_OPEN_FAILED;
-  }
+  });
   Close();
   return result;
 }

@@ -5,9 +5,10 @@
 #include <cstring>
 
 #include "ImageProcessing/Image.h"
+#include "ImageProcessing/ImageFilePlacement.h"
+#include "ImageProcessing/ImageFileSteps.h"
 #include "ImageProcessing/JpegStreamIO.h"
 #include "foundation/Check.h"
-#include "foundation/Units.h"
 
 using pixelconvert::PageBuffer;
 
@@ -20,11 +21,6 @@ constexpr BYTE kThumbnailTag[8] = {'E', 'F', 'F', 'T', 'H', 'U', 'M', 0};
 constexpr int kThumbnailHeadBytes = 18;
 // The part of a thumbnail segment's length that is not the stream.
 constexpr int kThumbnailLengthOverhead = 16;
-
-bool OverLimit(const int* maxSize, int width, int height) {
-  return maxSize && ((maxSize[0] >= 0 && width > maxSize[0]) ||
-                     (maxSize[1] >= 0 && height > maxSize[1]));
-}
 
 WORD BigEndian16(const BYTE* p) { return static_cast<WORD>((p[0] << 8) | p[1]); }
 
@@ -42,13 +38,7 @@ PageBuffer SplitMask(BYTE* pixels, int width, int height) {
 // result codes.
 void BuildImage(CImage* image, BYTE* pixels, int width, int height) {
   PageBuffer plane = SplitMask(pixels, width, height);
-  CanContinue(__FILE__, __LINE__);
-  if (!image->Create(width, height)) throw static_cast<int>(IMG_CREATE_FAILED);
-  CanContinue(__FILE__, __LINE__);
-  if (image->SetBits(0, height, 32, pixels) <= 0) throw static_cast<int>(IMG_CREATE_FAILED);
-  CanContinue(__FILE__, __LINE__);
-  // The buffer runs from the top, the image from the bottom.
-  if (!image->FlipVertical()) throw static_cast<int>(IMG_CREATE_FAILED);
+  imagefile::PutTopDownRows(image, pixels, 32, width, height);
   CanContinue(__FILE__, __LINE__);
   if (!image->CreateMask()) throw static_cast<int>(IMG_CREATE_FAILED);
   if (!image->SetMaskPlane(plane.get())) throw static_cast<int>(IMG_CREATE_FAILED);
@@ -134,32 +124,18 @@ void CEFFFile::DecodeFile(const std::string& path, jpegstream::DecodedPicture& p
   picture = jpegstream::DecodeStream(
       [this](BYTE* buffer, int size) { return static_cast<int>(Read(buffer, static_cast<UINT>(size))); },
       4, [&](int width, int height) {
-        if (OverLimit(maxSize, width, height)) {
-          if (outSize) {
-            outSize[0] = width;
-            outSize[1] = height;
-          }
-          if (outScale) *outScale = 1.0;
-          throw static_cast<int>(IMG_CANCELLED);
-        }
+        imagefile::CancelOverLimit(maxSize, width, height, outSize, outScale);
       });
   Close();
 }
 
 int CEFFFile::Load(const std::string& path, CImage* image) {
-  int result = IMG_FAILED;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
     NullCheck(image, 0, __FILE__, __LINE__);
     jpegstream::DecodedPicture picture;
     DecodeFile(path, picture, nullptr, nullptr, nullptr);
     BuildImage(image, picture.pixels.get(), picture.width, picture.height);
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_READ_ERROR;
-  }
+  });
   Close();
   if (result != IMG_OK && image) image->Release();
   return result;
@@ -168,48 +144,18 @@ int CEFFFile::Load(const std::string& path, CImage* image) {
 int CEFFFile::LoadFitted(const std::string& path, CImage* image, int targetWidth,
                          int targetHeight, int* outSize, double* outScale, COLORREF background,
                          BOOL fitSize, const int* maxSize) {
-  int result = IMG_FAILED;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
     NullCheck(image, 0, __FILE__, __LINE__);
     jpegstream::DecodedPicture picture;
     DecodeFile(path, picture, maxSize, outSize, outScale);
     const int width = picture.width;
     const int height = picture.height;
-    if (outSize) {
-      outSize[0] = width;
-      outSize[1] = height;
-    }
-    if (outScale) *outScale = 1.0;
+    imagefile::ReportSize(outSize, outScale, width, height);
     PageBuffer plane = SplitMask(picture.pixels.get(), width, height);
     // The rectangle of the image the picture and its mask go to.
-    RECT r = {0, 0, width, height};
-    CanContinue(__FILE__, __LINE__);
-    if (fitSize && targetWidth >= width && targetHeight >= height) {
-      if (!image->Create(width, height)) throw static_cast<int>(IMG_CREATE_FAILED);
-      CanContinue(__FILE__, __LINE__);
-      if (image->SetBits(0, height, 32, picture.pixels.get()) <= 0) {
-        throw static_cast<int>(IMG_CREATE_FAILED);
-      }
-    } else {
-      if (targetWidth <= 0 || targetHeight <= 0) throw static_cast<int>(IMG_CREATE_FAILED);
-      CalcFitRect(&r, width, height, targetWidth, targetHeight, TRUE, outScale);
-      if (fitSize) {
-        r = RECT{0, 0, r.right - r.left, r.bottom - r.top};
-        if (!image->Create(r.right, r.bottom)) throw static_cast<int>(IMG_CREATE_FAILED);
-      } else {
-        if (!image->Create(targetWidth, targetHeight)) throw static_cast<int>(IMG_CREATE_FAILED);
-        image->FillRectLTRB(0, 0, targetWidth, targetHeight, background);
-      }
-      CanContinue(__FILE__, __LINE__);
-      // Drawn as a bottom-up bitmap and flipped below, as the own-size road does.
-      if (image->StretchBits(r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0, width,
-                             height, 32, width, height, picture.pixels.get(), SRCCOPY) <= 0) {
-        throw static_cast<int>(IMG_CREATE_FAILED);
-      }
-    }
-    CanContinue(__FILE__, __LINE__);
-    if (!image->FlipVertical()) throw static_cast<int>(IMG_CREATE_FAILED);
+    const RECT r = imagefile::PutTopDownRowsFitted(image, picture.pixels.get(), 32, width,
+                                                   height, targetWidth, targetHeight, outScale,
+                                                   background, fitSize);
     picture.pixels.reset();
 
     CanContinue(__FILE__, __LINE__);
@@ -224,12 +170,7 @@ int CEFFFile::LoadFitted(const std::string& path, CImage* image, int targetWidth
       throw static_cast<int>(IMG_CREATE_FAILED);
     }
     if (!image->GetMask()->FlipVertical()) throw static_cast<int>(IMG_CREATE_FAILED);
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_READ_ERROR;
-  }
+  });
   Close();
   if (result != IMG_OK && image) image->Release();
   return result;
@@ -237,9 +178,7 @@ int CEFFFile::LoadFitted(const std::string& path, CImage* image, int targetWidth
 
 int CEFFFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, int* outSize,
                       const int* maxSize) {
-  int result = IMG_FAILED;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
     NullCheck(pixels, 0, __FILE__, __LINE__);
     NullCheck(outSize, 0, __FILE__, __LINE__);
     jpegstream::DecodedPicture picture;
@@ -248,30 +187,15 @@ int CEFFFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, 
     const int height = picture.height;
     if (!SwapRedBlue32(picture.pixels.get(), width * 4, height)) throw 0;
     if (!FlipRows(picture.pixels.get(), width * 4, height)) throw 0;
-    PageBuffer plane;
-    if (maskPlane) {
-      plane.reset(ExtractAlphaPlane(picture.pixels.get(), width * 4, height));
-      if (!plane) throw static_cast<int>(IMG_NO_MEMORY);
-    }
-    *pixels = picture.pixels.release();
-    if (maskPlane) *maskPlane = plane.release();
-    outSize[0] = width;
-    outSize[1] = height;
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_READ_ERROR;
-  }
+    imagefile::HandOutPixels(picture.pixels, width, height, pixels, maskPlane, outSize);
+  });
   Close();
   return result;
 }
 
 int CEFFFile::LoadThumbnail(const std::string& path, int index, CImage* image,
                             EffThumbnailInfo* info) {
-  int result = IMG_FAILED;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
     NullCheck(image, 0, __FILE__, __LINE__);
     if (!FileExists(path)) throw 0;
     EffHeader header;
@@ -319,28 +243,17 @@ int CEFFFile::LoadThumbnail(const std::string& path, int index, CImage* image,
       info->width = width;
       info->height = height;
     }
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_READ_ERROR;
-  }
+  });
   Close();
   if (result != IMG_OK && image) image->Release();
   return result;
 }
 
 int CEFFFile::DecodeThumbnail(const BYTE* data, int length, CImage* image) {
-  ClearImageCancel();
-  if (!image) return 0;
-  try {
+  return imagefile::RunDecode(image, [&] {
     if (!data || length <= 0) throw 0;
     jpegstream::DecodedPicture picture =
         jpegstream::DecodeStream(jpegstream::MemorySource(data, length), 4);
     BuildImage(image, picture.pixels.get(), picture.width, picture.height);
-    return 1;
-  } catch (...) {
-    image->Release();
-    return 0;
-  }
+  });
 }

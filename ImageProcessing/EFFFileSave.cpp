@@ -4,6 +4,7 @@
 
 #include "ImageProcessing/EFFFile.h"
 #include "ImageProcessing/Image.h"
+#include "ImageProcessing/ImageFileSteps.h"
 #include "ImageProcessing/JpegStreamIO.h"
 #include "foundation/Check.h"
 
@@ -20,21 +21,13 @@ int CEFFFile::SaveRaw(const std::string& path, const BYTE* pixels, const BYTE* m
 
 void CEFFFile::WriteFile(const std::string& path, const BYTE* rows, const BYTE* plane, int width,
                          int height, int sampling, int quality) {
-  JpegEncodeParams params;
-  params.reserved = 0;
-  params.width = width;
-  params.height = height;
-  params.bitsPerPixel = 24;
-  params.tableMode = 1;
-  params.sampling = sampling;
-  params.quality = quality;
-  jpegstream::WriteStream(*this, path, params, rows, plane);
+  jpegstream::WriteStream(
+      *this, path, {.width = width, .height = height, .sampling = sampling, .quality = quality},
+      rows, plane);
 }
 
 int CEFFFile::SaveQuality(const std::string& path, CImage* image, int sampling, int quality) {
-  int result = IMG_NOT_AVAILABLE;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
     NullCheck(image, 0, __FILE__, __LINE__);
     BoolCheck(image->IsValid(), 0, __FILE__, __LINE__);
     CImage copy;
@@ -48,34 +41,19 @@ int CEFFFile::SaveQuality(const std::string& path, CImage* image, int sampling, 
     }
     const int width = copy.GetWidth();
     const int height = copy.GetHeight();
-    PageBuffer rows(copy.GetBits24());
-    if (!rows) throw static_cast<int>(IMG_READ_ERROR);
-    const int stride = WidthBytes(3 * width);
-    if (stride != 3 * width) {
-      BYTE* packed = PackRows(rows.get(), 3 * width, stride, height, TRUE);
-      if (!packed) throw static_cast<int>(IMG_READ_ERROR);
-      rows.release();  // freed by PackRows
-      rows.reset(packed);
-    }
+    PageBuffer rows = imagefile::PackedRows24(copy);
     PageBuffer plane(copy.GetMaskPlane());
     if (!plane) throw static_cast<int>(IMG_READ_ERROR);
     if (!SwapRedBlueRows(rows.get(), 3 * width, height)) throw 0;
     WriteFile(path, rows.get(), plane.get(), width, height, sampling, quality);
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_OPEN_FAILED;
-  }
+  });
   Close();
   return result;
 }
 
 int CEFFFile::SaveRawQuality(const std::string& path, const BYTE* pixels, const BYTE* maskPlane,
                              int width, int height, int sampling, int quality) {
-  int result = IMG_NOT_AVAILABLE;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
     NullCheck(pixels, 0, __FILE__, __LINE__);
     // A size the encoder refuses, checked before the band buffers are sized from it.
     BoolCheck(IsImageSizeAllowed(width, height), 0, __FILE__, __LINE__);
@@ -109,12 +87,7 @@ int CEFFFile::SaveRawQuality(const std::string& path, const BYTE* pixels, const 
           *rgbRows = rgb.get();
           *maskRows = mask.get();
         });
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_OPEN_FAILED;
-  }
+  });
   Close();
   return result;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ImageProcessing/Image.h"
+#include "ImageProcessing/ImageFileSteps.h"
 #include "ImageProcessing/JpegFile.h"
 #include "ImageProcessing/JpegStreamIO.h"
 #include "ImageProcessing/TiffTagReader.h"
@@ -45,7 +46,8 @@ WORD CompressionOf(CTiffTagReader& reader) {
 }
 
 // Puts packed top-down blue, green, red rows into the image upright; throws result codes.
-void PutTopDownRows(CImage* image, const BYTE* rows, int width, int height, int noMemoryCode) {
+void PutPackedRowsUpright(CImage* image, const BYTE* rows, int width, int height,
+                          int noMemoryCode) {
   PageBuffer padded(CImageFile::AlignRows(const_cast<BYTE*>(rows), width * 3, height, FALSE));
   if (!padded) throw noMemoryCode;
   if (image->SetBits(0, height, 24, padded.get()) <= 0) throw static_cast<int>(IMG_CREATE_FAILED);
@@ -57,9 +59,7 @@ void PutTopDownRows(CImage* image, const BYTE* rows, int width, int height, int 
 }  // namespace
 
 int CJpegFile::LoadExifThumbnail(const std::string& path, CImage* image) {
-  int result = IMG_FAILED;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
     NullCheck(image, 0, __FILE__, __LINE__);
     if (!FileExists(path)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
     if (!Open(path, modeRead)) throw static_cast<int>(IMG_OPEN_FAILED);
@@ -100,24 +100,17 @@ int CJpegFile::LoadExifThumbnail(const std::string& path, CImage* image) {
       CanContinue(__FILE__, __LINE__);
       if (!image->Create(w, h)) throw static_cast<int>(IMG_CREATE_FAILED);
       if (!SwapRedBlueRows(rows, w * 3, h)) throw 0;
-      PutTopDownRows(image, rows, w, h, IMG_NO_MEMORY);
+      PutPackedRowsUpright(image, rows, w, h, IMG_NO_MEMORY);
     } else {
       throw 0;
     }
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_READ_ERROR;
-  }
+  });
   Close();
   return result;
 }
 
 int CJpegFile::DecodeMemory(const BYTE* data, int length, CImage* image) {
-  ClearImageCancel();
-  if (!image) return 0;
-  try {
+  return imagefile::RunDecode(image, [&] {
     if (!data || length <= 0) throw 0;
     // A preview of another component count is refused by the loop before its rows are kept.
     jpegstream::DecodedPicture picture =
@@ -127,10 +120,6 @@ int CJpegFile::DecodeMemory(const BYTE* data, int length, CImage* image) {
     if (!SwapRedBlueRows(picture.pixels.get(), width * 3, height)) throw 0;
     if (!image->Create(width, height)) throw 0;
     CanContinue(__FILE__, __LINE__);
-    PutTopDownRows(image, picture.pixels.get(), width, height, 0);
-    return 1;
-  } catch (...) {
-    image->Release();
-    return 0;
-  }
+    PutPackedRowsUpright(image, picture.pixels.get(), width, height, 0);
+  });
 }

@@ -1,24 +1,28 @@
-// Putting decoded 32-bit pixels into an image, at their own size or fitted to a target.
+// Putting decoded pixels into an image, at their own size or fitted to a target.
+#include "ImageProcessing/ImageFilePlacement.h"
+
 #include "ImageProcessing/Image.h"
 #include "ImageProcessing/ImageFile.h"
 #include "foundation/Units.h"
 
-void CImageFile::PutPixels(CImage* image, const BYTE* pixels, int width, int height) {
+namespace {
+
+// The image made at the picture's size from rows in its own (bottom-up) order.
+void PutRows(CImage* image, const BYTE* rows, int bitsPerPixel, int width, int height) {
   CanContinue(__FILE__, __LINE__);
   if (!image || !image->Create(width, height)) throw static_cast<int>(IMG_CREATE_FAILED);
   CanContinue(__FILE__, __LINE__);
-  if (image->SetBits(0, height, 32, pixels) <= 0) throw static_cast<int>(IMG_CREATE_FAILED);
+  if (image->SetBits(0, height, bitsPerPixel, rows) <= 0) {
+    throw static_cast<int>(IMG_CREATE_FAILED);
+  }
 }
 
-void CImageFile::PutPixelsFitted(CImage* image, const BYTE* pixels, int width, int height,
-                                 int targetWidth, int targetHeight, double* outScale,
-                                 COLORREF background, BOOL fitSize) {
-  if (outScale) *outScale = 1.0;
-  if (!image) throw static_cast<int>(IMG_CREATE_FAILED);
-  if (fitSize && targetWidth >= width && targetHeight >= height) {
-    PutPixels(image, pixels, width, height);
-    return;
-  }
+// The rows stretched into the rectangle that fits the target: an image of the fitted size
+// with fitSize set, else one of the target's size, filled with the background, with the
+// picture centred. Answers the rectangle drawn into.
+RECT StretchRowsFitted(CImage* image, const BYTE* rows, int bitsPerPixel, int width, int height,
+                       int targetWidth, int targetHeight, double* outScale, COLORREF background,
+                       BOOL fitSize) {
   RECT r;
   CalcFitRect(&r, width, height, targetWidth, targetHeight, TRUE, outScale);
   const int cx = r.right - r.left;
@@ -35,8 +39,60 @@ void CImageFile::PutPixelsFitted(CImage* image, const BYTE* pixels, int width, i
     top = r.top;
   }
   CanContinue(__FILE__, __LINE__);
-  if (image->StretchBits(left, top, cx, cy, 0, 0, width, height, 32, width, height, pixels,
-                         SRCCOPY) <= 0) {
+  if (image->StretchBits(left, top, cx, cy, 0, 0, width, height, bitsPerPixel, width, height,
+                         rows, SRCCOPY) <= 0) {
     throw static_cast<int>(IMG_CREATE_FAILED);
   }
+  return RECT{left, top, left + cx, top + cy};
 }
+
+void FlipUpright(CImage* image) {
+  CanContinue(__FILE__, __LINE__);
+  if (!image->FlipVertical()) throw static_cast<int>(IMG_CREATE_FAILED);
+}
+
+}  // namespace
+
+void CImageFile::PutPixels(CImage* image, const BYTE* pixels, int width, int height) {
+  PutRows(image, pixels, 32, width, height);
+}
+
+void CImageFile::PutPixelsFitted(CImage* image, const BYTE* pixels, int width, int height,
+                                 int targetWidth, int targetHeight, double* outScale,
+                                 COLORREF background, BOOL fitSize) {
+  if (outScale) *outScale = 1.0;
+  if (!image) throw static_cast<int>(IMG_CREATE_FAILED);
+  if (fitSize && targetWidth >= width && targetHeight >= height) {
+    PutPixels(image, pixels, width, height);
+    return;
+  }
+  StretchRowsFitted(image, pixels, 32, width, height, targetWidth, targetHeight, outScale,
+                    background, fitSize);
+}
+
+namespace imagefile {
+
+void PutTopDownRows(CImage* image, const BYTE* rows, int bitsPerPixel, int width, int height) {
+  PutRows(image, rows, bitsPerPixel, width, height);
+  FlipUpright(image);
+}
+
+RECT PutTopDownRowsFitted(CImage* image, const BYTE* rows, int bitsPerPixel, int width,
+                          int height, int targetWidth, int targetHeight, double* outScale,
+                          COLORREF background, BOOL fitSize) {
+  RECT placed = {0, 0, width, height};
+  if (fitSize && targetWidth >= width && targetHeight >= height) {
+    PutRows(image, rows, bitsPerPixel, width, height);
+  } else {
+    CanContinue(__FILE__, __LINE__);
+    if (!image || targetWidth <= 0 || targetHeight <= 0) {
+      throw static_cast<int>(IMG_CREATE_FAILED);
+    }
+    placed = StretchRowsFitted(image, rows, bitsPerPixel, width, height, targetWidth,
+                               targetHeight, outScale, background, fitSize);
+  }
+  FlipUpright(image);
+  return placed;
+}
+
+}  // namespace imagefile

@@ -11,9 +11,10 @@
 #include <jpeglib.h>
 
 #include "ImageProcessing/Image.h"
+#include "ImageProcessing/ImageFilePlacement.h"
+#include "ImageProcessing/ImageFileSteps.h"
 #include "ImageProcessing/JpegStreamIO.h"
 #include "foundation/Check.h"
-#include "foundation/Units.h"
 #include "platform/fs.h"
 
 using pixelconvert::PageBuffer;
@@ -46,11 +47,6 @@ void ExitThroughJump(j_common_ptr info) {
   std::longjmp(manager->jump, 1);
 }
 
-bool OverLimit(const int* maxSize, int width, int height) {
-  return maxSize && ((maxSize[0] >= 0 && width > maxSize[0]) ||
-                     (maxSize[1] >= 0 && height > maxSize[1]));
-}
-
 struct LibjpegOutcome {
   int code = IMG_FAILED;  // IMG_OK, kFourComponentPath, or a result code
   int width = 0;
@@ -80,12 +76,8 @@ void DecodeWithLibjpeg(std::FILE* stream, const int* maxSize, int* outSize, doub
   const int height = static_cast<int>(info.image_height);
   out->width = width;
   out->height = height;
-  if (OverLimit(maxSize, width, height)) {
-    if (outSize) {
-      outSize[0] = width;
-      outSize[1] = height;
-    }
-    if (outScale) *outScale = 1.0;
+  if (imagefile::ExceedsLimit(maxSize, width, height)) {
+    imagefile::ReportSize(outSize, outScale, width, height);
     jpeg_destroy_decompress(&info);
     out->code = IMG_CANCELLED;
     return;
@@ -213,28 +205,13 @@ BYTE* CJpegFile::PaddedRows(Decoded& picture) {
 }
 
 int CJpegFile::Load(const std::string& path, CImage* image) {
-  int result = IMG_FAILED;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
     NullCheck(image, 0, __FILE__, __LINE__);
     Decoded picture;
     ReadPicture(path, picture, nullptr, nullptr, nullptr);
     PageBuffer rows(PaddedRows(picture));
-    // The rows run from the top; the image is bottom-up, so the flip stands the picture upright.
-    CanContinue(__FILE__, __LINE__);
-    if (!image->Create(picture.width, picture.height)) throw static_cast<int>(IMG_CREATE_FAILED);
-    CanContinue(__FILE__, __LINE__);
-    if (image->SetBits(0, picture.height, 24, rows.get()) <= 0) {
-      throw static_cast<int>(IMG_CREATE_FAILED);
-    }
-    CanContinue(__FILE__, __LINE__);
-    if (!image->FlipVertical()) throw static_cast<int>(IMG_CREATE_FAILED);
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_READ_ERROR;
-  }
+    imagefile::PutTopDownRows(image, rows.get(), 24, picture.width, picture.height);
+  });
   Close();
   if (result != IMG_OK && image) image->Release();
   return result;
@@ -243,59 +220,17 @@ int CJpegFile::Load(const std::string& path, CImage* image) {
 int CJpegFile::LoadFitted(const std::string& path, CImage* image, int targetWidth,
                           int targetHeight, int* outSize, double* outScale, COLORREF background,
                           BOOL fitSize, const int* maxSize) {
-  int result = IMG_FAILED;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
     NullCheck(image, 0, __FILE__, __LINE__);
     Decoded picture;
     ReadPicture(path, picture, maxSize, outSize, outScale);
     const int width = picture.width;
     const int height = picture.height;
-    if (outSize) {
-      outSize[0] = width;
-      outSize[1] = height;
-    }
-    if (outScale) *outScale = 1.0;
+    imagefile::ReportSize(outSize, outScale, width, height);
     PageBuffer rows(PaddedRows(picture));
-    CanContinue(__FILE__, __LINE__);
-    if (fitSize && targetWidth >= width && targetHeight >= height) {
-      if (!image->Create(width, height)) throw static_cast<int>(IMG_CREATE_FAILED);
-      CanContinue(__FILE__, __LINE__);
-      if (image->SetBits(0, height, 24, rows.get()) <= 0) {
-        throw static_cast<int>(IMG_CREATE_FAILED);
-      }
-    } else {
-      if (targetWidth <= 0 || targetHeight <= 0) throw static_cast<int>(IMG_CREATE_FAILED);
-      RECT r;
-      CalcFitRect(&r, width, height, targetWidth, targetHeight, TRUE, outScale);
-      int left = 0;
-      int top = 0;
-      if (fitSize) {
-        if (!image->Create(r.right - r.left, r.bottom - r.top)) {
-          throw static_cast<int>(IMG_CREATE_FAILED);
-        }
-      } else {
-        if (!image->Create(targetWidth, targetHeight)) throw static_cast<int>(IMG_CREATE_FAILED);
-        image->FillRectLTRB(0, 0, targetWidth, targetHeight, background);
-        left = r.left;
-        top = r.top;
-      }
-      CanContinue(__FILE__, __LINE__);
-      // The top-first rows are drawn as a bottom-up bitmap and the whole image flipped below,
-      // so the picture lands in the target's rectangle mirrored top to bottom.
-      if (image->StretchBits(left, top, r.right - r.left, r.bottom - r.top, 0, 0, width, height,
-                             24, width, height, rows.get(), SRCCOPY) <= 0) {
-        throw static_cast<int>(IMG_CREATE_FAILED);
-      }
-    }
-    CanContinue(__FILE__, __LINE__);
-    if (!image->FlipVertical()) throw static_cast<int>(IMG_CREATE_FAILED);
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_READ_ERROR;
-  }
+    imagefile::PutTopDownRowsFitted(image, rows.get(), 24, width, height, targetWidth,
+                                    targetHeight, outScale, background, fitSize);
+  });
   Close();
   if (result != IMG_OK && image) image->Release();
   return result;
@@ -303,9 +238,7 @@ int CJpegFile::LoadFitted(const std::string& path, CImage* image, int targetWidt
 
 int CJpegFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, int* outSize,
                        const int* maxSize) {
-  int result = IMG_FAILED;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
     NullCheck(pixels, 0, __FILE__, __LINE__);
     NullCheck(outSize, 0, __FILE__, __LINE__);
     Decoded picture;
@@ -337,12 +270,7 @@ int CJpegFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane,
     if (maskPlane) *maskPlane = plane.release();
     outSize[0] = width;
     outSize[1] = height;
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_READ_ERROR;
-  }
+  });
   Close();
   return result;
 }

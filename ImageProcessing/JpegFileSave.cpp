@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "ImageProcessing/Image.h"
+#include "ImageProcessing/ImageFileSteps.h"
 #include "ImageProcessing/JpegFile.h"
 #include "ImageProcessing/JpegStreamIO.h"
 #include "foundation/Check.h"
@@ -11,16 +12,12 @@ using pixelconvert::PageBuffer;
 
 namespace {
 
-JpegEncodeParams MakeParams(int width, int height, int sampling, int quality) {
-  JpegEncodeParams params;
-  params.reserved = 0;
-  params.width = width;
-  params.height = height;
-  params.bitsPerPixel = 24;
-  params.tableMode = 1;
-  params.sampling = sampling;
-  params.quality = quality;
-  return params;
+// Packed R, G, B rows from the top row as a three-component stream.
+void WriteRgbStream(CImageFile& file, const std::string& path, const BYTE* rows, int width,
+                    int height, int sampling, int quality) {
+  jpegstream::WriteStream(
+      file, path, {.width = width, .height = height, .sampling = sampling, .quality = quality},
+      rows, nullptr);
 }
 
 }  // namespace
@@ -35,9 +32,7 @@ int CJpegFile::SaveRaw(const std::string& path, const BYTE* pixels, const BYTE* 
 }
 
 int CJpegFile::SaveQuality(const std::string& path, CImage* image, int sampling, int quality) {
-  int result = IMG_NOT_AVAILABLE;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
     NullCheck(image, 0, __FILE__, __LINE__);
     BoolCheck(image->IsValid(), 0, __FILE__, __LINE__);
     CImage copy;
@@ -46,24 +41,10 @@ int CJpegFile::SaveQuality(const std::string& path, CImage* image, int sampling,
     BoolCheck(copy.FlipVertical(), 0, __FILE__, __LINE__);
     const int width = copy.GetWidth();
     const int height = copy.GetHeight();
-    PageBuffer rows(copy.GetBits24());
-    if (!rows) throw static_cast<int>(IMG_READ_ERROR);
-    const int stride = WidthBytes(3 * width);
-    if (stride != 3 * width) {
-      BYTE* packed = PackRows(rows.get(), 3 * width, stride, height, TRUE);
-      if (!packed) throw static_cast<int>(IMG_READ_ERROR);
-      rows.release();  // freed by PackRows
-      rows.reset(packed);
-    }
+    PageBuffer rows = imagefile::PackedRows24(copy);
     if (!SwapRedBlueRows(rows.get(), 3 * width, height)) throw 0;
-    jpegstream::WriteStream(*this, path, MakeParams(width, height, sampling, quality), rows.get(),
-                            nullptr);
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_OPEN_FAILED;
-  }
+    WriteRgbStream(*this, path, rows.get(), width, height, sampling, quality);
+  });
   Close();
   return result;
 }
@@ -71,9 +52,7 @@ int CJpegFile::SaveQuality(const std::string& path, CImage* image, int sampling,
 int CJpegFile::SaveRawQuality(const std::string& path, const BYTE* pixels,
                               const BYTE* /*maskPlane*/, int width, int height, int sampling,
                               int quality) {
-  int result = IMG_NOT_AVAILABLE;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
     NullCheck(pixels, 0, __FILE__, __LINE__);
     // A size the encoder refuses, checked before the copy is sized from it.
     BoolCheck(IsImageSizeAllowed(width, height), 0, __FILE__, __LINE__);
@@ -85,14 +64,8 @@ int CJpegFile::SaveRawQuality(const std::string& path, const BYTE* pixels,
     PageBuffer rows(BGRXToRGB(copy.get(), width * 4, height, TRUE));
     if (!rows) throw static_cast<int>(IMG_READ_ERROR);
     copy.release();  // freed by the conversion
-    jpegstream::WriteStream(*this, path, MakeParams(width, height, sampling, quality), rows.get(),
-                            nullptr);
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_OPEN_FAILED;
-  }
+    WriteRgbStream(*this, path, rows.get(), width, height, sampling, quality);
+  });
   Close();
   return result;
 }

@@ -48,6 +48,26 @@ struct Header {
   BITMAPINFO* info;
 };
 
+// A new bitmap of the header's size selected into a new band context. Each handle is stored as
+// soon as it exists, so a failure leaves them all for EndBand.
+void OpenBandBitmap(const BITMAPINFO* info, HDC* dc, HBITMAP* bitmap, HGDIOBJ* previous) {
+  *dc = CreateBandContext();
+  void* bits = nullptr;
+  *bitmap = CreateDIBSection(*dc, info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  Check(*bitmap, __LINE__);
+  *previous = ::SelectObject(*dc, *bitmap);
+  Check(*previous, __LINE__);
+}
+
+// The tile cut to the canvas; false when nothing of it is left.
+bool ClipTile(int& x, int& y, int& cx, int& cy, int width, int height) {
+  x = std::max(x, 0);
+  y = std::max(y, 0);
+  cx = std::min(cx, width - x);
+  cy = std::min(cy, height - y);
+  return cx > 0 && cy > 0;
+}
+
 }  // namespace
 
 CLargeImage::~CLargeImage() { Release(); }
@@ -144,13 +164,8 @@ int CLargeImage::OpenBand(int firstRow, int rowCount, int width, int height, BYT
   if (n <= 0) return 1;
   EndBand();
   try {
-    m_hBandDC = CreateBandContext();
     Header header(width, n);
-    void* bits = nullptr;
-    m_hBandBitmap = CreateDIBSection(m_hBandDC, header.info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    Check(m_hBandBitmap, __LINE__);
-    m_hPrevObject = ::SelectObject(m_hBandDC, m_hBandBitmap);
-    Check(m_hPrevObject, __LINE__);
+    OpenBandBitmap(header.info, &m_hBandDC, &m_hBandBitmap, &m_hPrevObject);
     // The band's rows start at buffer row height - n - f, counted from the bottom.
     const BYTE* first = pixels + static_cast<std::size_t>(height - n - f) * RowBytes(width);
     Check(SetDIBits(m_hBandDC, m_hBandBitmap, 0, static_cast<UINT>(n), first, header.info,
@@ -185,20 +200,11 @@ int CLargeImage::CloseBand(int firstRow, int rowCount, int width, int height, BY
 
 int CLargeImage::OpenTile(int x, int y, int cx, int cy, int width, int height, BYTE* pixels) {
   if (!pixels || width <= 0 || height <= 0) return 0;
-  x = std::max(x, 0);
-  y = std::max(y, 0);
-  cx = std::min(cx, width - x);
-  cy = std::min(cy, height - y);
-  if (cx <= 0 || cy <= 0) return 1;
+  if (!ClipTile(x, y, cx, cy, width, height)) return 1;
   EndBand();
   try {
-    m_hBandDC = CreateBandContext();
     Header tile(cx, cy);
-    void* bits = nullptr;
-    m_hBandBitmap = CreateDIBSection(m_hBandDC, tile.info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    Check(m_hBandBitmap, __LINE__);
-    m_hPrevObject = ::SelectObject(m_hBandDC, m_hBandBitmap);
-    Check(m_hPrevObject, __LINE__);
+    OpenBandBitmap(tile.info, &m_hBandDC, &m_hBandBitmap, &m_hPrevObject);
     // The whole canvas is the source; its rows count from the bottom.
     Header canvas(width, height);
     Check(SetDIBitsToDevice(m_hBandDC, 0, 0, static_cast<DWORD>(cx), static_cast<DWORD>(cy), x,
@@ -214,11 +220,7 @@ int CLargeImage::OpenTile(int x, int y, int cx, int cy, int width, int height, B
 
 int CLargeImage::CloseTile(int x, int y, int cx, int cy, int width, int height, BYTE* pixels) {
   if (!pixels || width <= 0 || height <= 0) return 0;
-  x = std::max(x, 0);
-  y = std::max(y, 0);
-  cx = std::min(cx, width - x);
-  cy = std::min(cy, height - y);
-  if (cx <= 0 || cy <= 0) return 1;
+  if (!ClipTile(x, y, cx, cy, width, height)) return 1;
   BYTE* tileBits = nullptr;
   try {
     Check(m_hBandDC && m_hBandBitmap, __LINE__);

@@ -24,6 +24,41 @@ BYTE FourChannel(BYTE p, BYTE p3) {
   return static_cast<BYTE>(static_cast<int>((1.0 - v) * 255.0));
 }
 
+// Rows of 4-byte pixels into packed 3-byte ones (the fourth byte dropped); reversed exchanges
+// the first and third bytes.
+void FourToThree(const BYTE* src, int rowBytes, int pixelsPerRow, int rowCount, bool reversed,
+                 BYTE* out) {
+  const int first = reversed ? 2 : 0;
+  BYTE* d = out;
+  for (int y = 0; y < rowCount; ++y) {
+    const BYTE* s = src + Mul(rowBytes, y);
+    for (int x = 0; x < pixelsPerRow; ++x, s += 4, d += 3) {
+      CanContinue(__FILE__, __LINE__);
+      d[0] = s[first];
+      d[1] = s[1];
+      d[2] = s[2 - first];
+    }
+  }
+}
+
+// Rows of 3-byte pixels, sourceStride bytes apart, into packed 4-byte ones with the fourth
+// byte 0; reversed exchanges the first and third bytes.
+void ThreeToFour(const BYTE* src, int sourceStride, int pixelsPerRow, int rowCount,
+                 bool reversed, BYTE* out) {
+  const int first = reversed ? 2 : 0;
+  BYTE* d = out;
+  for (int y = 0; y < rowCount; ++y) {
+    const BYTE* s = src + Mul(sourceStride, y);
+    for (int x = 0; x < pixelsPerRow; ++x, s += 3, d += 4) {
+      CanContinue(__FILE__, __LINE__);
+      d[0] = s[first];
+      d[1] = s[1];
+      d[2] = s[2 - first];
+      d[3] = 0;
+    }
+  }
+}
+
 }  // namespace
 
 BYTE* CImageFile::AlignRows(BYTE* src, int rowBytes, int rowCount, BOOL freeSource) {
@@ -67,16 +102,7 @@ BYTE* CImageFile::BGRXToRGB(BYTE* src, int rowBytes, int rowCount, BOOL freeSour
   if (BadShape(src, rowBytes, rowCount)) return nullptr;
   const int n = rowBytes / 4;
   return Convert(AllocBytes(Mul(n * 3, rowCount)), src, freeSource, [&](BYTE* out) {
-    BYTE* d = out;
-    for (int y = 0; y < rowCount; ++y) {
-      const BYTE* s = src + Mul(rowBytes, y);
-      for (int x = 0; x < n; ++x, s += 4, d += 3) {
-        CanContinue(__FILE__, __LINE__);
-        d[0] = s[2];
-        d[1] = s[1];
-        d[2] = s[0];
-      }
-    }
+    FourToThree(src, rowBytes, n, rowCount, true, out);
   });
 }
 
@@ -88,16 +114,7 @@ BYTE* CImageFile::BGRXToBGR(BYTE* src, int rowBytes, int rowCount, BOOL freeSour
   if (BadShape(src, rowBytes, rowCount)) return nullptr;
   const int n = rowBytes / 4;
   return Convert(AllocBytes(Mul(n * 3, rowCount)), src, freeSource, [&](BYTE* out) {
-    BYTE* d = out;
-    for (int y = 0; y < rowCount; ++y) {
-      const BYTE* s = src + Mul(rowBytes, y);
-      for (int x = 0; x < n; ++x, s += 4, d += 3) {
-        CanContinue(__FILE__, __LINE__);
-        d[0] = s[0];
-        d[1] = s[1];
-        d[2] = s[2];
-      }
-    }
+    FourToThree(src, rowBytes, n, rowCount, false, out);
   });
 }
 
@@ -105,17 +122,7 @@ BYTE* CImageFile::RGBToBGRX(BYTE* src, int rowBytes, int rowCount, BOOL freeSour
   if (BadShape(src, rowBytes, rowCount)) return nullptr;
   const int n = rowBytes / 3;
   return Convert(AllocBytes(Mul(Mul(n, 4), rowCount)), src, freeSource, [&](BYTE* out) {
-    BYTE* d = out;
-    for (int y = 0; y < rowCount; ++y) {
-      const BYTE* s = src + Mul(rowBytes, y);
-      for (int x = 0; x < n; ++x, s += 3, d += 4) {
-        CanContinue(__FILE__, __LINE__);
-        d[0] = s[2];
-        d[1] = s[1];
-        d[2] = s[0];
-        d[3] = 0;
-      }
-    }
+    ThreeToFour(src, rowBytes, n, rowCount, true, out);
   });
 }
 
@@ -123,17 +130,7 @@ BYTE* CImageFile::BGRToBGRX(BYTE* src, int rowBytes, int rowCount, BOOL freeSour
   if (BadShape(src, rowBytes, rowCount)) return nullptr;
   const int n = rowBytes / 3;
   return Convert(AllocBytes(Mul(Mul(n, 4), rowCount)), src, freeSource, [&](BYTE* out) {
-    BYTE* d = out;
-    for (int y = 0; y < rowCount; ++y) {
-      const BYTE* s = src + Mul(rowBytes, y);
-      for (int x = 0; x < n; ++x, s += 3, d += 4) {
-        CanContinue(__FILE__, __LINE__);
-        d[0] = s[0];
-        d[1] = s[1];
-        d[2] = s[2];
-        d[3] = 0;
-      }
-    }
+    ThreeToFour(src, rowBytes, n, rowCount, false, out);
   });
 }
 
@@ -141,17 +138,7 @@ BYTE* CImageFile::BGRPaddedToBGRX(BYTE* src, int width, int rowCount, BOOL freeS
   if (BadShape(src, width, rowCount) || width > INT32_MAX / 4) return nullptr;
   const int stride = WidthBytes(3 * width);
   return Convert(AllocBytes(Mul(Mul(width, rowCount), 4)), src, freeSource, [&](BYTE* out) {
-    BYTE* d = out;
-    for (int y = 0; y < rowCount; ++y) {
-      const BYTE* s = src + Mul(stride, y);
-      for (int x = 0; x < width; ++x, s += 3, d += 4) {
-        CanContinue(__FILE__, __LINE__);
-        d[0] = s[0];
-        d[1] = s[1];
-        d[2] = s[2];
-        d[3] = 0;
-      }
-    }
+    ThreeToFour(src, stride, width, rowCount, false, out);
   });
 }
 

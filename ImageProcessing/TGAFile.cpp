@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ImageProcessing/PixelConvert.h"
 #include "ImageProcessing/Image.h"
+#include "ImageProcessing/ImageFileSteps.h"
+#include "ImageProcessing/PixelConvert.h"
 #include "foundation/Check.h"
 
 namespace {
@@ -14,11 +15,6 @@ namespace {
 constexpr int kHeaderBytes = 18;
 constexpr int kTypeTrueColour = 2;
 constexpr int kTypeTrueColourRle = 10;
-
-bool ExceedsLimit(const int* maxSize, std::int64_t width, std::int64_t height) {
-  if (!maxSize) return false;
-  return (maxSize[0] >= 0 && width > maxSize[0]) || (maxSize[1] >= 0 && height > maxSize[1]);
-}
 
 // Run-length packets: a head byte, then one pixel repeated (high bit set) or that many
 // literal pixels, count = (head & 0x7F) + 1. Packets may run across rows.
@@ -111,44 +107,24 @@ BYTE* CTargaFile::DecodePixels(const BYTE* file, std::int64_t length, const Head
 
 int CTargaFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, int* outSize,
                         const int* maxSize) {
-  int result = IMG_FAILED;
   pixelconvert::PageBuffer file;
   pixelconvert::PageBuffer converted;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
     NullCheck(outSize, 0, __FILE__, __LINE__);
     NullCheck(pixels, 0, __FILE__, __LINE__);
     Header header;
     std::int64_t length = 0;
     file.reset(ReadWholeFile(path, &header, &length));
-    if (ExceedsLimit(maxSize, header.width, header.height)) {
-      outSize[0] = header.width;
-      outSize[1] = header.height;
-      throw static_cast<int>(IMG_CANCELLED);
-    }
+    imagefile::CancelOverLimit(maxSize, header.width, header.height, outSize, nullptr);
     converted.reset(DecodePixels(file.get(), length, header));
-    if (maskPlane) {
-      BYTE* plane = ExtractAlphaPlane(converted.get(), 4 * header.width, header.height);
-      if (!plane) throw static_cast<int>(IMG_NO_MEMORY);
-      *maskPlane = plane;
-    }
-    outSize[0] = header.width;
-    outSize[1] = header.height;
-    *pixels = converted.release();
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_READ_ERROR;
-  }
+    imagefile::HandOutPixels(converted, header.width, header.height, pixels, maskPlane, outSize);
+  });
   Close();
   return result;
 }
 
 int CTargaFile::Load(const std::string& path, CImage* image) {
-  int result = IMG_FAILED;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
     Header header;
     std::int64_t length = 0;
     pixelconvert::PageBuffer file(ReadWholeFile(path, &header, &length));
@@ -159,12 +135,7 @@ int CTargaFile::Load(const std::string& path, CImage* image) {
     pixelconvert::PageBuffer pixels(DecodePixels(file.get(), length, header));
     file.reset();
     PutPixels(image, pixels.get(), header.width, header.height);
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_READ_ERROR;
-  }
+  });
   Close();
   return result;
 }

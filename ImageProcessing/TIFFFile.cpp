@@ -4,11 +4,11 @@
 
 #include <tiffio.h>
 
-#include <algorithm>
 #include <mutex>
 
-#include "ImageProcessing/PixelConvert.h"
 #include "ImageProcessing/Image.h"
+#include "ImageProcessing/ImageFileSteps.h"
+#include "ImageProcessing/PixelConvert.h"
 #include "foundation/Check.h"
 #include "platform/fs.h"
 
@@ -44,11 +44,6 @@ TIFF* OpenTiff(const std::string& native) {
   return tif;
 }
 
-bool ExceedsLimit(const int* maxSize, std::int64_t width, std::int64_t height) {
-  if (!maxSize) return false;
-  return (maxSize[0] >= 0 && width > maxSize[0]) || (maxSize[1] >= 0 && height > maxSize[1]);
-}
-
 }  // namespace
 
 BYTE* CTiffFile::ReadRaster(const std::string& path, const int* maxSize, int* outSize,
@@ -70,14 +65,7 @@ BYTE* CTiffFile::ReadRaster(const std::string& path, const int* maxSize, int* ou
   // Read for completeness; the RGBA conversion handles every interpretation itself.
   TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric);
 
-  if (ExceedsLimit(maxSize, w, h)) {
-    if (outSize) {
-      outSize[0] = static_cast<int>(std::min<uint32_t>(w, INT32_MAX));
-      outSize[1] = static_cast<int>(std::min<uint32_t>(h, INT32_MAX));
-    }
-    if (outScale) *outScale = 1.0;
-    throw static_cast<int>(IMG_CANCELLED);
-  }
+  imagefile::CancelOverLimit(maxSize, w, h, outSize, outScale);
   if (compression < COMPRESSION_NONE || compression > COMPRESSION_LZW) {
     throw static_cast<int>(IMG_UNSUPPORTED);
   }
@@ -99,71 +87,38 @@ BYTE* CTiffFile::ReadRaster(const std::string& path, const int* maxSize, int* ou
 
 int CTiffFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, int* outSize,
                        const int* maxSize) {
-  int result = IMG_FAILED;
   pixelconvert::PageBuffer raster;
-  try {
-    ClearImageCancel();
+  const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
     NullCheck(pixels, 0, __FILE__, __LINE__);
     NullCheck(outSize, 0, __FILE__, __LINE__);
     int width = 0;
     int height = 0;
     raster.reset(ReadRaster(path, maxSize, outSize, nullptr, &width, &height));
-    if (maskPlane) {
-      BYTE* plane = ExtractAlphaPlane(raster.get(), 4 * width, height);
-      if (!plane) throw static_cast<int>(IMG_NO_MEMORY);
-      *maskPlane = plane;
-    }
-    outSize[0] = width;
-    outSize[1] = height;
-    *pixels = raster.release();
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_READ_ERROR;
-  }
+    imagefile::HandOutPixels(raster, width, height, pixels, maskPlane, outSize);
+  });
   if (result != IMG_OK && pixels) *pixels = nullptr;
   return result;
 }
 
 int CTiffFile::Load(const std::string& path, CImage* image) {
-  int result = IMG_FAILED;
-  try {
-    ClearImageCancel();
+  return imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
     int width = 0;
     int height = 0;
     pixelconvert::PageBuffer raster(ReadRaster(path, nullptr, nullptr, nullptr, &width, &height));
     PutPixels(image, raster.get(), width, height);
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_READ_ERROR;
-  }
-  return result;
+  });
 }
 
 int CTiffFile::LoadFitted(const std::string& path, CImage* image, int targetWidth,
                           int targetHeight, int* outSize, double* outScale, COLORREF background,
                           BOOL fitSize, const int* maxSize) {
-  int result = IMG_FAILED;
-  try {
-    ClearImageCancel();
+  return imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
     int width = 0;
     int height = 0;
     pixelconvert::PageBuffer raster(
         ReadRaster(path, maxSize, outSize, outScale, &width, &height));
-    if (outSize) {
-      outSize[0] = width;
-      outSize[1] = height;
-    }
+    imagefile::ReportSize(outSize, nullptr, width, height);
     PutPixelsFitted(image, raster.get(), width, height, targetWidth, targetHeight, outScale,
                     background, fitSize);
-    result = IMG_OK;
-  } catch (int code) {
-    if (code != 0) result = code;
-  } catch (...) {
-    result = IMG_READ_ERROR;
-  }
-  return result;
+  });
 }
