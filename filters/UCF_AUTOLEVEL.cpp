@@ -1,6 +1,7 @@
 #include "filters/UCF_AUTOLEVEL.h"
 
 #include "filters/UCResult.h"
+#include "filters/UCSampleTables.h"
 #include "filters/UtilFilter.h"
 
 #include <cmath>
@@ -189,48 +190,10 @@ int UCF_AUTOLEVEL::Prepare() {
   return UCR_SUCCESS;
 }
 
-template <class Sample>
-int UCF_AUTOLEVEL::MapLines(const UCStripLayout& layout, const Sample* tables, int channels) {
-  const UCPixelLayout& src = layout.src;
-  const UCPixelLayout& dst = layout.dst;
-  const int entries = sizeof(Sample) == 1 ? 256 : 65536;
-  const Sample* red = tables;
-  const Sample* green = channels == 3 ? tables + entries : tables;
-  const Sample* blue = channels == 3 ? tables + 2 * entries : tables;
-  const std::uint8_t* srcRow = src.pixels;
-  std::uint8_t* dstRow = dst.pixels;
-  for (int y = 0; y < src.lines; ++y, srcRow += src.stride, dstRow += dst.stride) {
-    const auto* s = reinterpret_cast<const Sample*>(srcRow);
-    auto* d = reinterpret_cast<Sample*>(dstRow);
-    for (int x = 0; x < src.width; ++x, s += src.samplesPerPixel, d += dst.samplesPerPixel) {
-      if (channels == 1) {
-        d[0] = red[s[0]];
-        continue;
-      }
-      const Sample r = s[src.red], g = s[src.green], b = s[src.blue];
-      d[src.red] = red[r];
-      d[src.green] = green[g];
-      d[src.blue] = blue[b];
-    }
-    if (ReportProgress(static_cast<int>(100LL * y / src.lines)) != 0) return UCR_STOPPED;
-  }
-  return UCR_SUCCESS;
-}
-
 int UCF_AUTOLEVEL::ProcessLines(const UCStripLayout* layout) {
-  const UCPixelLayout& src = layout->src;
-  const UCPixelLayout& dst = layout->dst;
   if (!m_pTables || !m_pHost || m_pHost->GetWorkBuffer(kTableBuffer) != m_pTables)
     return UCR_NO_WORK_BUFFER;
-  if (src.lines <= 0) return UCR_SUCCESS;
-  if (!src.pixels) return UCR_STRIP_WITHOUT_PIXELS;
-  if (!layout->sameFormat || src.format != m_nFormat) return UCR_SUCCESS;
-  if (layout->hasDestination && (dst.width < src.width || dst.lines < src.lines))
-    return UCR_BAD_ARGUMENT;
-  const int channels = src.samplesPerPixel == 1 ? 1 : 3;
-  if (src.bytesPerSample == 2)
-    return MapLines(*layout, reinterpret_cast<const std::uint16_t*>(m_pTables), channels);
-  return MapLines(*layout, m_pTables, channels);
+  return MapStripThroughTables(*this, *layout, m_nFormat, m_pTables, true);
 }
 
 int UCF_AUTOLEVEL::EndProcess() {

@@ -29,8 +29,5 @@ class UCF_AUTOLEVEL : public UCFilter {
                          long long highThreshold, int* low, int* high);
 
  private:
-  template <class Sample>
-  int MapLines(const UCStripLayout& layout, const Sample* tables, int channels);
-
   std::uint8_t* m_pTables = nullptr;
 };

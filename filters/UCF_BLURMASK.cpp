@@ -1,6 +1,7 @@
 #include "filters/UCF_BLURMASK.h"
 
 #include "filters/UCResult.h"
+#include "filters/UCRowRing.h"
 #include "filters/UtilFilter.h"
 
 #include <algorithm>
@@ -94,10 +95,8 @@ int UCF_BLURMASK::Prepare() {
 }
 
 int UCF_BLURMASK::FillRingRow(int index, int y, const UCPixelLayout& src) {
-  const int first = m_pSource && m_pSource->stripFlag ? m_pSource->stripFirstLine : 0;
-  const int local = y - first;
-  if (local < 0 || local >= src.lines || !src.pixels) return UCR_BAD_ARGUMENT;
-  const std::uint8_t* p = src.pixels + static_cast<std::ptrdiff_t>(src.stride) * local;
+  const std::uint8_t* p = StripSourceRow(m_pSource, src, y);
+  if (!p) return UCR_BAD_ARGUMENT;
   std::uint8_t* cell = m_pRing[index];
   // Padded cell k holds source column clamp(k - h).
   for (int k = 0; k < m_nPadded; ++k, cell += 3) {
@@ -114,13 +113,9 @@ int UCF_BLURMASK::BeginProcess() {
   if (!(m_nFormat & UCPF_MASK_COLOR8)) return UCR_UNSUPPORTED;
   if (!m_pColumns || !m_pHost || !m_pSource) return UCR_NO_WORK_BUFFER;
   const long long rowBytes = 3LL * m_nPadded;
-  const long long pointers = static_cast<long long>(m_nTaps) * sizeof(std::uint8_t*);
-  const long long bytes = pointers + m_nTaps * rowBytes;
-  if (bytes > INT_MAX) return UCR_OUT_OF_MEMORY;
-  std::uint8_t* buffer = m_pHost->AllocWorkBuffer(kRingBuffer, static_cast<int>(bytes));
-  if (!buffer) return UCR_OUT_OF_MEMORY;
-  m_pRing = reinterpret_cast<std::uint8_t**>(buffer);
-  for (int i = 0; i < m_nTaps; ++i) m_pRing[i] = buffer + pointers + i * rowBytes;
+  std::uint8_t** ring = AllocRowRing(m_pHost, kRingBuffer, m_nTaps, rowBytes);
+  if (!ring) return UCR_OUT_OF_MEMORY;
+  m_pRing = ring;
   m_nProduced = 0;
   m_nHeight = m_desc.height;
   if (m_nHeight < 1) return UCR_BAD_ARGUMENT;
@@ -130,19 +125,8 @@ int UCF_BLURMASK::BeginProcess() {
   if (src.width != m_nWidth || !(src.format & UCPF_MASK_COLOR8)) return UCR_BAD_ARGUMENT;
   // Rows 0 .. h hold image row 0, rows h + 1 .. 2h - 1 the rows after it; an image shorter
   // than the kernel repeats its last row.
-  int result = FillRingRow(0, 0, src);
-  if (result != UCR_SUCCESS) return result;
-  for (int i = 1; i <= m_nHalf; ++i) std::memcpy(m_pRing[i], m_pRing[0], rowBytes);
-  for (int i = m_nHalf + 1; i < m_nTaps - 1; ++i) {
-    const int y = i - m_nHalf;
-    if (y > m_nHeight - 1) {
-      std::memcpy(m_pRing[i], m_pRing[i - 1], rowBytes);
-      continue;
-    }
-    result = FillRingRow(i, y, src);
-    if (result != UCR_SUCCESS) return result;
-  }
-  return UCR_SUCCESS;
+  return PrimeRowRing(m_pRing, m_nHalf, m_nTaps - 1, m_nHeight, rowBytes,
+                      [&](int index, int y) { return FillRingRow(index, y, src); });
 }
 
 int UCF_BLURMASK::Run(const UCStripLayout& layout) {
@@ -156,12 +140,9 @@ int UCF_BLURMASK::Run(const UCStripLayout& layout) {
   for (int line = 0; line < outLines; ++line, dstRow += dst.stride) {
     const int y = m_nProduced;
     // The newest ring row is image row y + h; past the bottom the last row repeats.
-    if (y + h <= m_nHeight - 1) {
-      const int result = FillRingRow(last, y + h, src);
-      if (result != UCR_SUCCESS) return result;
-    } else {
-      std::memcpy(m_pRing[last], m_pRing[last - 1], rowBytes);
-    }
+    const int result = ReadRingRow(m_pRing, last, y + h, m_nHeight, rowBytes,
+                                   [&](int index, int row) { return FillRingRow(index, row, src); });
+    if (result != UCR_SUCCESS) return result;
     // Column sums over the ring, per channel.
     for (int c = 0; c < 3; ++c) std::fill(columns[c], columns[c] + p, 0);
     for (int j = 0; j < n; ++j) {
@@ -198,10 +179,7 @@ int UCF_BLURMASK::Run(const UCStripLayout& layout) {
       o[dst.green] = g;
       o[dst.blue] = b;
     }
-    // The oldest ring row becomes the newest.
-    std::uint8_t* oldest = m_pRing[0];
-    std::memmove(m_pRing, m_pRing + 1, sizeof(std::uint8_t*) * last);
-    m_pRing[last] = oldest;
+    RotateRowRing(m_pRing, n);
     ++m_nProduced;
     if (CountLineAndReport() != UCR_SUCCESS) return UCR_STOPPED;
   }

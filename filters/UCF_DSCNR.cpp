@@ -1,6 +1,7 @@
 #include "filters/UCF_DSCNR.h"
 
 #include "filters/UCResult.h"
+#include "filters/UCRowRing.h"
 #include "filters/UtilFilter.h"
 
 #include <algorithm>
@@ -115,22 +116,13 @@ int UCF_DSCNR::BeginProcess() {
   if (BuildPixelLayout(m_pSource, &src) != UCR_SUCCESS) return UCR_UNSUPPORTED;
   if (src.width != m_nWidth) return UCR_BAD_ARGUMENT;
   // Rows above the first output line: d + 1 copies of row 0, then rows 1 .. d - 1, clamped.
-  int result = FillRingRow(0, 0, src);
-  if (result != UCR_SUCCESS) return result;
-  for (int i = 1; i <= m_nHalf; ++i) std::memcpy(m_pRing[i], m_pRing[0], rowBytes);
-  for (int i = m_nHalf + 1; i < m_nRows - 1; ++i) {
-    const int y = std::min(i - m_nHalf, m_nHeight - 1);
-    result = FillRingRow(i, y, src);
-    if (result != UCR_SUCCESS) return result;
-  }
-  return UCR_SUCCESS;
+  return PrimeRowRing(m_pRing, m_nHalf, m_nRows - 1, m_nHeight, rowBytes,
+                      [&](int index, int y) { return FillRingRow(index, y, src); });
 }
 
 int UCF_DSCNR::FillRingRow(int index, int y, const UCPixelLayout& src) {
-  const int first = m_pSource && m_pSource->stripFlag ? m_pSource->stripFirstLine : 0;
-  const int local = y - first;
-  if (local < 0 || local >= src.lines || !src.pixels) return UCR_BAD_ARGUMENT;
-  const std::uint8_t* p = src.pixels + static_cast<std::ptrdiff_t>(src.stride) * local;
+  const std::uint8_t* p = StripSourceRow(m_pSource, src, y);
+  if (!p) return UCR_BAD_ARGUMENT;
   Cell* cell = m_pRing[index];
   const std::int32_t* t0 = m_pTables;
   const std::int32_t* t1 = m_pTables + 256;
@@ -297,12 +289,10 @@ int UCF_DSCNR::ProcessStrip() {
   for (int line = 0; line < outLines; ++line, dstRow += dst.stride) {
     const int y = m_nLine;
     // The newest ring row is source row y + d; past the bottom the last row repeats.
-    if (y + d <= m_nHeight - 1) {
-      const int filled = FillRingRow(n - 1, y + d, src);
-      if (filled != UCR_SUCCESS) return filled;
-    } else {
-      std::memcpy(m_pRing[n - 1], m_pRing[n - 2], sizeof(Cell) * static_cast<std::size_t>(m_nWidth));
-    }
+    const int filled = ReadRingRow(m_pRing, n - 1, y + d, m_nHeight,
+                                   sizeof(Cell) * static_cast<std::size_t>(m_nWidth),
+                                   [&](int index, int row) { return FillRingRow(index, row, src); });
+    if (filled != UCR_SUCCESS) return filled;
     FilterLine();
     const std::uint8_t* o = m_pOutLine;
     std::uint8_t* p = dstRow;
@@ -311,9 +301,7 @@ int UCF_DSCNR::ProcessStrip() {
       p[src.green] = o[1];
       p[src.blue] = o[2];
     }
-    Cell* oldest = m_pRing[0];
-    std::memmove(m_pRing, m_pRing + 1, sizeof(Cell*) * (n - 1));
-    m_pRing[n - 1] = oldest;
+    RotateRowRing(m_pRing, n);
     ++m_nLine;
   }
   m_bFirstStrip = 1;

@@ -1,6 +1,7 @@
 #include "filters/UCF_SCONTRAST.h"
 
 #include "filters/UCResult.h"
+#include "filters/UCSampleTables.h"
 #include "filters/UCSpline.h"
 #include "filters/UtilFilter.h"
 
@@ -68,43 +69,10 @@ int UCF_SCONTRAST::Prepare() {
   return UCR_SUCCESS;
 }
 
-template <class Sample>
-int UCF_SCONTRAST::MapLines(const UCStripLayout& layout, const Sample* table) {
-  const UCPixelLayout& src = layout.src;
-  const UCPixelLayout& dst = layout.dst;
-  const std::uint8_t* srcRow = src.pixels;
-  std::uint8_t* dstRow = dst.pixels;
-  for (int y = 0; y < src.lines; ++y, srcRow += src.stride, dstRow += dst.stride) {
-    const auto* s = reinterpret_cast<const Sample*>(srcRow);
-    auto* d = reinterpret_cast<Sample*>(dstRow);
-    for (int x = 0; x < src.width; ++x, s += src.samplesPerPixel, d += dst.samplesPerPixel) {
-      if (src.samplesPerPixel == 1) {
-        d[0] = table[s[0]];
-        continue;
-      }
-      const Sample r = s[src.red], g = s[src.green], b = s[src.blue];
-      d[src.red] = table[r];
-      d[src.green] = table[g];
-      d[src.blue] = table[b];
-    }
-    if (ReportProgress(static_cast<int>(100LL * y / src.lines)) != 0) return UCR_STOPPED;
-  }
-  return UCR_SUCCESS;
-}
-
 int UCF_SCONTRAST::ProcessLines(const UCStripLayout* layout) {
-  const UCPixelLayout& src = layout->src;
-  const UCPixelLayout& dst = layout->dst;
   if (!m_pTable || !m_pHost || m_pHost->GetWorkBuffer(kTableBuffer) != m_pTable)
     return UCR_NO_WORK_BUFFER;
-  if (src.lines <= 0) return UCR_SUCCESS;
-  if (!src.pixels) return UCR_STRIP_WITHOUT_PIXELS;
-  if (!layout->sameFormat || src.format != m_nFormat) return UCR_SUCCESS;
-  if (layout->hasDestination && (dst.width < src.width || dst.lines < src.lines))
-    return UCR_BAD_ARGUMENT;
-  if (src.bytesPerSample == 2)
-    return MapLines(*layout, reinterpret_cast<const std::uint16_t*>(m_pTable));
-  return MapLines(*layout, m_pTable);
+  return MapStripThroughTables(*this, *layout, m_nFormat, m_pTable, false);
 }
 
 int UCF_SCONTRAST::EndProcess() {

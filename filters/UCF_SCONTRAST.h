@@ -19,8 +19,5 @@ class UCF_SCONTRAST : public UCFilter {
   static void MakeToneTable16(int brightness, int contrast, std::uint16_t* table);
 
  private:
-  template <class Sample>
-  int MapLines(const UCStripLayout& layout, const Sample* table);
-
   std::uint8_t* m_pTable = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "filters/UCF_SGAUSS.h"
 
 #include "filters/UCResult.h"
+#include "filters/UCRowRing.h"
 #include "filters/UtilFilter.h"
 
 #include <algorithm>
@@ -244,10 +245,8 @@ int UCF_SGAUSS::Prepare() {
 }
 
 int UCF_SGAUSS::FillRingRow(int index, int y, const UCPixelLayout& src) {
-  const int first = m_pSource && m_pSource->stripFlag ? m_pSource->stripFirstLine : 0;
-  const int local = y - first;
-  if (local < 0 || local >= src.lines || !src.pixels) return UCR_BAD_ARGUMENT;
-  const std::uint8_t* p = src.pixels + static_cast<std::ptrdiff_t>(src.stride) * local;
+  const std::uint8_t* p = StripSourceRow(m_pSource, src, y);
+  if (!p) return UCR_BAD_ARGUMENT;
   std::uint8_t* cell = m_pRing[index];
   const int d = m_nHalf, width = m_nWidth, bpp = src.bytesPerPixel;
   // Cell k holds source column clamp(k - d): the edges are repeated d times on either side.
@@ -303,13 +302,9 @@ int UCF_SGAUSS::BeginProcess() {
   m_nCells = m_nFormat == UCPF_GRAY8 ? 1 : 3;
   m_nRingRows = m_nTaps + m_nStep + 1;
   const long long rowBytes = 3LL * m_nPadded;
-  const long long pointers = static_cast<long long>(m_nRingRows) * sizeof(std::uint8_t*);
-  const long long bytes = pointers + m_nRingRows * rowBytes;
-  if (bytes > INT_MAX) return UCR_OUT_OF_MEMORY;
-  std::uint8_t* buffer = m_pHost->AllocWorkBuffer(kRingBuffer, static_cast<int>(bytes));
-  if (!buffer) return UCR_OUT_OF_MEMORY;
-  m_pRing = reinterpret_cast<std::uint8_t**>(buffer);
-  for (int i = 0; i < m_nRingRows; ++i) m_pRing[i] = buffer + pointers + i * rowBytes;
+  std::uint8_t** ring = AllocRowRing(m_pHost, kRingBuffer, m_nRingRows, rowBytes);
+  if (!ring) return UCR_OUT_OF_MEMORY;
+  m_pRing = ring;
   m_nLine = 0;
   m_nHeight = m_desc.height;
   if (m_nHeight < 1) return UCR_BAD_ARGUMENT;
@@ -320,14 +315,9 @@ int UCF_SGAUSS::BeginProcess() {
   // Rows before the first output line: row 0 for every line above the image, then rows
   // 1 .. d - 1 (clamped); the newest row comes with the first strip.
   const int before = m_nHalf + 1 + m_nStep;
-  int result = FillRingRow(0, 0, src);
+  const int result = PrimeRowRing(m_pRing, before, m_nRingRows - 1, m_nHeight, rowBytes,
+                                  [&](int index, int y) { return FillRingRow(index, y, src); });
   if (result != UCR_SUCCESS) return result;
-  for (int i = 1; i <= before; ++i) std::memcpy(m_pRing[i], m_pRing[0], rowBytes);
-  for (int i = before + 1; i < m_nRingRows - 1; ++i) {
-    const int y = std::min(i - before, m_nHeight - 1);
-    result = FillRingRow(i, y, src);
-    if (result != UCR_SUCCESS) return result;
-  }
   StartSums();
   return UCR_SUCCESS;
 }
@@ -392,12 +382,10 @@ int UCF_SGAUSS::Run(const UCStripLayout& layout) {
     const int y = m_nLine;
     // The newest ring row is source row y + d; past the bottom the last row repeats, and the
     // ring already holds it.
-    if (y + d <= m_nHeight - 1) {
-      const int result = FillRingRow(rows - 1, y + d, src);
-      if (result != UCR_SUCCESS) return result;
-    } else {
-      std::memcpy(m_pRing[rows - 1], m_pRing[rows - 2], 3 * static_cast<std::size_t>(m_nPadded));
-    }
+    const int result = ReadRingRow(m_pRing, rows - 1, y + d, m_nHeight,
+                                   3 * static_cast<std::size_t>(m_nPadded),
+                                   [&](int index, int row) { return FillRingRow(index, row, src); });
+    if (result != UCR_SUCCESS) return result;
     VerticalStep();
     HorizontalStep<T>(sums);
     // Colour: doubled and divided, then halved with rounding, ((2t) div N + 1) >> 1, in 64 bits.
@@ -428,10 +416,7 @@ int UCF_SGAUSS::Run(const UCStripLayout& layout) {
         o[b] = rounded[2];
       }
     }
-    // The oldest ring row becomes the newest.
-    std::uint8_t* oldest = m_pRing[0];
-    std::memmove(m_pRing, m_pRing + 1, sizeof(std::uint8_t*) * (rows - 1));
-    m_pRing[rows - 1] = oldest;
+    RotateRowRing(m_pRing, rows);
     ++m_nLine;
     if (CountLineAndReport() != UCR_SUCCESS) return UCR_STOPPED;
   }

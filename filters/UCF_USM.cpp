@@ -1,6 +1,7 @@
 #include "filters/UCF_USM.h"
 
 #include "filters/UCResult.h"
+#include "filters/UCRowRing.h"
 #include "filters/UtilFilter.h"
 
 #include <algorithm>
@@ -117,10 +118,8 @@ int UCF_USM::Prepare() {
 
 template <class T>
 int UCF_USM::FillRingRow(int index, int y, const UCPixelLayout& src) {
-  const int first = m_pSource && m_pSource->stripFlag ? m_pSource->stripFirstLine : 0;
-  const int local = y - first;
-  if (local < 0 || local >= src.lines || !src.pixels) return UCR_BAD_ARGUMENT;
-  const std::uint8_t* p = src.pixels + static_cast<std::ptrdiff_t>(src.stride) * local;
+  const std::uint8_t* p = StripSourceRow(m_pSource, src, y);
+  if (!p) return UCR_BAD_ARGUMENT;
   T* cell = reinterpret_cast<T*>(m_pRing[index]);
   const int bpp = src.bytesPerPixel, bps = src.bytesPerSample;
   const int r = src.red * bps, g = src.green * bps, b = src.blue * bps;
@@ -147,13 +146,9 @@ int UCF_USM::BeginProcess() {
   m_bGray = IsGray(m_nFormat);
   m_bCorrect = m_pCorrector && (m_nFormat & UCPF_MASK_COLOR8);
   const long long rowBytes = 3LL * m_nPadded * bps;
-  const long long pointers = static_cast<long long>(m_nTaps) * sizeof(std::uint8_t*);
-  const long long bytes = pointers + m_nTaps * rowBytes;
-  if (bytes > INT_MAX) return UCR_OUT_OF_MEMORY;
-  std::uint8_t* buffer = m_pHost->AllocWorkBuffer(kRingBuffer, static_cast<int>(bytes));
-  if (!buffer) return UCR_OUT_OF_MEMORY;
-  m_pRing = reinterpret_cast<std::uint8_t**>(buffer);
-  for (int i = 0; i < m_nTaps; ++i) m_pRing[i] = buffer + pointers + i * rowBytes;
+  std::uint8_t** ring = AllocRowRing(m_pHost, kRingBuffer, m_nTaps, rowBytes);
+  if (!ring) return UCR_OUT_OF_MEMORY;
+  m_pRing = ring;
   m_nProduced = 0;
   m_nHeight = m_desc.height;
   if (m_nHeight < 1) return UCR_BAD_ARGUMENT;
@@ -163,21 +158,10 @@ int UCF_USM::BeginProcess() {
   if (src.width != m_nWidth || src.format != m_nFormat) return UCR_BAD_ARGUMENT;
   // Ring rows 0 .. h hold image row 0, rows h + 1 .. 2h - 1 the rows after it, repeating the
   // last row of an image shorter than the kernel.
-  int result = bps == 2 ? FillRingRow<std::uint16_t>(0, 0, src)
-                        : FillRingRow<std::uint8_t>(0, 0, src);
-  if (result != UCR_SUCCESS) return result;
-  for (int i = 1; i <= m_nHalf; ++i) std::memcpy(m_pRing[i], m_pRing[0], rowBytes);
-  for (int i = m_nHalf + 1; i < m_nTaps - 1; ++i) {
-    const int y = i - m_nHalf;
-    if (y > m_nHeight - 1) {
-      std::memcpy(m_pRing[i], m_pRing[i - 1], rowBytes);
-      continue;
-    }
-    result = bps == 2 ? FillRingRow<std::uint16_t>(i, y, src)
-                      : FillRingRow<std::uint8_t>(i, y, src);
-    if (result != UCR_SUCCESS) return result;
-  }
-  return UCR_SUCCESS;
+  return PrimeRowRing(m_pRing, m_nHalf, m_nTaps - 1, m_nHeight, rowBytes, [&](int index, int y) {
+    return bps == 2 ? FillRingRow<std::uint16_t>(index, y, src)
+                    : FillRingRow<std::uint8_t>(index, y, src);
+  });
 }
 
 template <class T>
@@ -224,12 +208,9 @@ int UCF_USM::Run(const UCStripLayout& layout) {
   for (int line = 0; line < outLines; ++line, dstRow += dst.stride) {
     const int y = m_nProduced;
     // The newest ring row is image row y + h; past the bottom the last row repeats.
-    if (y + h <= m_nHeight - 1) {
-      const int result = FillRingRow<T>(last, y + h, src);
-      if (result != UCR_SUCCESS) return result;
-    } else {
-      std::memcpy(m_pRing[last], m_pRing[last - 1], rowBytes);
-    }
+    const int result = ReadRingRow(m_pRing, last, y + h, m_nHeight, rowBytes,
+                                   [&](int index, int row) { return FillRingRow<T>(index, row, src); });
+    if (result != UCR_SUCCESS) return result;
     const T* ring[9];
     for (int i = 0; i < m_nTaps; ++i) ring[i] = reinterpret_cast<const T*>(m_pRing[i]);
     std::uint8_t* o = dstRow;
@@ -241,10 +222,7 @@ int UCF_USM::Run(const UCStripLayout& layout) {
         Store<T>(o + outIndex[c], Sharpen(sample, blur, m_nAmount, m_nThreshold, maxValue));
       }
     }
-    // The oldest ring row becomes the newest.
-    std::uint8_t* oldest = m_pRing[0];
-    std::memmove(m_pRing, m_pRing + 1, sizeof(std::uint8_t*) * last);
-    m_pRing[last] = oldest;
+    RotateRowRing(m_pRing, m_nTaps);
     ++m_nProduced;
     if (CountLineAndReport() != UCR_SUCCESS) return UCR_STOPPED;
   }

@@ -46,23 +46,10 @@ const UCUsmKernelRow kDense[UC_USM_MAX_RADIUS + 1] = {
     {{144, 140, 136, 129, 125, 115, 111, 108, 99, 86, 91, 89, 81, 71, 58}, 13},  // 30
 };
 
-// From radius 15 on the sparse kernels drop classes 1, 4, 6, 8, 11, 13 and 14 and halve the sum.
-const UCUsmKernelRow kSparse[UC_USM_MAX_RADIUS + 1] = {
-    {{128, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 7},  // 0
-    {{128, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 7},  // 1
-    {{128, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 7},  // 2
-    {{252, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8},  // 3
-    {{204, 12, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8},  // 4
-    {{160, 22, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8},  // 5
-    {{256, 51, 13, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 9},  // 6
-    {{192, 57, 23, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 9},  // 7
-    {{64, 32, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8},  // 8
-    {{200, 109, 59, 18, 9, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 10},  // 9
-    {{176, 101, 58, 22, 13, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 10},  // 10
-    {{152, 93, 58, 25, 17, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 10},  // 11
-    {{256, 169, 114, 58, 43, 21, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 11},  // 12
-    {{216, 152, 112, 66, 51, 26, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 11},  // 13
-    {{168, 136, 111, 73, 59, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 11},  // 14
+// From radius 15 on the sparse kernels drop classes 1, 4, 6, 8, 11, 13 and 14 and halve the sum;
+// below it they are the dense ones.
+constexpr int kFirstSparseRadius = 15;
+const UCUsmKernelRow kSparse[UC_USM_MAX_RADIUS + 1 - kFirstSparseRadius] = {
     {{144, 0, 95, 62, 0, 26, 0, 17, 0, 3, 0, 0, 0, 0, 0}, 10},  // 15
     {{140, 0, 92, 61, 0, 27, 0, 18, 0, 5, 0, 0, 0, 0, 0}, 10},  // 16
     {{260, 0, 178, 120, 0, 56, 0, 40, 0, 13, 0, 0, 0, 0, 0}, 11},  // 17
@@ -85,7 +72,8 @@ const UCUsmKernelRow kSparse[UC_USM_MAX_RADIUS + 1] = {
 
 const UCUsmKernelRow* UsmKernelRow(int kernelSet, int radius) {
   if (radius < 0 || radius > UC_USM_MAX_RADIUS) return nullptr;
-  return kernelSet == 0 ? &kDense[radius] : &kSparse[radius];
+  if (kernelSet == 0 || radius < kFirstSparseRadius) return &kDense[radius];
+  return &kSparse[radius - kFirstSparseRadius];
 }
 
 int UsmHalfWidth(int radius) {

@@ -18,8 +18,33 @@ void ResetStripWords(UCImageDesc& desc, int totalLines) {
   desc.stripLineCounter = 0;
 }
 
+// A pushed strip of lines lines that starts at image line first: the working descriptor covers
+// exactly it.
+void PlaceStrip(UCImageDesc& work, int lines, int first) {
+  work.height = lines;
+  work.fullHeight = lines;
+  work.originX = 0;
+  work.originY = 0;
+  work.fullWidth = work.width;
+  work.stripFirstLine = first;
+  work.stripLineCounter = first;
+}
+
 std::uint8_t* RowAt(std::uint8_t* pixels, int stride, int line) {
   return pixels + static_cast<std::ptrdiff_t>(stride) * line;
+}
+
+// The start of a run whose strips the caller pushes: no callback, a working source of the whole
+// image's size that the strips fill in.
+void StartPushedRun(UtilFilterState& s) {
+  s.callback = nullptr;
+  s.stripFed = 0;
+  s.bandedOutput = 0;
+  s.sourceHeight = s.source->height;
+  s.sourceWidth = s.source->width;
+  s.workSource = *s.source;
+  ResetStripWords(s.workSource, s.source->height);
+  s.workSource.pixels = nullptr;
 }
 
 }  // namespace
@@ -193,6 +218,13 @@ int UtilFilter::Execute(UCFilterCallback callback, unsigned mode, int bandLines)
     return Store(UCR_BAD_ARGUMENT);
   }
 
+  return RunPasses(&UtilFilter::Analyze, &UtilFilter::Process);
+}
+
+// The passes of the run's mode: analysis when asked and the filter has it, then processing
+// unless the analysis failed.
+int UtilFilter::RunPasses(int (UtilFilter::*analyze)(), int (UtilFilter::*process)()) {
+  UtilFilterState& s = *m_pState;
   s.sourceHeight = s.source->height;
   s.sourceWidth = s.source->width;
   s.linesRemaining = s.sourceHeight;
@@ -201,15 +233,15 @@ int UtilFilter::Execute(UCFilterCallback callback, unsigned mode, int bandLines)
 
   switch (s.mode) {
     case UCM_ANALYZE:
-      return s.hasAnalysis ? Analyze() : UCR_NO_ANALYSIS;
+      return s.hasAnalysis ? (this->*analyze)() : UCR_NO_ANALYSIS;
     case UCM_PROCESS:
-      return Process();
+      return (this->*process)();
     case UCM_BOTH:
       if (s.hasAnalysis) {
-        const int result = Analyze();
+        const int result = (this->*analyze)();
         if (result != UCR_SUCCESS) return result;
       }
-      return Process();
+      return (this->*process)();
     default:
       return Store(UCR_BAD_ARGUMENT);
   }
@@ -219,23 +251,27 @@ int UtilFilter::Analyze() {
   UtilFilterState& s = *m_pState;
   int result = CommandFilter(UCC_BEGIN_ANALYSIS);
   if (result != UCR_SUCCESS) return Store(result);
-  if (NotifyHost(UCFE_ANALYSIS_START) != 0) {
-    CommandFilter(UCC_FREE_ANALYSIS);
-    NotifyHost(UCFE_ANALYSIS_END);
-    return Store(UCR_REFUSED);
-  }
+  if (NotifyHost(UCFE_ANALYSIS_START) != 0) return RefuseAnalysis();
   s.workSource = *s.source;
   s.workSource.stripFlag = 0;
   s.workSource.stripFirstLine = 0;
   s.workSource.stripX = 0;
   s.workSource.stripLineCounter = 0;
-  if (CommandFilter(UCC_ANALYZE_STRIP) != UCR_SUCCESS) {
-    CommandFilter(UCC_FREE_ANALYSIS);
-    NotifyHost(UCFE_ANALYSIS_END);
-    return Store(UCR_REFUSED);
-  }
+  if (CommandFilter(UCC_ANALYZE_STRIP) != UCR_SUCCESS) return RefuseAnalysis();
+  return FinishAnalysis();
+}
+
+// A refused or failed analysis pass: command 5, event 5, 2007.
+int UtilFilter::RefuseAnalysis() {
+  CommandFilter(UCC_FREE_ANALYSIS);
+  NotifyHost(UCFE_ANALYSIS_END);
+  return Store(UCR_REFUSED);
+}
+
+// The end of an analysis pass: commands 4 and 5, then event 5.
+int UtilFilter::FinishAnalysis() {
   // The pass answers with its own failures, not with one left from an earlier run.
-  result = UCR_SUCCESS;
+  int result = UCR_SUCCESS;
   int code = CommandFilter(UCC_END_ANALYSIS);
   if (code != UCR_SUCCESS) result = Store(code);
   code = CommandFilter(UCC_FREE_ANALYSIS);
@@ -408,40 +444,16 @@ int UtilFilter::ExecuteStreaming(UCFilterCallback callback, unsigned mode, int b
   // Pieces of no lines would never finish the image.
   if (s.bandLines < 1) return Store(UCR_BAD_ARGUMENT);
   s.callback = callback;
-  int result = EnsureBandDestination();
+  const int result = EnsureBandDestination();
   if (result != UCR_SUCCESS) return Store(result);
-
-  s.sourceHeight = s.source->height;
-  s.sourceWidth = s.source->width;
-  s.linesRemaining = s.sourceHeight;
-  s.sourceLinesPassed = 0;
-  s.outputLinesProduced = 0;
-
-  switch (s.mode) {
-    case UCM_ANALYZE:
-      return s.hasAnalysis ? AnalyzeStreaming() : UCR_NO_ANALYSIS;
-    case UCM_PROCESS:
-      return ProcessStreaming();
-    case UCM_BOTH:
-      if (s.hasAnalysis) {
-        result = AnalyzeStreaming();
-        if (result != UCR_SUCCESS) return result;
-      }
-      return ProcessStreaming();
-    default:
-      return Store(UCR_BAD_ARGUMENT);
-  }
+  return RunPasses(&UtilFilter::AnalyzeStreaming, &UtilFilter::ProcessStreaming);
 }
 
 int UtilFilter::AnalyzeStreaming() {
   UtilFilterState& s = *m_pState;
   int result = CommandFilter(UCC_BEGIN_ANALYSIS);
   if (result != UCR_SUCCESS) return Store(result);
-  if (NotifyHost(UCFE_ANALYSIS_START) != 0) {
-    CommandFilter(UCC_FREE_ANALYSIS);
-    NotifyHost(UCFE_ANALYSIS_END);
-    return Store(UCR_REFUSED);
-  }
+  if (NotifyHost(UCFE_ANALYSIS_START) != 0) return RefuseAnalysis();
   UCImageDesc& ws = s.workSource;
   ws = *s.source;
   s.linesRemaining = s.sourceHeight;
@@ -450,11 +462,7 @@ int UtilFilter::AnalyzeStreaming() {
   ws.height = band;
   NotifyHost(UCFE_NEED_SOURCE);
   for (;;) {
-    if (CommandFilter(UCC_ANALYZE_STRIP) != UCR_SUCCESS) {
-      CommandFilter(UCC_FREE_ANALYSIS);
-      NotifyHost(UCFE_ANALYSIS_END);
-      return Store(UCR_REFUSED);
-    }
+    if (CommandFilter(UCC_ANALYZE_STRIP) != UCR_SUCCESS) return RefuseAnalysis();
     ws.stripFirstLine += band;
     ws.stripLineCounter += band;
     ws.stripX = 0;
@@ -464,13 +472,7 @@ int UtilFilter::AnalyzeStreaming() {
     if (s.linesRemaining <= 0) break;
     NotifyHost(UCFE_NEED_SOURCE);
   }
-  result = UCR_SUCCESS;
-  int code = CommandFilter(UCC_END_ANALYSIS);
-  if (code != UCR_SUCCESS) result = Store(code);
-  code = CommandFilter(UCC_FREE_ANALYSIS);
-  if (code != UCR_SUCCESS) result = Store(code);
-  NotifyHost(UCFE_ANALYSIS_END);
-  return result;
+  return FinishAnalysis();
 }
 
 int UtilFilter::ProcessStreaming() {
@@ -487,14 +489,7 @@ int UtilFilter::BeginAnalysis(int* linesLeft) {
   if (!s.filter) return Store(UCR_NO_FILTER);
   if (!s.hasAnalysis) return Store(UCR_NO_ANALYSIS);
   if (!s.source) return Store(UCR_NULL_DESCRIPTOR);
-  s.callback = nullptr;
-  s.stripFed = 0;
-  s.bandedOutput = 0;
-  s.sourceHeight = s.source->height;
-  s.sourceWidth = s.source->width;
-  s.workSource = *s.source;
-  ResetStripWords(s.workSource, s.source->height);
-  s.workSource.pixels = nullptr;
+  StartPushedRun(s);
   s.sourceLinesLeft = s.source->height;
   const int result = CommandFilter(UCC_BEGIN_ANALYSIS);
   if (result != UCR_SUCCESS) return Store(result);
@@ -514,13 +509,7 @@ int UtilFilter::AnalyzeStrip(const UCImageDesc* strip, int* linesLeft) {
   UCImageDesc& ws = s.workSource;
   ws.stride = strip->stride;
   ws.pixels = strip->pixels;
-  ws.height = lines;
-  ws.originX = 0;
-  ws.originY = 0;
-  ws.fullWidth = ws.width;
-  ws.fullHeight = lines;
-  ws.stripFirstLine = s.sourceLinesPassed;
-  ws.stripLineCounter = s.sourceLinesPassed;
+  PlaceStrip(ws, lines, s.sourceLinesPassed);
   // The strip must hold rows of the source's width and format.
   if (strip->width < ws.width || strip->format != ws.format || !IsUsableImageDesc(ws))
     return Store(UCR_BAD_ARGUMENT);
@@ -551,14 +540,7 @@ int UtilFilter::BeginProcess(int* overlap, int* linesLeft) {
   if ((s.source->format & s.info.formatMask) == 0) return Store(UCR_FORMAT_NOT_ACCEPTED);
   if (!s.canBand) return Store(UCR_CANNOT_BAND);
   if (s.source->width < 1 || s.source->height < 1) return Store(UCR_BAD_ARGUMENT);
-  s.callback = nullptr;
-  s.stripFed = 0;
-  s.bandedOutput = 0;
-  s.sourceHeight = s.source->height;
-  s.sourceWidth = s.source->width;
-  s.workSource = *s.source;
-  ResetStripWords(s.workSource, s.source->height);
-  s.workSource.pixels = nullptr;
+  StartPushedRun(s);
   s.workDestination = s.workSource;
   const int result = CommandFilter(UCC_PREPARE);
   if (result != UCR_SUCCESS) return Store(result);
@@ -606,22 +588,10 @@ int UtilFilter::ProcessStrip(const UCImageDesc* sourceStrip, const UCImageDesc* 
     ws.stride = sourceStrip->stride;
     ws.pixels = sourceStrip->pixels;
   }
-  ws.height = sourceLines;
-  ws.fullHeight = sourceLines;
-  ws.originX = 0;
-  ws.originY = 0;
-  ws.fullWidth = ws.width;
-  ws.stripFirstLine = s.sourceLinesPassed;
-  ws.stripLineCounter = s.sourceLinesPassed;
+  PlaceStrip(ws, sourceLines, s.sourceLinesPassed);
   wd.stride = destinationStrip->stride;
   wd.pixels = destinationStrip->pixels;
-  wd.height = destinationStrip->height;
-  wd.fullHeight = destinationStrip->height;
-  wd.originX = 0;
-  wd.originY = 0;
-  wd.fullWidth = wd.width;
-  wd.stripFirstLine = s.outputLinesProduced;
-  wd.stripLineCounter = s.outputLinesProduced;
+  PlaceStrip(wd, destinationStrip->height, s.outputLinesProduced);
   // Strips hold rows of the source's width and format.
   if (!IsUsableImageDesc(wd) || destinationStrip->width < wd.width) return Store(UCR_BAD_ARGUMENT);
   if (!sourceDone && (!IsUsableImageDesc(ws) || sourceStrip->width < ws.width))

@@ -88,6 +88,9 @@ class UtilFilter {
   int Store(int code);
   int EnsureBandDestination();
   int FinishProcess(int code);
+  int RefuseAnalysis();
+  int FinishAnalysis();
+  int RunPasses(int (UtilFilter::*analyze)(), int (UtilFilter::*process)());
   int CommandFilter(int code, std::intptr_t argument = 0);
   int ProcessBandsCommon();
 

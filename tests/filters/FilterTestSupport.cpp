@@ -1,5 +1,7 @@
 #include "FilterTestSupport.h"
 
+#include <algorithm>
+
 namespace filtertest {
 
 Image::Image(int w, int h, int fmt, std::uint8_t fill, int extraStride)
@@ -45,6 +47,102 @@ void FillNoise(Image& image, unsigned seed) {
     v = v * 1103515245u + 12345u;
     b = static_cast<std::uint8_t>(v >> 16);
   }
+}
+
+RgbPixel GetRgb(const Image& image, int x, int y) {
+  int r = 0, g = 0, b = 0, u = 0;
+  PixelSampleIndexes(image.format, &r, &g, &b, &u);
+  const std::uint8_t* p = image.Row(y) + x * image.BytesPerPixel();
+  return {p[r], p[g], p[b]};
+}
+
+void SetRgb(Image& image, int x, int y, RgbPixel c) {
+  int r = 0, g = 0, b = 0, u = 0;
+  PixelSampleIndexes(image.format, &r, &g, &b, &u);
+  std::uint8_t* p = image.Pixel(x, y);
+  p[r] = static_cast<std::uint8_t>(c.r);
+  p[g] = static_cast<std::uint8_t>(c.g);
+  p[b] = static_cast<std::uint8_t>(c.b);
+}
+
+int ExecuteFilter(Image& src, Image* dst, const FilterCall& call, unsigned mode, int bandLines) {
+  UCImageDesc s = src.Desc(), d;
+  if (dst) d = dst->Desc();
+  UtilFilter host(&s, dst ? &d : nullptr, call.filterId, call.parameterLength, call.parameters);
+  if (host.GetLastError()) return host.GetLastError();
+  return host.Execute(nullptr, mode, bandLines);
+}
+
+RoadOutput RunBandOutput(const Image& picture, Image& bandBuffer, const FilterCall& call,
+                         int bandLines) {
+  Image copy = picture;
+  UCImageDesc s = copy.Desc();
+  RoadOutput output;
+  Recorder recorder;
+  recorder.answer = [&](int event, UtilFilter* host) {
+    UCImageDesc* d = host->GetWorkingDestination();
+    if (event == UCFE_NEED_DESTINATION) d->pixels = bandBuffer.bytes.data();
+    if (event == UCFE_OUTPUT_READY)
+      output.bytes.insert(output.bytes.end(), d->pixels, d->pixels + d->height * d->stride);
+    return 0;
+  };
+  UtilFilter host(&s, nullptr, call.filterId, call.parameterLength, call.parameters);
+  host.SetUserData(&recorder);
+  output.result = host.Execute(Recorder::Callback, UCM_BOTH | UCM_BAND_OUTPUT, bandLines);
+  return output;
+}
+
+RoadOutput RunStripFed(const Image& picture, Image& bandBuffer, const FilterCall& call,
+                       int bandLines) {
+  Image copy = picture;
+  UCImageDesc s = copy.Desc();
+  s.pixels = nullptr;
+  UCImageDesc b = bandBuffer.Desc();
+  RoadOutput output;
+  Recorder recorder;
+  recorder.answer = [&](int event, UtilFilter* host) {
+    if (event == UCFE_NEED_SOURCE) {
+      UCImageDesc* ws = host->GetWorkingSource();
+      ws->pixels = copy.Row(ws->stripFirstLine);
+      ws->stride = copy.stride;
+    }
+    if (event == UCFE_OUTPUT_READY) {
+      const UCImageDesc* d = host->GetWorkingDestination();
+      output.bytes.insert(output.bytes.end(), d->pixels, d->pixels + d->height * d->stride);
+    }
+    return 0;
+  };
+  UtilFilter host(&s, &b, call.filterId, call.parameterLength, call.parameters);
+  host.SetUserData(&recorder);
+  output.result = host.ExecuteStreaming(Recorder::Callback, UCM_BOTH, bandLines);
+  return output;
+}
+
+PushedRun RunPushedStrips(const Image& picture, Image& out, const FilterCall& call,
+                          int bandLines) {
+  Image copy = picture;
+  UCImageDesc s = copy.Desc();
+  UtilFilter host(&s, nullptr, call.filterId, call.parameterLength, call.parameters);
+  PushedRun run;
+  int left = 0;
+  run.begin = host.BeginProcess(&run.overlap, &left);
+  if (run.begin != UCR_SUCCESS) return run;
+  const int height = picture.height;
+  int sourceLine = 0;
+  for (int line = 0; line < height; line += bandLines) {
+    const int lines = std::min(line == 0 ? bandLines + run.overlap : bandLines, height - sourceLine);
+    UCImageDesc strip = copy.Desc();
+    strip.pixels = copy.Row(sourceLine);
+    strip.height = lines;
+    UCImageDesc dst = out.Desc();
+    dst.pixels = out.Row(line);
+    dst.height = std::min(bandLines, height - line);
+    run.strips.push_back(host.ProcessStrip(lines > 0 ? &strip : nullptr, &dst, &left));
+    if (run.strips.back() != UCR_SUCCESS) return run;
+    sourceLine += lines;
+  }
+  run.end = host.EndProcess();
+  return run;
 }
 
 int Recorder::Callback(void* user, int event, UtilFilter* host) {

@@ -37,6 +37,52 @@ Image GrayFromText(const std::vector<std::string>& rows);
 // Deterministic pseudo-random bytes.
 void FillNoise(Image& image, unsigned seed);
 
+// The red, green and blue samples of a colour pixel.
+struct RgbPixel {
+  int r, g, b;
+};
+RgbPixel GetRgb(const Image& image, int x, int y);
+void SetRgb(Image& image, int x, int y, RgbPixel c);
+
+// A filter as the host makes it: registry id and parameter block.
+struct FilterCall {
+  int filterId = 0;
+  int parameterLength = 0;
+  const void* parameters = nullptr;
+};
+
+// Runs the filter over src in memory (into dst when given); the construction's failure when
+// there is one, else Execute's answer.
+int ExecuteFilter(Image& src, Image* dst, const FilterCall& call, unsigned mode, int bandLines);
+
+// What a run along one of the host's banded roads answered and handed out on event 32, band
+// after band (rows with the band buffer's stride).
+struct RoadOutput {
+  int result = 0;
+  std::vector<std::uint8_t> bytes;
+};
+
+// Band output over a copy of picture (analysis and processing): the host is given bandBuffer on
+// event 6.
+RoadOutput RunBandOutput(const Image& picture, Image& bandBuffer, const FilterCall& call,
+                         int bandLines);
+// Strip-fed over a copy of picture (analysis and processing): every source piece is handed over
+// on event 16 and the bands are written into bandBuffer, the destination.
+RoadOutput RunStripFed(const Image& picture, Image& bandBuffer, const FilterCall& call,
+                       int bandLines);
+
+// Pushed strips over a copy of picture into out, bandLines output lines each: the first strip
+// holds the band and the overlap, the last ones may hold no source lines. Stops at the first
+// failing call; strips holds ProcessStrip's answers, band by band.
+struct PushedRun {
+  int begin = -1;
+  int overlap = 0;
+  std::vector<int> strips;
+  int end = -1;
+};
+PushedRun RunPushedStrips(const Image& picture, Image& out, const FilterCall& call,
+                          int bandLines);
+
 // Records every event and answers through an optional rule.
 struct Recorder {
   std::vector<int> events;

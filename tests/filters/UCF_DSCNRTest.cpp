@@ -17,11 +17,7 @@ constexpr int kDscnr = 12;
 
 int Reduce(Image& src, Image* dst, int level, unsigned mode = UCM_PROCESS, int bandLines = 0) {
   const int params[2] = {level, 0};
-  UCImageDesc s = src.Desc(), d;
-  if (dst) d = dst->Desc();
-  UtilFilter host(&s, dst ? &d : nullptr, kDscnr, 8, params);
-  if (host.GetLastError()) return host.GetLastError();
-  return host.Execute(nullptr, mode, bandLines);
+  return ExecuteFilter(src, dst, {kDscnr, 8, params}, mode, bandLines);
 }
 
 struct Cell {

@@ -16,19 +16,6 @@ namespace {
 
 constexpr int kLvx = 11;
 
-struct Rgb {
-  int r, g, b;
-};
-
-void SetRgb(Image& image, int x, int y, Rgb c) {
-  int r = 0, g = 0, b = 0, u = 0;
-  PixelSampleIndexes(image.format, &r, &g, &b, &u);
-  std::uint8_t* p = image.Pixel(x, y);
-  p[r] = static_cast<std::uint8_t>(c.r);
-  p[g] = static_cast<std::uint8_t>(c.g);
-  p[b] = static_cast<std::uint8_t>(c.b);
-}
-
 // A gray ramp: column x holds (x, x, x), so Y = x.
 Image Ramp(int width, int height, int format = UCPF_RGB24) {
   Image image(width, height, format);
@@ -150,7 +137,7 @@ TEST(LvxAnalysis, ZonesOfTheGrid) {
 
 TEST(LvxAnalysis, SamplesAreClassified) {
   Image image(4, 3, UCPF_RGB24);
-  const Rgb rows[3][4] = {
+  const RgbPixel rows[3][4] = {
       {{255, 255, 255}, {0, 0, 0}, {200, 200, 200}, {0, 200, 0}},
       {{30, 100, 220}, {150, 150, 140}, {230, 60, 50}, {220, 180, 160}},
       {{0, 200, 0}, {0, 200, 0}, {0, 200, 0}, {0, 200, 0}},  // the last line is not visited

@@ -21,26 +21,6 @@ namespace {
 
 constexpr int kLvx = 11;
 
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb GetRgb(const Image& image, int x, int y) {
-  int r = 0, g = 0, b = 0, u = 0;
-  PixelSampleIndexes(image.format, &r, &g, &b, &u);
-  const std::uint8_t* p = image.Row(y) + x * image.BytesPerPixel();
-  return {p[r], p[g], p[b]};
-}
-
-void SetRgb(Image& image, int x, int y, Rgb c) {
-  int r = 0, g = 0, b = 0, u = 0;
-  PixelSampleIndexes(image.format, &r, &g, &b, &u);
-  std::uint8_t* p = image.Pixel(x, y);
-  p[r] = static_cast<std::uint8_t>(c.r);
-  p[g] = static_cast<std::uint8_t>(c.g);
-  p[b] = static_cast<std::uint8_t>(c.b);
-}
-
 // A smooth colour picture with every tone: red across, green down, blue along the diagonal.
 Image Picture(int width, int height, int format = UCPF_BGR24) {
   Image image(width, height, format);
@@ -55,7 +35,7 @@ Image Picture(int width, int height, int format = UCPF_BGR24) {
 bool SameRgb(const Image& a, const Image& b) {
   for (int y = 0; y < a.height; ++y)
     for (int x = 0; x < a.width; ++x) {
-      const Rgb p = GetRgb(a, x, y), q = GetRgb(b, x, y);
+      const RgbPixel p = GetRgb(a, x, y), q = GetRgb(b, x, y);
       if (p.r != q.r || p.g != q.g || p.b != q.b) return false;
     }
   return true;
@@ -162,7 +142,7 @@ TEST(LvxProcess, MonochromeModeGivesGray) {
   ASSERT_EQ(run.Process(), UCR_SUCCESS);
   for (int y = 0; y < run.dst.height; ++y)
     for (int x = 0; x < run.dst.width; ++x) {
-      const Rgb p = GetRgb(run.dst, x, y);
+      const RgbPixel p = GetRgb(run.dst, x, y);
       ASSERT_EQ(p.r, p.g) << x << "," << y;
       ASSERT_EQ(p.g, p.b) << x << "," << y;
     }
@@ -176,7 +156,7 @@ TEST(LvxProcess, TintedMonochrome) {
   long long r = 0, g = 0, b = 0;
   for (int y = 0; y < run.dst.height; ++y)
     for (int x = 0; x < run.dst.width; ++x) {
-      const Rgb p = GetRgb(run.dst, x, y);
+      const RgbPixel p = GetRgb(run.dst, x, y);
       r += p.r;
       g += p.g;
       b += p.b;
@@ -427,7 +407,7 @@ TEST(LvxProcess, FixesBlendThePixels) {
     EXPECT_EQ(b->curves[4][3][128], 120);
     for (int y = 0; y < noise.height; ++y)
       for (int x = 0; x < noise.width; ++x) {
-        const Rgb in = GetRgb(noise, x, y), out = GetRgb(run.dst, x, y);
+        const RgbPixel in = GetRgb(noise, x, y), out = GetRgb(run.dst, x, y);
         const int v[3] = {in.r, in.g, in.b}, o[3] = {out.r, out.g, out.b};
         const int P = in.r;
         for (int c = 0; c < 3; ++c) {
@@ -448,7 +428,7 @@ TEST(LvxProcess, FixesBlendThePixels) {
     for (int j = 0; j < 4; ++j) EXPECT_EQ(b->summary[24 + j], amounts[j]) << j;
     for (int y = 0; y < noise.height; ++y)
       for (int x = 0; x < noise.width; ++x) {
-        const Rgb in = GetRgb(noise, x, y), out = GetRgb(run.dst, x, y);
+        const RgbPixel in = GetRgb(noise, x, y), out = GetRgb(run.dst, x, y);
         const int v[3] = {in.r, in.g, in.b}, o[3] = {out.r, out.g, out.b};
         const int P = 2 * in.r - in.b - in.g;
         for (int c = 0; c < 3; ++c) {

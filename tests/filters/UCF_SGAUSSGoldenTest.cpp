@@ -73,87 +73,38 @@ std::vector<std::uint8_t> Samples(const Image& image) {
 
 int Blur(Image& src, Image* dst, int radius, unsigned mode, int bandLines) {
   const int params[2] = {radius, 0};
-  UCImageDesc s = src.Desc(), d;
-  if (dst) d = dst->Desc();
-  UtilFilter host(&s, dst ? &d : nullptr, kGauss, 8, params);
-  if (host.GetLastError()) return host.GetLastError();
-  return host.Execute(nullptr, mode, bandLines);
+  return ExecuteFilter(src, dst, {kGauss, 8, params}, mode, bandLines);
 }
 
 // Band output: the host asks for a band buffer on event 6 and hands every band out on event 32.
 std::vector<std::uint8_t> BandOutput(const Image& picture, int radius, int band) {
-  Image copy = picture;
-  UCImageDesc s = copy.Desc();
   Image bandBuffer(picture.width, std::min(band, picture.height), picture.format, 0x5a,
                    kExtraStride);
-  std::vector<std::uint8_t> collected;
-  Recorder recorder;
-  recorder.answer = [&](int event, UtilFilter* host) {
-    UCImageDesc* d = host->GetWorkingDestination();
-    if (event == UCFE_NEED_DESTINATION) d->pixels = bandBuffer.bytes.data();
-    if (event == UCFE_OUTPUT_READY)
-      collected.insert(collected.end(), d->pixels, d->pixels + d->height * d->stride);
-    return 0;
-  };
   const int params[2] = {radius, 0};
-  UtilFilter host(&s, nullptr, kGauss, 8, params);
-  host.SetUserData(&recorder);
-  EXPECT_EQ(host.Execute(Recorder::Callback, UCM_BOTH | UCM_BAND_OUTPUT, band), 0);
-  return Samples(collected, picture.width, picture.height, bandBuffer.stride, picture.format);
+  const RoadOutput output = RunBandOutput(picture, bandBuffer, {kGauss, 8, params}, band);
+  EXPECT_EQ(output.result, 0);
+  return Samples(output.bytes, picture.width, picture.height, bandBuffer.stride, picture.format);
 }
 
 // Strip-fed: every source piece comes from the callback.
 std::vector<std::uint8_t> StripFed(const Image& picture, int radius, int band) {
-  Image copy = picture;
-  UCImageDesc s = copy.Desc();
-  s.pixels = nullptr;
   Image bandBuffer(picture.width, band, picture.format, 0, kExtraStride);
-  UCImageDesc b = bandBuffer.Desc();
-  std::vector<std::uint8_t> collected;
-  Recorder recorder;
-  recorder.answer = [&](int event, UtilFilter* host) {
-    if (event == UCFE_NEED_SOURCE) {
-      UCImageDesc* ws = host->GetWorkingSource();
-      ws->pixels = copy.Row(ws->stripFirstLine);
-      ws->stride = copy.stride;
-    }
-    if (event == UCFE_OUTPUT_READY) {
-      const UCImageDesc* d = host->GetWorkingDestination();
-      collected.insert(collected.end(), d->pixels, d->pixels + d->height * d->stride);
-    }
-    return 0;
-  };
   const int params[2] = {radius, 0};
-  UtilFilter host(&s, &b, kGauss, 8, params);
-  host.SetUserData(&recorder);
-  EXPECT_EQ(host.ExecuteStreaming(Recorder::Callback, UCM_BOTH, band), 0);
-  return Samples(collected, picture.width, picture.height, bandBuffer.stride, picture.format);
+  const RoadOutput output = RunStripFed(picture, bandBuffer, {kGauss, 8, params}, band);
+  EXPECT_EQ(output.result, 0);
+  return Samples(output.bytes, picture.width, picture.height, bandBuffer.stride, picture.format);
 }
 
 // Pushed strips: the first holds the band and the overlap, the last ones may hold no source.
 std::vector<std::uint8_t> Pushed(const Image& picture, int radius, int band) {
-  Image copy = picture;
-  UCImageDesc s = copy.Desc();
-  const int params[2] = {radius, 0};
-  UtilFilter host(&s, nullptr, kGauss, 8, params);
-  int overlap = 0, left = 0;
-  EXPECT_EQ(host.BeginProcess(&overlap, &left), 0);
-  EXPECT_EQ(overlap, radius - 1);
   Image out(picture.width, picture.height, picture.format, 0, kExtraStride);
-  const int height = picture.height;
-  int sourceLine = 0;
-  for (int line = 0; line < height; line += band) {
-    const int lines = std::min(line == 0 ? band + overlap : band, height - sourceLine);
-    UCImageDesc strip = copy.Desc();
-    strip.pixels = copy.Row(sourceLine);
-    strip.height = lines;
-    UCImageDesc dst = out.Desc();
-    dst.pixels = out.Row(line);
-    dst.height = std::min(band, height - line);
-    EXPECT_EQ(host.ProcessStrip(lines > 0 ? &strip : nullptr, &dst, &left), 0) << line;
-    sourceLine += lines;
-  }
-  EXPECT_EQ(host.EndProcess(), 0);
+  const int params[2] = {radius, 0};
+  const PushedRun run = RunPushedStrips(picture, out, {kGauss, 8, params}, band);
+  EXPECT_EQ(run.begin, 0);
+  EXPECT_EQ(run.overlap, radius - 1);
+  for (std::size_t i = 0; i < run.strips.size(); ++i)
+    EXPECT_EQ(run.strips[i], 0) << static_cast<int>(i) * band;
+  EXPECT_EQ(run.end, 0);
   return Samples(out);
 }
 

@@ -56,11 +56,7 @@ Image Reference(const Image& src, int radius) {
 
 int Blur(Image& src, Image* dst, int radius, unsigned mode = UCM_BOTH, int bandLines = 0) {
   const int params[2] = {radius, 0};
-  UCImageDesc s = src.Desc(), d;
-  if (dst) d = dst->Desc();
-  UtilFilter host(&s, dst ? &d : nullptr, kGauss, 8, params);
-  if (host.GetLastError()) return host.GetLastError();
-  return host.Execute(nullptr, mode, bandLines);
+  return ExecuteFilter(src, dst, {kGauss, 8, params}, mode, bandLines);
 }
 
 }  // namespace
@@ -161,75 +157,29 @@ TEST(SuperGaussian, EveryRoadGivesTheWholeResult) {
 
   // Band output, with the band buffer asked for on event 6.
   for (int band : {2, 7, 30}) {
-    Image copy = src;
-    UCImageDesc s = copy.Desc();
     Image bandBuffer(6, std::min(band, 23), UCPF_BGR24);
-    std::vector<std::uint8_t> collected;
-    Recorder recorder;
-    recorder.answer = [&](int event, UtilFilter* host) {
-      UCImageDesc* d = host->GetWorkingDestination();
-      if (event == UCFE_NEED_DESTINATION) d->pixels = bandBuffer.bytes.data();
-      if (event == UCFE_OUTPUT_READY)
-        collected.insert(collected.end(), d->pixels, d->pixels + d->height * d->stride);
-      return 0;
-    };
-    UtilFilter host(&s, nullptr, kGauss, 8, params);
-    host.SetUserData(&recorder);
-    ASSERT_EQ(host.Execute(Recorder::Callback, UCM_BOTH | UCM_BAND_OUTPUT, band), 0);
-    EXPECT_EQ(collected, expected.bytes) << band;
+    const RoadOutput output = RunBandOutput(src, bandBuffer, {kGauss, 8, params}, band);
+    ASSERT_EQ(output.result, 0);
+    EXPECT_EQ(output.bytes, expected.bytes) << band;
   }
 
   // Strip-fed: every piece comes from the callback.
   {
-    Image copy = src;
-    UCImageDesc s = copy.Desc();
-    s.pixels = nullptr;
     Image bandBuffer(6, 5, UCPF_BGR24);
-    UCImageDesc b = bandBuffer.Desc();
-    std::vector<std::uint8_t> collected;
-    Recorder recorder;
-    recorder.answer = [&](int event, UtilFilter* host) {
-      if (event == UCFE_NEED_SOURCE) {
-        UCImageDesc* ws = host->GetWorkingSource();
-        ws->pixels = copy.Row(ws->stripFirstLine);
-        ws->stride = copy.stride;
-      }
-      if (event == UCFE_OUTPUT_READY) {
-        const UCImageDesc* d = host->GetWorkingDestination();
-        collected.insert(collected.end(), d->pixels, d->pixels + d->height * d->stride);
-      }
-      return 0;
-    };
-    UtilFilter host(&s, &b, kGauss, 8, params);
-    host.SetUserData(&recorder);
-    ASSERT_EQ(host.ExecuteStreaming(Recorder::Callback, UCM_BOTH, 5), 0);
-    EXPECT_EQ(collected, expected.bytes);
+    const RoadOutput output = RunStripFed(src, bandBuffer, {kGauss, 8, params}, 5);
+    ASSERT_EQ(output.result, 0);
+    EXPECT_EQ(output.bytes, expected.bytes);
   }
 
   // Pushed strips: the first holds the band and the overlap, the last ones no source lines.
   {
-    Image copy = src;
-    UCImageDesc s = copy.Desc();
-    UtilFilter host(&s, nullptr, kGauss, 8, params);
-    int overlap = 0, left = 0;
-    ASSERT_EQ(host.BeginProcess(&overlap, &left), 0);
-    ASSERT_EQ(overlap, 3);
     Image out(6, 23, UCPF_BGR24);
-    int sourceLine = 0;
-    for (int line = 0; line < 23; line += 5) {
-      const int band = std::min(5, 23 - line);
-      const int want = line == 0 ? band + overlap : band;
-      const int lines = std::min(want, 23 - sourceLine);
-      UCImageDesc strip = copy.Desc();
-      strip.pixels = copy.Row(sourceLine);
-      strip.height = lines;
-      UCImageDesc dst = out.Desc();
-      dst.pixels = out.Row(line);
-      dst.height = band;
-      ASSERT_EQ(host.ProcessStrip(lines > 0 ? &strip : nullptr, &dst, &left), 0) << line;
-      sourceLine += lines;
-    }
-    EXPECT_EQ(host.EndProcess(), 0);
+    const PushedRun run = RunPushedStrips(src, out, {kGauss, 8, params}, 5);
+    ASSERT_EQ(run.begin, 0);
+    ASSERT_EQ(run.overlap, 3);
+    for (std::size_t i = 0; i < run.strips.size(); ++i)
+      ASSERT_EQ(run.strips[i], 0) << static_cast<int>(i) * 5;
+    EXPECT_EQ(run.end, 0);
     EXPECT_EQ(out.bytes, expected.bytes);
   }
 }

@@ -92,11 +92,7 @@ Image Reference(const Image& src, const Params& p) {
 }
 
 int Sharpen(Image& src, Image* dst, const Params& p, unsigned mode = UCM_BOTH, int bandLines = 0) {
-  UCImageDesc s = src.Desc(), d;
-  if (dst) d = dst->Desc();
-  UtilFilter host(&s, dst ? &d : nullptr, kUsm, 16, &p);
-  if (host.GetLastError()) return host.GetLastError();
-  return host.Execute(nullptr, mode, bandLines);
+  return ExecuteFilter(src, dst, {kUsm, 16, &p}, mode, bandLines);
 }
 
 // Inverts packed red, green, blue bytes and counts the pixels it saw.
@@ -335,75 +331,29 @@ TEST(UnsharpMask, EveryRoadGivesTheWholeResult) {
 
   // Band output into a buffer asked for on event 6.
   for (int band : {3, 30}) {
-    Image copy = src;
-    UCImageDesc s = copy.Desc();
     Image bandBuffer(7, std::min(band, 23), UCPF_BGR24);
-    std::vector<std::uint8_t> collected;
-    Recorder recorder;
-    recorder.answer = [&](int event, UtilFilter* host) {
-      UCImageDesc* d = host->GetWorkingDestination();
-      if (event == UCFE_NEED_DESTINATION) d->pixels = bandBuffer.bytes.data();
-      if (event == UCFE_OUTPUT_READY)
-        collected.insert(collected.end(), d->pixels, d->pixels + d->height * d->stride);
-      return 0;
-    };
-    UtilFilter host(&s, nullptr, kUsm, 16, &p);
-    host.SetUserData(&recorder);
-    ASSERT_EQ(host.Execute(Recorder::Callback, UCM_BOTH | UCM_BAND_OUTPUT, band), 0);
-    EXPECT_EQ(collected, expected.bytes) << band;
+    const RoadOutput output = RunBandOutput(src, bandBuffer, {kUsm, 16, &p}, band);
+    ASSERT_EQ(output.result, 0);
+    EXPECT_EQ(output.bytes, expected.bytes) << band;
   }
 
   // Strip-fed.
   {
-    Image copy = src;
-    UCImageDesc s = copy.Desc();
-    s.pixels = nullptr;
     Image bandBuffer(7, 5, UCPF_BGR24);
-    UCImageDesc b = bandBuffer.Desc();
-    std::vector<std::uint8_t> collected;
-    Recorder recorder;
-    recorder.answer = [&](int event, UtilFilter* host) {
-      if (event == UCFE_NEED_SOURCE) {
-        UCImageDesc* ws = host->GetWorkingSource();
-        ws->pixels = copy.Row(ws->stripFirstLine);
-        ws->stride = copy.stride;
-      }
-      if (event == UCFE_OUTPUT_READY) {
-        const UCImageDesc* d = host->GetWorkingDestination();
-        collected.insert(collected.end(), d->pixels, d->pixels + d->height * d->stride);
-      }
-      return 0;
-    };
-    UtilFilter host(&s, &b, kUsm, 16, &p);
-    host.SetUserData(&recorder);
-    ASSERT_EQ(host.ExecuteStreaming(Recorder::Callback, UCM_BOTH, 5), 0);
-    EXPECT_EQ(collected, expected.bytes);
+    const RoadOutput output = RunStripFed(src, bandBuffer, {kUsm, 16, &p}, 5);
+    ASSERT_EQ(output.result, 0);
+    EXPECT_EQ(output.bytes, expected.bytes);
   }
 
   // Pushed strips.
   {
-    Image copy = src;
-    UCImageDesc s = copy.Desc();
-    UtilFilter host(&s, nullptr, kUsm, 16, &p);
-    int overlap = 0, left = 0;
-    ASSERT_EQ(host.BeginProcess(&overlap, &left), 0);
-    ASSERT_EQ(overlap, 4);
     Image out(7, 23, UCPF_BGR24);
-    int sourceLine = 0;
-    for (int line = 0; line < 23; line += 6) {
-      const int band = std::min(6, 23 - line);
-      const int want = line == 0 ? band + overlap : band;
-      const int lines = std::min(want, 23 - sourceLine);
-      UCImageDesc strip = copy.Desc();
-      strip.pixels = copy.Row(sourceLine);
-      strip.height = lines;
-      UCImageDesc dst = out.Desc();
-      dst.pixels = out.Row(line);
-      dst.height = band;
-      ASSERT_EQ(host.ProcessStrip(lines > 0 ? &strip : nullptr, &dst, &left), 0) << line;
-      sourceLine += lines;
-    }
-    EXPECT_EQ(host.EndProcess(), 0);
+    const PushedRun run = RunPushedStrips(src, out, {kUsm, 16, &p}, 6);
+    ASSERT_EQ(run.begin, 0);
+    ASSERT_EQ(run.overlap, 4);
+    for (std::size_t i = 0; i < run.strips.size(); ++i)
+      ASSERT_EQ(run.strips[i], 0) << static_cast<int>(i) * 6;
+    EXPECT_EQ(run.end, 0);
     EXPECT_EQ(out.bytes, expected.bytes);
   }
 }
