@@ -6,15 +6,6 @@
 
 namespace {
 
-// The code point of the UTF-8 sequence at s[i] of length len (a stray byte stands for itself).
-int CodePointAt(const std::string& s, std::size_t i, int len) {
-  const unsigned char c = static_cast<unsigned char>(s[i]);
-  if (len == 1) return c;
-  int cp = c & (0xFF >> (len + 1));
-  for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  return cp;
-}
-
 void Unescape(std::string* text, char letter, char control) {
   if (!text) return;
   std::size_t pos = 0;
@@ -31,9 +22,7 @@ void Unescape(std::string* text, char letter, char control) {
 int CountChar(const std::string& text, int ch) {
   int count = 0;
   for (std::size_t i = 0; i < text.size();) {
-    const int len = cp932::Utf8CharLength(text, i);
-    if (CodePointAt(text, i, len) == ch) ++count;
-    i += len;
+    if (cp932::NextCodePoint(text, &i) == static_cast<char32_t>(ch)) ++count;
   }
   return count;
 }

@@ -71,4 +71,16 @@ int Utf8CharLength(std::string_view s, std::size_t i) {
   return n;
 }
 
+char32_t NextCodePoint(std::string_view s, std::size_t* i) {
+  const int len = Utf8CharLength(s, *i);
+  const unsigned char c = static_cast<unsigned char>(s[*i]);
+  *i += len;
+  if (len == 1) return c < 0x80 ? c : c + kStrayByte;
+  char32_t cp = c & (0xFF >> (len + 1));
+  for (int k = 1; k < len; ++k) {
+    cp = (cp << 6) | (static_cast<unsigned char>(s[*i - len + k]) & 0x3F);
+  }
+  return cp;
+}
+
 }  // namespace cp932

@@ -17,4 +17,9 @@ int ByteLength(std::string_view utf8);
 // Byte length of the UTF-8 character starting at s[i] (1 for a stray byte).
 int Utf8CharLength(std::string_view s, std::size_t i);
 
+// The code point of the UTF-8 character at s[*i], moving *i past it. A stray byte gives its
+// value plus kStrayByte, so it never equals a real code point.
+constexpr char32_t kStrayByte = 0x110000;
+char32_t NextCodePoint(std::string_view s, std::size_t* i);
+
 }  // namespace cp932

@@ -9,43 +9,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/codepage.h"
 #include "platform/fs.h"
 #include "platform/fs_internal.h"
 
 namespace fs {
 
 namespace {
-
-// Next code point of a UTF-8 text; a stray byte stands for itself.
-char32_t NextCodePoint(std::string_view s, std::size_t* i) {
-  const unsigned char c = static_cast<unsigned char>(s[*i]);
-  int n = 1;
-  char32_t cp = c;
-  if (c >= 0xC0 && c < 0xE0) {
-    n = 2;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c < 0xF0) {
-    n = 3;
-    cp = c & 0x0F;
-  } else if (c >= 0xF0 && c < 0xF8) {
-    n = 4;
-    cp = c & 0x07;
-  }
-  if (n > 1) {
-    if (*i + n > s.size()) n = 1;
-    for (int k = 1; k < n; ++k) {
-      const unsigned char t = static_cast<unsigned char>(s[*i + k]);
-      if ((t & 0xC0) != 0x80) {
-        n = 1;
-        break;
-      }
-      cp = (cp << 6) | (t & 0x3F);
-    }
-    if (n == 1) cp = c | 0x110000;  // keep stray bytes apart from real code points
-  }
-  *i += n;
-  return cp;
-}
 
 // Upper case of the letters a Windows volume folds and code page 932 can hold.
 char32_t Fold(char32_t c) {
@@ -140,7 +110,7 @@ namespace detail {
 
 std::u32string FoldedCodePoints(std::string_view name) {
   std::u32string out;
-  for (std::size_t i = 0; i < name.size();) out += Fold(NextCodePoint(name, &i));
+  for (std::size_t i = 0; i < name.size();) out += Fold(cp932::NextCodePoint(name, &i));
   return out;
 }
 

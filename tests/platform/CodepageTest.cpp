@@ -39,3 +39,15 @@ TEST(Codepage, ConvertsTheWindowsExtensions) {
     EXPECT_EQ(bytes, c.bytes) << c.utf8;
   }
 }
+
+TEST(Codepage, StepsOverWholeCharacters) {
+  const std::string text = "a表\xF0\x9F\x98\x80\x95z";  // ASCII, 3 bytes, 4 bytes, a stray byte
+  std::size_t i = 0;
+  EXPECT_EQ(cp932::NextCodePoint(text, &i), U'a');
+  EXPECT_EQ(cp932::NextCodePoint(text, &i), U'表');
+  EXPECT_EQ(i, 4u);
+  EXPECT_EQ(cp932::NextCodePoint(text, &i), U'\U0001F600');
+  EXPECT_EQ(cp932::NextCodePoint(text, &i), 0x95 + cp932::kStrayByte);
+  EXPECT_EQ(cp932::NextCodePoint(text, &i), U'z');
+  EXPECT_EQ(i, text.size());
+}
