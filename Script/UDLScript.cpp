@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "Script/PaperTable.h"
+#include "layout/PaperTable.h"
 #include "Script/ScriptNumber.h"
 #include "foundation/Check.h"
 #include "foundation/MemoryBlock.h"

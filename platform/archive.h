@@ -3,6 +3,7 @@
 // read from a given block). Text is UTF-8 in the program and code page 932 inside the archive.
 // Nothing read back is trusted: every read stops at the end of the data.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 class CArchive {
@@ -29,6 +30,23 @@ class CArchive {
   // storing, at the end of the data, when the line is longer than maxBytes, or when the line is
   // not valid CP932.
   bool ReadString(std::string* text, std::size_t maxBytes = kMaxLineBytes);
+
+  // Binary fields, little-endian; floating-point values as their IEEE bytes. The writers answer
+  // false (nothing written) when loading. The readers answer false, with the value and the
+  // position unchanged, when storing or when fewer bytes are left than the field needs.
+  bool WriteInt16(std::int16_t value);
+  bool WriteInt32(std::int32_t value);
+  bool WriteFloat(float value);
+  bool WriteDouble(double value);
+  bool WriteBytes(const void* data, std::size_t size);
+  bool ReadInt16(std::int16_t* value);
+  bool ReadInt32(std::int32_t* value);
+  bool ReadFloat(float* value);
+  bool ReadDouble(double* value);
+  bool ReadBytes(void* data, std::size_t size);
+
+  // Bytes not yet read (0 when storing): the bound for every count read back.
+  std::size_t BytesLeft() const { return IsLoading() ? m_bytes.size() - m_position : 0; }
 
   // The longest line ReadString accepts unless told otherwise.
   static constexpr std::size_t kMaxLineBytes = 32768;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/gdi/Cursor.h"
 #include "platform/gdi/Raster.h"
 
 Icon::~Icon() {
@@ -64,9 +65,16 @@ HICON CopyIcon(HICON icon) {
 
 BOOL GetIconInfo(HICON icon, ICONINFO* info) {
   if (!icon || !info) return FALSE;
-  info->fIcon = TRUE;
-  info->xHotspot = static_cast<DWORD>(icon->Width() / 2);
-  info->yHotspot = static_cast<DWORD>(icon->Height() / 2);
+  // A cursor answers its own hot spot; an icon's is its centre.
+  if (const Cursor* cursor = dynamic_cast<const Cursor*>(icon)) {
+    info->fIcon = FALSE;
+    info->xHotspot = static_cast<DWORD>(cursor->HotSpot().x);
+    info->yHotspot = static_cast<DWORD>(cursor->HotSpot().y);
+  } else {
+    info->fIcon = TRUE;
+    info->xHotspot = static_cast<DWORD>(icon->Width() / 2);
+    info->yHotspot = static_cast<DWORD>(icon->Height() / 2);
+  }
   info->hbmColor = Copy(icon->Colour());
   info->hbmMask = Copy(icon->Mask());
   return TRUE;

@@ -1,0 +1,16 @@
+#include "layout/LayoutServices.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<LayoutServices*> g_services{nullptr};
+}
+
+void SetLayoutServices(LayoutServices* services) { g_services.store(services); }
+
+LayoutServices* GetLayoutServices() { return g_services.load(); }
+
+BOOL IsDSCDocument() {
+  LayoutServices* services = g_services.load();
+  return services && services->IsDSCFrame() ? TRUE : FALSE;
+}

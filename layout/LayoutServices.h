@@ -1,0 +1,51 @@
+#pragma once
+// What the layout model asks of the application shell about the active document. The shell
+// installs its implementation at start-up; tests install a recording fake. Without services,
+// or without an active document, the model behaves as for an ordinary (not camera) document.
+#include "platform/types.h"
+
+// One print area of a camera frame set; rectangles lie in the 703 x 1023 portrait page.
+struct PrintAreaEntry {
+  LONG paperIndex = 0;
+  LONG marginKind = 0;  // 2 borderless, 0 with border
+  LONG printWidth = 0;
+  LONG printHeight = 0;
+  LONG printableWidth = 0;
+  LONG printableHeight = 0;
+  LONG outerLeft = 0;
+  LONG outerTop = 0;
+  LONG outerRight = 0;
+  LONG outerBottom = 0;
+  LONG areaLeft = 0;
+  LONG areaTop = 0;
+  LONG areaRight = 0;
+  LONG areaBottom = 0;
+};
+static_assert(sizeof(PrintAreaEntry) == 14 * 4);
+
+// The camera page, in portrait.
+constexpr LONG kDSCPageWidth = 703;
+constexpr LONG kDSCPageHeight = 1023;
+
+class LayoutServices {
+ public:
+  virtual ~LayoutServices() = default;
+
+  // The active document is a camera (DSC) frame set; FALSE without a document.
+  virtual BOOL IsDSCFrame() = 0;
+  // The active document's print-area mode 0..9 (0 the whole page, 1 the area common to all
+  // papers, 2..9 one paper's print area); 0 without a document.
+  virtual int GetPrintAreaMode() = 0;
+  // In modes 2..9 copies the current mode's entry into out and answers TRUE; else FALSE.
+  virtual BOOL GetCurrentPrintAreaEntry(PrintAreaEntry* out) = 0;
+  // The rectangle a print-area mode shows, in page dots of the current orientation (turned for
+  // a landscape layout); FALSE for a null out or a mode outside 0..9.
+  virtual BOOL GetPrintAreaRect(int mode, RECT* out) = 0;
+};
+
+// The process-wide services (not owned); null removes them.
+void SetLayoutServices(LayoutServices* services);
+LayoutServices* GetLayoutServices();
+
+// The installed services' answer; FALSE without services.
+BOOL IsDSCDocument();

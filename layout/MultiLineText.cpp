@@ -1,0 +1,55 @@
+#include "layout/MultiLineText.h"
+
+#include <cstdint>
+
+#include "foundation/Text.h"
+#include "platform/archive.h"
+#include "platform/codepage.h"
+
+namespace {
+
+// Line number line (from 0): from after the line-th LF up to the next CR or LF; empty when
+// the text has no such line.
+std::string LineOf(const std::string& text, int line) {
+  std::size_t pos = 0;
+  for (int n = 0; n < line; ++n) {
+    const std::size_t lf = text.find('\n', pos);
+    if (lf == std::string::npos) return std::string();
+    pos = lf + 1;
+  }
+  const std::size_t end = text.find_first_of("\r\n", pos);
+  return text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+}
+
+}  // namespace
+
+BOOL WriteMultiLineText(CArchive& archive, const std::string& text) {
+  if (!archive.IsStoring()) return FALSE;
+  const int count = CountLines(text);
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += LineOf(text, i) + "\n";
+  // Checked before anything is written, so a failure leaves the archive as it was.
+  std::string cp932Bytes;
+  if (!cp932::FromUtf8(lines, &cp932Bytes)) return FALSE;
+  archive.WriteInt32(count);
+  archive.WriteInt32(!text.empty() && text.back() == '\n' ? 1 : 0);
+  archive.WriteBytes(cp932Bytes.data(), cp932Bytes.size());
+  return TRUE;
+}
+
+BOOL ReadMultiLineText(CArchive& archive, std::string* text) {
+  if (!text) return FALSE;
+  std::int32_t count = 0, flag = 0;
+  if (!archive.ReadInt32(&count) || !archive.ReadInt32(&flag)) return FALSE;
+  if (count <= 0 || static_cast<std::uint32_t>(count) > archive.BytesLeft()) return FALSE;
+  std::string joined;
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::string line;
+    if (!archive.ReadString(&line, archive.BytesLeft())) return FALSE;
+    if (i) joined += "\r\n";
+    joined += line;
+  }
+  if (flag == 1) joined += "\r\n";
+  *text = std::move(joined);
+  return TRUE;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// A recording stand-in for the shell's side of the layout model: answers what the test sets,
+// records every call in order, and installs itself for its lifetime.
+#include <string>
+#include <vector>
+
+#include "layout/LayoutServices.h"
+
+class FakeLayoutServices : public LayoutServices {
+ public:
+  FakeLayoutServices() {
+    previous_ = GetLayoutServices();
+    SetLayoutServices(this);
+  }
+  ~FakeLayoutServices() override { SetLayoutServices(previous_); }
+  FakeLayoutServices(const FakeLayoutServices&) = delete;
+  FakeLayoutServices& operator=(const FakeLayoutServices&) = delete;
+
+  BOOL IsDSCFrame() override {
+    calls.push_back("IsDSCFrame");
+    return dscFrame;
+  }
+  int GetPrintAreaMode() override {
+    calls.push_back("GetPrintAreaMode");
+    return printAreaMode;
+  }
+  BOOL GetCurrentPrintAreaEntry(PrintAreaEntry* out) override {
+    calls.push_back("GetCurrentPrintAreaEntry");
+    if (!out || !hasEntry || printAreaMode < 2 || printAreaMode > 9) return FALSE;
+    *out = entry;
+    return TRUE;
+  }
+  BOOL GetPrintAreaRect(int mode, RECT* out) override {
+    calls.push_back("GetPrintAreaRect(" + std::to_string(mode) + ")");
+    if (!out || mode < 0 || mode > 9 || !hasAreaRect) return FALSE;
+    *out = areaRect;
+    return TRUE;
+  }
+
+  // Answers.
+  BOOL dscFrame = FALSE;
+  int printAreaMode = 0;
+  bool hasEntry = false;
+  PrintAreaEntry entry;
+  bool hasAreaRect = false;
+  RECT areaRect;
+
+  // Every call, in order.
+  std::vector<std::string> calls;
+
+ private:
+  LayoutServices* previous_ = nullptr;
+};
