@@ -154,7 +154,8 @@ TEST(FrameFolders, ADamagedFrameSetIsRefusedWhole) {
   }
   // A NUL byte is a character like any other and does not end the file.
   const std::string native = zuftest::TempFolder() + "/nul.usm";
-  zuftest::WriteNativeFile(native, std::string("HdFilename=a\0b\r\nHdFilename=cd\r\n", 30));
+  static const char kWithNul[] = "HdFilename=a\0b\r\nHdFilename=cd\r\n";
+  zuftest::WriteNativeFile(native, std::string(kWithNul, sizeof kWithNul - 1));
   List names;
   ASSERT_TRUE(ReadFrameSetMemberNames(fs::FromNativePath(native), &names));
   EXPECT_EQ(names, (List{std::string("a\0b", 3), "cd"}));

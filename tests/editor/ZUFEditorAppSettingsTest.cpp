@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -61,6 +62,9 @@ TEST(AppSettings, AnEmptyStoreGivesEveryDefault) {
     EXPECT_EQ(app->GetOpenFileFilterIndex(), 1);
     EXPECT_TRUE(app->GetRecentFileList().empty());
   }
+  // Reading writes nothing: the store is written at shutdown only.
+  EXPECT_EQ(zuftest::ReadNativeFile(StoreFile()), "");
+  EXPECT_FALSE(std::filesystem::exists(zuftest::TempFolder() + "/config/Morva"));
 }
 
 TEST(AppSettings, SettersTakeTheirRangeAndRefuseTheRest) {
@@ -218,6 +222,7 @@ TEST(AppSettings, UISettingsComeFromTheLocalizationFile) {
 }
 
 TEST(AppSettings, ADamagedStoreGivesDefaultsAndCanBeSavedOver) {
+  static const char kJunk[] = "\x00\xFF\xFE[\x81\n=\r\r\n]]=";
   struct Case {
     const char* why;
     std::string bytes;
@@ -226,7 +231,7 @@ TEST(AppSettings, ADamagedStoreGivesDefaultsAndCanBeSavedOver) {
       {"numbers that are texts", "[App Info]\r\nGaussianRatio=abc\r\nUnit=2x\r\nMainWindowX=\r\n"},
       {"a section name that is not CP932", "[App Info\xFF]\r\nGaussianRatio=70\r\n"},
       {"bytes that are not CP932 in a value", "[App Info]\r\nGaussianRatio=7\xFF\r\n"},
-      {"binary junk", std::string("\x00\xFF\xFE[\x81\n=\r\r\n]]=", 15)},
+      {"binary junk", std::string(kJunk, sizeof kJunk - 1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
