@@ -1,8 +1,11 @@
 #include "platform/settings.h"
 
+#include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <optional>
 
+#include "platform/codepage.h"
 #include "platform/fs.h"
 #include "platform/profile.h"
 
@@ -54,7 +57,36 @@ int HexDigit(char c) {
   return -1;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The profile rules trim blanks and remove one pair of enclosing quotes when reading; a text
+// that would lose either is written inside quotes, so it reads back unchanged.
+std::string StoredForm(const std::string& value) {
+  if (value.empty()) return value;
+  const bool quoted = value.size() > 1 && value.front() == '"' && value.back() == '"';
+  if (quoted || IsBlank(value.front()) || IsBlank(value.back())) return '"' + value + '"';
+  return value;
+}
+
+char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualsAsciiNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  }
+  return true;
+}
+
+std::string MachineFile(const std::string& company) {
+  return fs::FromNativePath(NativeMachineConfigDir() + "/" + SafeName(company) + "/machine.ini");
+}
+
 }  // namespace
+
+bool IsStorableText(const std::string& text) {
+  return text.find_first_of("\r\n") == std::string::npos && cp932::ByteLength(text) >= 0;
+}
 
 UserSettings::UserSettings(std::string company, std::string appTitle)
     : m_company(SafeName(company)), m_title(SafeName(appTitle)) {}
@@ -84,13 +116,37 @@ std::string UserSettings::GetString(const std::string& section, const std::strin
 bool UserSettings::SetString(const std::string& section, const std::string& entry,
                              const std::string& value) {
   if (!EnsureFolder()) return false;
-  return WritePrivateProfileString(section.c_str(), entry.c_str(), value.c_str(),
+  const std::string stored = StoredForm(value);
+  return WritePrivateProfileString(section.c_str(), entry.c_str(), stored.c_str(),
                                    FilePath().c_str()) != FALSE;
 }
 
-int UserSettings::GetInt(const std::string& section, const std::string& entry, int def) const {
+bool UserSettings::SetStrings(const std::vector<Value>& values) {
+  if (!EnsureFolder()) return false;
   const std::string file = FilePath();
-  return static_cast<int>(GetPrivateProfileInt(section.c_str(), entry.c_str(), def, file.c_str()));
+  std::string bytes;
+  fs::FileInfo info;
+  // A missing file starts empty; one that exists but cannot be read is not replaced.
+  if (fs::GetFileInfo(file, &info) && !fs::ReadFileBytes(file, &bytes)) return false;
+  const std::string before = bytes;
+  profile::ProfileText text(std::move(bytes));
+  for (const Value& v : values) {
+    const std::string stored = StoredForm(v.text);
+    if (!text.Set(v.section, v.entry, &stored)) return false;
+  }
+  if (text.Bytes() == before && !before.empty()) return true;
+  return fs::WriteFileBytes(file, text.Bytes());
+}
+
+int UserSettings::GetInt(const std::string& section, const std::string& entry, int def) const {
+  const std::string marker = "\x01missing";
+  const std::string text = GetString(section, entry, marker);
+  if (text == marker || text.empty()) return def;
+  long long n = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, n);
+  if (ec != std::errc() || ptr != end || n < INT_MIN || n > INT_MAX) return def;
+  return static_cast<int>(n);
 }
 
 bool UserSettings::SetInt(const std::string& section, const std::string& entry, int value) {
@@ -127,10 +183,8 @@ bool UserSettings::Delete(const std::string& section, const std::string& entry) 
 bool GetMachineString(const std::string& company, const std::string& keyPath,
                       const std::string& valueName, std::string* out) {
   if (!out) return false;
-  const std::string file =
-      fs::FromNativePath(NativeMachineConfigDir() + "/" + SafeName(company) + "/machine.ini");
   std::string bytes;
-  if (!fs::ReadFileBytes(file, &bytes)) return false;
+  if (!fs::ReadFileBytes(MachineFile(company), &bytes)) return false;
   std::optional<std::string> v = profile::ProfileText(bytes).Get(keyPath, valueName);
   if (!v) return false;
   *out = *v;
@@ -144,6 +198,38 @@ bool GetMachineDword(const std::string& company, const std::string& keyPath,
   std::optional<long long> n = profile::ParseProfileInt(text);
   if (!n) return false;
   *out = static_cast<DWORD>(*n);
+  return true;
+}
+
+bool GetMachineSubkeys(const std::string& company, const std::string& keyPath,
+                       std::vector<std::string>* out) {
+  if (!out) return false;
+  std::string bytes;
+  if (!fs::ReadFileBytes(MachineFile(company), &bytes)) return false;
+  std::string key = keyPath;
+  while (!key.empty() && key.back() == '\\') key.pop_back();
+  if (key.empty()) return false;
+  const std::string prefix = key + '\\';
+  bool exists = false;
+  std::vector<std::string> names;
+  for (const std::string& section : profile::ProfileText(bytes).SectionNames()) {
+    if (EqualsAsciiNoCase(section, key)) {
+      exists = true;
+      continue;
+    }
+    if (section.size() <= prefix.size() ||
+        !EqualsAsciiNoCase(section.substr(0, prefix.size()), prefix))
+      continue;
+    exists = true;
+    const std::string rest = section.substr(prefix.size());
+    const std::string name = rest.substr(0, rest.find('\\'));
+    if (name.empty()) continue;
+    bool seen = false;
+    for (const std::string& n : names) seen = seen || EqualsAsciiNoCase(n, name);
+    if (!seen) names.push_back(name);
+  }
+  if (!exists) return false;
+  *out = std::move(names);
   return true;
 }
 

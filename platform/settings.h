@@ -17,11 +17,23 @@ class UserSettings {
   // Windows-form path of the settings file.
   std::string FilePath() const;
 
+  // A stored text reads back exactly as it was set, blanks and quotes at its ends included.
   std::string GetString(const std::string& section, const std::string& entry,
                         const std::string& def) const;
   bool SetString(const std::string& section, const std::string& entry, const std::string& value);
+  // An integer value is a whole decimal number in the range of int; anything else stored under
+  // the name (a text, a number with trailing characters) reads as def, as a value of another
+  // type does in a registry.
   int GetInt(const std::string& section, const std::string& entry, int def) const;
   bool SetInt(const std::string& section, const std::string& entry, int value);
+
+  struct Value {
+    std::string section;
+    std::string entry;
+    std::string text;
+  };
+  // Writes several values with one replacement of the file: all of them, or (false) none.
+  bool SetStrings(const std::vector<Value>& values);
   // Binary values are kept as hexadecimal text; false when missing or not valid.
   bool GetBinary(const std::string& section, const std::string& entry,
                  std::vector<BYTE>* out) const;
@@ -36,11 +48,20 @@ class UserSettings {
   std::string m_title;
 };
 
+// Whether a text can be stored as a value: it has a CP932 form and holds no line break.
+bool IsStorableText(const std::string& text);
+
 // Machine part: the value `valueName` of the key path `keyPath` (for example
 // "Software\MORVA\Sablewick"), read from <config dir>/<company>/machine.ini. False when missing.
 bool GetMachineString(const std::string& company, const std::string& keyPath,
                       const std::string& valueName, std::string* out);
 bool GetMachineDword(const std::string& company, const std::string& keyPath,
                      const std::string& valueName, DWORD* out);
+// The names of the direct subkeys of keyPath, once each, in the order the file first names them.
+// A section "A\B\C" makes "B" a subkey of "A" even when no section "A\B" exists. False when
+// the key does not exist (neither a section of that name nor one below it) or the file cannot
+// be read; nothing is ever created.
+bool GetMachineSubkeys(const std::string& company, const std::string& keyPath,
+                       std::vector<std::string>* out);
 
 }  // namespace settings

@@ -49,3 +49,66 @@ TEST(Settings, MachineValuesAreReadFromTheSystemConfigFolder) {
   EXPECT_EQ(count, 12u);
   EXPECT_FALSE(settings::GetMachineString("Morva", "Software\\Other", "ZUFFolder", &folder));
 }
+
+TEST(Settings, TextsReadBackExactlyAndIntegersOnlyFromWholeNumbers) {
+  settings::UserSettings store("Morva", "Frame Editor");
+  const char* const texts[] = {" leading", "trailing ", "\"quoted\"", "\"", "a \"b\" c", "",
+                               "Z:\\写真\\ "};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(store.SetString("App Info", "Text", text));
+    EXPECT_EQ(store.GetString("App Info", "Text", "?"), text);
+  }
+
+  struct Case {
+    const char* stored;
+    int read;
+  };
+  const Case cases[] = {
+      {"42", 42},          {"-32768", -32768},      {" 7 ", -1},        {"abc", -1},
+      {"12abc", -1},       {"0x10", -1},            {"", -1},           {"2147483647", 2147483647},
+      {"2147483648", -1},  {"-2147483649", -1},     {"+5", -1},         {"1.5", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ASSERT_TRUE(store.SetString("App Info", "Number", c.stored));
+    EXPECT_EQ(store.GetInt("App Info", "Number", -1), c.read);
+  }
+}
+
+TEST(Settings, SeveralValuesAreWrittenAllOrNone) {
+  settings::UserSettings store("Morva", "Frame Editor");
+  ASSERT_TRUE(store.SetStrings({{"App Info", "A", "1"}, {"Recent", "B", " two "}, {"App Info", "C", "3"}}));
+  EXPECT_EQ(store.GetInt("App Info", "A", 0), 1);
+  EXPECT_EQ(store.GetString("Recent", "B", ""), " two ");
+  EXPECT_EQ(store.GetInt("App Info", "C", 0), 3);
+
+  const std::string native = zuftest::TempFolder() + "/config/Morva/Frame Editor.ini";
+  const std::string before = zuftest::ReadNativeFile(native);
+  EXPECT_FALSE(store.SetStrings({{"App Info", "A", "9"}, {"App Info", "C", "café"}}));
+  EXPECT_FALSE(store.SetStrings({{"App Info", "A", "9"}, {"App Info", "C", "line\nbreak"}}));
+  EXPECT_EQ(zuftest::ReadNativeFile(native), before);
+
+  EXPECT_TRUE(settings::IsStorableText("Z:\\写真"));
+  EXPECT_FALSE(settings::IsStorableText("café"));
+  EXPECT_FALSE(settings::IsStorableText("a\rb"));
+}
+
+TEST(Settings, MachineKeysListTheirDirectSubkeysOnce) {
+  zuftest::WriteNativeFile(zuftest::TempFolder() + "/etc-xdg/Morva/machine.ini",
+                           "[Software\\MORVA\\Sablewick\\B]\r\nZUFFolder=Z:\\b\r\n"
+                           "[Software\\MORVA\\Sablewick\\A\\Deeper]\r\n"
+                           "[software\\morva\\sablewick\\b\\Other]\r\n"
+                           "[Software\\MORVA\\SablewickX\\C]\r\n"
+                           "[Software\\MORVA\\Empty]\r\n");
+  std::vector<std::string> subkeys{"stale"};
+  ASSERT_TRUE(settings::GetMachineSubkeys("Morva", "Software\\MORVA\\Sablewick", &subkeys));
+  EXPECT_EQ(subkeys, (std::vector<std::string>{"B", "A"}));
+  ASSERT_TRUE(settings::GetMachineSubkeys("Morva", "SOFTWARE\\morva", &subkeys));
+  EXPECT_EQ(subkeys, (std::vector<std::string>{"Sablewick", "SablewickX", "Empty"}));
+  ASSERT_TRUE(settings::GetMachineSubkeys("Morva", "Software\\MORVA\\Empty", &subkeys));
+  EXPECT_TRUE(subkeys.empty());
+  EXPECT_FALSE(settings::GetMachineSubkeys("Morva", "Software\\MORVA\\Missing", &subkeys));
+  EXPECT_FALSE(settings::GetMachineSubkeys("Other", "Software", &subkeys));
+  EXPECT_FALSE(settings::GetMachineSubkeys("Morva", "Software", nullptr));
+}

@@ -1,0 +1,156 @@
+#include "app/FrameFolders.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/MultibyteText.h"
+#include "app/SiblingApps.h"
+#include "foundation/Folders.h"
+#include "foundation/Paths.h"
+#include "foundation/SystemFolders.h"
+#include "foundation/Text.h"
+#include "platform/codepage.h"
+#include "platform/fs.h"
+#include "platform/fs_find.h"
+#include "platform/settings.h"
+
+namespace {
+
+constexpr const char* kMachineCompany = "Morva";
+constexpr const char* kRegisterKey = "Software\\MORVA\\Sablewick";
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string Trim(const std::string& s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && IsSpace(s[b])) ++b;
+  while (e > b && IsSpace(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+BOOL FolderOfPathIs(const std::string& path, BOOL (*getFolder)(std::string&)) {
+  std::string folder;
+  if (!getFolder(folder)) return FALSE;
+  return MbsEqualNoCase(GetFolderPart(path), folder) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL GetVellomaticFrameFolder(std::string& out) {
+  std::string folder;
+  if (!GetVellomaticFolder(folder)) return FALSE;
+  out = JoinPath(folder, "Config\\UDL");
+  return TRUE;
+}
+
+BOOL GetLegacyUDLFolder(std::string& out) {
+  std::string common;
+  if (!GetCommonFilesFolder(&common)) return FALSE;
+  out = JoinPath(common, "UDL");
+  return TRUE;
+}
+
+BOOL GetCurrentUDLFolder(std::string& out) {
+  if (!IsWin2000OrLater()) return GetLegacyUDLFolder(out);
+  std::string folder;
+  if (!GetUDLDataFolder(&folder)) return FALSE;
+  out = folder;
+  return TRUE;
+}
+
+BOOL IsInCurrentUDLFolder(const std::string& path) { return FolderOfPathIs(path, GetCurrentUDLFolder); }
+
+BOOL IsInLegacyUDLFolder(const std::string& path) { return FolderOfPathIs(path, GetLegacyUDLFolder); }
+
+BOOL IsSiblingFrameFolder(const std::string& folder) {
+  return IsVellomaticFrameFolder(folder) || IsRegisteredFrameFolder(folder);
+}
+
+BOOL IsInSiblingFrameFolder(const std::string& path) {
+  return IsSiblingFrameFolder(GetFolderPart(path));
+}
+
+BOOL IsVellomaticFrameFolder(const std::string& folder) {
+  std::string frames;
+  if (!GetVellomaticFrameFolder(frames)) return FALSE;
+  return MbsEqualNoCase(folder, frames) ? TRUE : FALSE;
+}
+
+BOOL IsRegisteredFrameFolder(const std::string& folder) {
+  std::list<std::string> folders;
+  if (!GetRegisteredFrameFolders(folders)) return FALSE;
+  return std::any_of(folders.begin(), folders.end(),
+                     [&](const std::string& f) { return MbsEqualNoCase(folder, f); })
+             ? TRUE
+             : FALSE;
+}
+
+BOOL GetRegisteredFrameFolders(std::list<std::string>& out) {
+  std::vector<std::string> subkeys;
+  if (!settings::GetMachineSubkeys(kMachineCompany, kRegisterKey, &subkeys)) return FALSE;
+  for (const std::string& subkey : subkeys) {
+    std::string folder;
+    if (!ReadMachineValue(std::string(kRegisterKey) + "\\" + subkey, "ZUFFolder", &folder) ||
+        folder.empty())
+      continue;
+    if (folder.back() == '\\') folder.pop_back();
+    out.push_back(folder);
+  }
+  return TRUE;
+}
+
+BOOL IsReferencedByFrameSet(const std::string& path) {
+  std::list<std::string> members;
+  if (!CollectFrameSetMembers(GetFolderPart(path), &members)) return FALSE;
+  const std::string wanted = MbsLower(path);
+  return std::find(members.begin(), members.end(), wanted) != members.end() ? TRUE : FALSE;
+}
+
+BOOL CollectFrameSetMembers(const std::string& folder, std::list<std::string>* out) {
+  if (folder.empty() || !out) return FALSE;
+  std::string pattern = folder;
+  if (pattern.back() != '\\') pattern += '\\';
+  pattern += "*.usm";
+  fs::FindFile find;
+  if (!find.First(pattern)) return TRUE;
+  do {
+    const fs::FindData& data = find.Data();
+    if (data.isDirectory) continue;
+    std::list<std::string> names;
+    ReadFrameSetMemberNames(JoinPath(folder, data.name), &names);
+    for (const std::string& name : names) {
+      // Names come from the file: one that climbs out of the folder or names a drive is no
+      // member of this folder.
+      std::string member;
+      if (!JoinPathChecked(&member, folder, name)) continue;
+      member = MbsLower(member);
+      if (FileExists(member)) out->push_back(member);
+    }
+  } while (find.Next());
+  return TRUE;
+}
+
+BOOL ReadFrameSetMemberNames(const std::string& path, std::list<std::string>* out) {
+  if (path.empty() || !out) return FALSE;
+  std::string bytes, text;
+  if (!fs::ReadFileBytes(path, &bytes) || !cp932::ToUtf8(bytes, &text)) return FALSE;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = Trim(CutScriptComment(text.substr(pos, end - pos)));
+    pos = end + 1;
+    if (line.size() < 10 || !MbsEqualNoCase(std::string_view(line).substr(0, 10), "HdFilename"))
+      continue;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string value = line.substr(eq + 1);
+    // "At least two characters" counts the bytes of the file's code page.
+    if (cp932::ByteLength(value) < 2) continue;
+    const std::string name = StripQuotes(value);
+    if (!name.empty()) out->push_back(name);
+  }
+  return TRUE;
+}

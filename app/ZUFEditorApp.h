@@ -1,0 +1,160 @@
+#pragma once
+// The application object: the user's settings and the recently used files, read once at start-up
+// and written once at shutdown, and the read-only "UISetting" switches of the localization file.
+// Every other part of the program reads and changes settings only through the getters and
+// setters here. The settings live in the user store under the company key "Morva" and the
+// application title "TORVANEX2.2" (section "App Info", recent files in "RecentUsedFile").
+//
+// A setter returns 1 when it took the value and 0 when it refused it (the setting then stays as
+// it was). Rectangles are left, top, right, bottom in memory and X, Y, W, H in the store; -32768
+// in a coordinate means "never saved", and the window using it falls back to its default place.
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+class CZUFEditorApp {
+ public:
+  static constexpr const char* kRegistryKey = "Morva";
+  static constexpr const char* kAppTitle = "TORVANEX2.2";
+  static constexpr int kMaxRecentFiles = 10;
+  static constexpr LONG kNotSaved = -32768;
+
+  // Every setting at its default, as if loaded from an empty store.
+  CZUFEditorApp();
+  virtual ~CZUFEditorApp();
+  CZUFEditorApp(const CZUFEditorApp&) = delete;
+  CZUFEditorApp& operator=(const CZUFEditorApp&) = delete;
+
+  // ---- settings: getter then setter for each, in this order ----
+  virtual BOOL GetShowOpeningOnStartUp() const;
+  virtual BOOL SetShowOpeningOnStartUp(BOOL show);  // 0, 1
+  virtual BOOL GetShowNewWizardOnStartUp() const;
+  virtual BOOL SetShowNewWizardOnStartUp(BOOL show);  // 0, 1
+  virtual RECT GetMainWindowRect() const;
+  virtual BOOL SetMainWindowRect(const RECT* rect);  // any rectangle; null refused
+  virtual BOOL GetMainWindowMaximize() const;
+  virtual BOOL SetMainWindowMaximize(BOOL maximize);  // 0, 1
+  virtual RECT GetToolBoxWindowRect() const;
+  virtual BOOL SetToolBoxWindowRect(const RECT* rect);
+  virtual BOOL GetShowToolBoxWindow() const;
+  virtual BOOL SetShowToolBoxWindow(BOOL show);  // 0, 1
+  virtual POINT GetChangeModeWindowPos() const;
+  virtual BOOL SetChangeModeWindowPos(const POINT* pos);  // any point; null refused
+  virtual BOOL GetShowChangeModeWindow() const;
+  virtual BOOL SetShowChangeModeWindow(BOOL show);  // 0, 1
+  virtual RECT GetTransparentWindowRect() const;
+  virtual BOOL SetTransparentWindowRect(const RECT* rect);
+  virtual RECT GetRangeWindowRect() const;
+  virtual BOOL SetRangeWindowRect(const RECT* rect);
+  virtual std::string GetLoadLayoutFolder() const;
+  virtual BOOL SetLoadLayoutFolder(const char* folder);  // any text; null refused
+  virtual std::string GetLoadImageFolderForInsertFrame() const;
+  virtual BOOL SetLoadImageFolderForInsertFrame(const char* folder);
+  virtual std::string GetLoadImageFolderForBkFrame() const;
+  virtual BOOL SetLoadImageFolderForBkFrame(const char* folder);
+  virtual int GetUnit() const;
+  virtual BOOL SetUnit(int unit);  // 0 printer dots, 1 millimetres, 2 inches
+  virtual int GetInsertFrameImage() const;
+  virtual BOOL SetInsertFrameImage(int image);  // 0 to 3
+  virtual int GetSingleZUFDefaultPaperSize() const;
+  virtual BOOL SetSingleZUFDefaultPaperSize(int paper);  // 0 to 10, 12 to 24
+  virtual int GetSingleZUFDefaultPaperDirection() const;
+  virtual BOOL SetSingleZUFDefaultPaperDirection(int direction);  // 0, 1
+  virtual int GetSingleZUFDefaultPaperMargin() const;
+  virtual BOOL SetSingleZUFDefaultPaperMargin(int margin);  // 0 to 6
+  virtual int GetDSCZUFDefaultPaperDirection() const;
+  virtual BOOL SetDSCZUFDefaultPaperDirection(int direction);  // 0, 1
+  virtual int GetGaussianRatio() const;
+  virtual BOOL SetGaussianRatio(int ratio);  // 0 to 100
+  virtual int GetSetTransparencyRatio() const;
+  virtual BOOL SetSetTransparencyRatio(int ratio);  // 0 to 100
+  virtual int GetCancelTransparencyRatio() const;
+  virtual BOOL SetCancelTransparencyRatio(int ratio);  // 0 to 100
+  virtual int GetSetTransparency() const;
+  virtual BOOL SetSetTransparency(int set);  // 0, 1
+  virtual int GetOpenFileFilterIndex() const;
+  virtual BOOL SetOpenFileFilterIndex(int index);  // 1 to 4
+
+  // ---- "UISetting" switches (read-only) ----
+  virtual int GetShowOpeningFirst() const;       // default of "ShowOpeningOnStartUp"; 1
+  virtual int GetShowAutoCutter() const;         // roll-paper margin with cutter offered; 0
+  virtual int GetEnableMemoryCardDrive() const;  // saving to a memory card; 0
+  virtual int GetDefaultUnit() const;            // default of "Unit", 0 to 2; 1
+  virtual int GetEditableFrameType() const;      // 0 both kinds, 1 camera sets, 2 single; 0
+  virtual int GetEnableRegisterTo() const;       // registration targets, bit mask; 7
+
+  // Reads the "UISetting" section of the localization file; a missing value keeps its default
+  // and a "DefaultUnit" outside 0 to 2 becomes 1. Runs before LoadSettings, whose defaults
+  // depend on it.
+  void LoadUISettings(const std::string& localizeFilePath);
+
+  // Reads every setting with its default, then the recent files. Values are taken as stored,
+  // without the setters' checks; an empty folder is replaced by its default folder.
+  void LoadSettings();
+  // Writes every setting, then the recent files. A text that has no place in the store (a
+  // character without a CP932 form, a line break) is not written and keeps what the store had.
+  void SaveSettings();
+
+  // Empties the list, then reads values 1, 2, ... up to the first empty or missing one, at most
+  // ten.
+  void LoadRecentFileList();
+  // Writes the ten values: value n holds entry n, or "" when the list is shorter. An entry that
+  // has no place in the store (or is empty) is left out and the later ones move up.
+  void SaveRecentFileList();
+  // Removes every entry equal to path (ASCII letters without regard to case, other characters
+  // exactly), puts path at the front and keeps the first ten.
+  void AddRecentFile(const std::string& path);
+  // Removes the first entry equal to path (same comparison); TRUE when one was removed.
+  BOOL RemoveRecentFile(const std::string& path);
+  // Most recent first.
+  const std::vector<std::string>& GetRecentFileList() const;
+
+ private:
+  struct IntRow;
+  struct RectRow;
+  struct StringRow;
+  static const std::vector<IntRow>& IntRows();
+  static const std::vector<RectRow>& RectRows();
+  static const std::vector<StringRow>& StringRows();
+
+  // Where LoadSettings reads from: the user store, or nothing (every value its default).
+  class SettingsSource;
+  void ReadSettings(const SettingsSource& source);
+
+  // Settings
+  BOOL m_bShowOpeningOnStartUp = 1;
+  BOOL m_bShowNewWizardOnStartUp = 1;
+  RECT m_rcMainWindow;
+  BOOL m_bMainWindowMaximize = 0;
+  RECT m_rcToolBoxWindow;
+  BOOL m_bShowToolBoxWindow = 1;
+  POINT m_ptChangeModeWindow{kNotSaved, kNotSaved};
+  BOOL m_bShowChangeModeWindow = 1;
+  RECT m_rcTransparentWindow;
+  RECT m_rcRangeWindow;
+  std::string m_strLoadLayoutFolder;
+  std::string m_strLoadImageFolderForInsertFrame;
+  std::string m_strLoadImageFolderForBkFrame;
+  int m_nUnit = 1;
+  int m_nInsertFrameImage = 0;
+  int m_nSingleZUFDefaultPaperSize = 3;
+  int m_nSingleZUFDefaultPaperDirection = 0;
+  int m_nSingleZUFDefaultPaperMargin = 0;
+  int m_nDSCZUFDefaultPaperDirection = 1;
+  int m_nGaussianRatio = 50;
+  int m_nSetTransparencyRatio = 100;
+  int m_nCancelTransparencyRatio = 0;
+  int m_nSetTransparency = 0;
+  int m_nOpenFileFilterIndex = 1;
+
+  // "UISetting"
+  int m_nShowOpeningFirst = 1;
+  int m_nShowAutoCutter = 0;
+  int m_nEnableMemoryCardDrive = 0;
+  int m_nDefaultUnit = 1;
+  int m_nEditableFrameType = 0;
+  int m_nEnableRegisterTo = 7;
+
+  std::vector<std::string> m_recentFiles;
+};

@@ -1,0 +1,194 @@
+// The settings table of the application object: which store value holds which member, its
+// default, and the load and save over the user store.
+#include <cstdint>
+#include <string>
+
+#include "app/ZUFEditorApp.h"
+#include "foundation/Paths.h"
+#include "foundation/SystemFolders.h"
+#include "platform/settings.h"
+
+namespace {
+
+constexpr const char* kSection = "App Info";
+constexpr const char* kRecentSection = "RecentUsedFile";
+
+enum FolderKind { kDocumentsFolder, kImageFolder };
+
+// Coordinates add up as 32-bit values do; a damaged store must not overflow them.
+LONG Add32(LONG a, LONG b) {
+  return static_cast<LONG>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+LONG Sub32(LONG a, LONG b) {
+  return static_cast<LONG>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+std::string FolderDefault(int kind) {
+  std::string folder;
+  if (kind == kDocumentsFolder) {
+    if (!GetMyDocumentsFolder(&folder)) return "";
+    return folder;
+  }
+  if (!GetModuleFolder(&folder)) return "";
+  return folder + "Image";
+}
+
+std::string RecentValueName(int number) { return kRecentSection + std::to_string(number); }
+
+}  // namespace
+
+struct CZUFEditorApp::IntRow {
+  const char* name;
+  int CZUFEditorApp::*member;
+  int def;
+  int CZUFEditorApp::*defaultFrom;  // a "UISetting" switch that gives the default, or null
+};
+
+struct CZUFEditorApp::RectRow {
+  const char* prefix;  // prefix + "X", "Y", "W", "H"
+  RECT CZUFEditorApp::*member;
+};
+
+struct CZUFEditorApp::StringRow {
+  const char* name;
+  std::string CZUFEditorApp::*member;
+  int folderKind;  // FolderKind of the text that replaces an empty value
+};
+
+class CZUFEditorApp::SettingsSource {
+ public:
+  explicit SettingsSource(const settings::UserSettings* store) : m_store(store) {}
+  int Int(const std::string& name, int def) const {
+    return m_store ? m_store->GetInt(kSection, name, def) : def;
+  }
+  std::string Text(const std::string& name) const {
+    return m_store ? m_store->GetString(kSection, name, "") : "";
+  }
+
+ private:
+  const settings::UserSettings* m_store;
+};
+
+const std::vector<CZUFEditorApp::IntRow>& CZUFEditorApp::IntRows() {
+  using A = CZUFEditorApp;
+  static const std::vector<IntRow> rows = {
+      {"ShowOpeningOnStartUp", &A::m_bShowOpeningOnStartUp, 1, &A::m_nShowOpeningFirst},
+      {"ShowNewWizardOnStartUp", &A::m_bShowNewWizardOnStartUp, 1, nullptr},
+      {"MainWindowMaximize", &A::m_bMainWindowMaximize, 0, nullptr},
+      {"ShowToolBoxWindow", &A::m_bShowToolBoxWindow, 1, nullptr},
+      {"ShowChangeModeWindow", &A::m_bShowChangeModeWindow, 1, nullptr},
+      {"Unit", &A::m_nUnit, 1, &A::m_nDefaultUnit},
+      {"InsertFrameImage", &A::m_nInsertFrameImage, 0, nullptr},
+      {"SingleZUFDefaultPaperSize", &A::m_nSingleZUFDefaultPaperSize, 3, nullptr},
+      {"SingleZUFDefaultPaperDirection", &A::m_nSingleZUFDefaultPaperDirection, 0, nullptr},
+      {"SingleZUFDefaultPaperMargin", &A::m_nSingleZUFDefaultPaperMargin, 0, nullptr},
+      {"DSCZUFDefaultPaperDirection", &A::m_nDSCZUFDefaultPaperDirection, 1, nullptr},
+      {"GaussianRatio", &A::m_nGaussianRatio, 50, nullptr},
+      {"SetTransparencyRatio", &A::m_nSetTransparencyRatio, 100, nullptr},
+      {"CancelTransparencyRatio", &A::m_nCancelTransparencyRatio, 0, nullptr},
+      {"SetTransparency", &A::m_nSetTransparency, 0, nullptr},
+      {"OpenFileFilterIndex", &A::m_nOpenFileFilterIndex, 1, nullptr},
+  };
+  return rows;
+}
+
+const std::vector<CZUFEditorApp::RectRow>& CZUFEditorApp::RectRows() {
+  using A = CZUFEditorApp;
+  static const std::vector<RectRow> rows = {
+      {"MainWindow", &A::m_rcMainWindow},
+      {"ToolBoxWindow", &A::m_rcToolBoxWindow},
+      {"TransparentWindow", &A::m_rcTransparentWindow},
+      {"RangeWindow", &A::m_rcRangeWindow},
+  };
+  return rows;
+}
+
+const std::vector<CZUFEditorApp::StringRow>& CZUFEditorApp::StringRows() {
+  using A = CZUFEditorApp;
+  static const std::vector<StringRow> rows = {
+      {"LoadLayoutFolder", &A::m_strLoadLayoutFolder, kDocumentsFolder},
+      {"LoadImageFolderForInsertFrame", &A::m_strLoadImageFolderForInsertFrame, kImageFolder},
+      {"LoadImageFolderForBkFrame", &A::m_strLoadImageFolderForBkFrame, kImageFolder},
+  };
+  return rows;
+}
+
+CZUFEditorApp::CZUFEditorApp() { ReadSettings(SettingsSource(nullptr)); }
+
+void CZUFEditorApp::ReadSettings(const SettingsSource& source) {
+  for (const IntRow& row : IntRows()) {
+    const int def = row.defaultFrom ? this->*row.defaultFrom : row.def;
+    this->*row.member = source.Int(row.name, def);
+  }
+  for (const RectRow& row : RectRows()) {
+    const std::string p = row.prefix;
+    RECT& rect = this->*row.member;
+    rect.left = source.Int(p + "X", kNotSaved);
+    rect.top = source.Int(p + "Y", kNotSaved);
+    rect.right = Add32(rect.left, source.Int(p + "W", kNotSaved));
+    rect.bottom = Add32(rect.top, source.Int(p + "H", kNotSaved));
+  }
+  m_ptChangeModeWindow.x = source.Int("ChangeModeWindowX", kNotSaved);
+  m_ptChangeModeWindow.y = source.Int("ChangeModeWindowY", kNotSaved);
+  for (const StringRow& row : StringRows()) {
+    std::string text = source.Text(row.name);
+    if (text.empty()) text = FolderDefault(row.folderKind);
+    this->*row.member = std::move(text);
+  }
+}
+
+void CZUFEditorApp::LoadSettings() {
+  const settings::UserSettings store(kRegistryKey, kAppTitle);
+  ReadSettings(SettingsSource(&store));
+  LoadRecentFileList();
+}
+
+void CZUFEditorApp::SaveSettings() {
+  std::vector<settings::UserSettings::Value> values;
+  auto add = [&values](const std::string& name, int value) {
+    values.push_back({kSection, name, std::to_string(value)});
+  };
+  for (const IntRow& row : IntRows()) add(row.name, this->*row.member);
+  for (const RectRow& row : RectRows()) {
+    const std::string p = row.prefix;
+    const RECT& rect = this->*row.member;
+    add(p + "X", rect.left);
+    add(p + "Y", rect.top);
+    add(p + "W", Sub32(rect.right, rect.left));
+    add(p + "H", Sub32(rect.bottom, rect.top));
+  }
+  add("ChangeModeWindowX", m_ptChangeModeWindow.x);
+  add("ChangeModeWindowY", m_ptChangeModeWindow.y);
+  for (const StringRow& row : StringRows()) {
+    const std::string& text = this->*row.member;
+    if (settings::IsStorableText(text)) values.push_back({kSection, row.name, text});
+  }
+  settings::UserSettings store(kRegistryKey, kAppTitle);
+  store.SetStrings(values);
+  SaveRecentFileList();
+}
+
+void CZUFEditorApp::LoadRecentFileList() {
+  m_recentFiles.clear();
+  const settings::UserSettings store(kRegistryKey, kAppTitle);
+  for (int n = 1; n <= kMaxRecentFiles; ++n) {
+    std::string path = store.GetString(kRecentSection, RecentValueName(n), "");
+    if (path.empty()) break;
+    m_recentFiles.push_back(std::move(path));
+  }
+}
+
+void CZUFEditorApp::SaveRecentFileList() {
+  std::vector<std::string> kept;
+  for (const std::string& path : m_recentFiles) {
+    // An empty value would end the list on the next load and lose the entries after it.
+    if (!path.empty() && settings::IsStorableText(path)) kept.push_back(path);
+  }
+  std::vector<settings::UserSettings::Value> values;
+  for (int n = 1; n <= kMaxRecentFiles; ++n) {
+    const std::size_t i = static_cast<std::size_t>(n - 1);
+    values.push_back({kRecentSection, RecentValueName(n), i < kept.size() ? kept[i] : ""});
+  }
+  settings::UserSettings store(kRegistryKey, kAppTitle);
+  store.SetStrings(values);
+}

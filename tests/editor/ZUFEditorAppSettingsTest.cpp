@@ -1,0 +1,263 @@
+#include "app/ZUFEditorApp.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "foundation/Paths.h"
+#include "foundation/SystemFolders.h"
+#include "platform/codepage.h"
+#include "platform/fs.h"
+#include "platform/settings.h"
+#include "tests/common/TempFolder.h"
+
+namespace {
+
+settings::UserSettings Store() { return settings::UserSettings("Morva", "TORVANEX2.2"); }
+
+std::string StoreFile() { return zuftest::TempFolder() + "/config/Morva/TORVANEX2.2.ini"; }
+
+std::string ImageFolder() {
+  std::string folder;
+  EXPECT_TRUE(GetModuleFolder(&folder));
+  return folder + "Image";
+}
+
+}  // namespace
+
+TEST(AppSettings, AnEmptyStoreGivesEveryDefault) {
+  CZUFEditorApp constructed;
+  CZUFEditorApp loaded;
+  loaded.LoadSettings();
+  std::string documents;
+  ASSERT_TRUE(GetMyDocumentsFolder(&documents));
+  for (const CZUFEditorApp* app : {&constructed, &loaded}) {
+    SCOPED_TRACE(app == &constructed ? "constructed" : "loaded from nothing");
+    EXPECT_EQ(app->GetShowOpeningOnStartUp(), 1);
+    EXPECT_EQ(app->GetShowNewWizardOnStartUp(), 1);
+    EXPECT_EQ(app->GetMainWindowRect().left, -32768);
+    EXPECT_EQ(app->GetMainWindowRect().top, -32768);
+    EXPECT_EQ(app->GetToolBoxWindowRect().left, -32768);
+    EXPECT_EQ(app->GetTransparentWindowRect().top, -32768);
+    EXPECT_EQ(app->GetRangeWindowRect().left, -32768);
+    EXPECT_EQ(app->GetChangeModeWindowPos(), (POINT{-32768, -32768}));
+    EXPECT_EQ(app->GetMainWindowMaximize(), 0);
+    EXPECT_EQ(app->GetShowToolBoxWindow(), 1);
+    EXPECT_EQ(app->GetShowChangeModeWindow(), 1);
+    EXPECT_EQ(app->GetLoadLayoutFolder(), documents);
+    EXPECT_EQ(app->GetLoadImageFolderForInsertFrame(), ImageFolder());
+    EXPECT_EQ(app->GetLoadImageFolderForBkFrame(), ImageFolder());
+    EXPECT_EQ(app->GetUnit(), 1);
+    EXPECT_EQ(app->GetInsertFrameImage(), 0);
+    EXPECT_EQ(app->GetSingleZUFDefaultPaperSize(), 3);
+    EXPECT_EQ(app->GetSingleZUFDefaultPaperDirection(), 0);
+    EXPECT_EQ(app->GetSingleZUFDefaultPaperMargin(), 0);
+    EXPECT_EQ(app->GetDSCZUFDefaultPaperDirection(), 1);
+    EXPECT_EQ(app->GetGaussianRatio(), 50);
+    EXPECT_EQ(app->GetSetTransparencyRatio(), 100);
+    EXPECT_EQ(app->GetCancelTransparencyRatio(), 0);
+    EXPECT_EQ(app->GetSetTransparency(), 0);
+    EXPECT_EQ(app->GetOpenFileFilterIndex(), 1);
+    EXPECT_TRUE(app->GetRecentFileList().empty());
+  }
+  // Reading writes nothing: the store is written at shutdown only.
+  EXPECT_EQ(zuftest::ReadNativeFile(StoreFile()), "");
+  EXPECT_FALSE(std::filesystem::exists(zuftest::TempFolder() + "/config/Morva"));
+}
+
+TEST(AppSettings, SettersTakeTheirRangeAndRefuseTheRest) {
+  using Getter = std::function<int(const CZUFEditorApp&)>;
+  using Setter = std::function<BOOL(CZUFEditorApp&, int)>;
+  struct Case {
+    const char* why;
+    Getter get;
+    Setter set;
+    int lowest, highest;
+  };
+#define ROW(name, lo, hi)                                                   \
+  Case{#name, [](const CZUFEditorApp& a) { return a.Get##name(); },        \
+       [](CZUFEditorApp& a, int v) { return a.Set##name(v); }, lo, hi}
+  const Case cases[] = {
+      ROW(ShowOpeningOnStartUp, 0, 1),          ROW(ShowNewWizardOnStartUp, 0, 1),
+      ROW(MainWindowMaximize, 0, 1),            ROW(ShowToolBoxWindow, 0, 1),
+      ROW(ShowChangeModeWindow, 0, 1),          ROW(Unit, 0, 2),
+      ROW(InsertFrameImage, 0, 3),              ROW(SingleZUFDefaultPaperSize, 0, 24),
+      ROW(SingleZUFDefaultPaperDirection, 0, 1), ROW(SingleZUFDefaultPaperMargin, 0, 6),
+      ROW(DSCZUFDefaultPaperDirection, 0, 1),   ROW(GaussianRatio, 0, 100),
+      ROW(SetTransparencyRatio, 0, 100),        ROW(CancelTransparencyRatio, 0, 100),
+      ROW(SetTransparency, 0, 1),               ROW(OpenFileFilterIndex, 1, 4),
+  };
+#undef ROW
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    CZUFEditorApp app;
+    EXPECT_EQ(c.set(app, c.highest), 1);
+    EXPECT_EQ(c.get(app), c.highest);
+    EXPECT_EQ(c.set(app, c.lowest), 1);
+    EXPECT_EQ(c.get(app), c.lowest);
+    EXPECT_EQ(c.set(app, c.highest + 1), 0);
+    EXPECT_EQ(c.set(app, c.lowest - 1), 0);
+    EXPECT_EQ(c.get(app), c.lowest);  // a refused value leaves the setting alone
+  }
+
+  CZUFEditorApp app;
+  EXPECT_EQ(app.SetSingleZUFDefaultPaperSize(11), 0);  // the paper without a key
+  EXPECT_EQ(app.GetSingleZUFDefaultPaperSize(), 3);
+  EXPECT_EQ(app.SetSingleZUFDefaultPaperSize(24), 1);
+  EXPECT_EQ(app.SetOpenFileFilterIndex(0), 0);
+  EXPECT_EQ(app.SetUnit(3), 0);
+
+  EXPECT_EQ(app.SetMainWindowRect(nullptr), 0);
+  EXPECT_EQ(app.SetChangeModeWindowPos(nullptr), 0);
+  EXPECT_EQ(app.SetLoadLayoutFolder(nullptr), 0);
+  EXPECT_EQ(app.SetLoadImageFolderForBkFrame(nullptr), 0);
+  EXPECT_EQ(app.GetLoadImageFolderForBkFrame(), ImageFolder());
+  EXPECT_EQ(app.SetLoadImageFolderForInsertFrame("Z:\\pictures"), 1);
+  EXPECT_EQ(app.GetLoadImageFolderForInsertFrame(), "Z:\\pictures");
+}
+
+TEST(AppSettings, EverySettingSurvivesSaveAndLoad) {
+  CZUFEditorApp app;
+  const RECT main{10, 20, 410, 520}, tool{-5, 7, 273, 400}, trans{1, 2, 3, 4}, range{0, 0, 0, 0};
+  const POINT mode{-300, 12};
+  ASSERT_EQ(app.SetMainWindowRect(&main), 1);
+  ASSERT_EQ(app.SetToolBoxWindowRect(&tool), 1);
+  ASSERT_EQ(app.SetTransparentWindowRect(&trans), 1);
+  ASSERT_EQ(app.SetRangeWindowRect(&range), 1);
+  ASSERT_EQ(app.SetChangeModeWindowPos(&mode), 1);
+  ASSERT_EQ(app.SetShowOpeningOnStartUp(0), 1);
+  ASSERT_EQ(app.SetMainWindowMaximize(1), 1);
+  ASSERT_EQ(app.SetUnit(2), 1);
+  ASSERT_EQ(app.SetSingleZUFDefaultPaperSize(12), 1);
+  ASSERT_EQ(app.SetGaussianRatio(0), 1);
+  ASSERT_EQ(app.SetOpenFileFilterIndex(4), 1);
+  ASSERT_EQ(app.SetLoadLayoutFolder("Z:\\フレーム\\ 作品 "), 1);
+  app.AddRecentFile("Z:\\a.zuk");
+  app.SaveSettings();
+
+  const settings::UserSettings store = Store();
+  EXPECT_EQ(store.GetInt("App Info", "MainWindowX", 0), 10);
+  EXPECT_EQ(store.GetInt("App Info", "MainWindowY", 0), 20);
+  EXPECT_EQ(store.GetInt("App Info", "MainWindowW", 0), 400);
+  EXPECT_EQ(store.GetInt("App Info", "MainWindowH", 0), 500);
+  EXPECT_EQ(store.GetInt("App Info", "ChangeModeWindowX", 0), -300);
+
+  CZUFEditorApp back;
+  back.LoadSettings();
+  EXPECT_EQ(back.GetMainWindowRect(), main);
+  EXPECT_EQ(back.GetToolBoxWindowRect(), tool);
+  EXPECT_EQ(back.GetTransparentWindowRect(), trans);
+  EXPECT_EQ(back.GetRangeWindowRect(), range);
+  EXPECT_EQ(back.GetChangeModeWindowPos(), mode);
+  EXPECT_EQ(back.GetShowOpeningOnStartUp(), 0);
+  EXPECT_EQ(back.GetMainWindowMaximize(), 1);
+  EXPECT_EQ(back.GetUnit(), 2);
+  EXPECT_EQ(back.GetSingleZUFDefaultPaperSize(), 12);
+  EXPECT_EQ(back.GetGaussianRatio(), 0);
+  EXPECT_EQ(back.GetOpenFileFilterIndex(), 4);
+  EXPECT_EQ(back.GetLoadLayoutFolder(), "Z:\\フレーム\\ 作品 ");
+  EXPECT_EQ(back.GetLoadImageFolderForBkFrame(), ImageFolder());
+  EXPECT_EQ(back.GetRecentFileList(), std::vector<std::string>{"Z:\\a.zuk"});
+
+  // The store is code page 932 on disk.
+  std::string utf8;
+  EXPECT_TRUE(cp932::ToUtf8(zuftest::ReadNativeFile(StoreFile()), &utf8));
+  EXPECT_NE(utf8.find("[App Info]"), std::string::npos);
+}
+
+TEST(AppSettings, LoadTakesStoredValuesWithoutTheSettersChecks) {
+  settings::UserSettings store = Store();
+  ASSERT_TRUE(store.SetInt("App Info", "Unit", 5));
+  ASSERT_TRUE(store.SetInt("App Info", "SingleZUFDefaultPaperSize", 11));
+  ASSERT_TRUE(store.SetString("App Info", "LoadImageFolderForBkFrame", ""));
+  ASSERT_TRUE(store.SetInt("App Info", "MainWindowX", 2147483600));  // X + W wraps, no overflow
+  ASSERT_TRUE(store.SetInt("App Info", "MainWindowW", 100));
+  CZUFEditorApp app;
+  app.LoadSettings();
+  EXPECT_EQ(app.GetUnit(), 5);
+  EXPECT_EQ(app.GetSingleZUFDefaultPaperSize(), 11);
+  EXPECT_EQ(app.GetLoadImageFolderForBkFrame(), ImageFolder());  // empty means the default
+  EXPECT_EQ(app.GetMainWindowRect().left, 2147483600);
+  EXPECT_EQ(app.GetMainWindowRect().right, static_cast<LONG>(-2147483596LL));
+  app.SaveSettings();
+  EXPECT_EQ(Store().GetInt("App Info", "MainWindowW", 0), 100);
+}
+
+TEST(AppSettings, UISettingsComeFromTheLocalizationFile) {
+  struct Case {
+    const char* why;
+    std::string section;
+    int showOpeningFirst, autoCutter, memoryCard, defaultUnit, frameType, registerTo;
+  };
+  const Case cases[] = {
+      {"missing values take defaults", "[UISetting]\r\n", 1, 0, 0, 1, 0, 7},
+      {"values as written", "[UISetting]\r\nShowOpeningFirst=0\r\nShowAutoCutter=1\r\n"
+       "EnableMemoryCardDrive=1\r\nDefaultUnit=2\r\nEditableFrameType=2\r\nEnableRegisterTo=3\r\n",
+       0, 1, 1, 2, 2, 3},
+      {"a default unit outside 0 to 2 becomes 1", "[UISetting]\r\nDefaultUnit=7\r\n", 1, 0, 0, 1, 0, 7},
+      {"a negative default unit becomes 1", "[UISetting]\r\nDefaultUnit=-1\r\n", 1, 0, 0, 1, 0, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string native = zuftest::TempFolder() + "/Localize.ini";
+    zuftest::WriteNativeFile(native, c.section);
+    CZUFEditorApp app;
+    app.LoadUISettings(fs::FromNativePath(native));
+    EXPECT_EQ(app.GetShowOpeningFirst(), c.showOpeningFirst);
+    EXPECT_EQ(app.GetShowAutoCutter(), c.autoCutter);
+    EXPECT_EQ(app.GetEnableMemoryCardDrive(), c.memoryCard);
+    EXPECT_EQ(app.GetDefaultUnit(), c.defaultUnit);
+    EXPECT_EQ(app.GetEditableFrameType(), c.frameType);
+    EXPECT_EQ(app.GetEnableRegisterTo(), c.registerTo);
+    // The switches give the defaults of the two settings that follow them.
+    app.LoadSettings();
+    EXPECT_EQ(app.GetShowOpeningOnStartUp(), c.showOpeningFirst);
+    EXPECT_EQ(app.GetUnit(), c.defaultUnit);
+  }
+  CZUFEditorApp missingFile;
+  missingFile.LoadUISettings(fs::FromNativePath(zuftest::TempFolder() + "/none.ini"));
+  EXPECT_EQ(missingFile.GetEnableRegisterTo(), 7);
+}
+
+TEST(AppSettings, ADamagedStoreGivesDefaultsAndCanBeSavedOver) {
+  static const char kJunk[] = "\x00\xFF\xFE[\x81\n=\r\r\n]]=";
+  struct Case {
+    const char* why;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"numbers that are texts", "[App Info]\r\nGaussianRatio=abc\r\nUnit=2x\r\nMainWindowX=\r\n"},
+      {"a section name that is not CP932", "[App Info\xFF]\r\nGaussianRatio=70\r\n"},
+      {"bytes that are not CP932 in a value", "[App Info]\r\nGaussianRatio=7\xFF\r\n"},
+      {"binary junk", std::string(kJunk, sizeof kJunk - 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    zuftest::WriteNativeFile(StoreFile(), c.bytes);
+    CZUFEditorApp app;
+    app.LoadSettings();
+    EXPECT_EQ(app.GetGaussianRatio(), 50);
+    EXPECT_EQ(app.GetUnit(), 1);
+    EXPECT_EQ(app.GetMainWindowRect().left, -32768);
+    ASSERT_EQ(app.SetGaussianRatio(80), 1);
+    app.SaveSettings();
+    CZUFEditorApp back;
+    back.LoadSettings();
+    EXPECT_EQ(back.GetGaussianRatio(), 80);
+  }
+}
+
+TEST(AppSettings, AFolderWithoutACp932FormKeepsWhatTheStoreHad) {
+  CZUFEditorApp app;
+  ASSERT_EQ(app.SetLoadLayoutFolder("Z:\\frames"), 1);
+  app.SaveSettings();
+  ASSERT_EQ(app.SetLoadLayoutFolder("Z:\\café"), 1);  // é has no CP932 form
+  ASSERT_EQ(app.SetGaussianRatio(10), 1);
+  app.SaveSettings();
+  CZUFEditorApp back;
+  back.LoadSettings();
+  EXPECT_EQ(back.GetLoadLayoutFolder(), "Z:\\frames");
+  EXPECT_EQ(back.GetGaussianRatio(), 10);  // the other settings are saved all the same
+}
