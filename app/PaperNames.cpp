@@ -1,7 +1,7 @@
 #include "app/PaperNames.h"
 
 #include "Script/LocalizeScript.h"
-#include "Script/PaperTable.h"
+#include "layout/PaperTable.h"
 
 int PaperIdFromName(const std::string& key) { return FindPaperByKeyName(key); }
 
