@@ -65,7 +65,6 @@ BOOL CUDOScript::SetLayoutID(const std::string& id) {
 }
 
 void CUDOScript::SetSourceFiles(UDOSourceFile* files, int count) {
-  if (m_pSourceFiles && m_pSourceFiles != files) HeapFreeBlock(m_pSourceFiles, nullptr);
   m_pSourceFiles = files;
   m_nSourceFileCount = files && count > 0 ? count : 0;
 }

@@ -26,7 +26,8 @@ class CUDOScript : public CScript {
   // At most 767 CP932 bytes; 0 and nothing stored otherwise.
   BOOL SetLayoutID(const std::string& id);
   // Hands over a HeapAllocZero block of count paths, which the script frees in Clear and on
-  // destruction; a caller that keeps its own array hands over (nullptr, 0) again before either.
+  // destruction. An array held before is let go, not freed: a caller that keeps its own array
+  // hands over (nullptr, 0) again before either.
   void SetSourceFiles(UDOSourceFile* files, int count);
 
   // Frees the source files and restores every default but the close flag.
