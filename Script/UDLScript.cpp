@@ -1,6 +1,7 @@
 #include "Script/UDLScript.h"
 
 #include "Script/DrawLineArguments.h"
+#include "Script/LayoutScriptDrawLines.h"
 #include "Script/ScriptGuard.h"
 #include "foundation/MemoryBlock.h"
 

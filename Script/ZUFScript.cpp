@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Script/DrawLineArguments.h"
+#include "Script/LayoutScriptDrawLines.h"
 #include "Script/ScriptGuard.h"
 #include "Script/ScriptNumber.h"
 #include "foundation/MemoryBlock.h"
