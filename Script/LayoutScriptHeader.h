@@ -7,6 +7,9 @@
 constexpr int kScriptTextBytes = 128;         // author, copyright, key word, title, comment
 constexpr int kScriptPathBytes = 767;         // sound, thumbnail and picture paths
 constexpr int kScriptApplicationBytes = 129;  // application
+// Limits of the draw-line texts.
+constexpr int kScriptMacroTextBytes = 67;
+constexpr int kScriptFontNameBytes = 31;
 
 constexpr WORD kMinRollPaperLength = 500;
 constexpr WORD kMaxRollPaperLength = 15840;

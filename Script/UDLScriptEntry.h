@@ -8,9 +8,6 @@
 #include "Script/ScriptField.h"
 #include "platform/types.h"
 
-constexpr int kScriptMacroTextBytes = 67;
-constexpr int kScriptFontNameBytes = 31;
-
 enum : INT {
   kEntryPicture = 0,  // DrawPicture
   kEntryLine = 1,     // DrawLine
