@@ -208,10 +208,7 @@ bool ZUFParser::GetFunctionLine(const char* section, int n, std::string* line, i
   if (line) line->clear();
   const ZUF_Key* k = FunctionKey(section, n);
   if (!k || !line) return false;
-  const std::size_t room = static_cast<std::size_t>(std::max(maxBytes, 0));
-  const std::string_view name = sdktext::Cut(k->GetName(), room);
-  line->assign(name);
-  line->append(sdktext::Cut(k->GetValue(), room - sdktext::Width(name)));
+  *line = k->GetFunctionText(static_cast<std::size_t>(std::max(maxBytes, 0)));
   if (drawKind) *drawKind = k->GetDrawKind();
   return true;
 }

@@ -14,3 +14,10 @@ BYTE ZUF_Key::GetDrawKind() const {
   if (m_name == "DrawLine") return kDrawLine;
   return kDrawOther;
 }
+
+std::string ZUF_Key::GetFunctionText(std::size_t maxBytes) const {
+  const std::string_view name = sdktext::Cut(m_name, maxBytes);
+  std::string text(name);
+  text.append(sdktext::Cut(m_value, maxBytes - sdktext::Width(name)));
+  return text;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // One key line of a layout script: "name=value" (form 0) or "name(arguments)" (form 1, a draw
 // line, whose value starts with the parenthesis).
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,10 @@ class ZUF_Key {
   // 0 for the "=" form; for the "(" form 1 for exactly "DrawPicture", 2 for "DrawStrings", 3 for
   // "DrawLine" and 4 for any other name.
   BYTE GetDrawKind() const;
+
+  // The key as one draw-line text: its name, then its value, the name cut to maxBytes CP932 bytes
+  // and the value to the room that is left.
+  std::string GetFunctionText(std::size_t maxBytes) const;
 
  private:
   BYTE m_form = kFormValue;
