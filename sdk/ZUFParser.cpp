@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "package/PackageName.h"
 #include "package/ResultCodes.h"
 #include "package/ZUF_FileUtil.h"
 #include "platform/codepage.h"
@@ -73,9 +74,7 @@ int ZUFParser::ParseMemory(const void* block, std::size_t length, const char* st
 
 int ZUFParser::ParseBytes(std::string_view bytes, const char* stopSection) {
   try {
-    std::string text;
-    if (!cp932::ToUtf8(bytes, &text)) return SDKERR_SYNTAX;
-    Parse(text, stopSection);
+    Parse(bytes, stopSection);
     return SDKERR_OK;
   } catch (int code) {
     return code;
@@ -84,29 +83,44 @@ int ZUFParser::ParseBytes(std::string_view bytes, const char* stopSection) {
   }
 }
 
-bool ZUFParser::ReadLine(std::string_view text, std::size_t* pos, std::string* line) {
+bool ZUFParser::ReadLine(std::string_view bytes, std::size_t* pos, std::string* line) {
   line->clear();
-  if (*pos >= text.size()) return false;
+  if (*pos >= bytes.size()) return false;
   const std::size_t start = *pos;
+  // CR and LF are below every CP932 trail byte, so each one found is a character of its own.
   std::size_t end = start;
-  while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+  while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
   *pos = end;
-  if (*pos < text.size()) {
+  if (*pos < bytes.size()) {
     ++*pos;
-    if (*pos < text.size() && (text[*pos] == '\r' || text[*pos] == '\n')) ++*pos;
+    if (*pos < bytes.size() && (bytes[*pos] == '\r' || bytes[*pos] == '\n')) ++*pos;
   }
-  std::string_view raw = text.substr(start, end - start);
+  std::string_view raw = bytes.substr(start, end - start);
   raw = raw.substr(0, raw.find('\0'));
-  line->assign(sdktext::Cut(raw, kMaxLineBytes));
+  // At most kMaxLineBytes, never half a double-byte character.
+  std::size_t keep = 0;
+  while (keep < raw.size()) {
+    const std::size_t len = IsCp932LeadByte(static_cast<unsigned char>(raw[keep])) ? 2 : 1;
+    if (keep + len > static_cast<std::size_t>(kMaxLineBytes)) break;
+    keep += len;
+  }
+  line->assign(raw.substr(0, std::min(keep, raw.size())));
   return true;
 }
 
-void ZUFParser::Parse(std::string_view text, const char* stopSection) {
+void ZUFParser::Parse(std::string_view bytes, const char* stopSection) {
   std::size_t pos = 0;
-  std::string line;
+  std::string raw, line;
   bool inStopSection = false;
-  while (ReadLine(text, &pos, &line)) {
-    if (line.empty()) continue;
+  while (ReadLine(bytes, &pos, &raw)) {
+    if (raw.empty()) continue;
+    // Each line is converted when it is reached, so what follows a stop section is never looked at.
+    const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+      line.swap(raw);
+    } else if (!cp932::ToUtf8(raw, &line)) {
+      throw static_cast<int>(SDKERR_SYNTAX);
+    }
     if (ParseLine(line, stopSection, &inStopSection)) return;
   }
 }

@@ -3,8 +3,8 @@
 // sections, each an ordered list of keys. It is tolerant: a line it cannot read as a key is
 // skipped; only a section header without "]" fails a parse.
 //
-// Scripts are code page 932 on disk. A block is converted to UTF-8 whole before it is parsed
-// (bytes that are not CP932 fail the parse with 6001), so the delimiters the scanner looks for
+// Scripts are code page 932 on disk. Each line is converted to UTF-8 when the parser reaches it
+// (a line that is not CP932 fails the parse with 6001), so the delimiters the scanner looks for
 // are never the trail byte of a double-byte character. Length limits (512 per line, 64 per
 // name, 512 per value) count CP932 bytes.
 //
@@ -93,11 +93,12 @@ class ZUFParser {
 
  private:
   int ParseBytes(std::string_view bytes, const char* stopSection);
-  // Throws 6001 for a broken section header.
-  void Parse(std::string_view text, const char* stopSection);
-  // The next line of text from *pos: up to a CR or LF, cut to kMaxLineBytes, with one further CR
-  // or LF consumed; a NUL ends the line's text. False at the end of the text.
-  static bool ReadLine(std::string_view text, std::size_t* pos, std::string* line);
+  // Throws 6001 for a broken section header or a line that is not CP932.
+  void Parse(std::string_view bytes, const char* stopSection);
+  // The next line of the CP932 bytes from *pos: up to a CR or LF, cut to kMaxLineBytes (never
+  // inside a character), with one further CR or LF consumed; a NUL ends the line's text. False at
+  // the end of the bytes.
+  static bool ReadLine(std::string_view bytes, std::size_t* pos, std::string* line);
   // Appends what one line holds; true when a stop section ends the parse.
   bool ParseLine(std::string_view line, const char* stopSection, bool* inStopSection);
   // The key GetFunctionLine reports, or null.
