@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "package/PathUtil.h"
 #include "package/ResultCodes.h"
@@ -10,6 +11,11 @@
 
 bool PathExists(const char* path) {
   if (!path || path[0] == '\0' || !IsUsablePath(path)) return false;
+  // A pattern names no file: "*.jpg" written in a script must not pass for a picture.
+  const std::string_view p(path);
+  const std::size_t slash = p.rfind('\\');
+  const std::size_t name = slash == std::string_view::npos ? 0 : slash + 1;
+  if (p.find_first_of("*?", name) != std::string_view::npos) return false;
   fs::FindFile find;
   return find.First(path);
 }

@@ -12,8 +12,8 @@ struct FileDate {
   WORD dayOfWeek = 0;  // 1 for Sunday to 7 for Saturday
 };
 
-// Whether something matches the path, in the manner of a find-first search: wildcards in the last
-// component match.
+// Whether a file or folder of that name exists (names differing only in case count). A name with
+// wildcards ('*', '?') in its last component names nothing and gives false.
 bool PathExists(const char* path);
 // The path names an existing folder.
 bool IsFolder(const char* path);

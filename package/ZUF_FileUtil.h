@@ -31,7 +31,7 @@ class ZUF_FileUtil {
   int Write(unsigned count, const void* buffer, unsigned* outCount);
   // Moves the position of the held handle; 6002 without one or for a negative position.
   int Seek(LONG position);
-  // Whether something matches the path (wildcards in the last component match).
+  // Whether the file exists, as PathExists; false for a name with wildcards.
   bool Exists() const;
 
   bool IsOpen() const { return m_handle != nullptr; }

@@ -84,7 +84,10 @@ TEST(FileSystemUtil, ExistenceFoldersAndDates) {
   zuftest::WriteNativeFile(Native("d/PIC.JPG"), "x");
   EXPECT_TRUE(PathExists(Win("d/PIC.JPG").c_str()));
   EXPECT_TRUE(PathExists(Win("d/pic.jpg").c_str()));  // frames made elsewhere differ in case
-  EXPECT_TRUE(PathExists(Win("d/*.jpg").c_str()));    // a find-first search: wildcards match
+  // A pattern names no file, even when something matches it.
+  EXPECT_FALSE(PathExists(Win("d/*.jpg").c_str()));
+  EXPECT_FALSE(PathExists(Win("d/PIC.JP?").c_str()));
+  EXPECT_FALSE(ZUF_FileUtil(Win("d/*").c_str(), false, false).Exists());
   EXPECT_FALSE(PathExists(Win("d/*.png").c_str()));
   EXPECT_TRUE(IsFolder(Win("d").c_str()));
   EXPECT_FALSE(IsFolder(Win("d/PIC.JPG").c_str()));

@@ -1,0 +1,1 @@
+zuf_bench(sdk DEPS sdk)
