@@ -81,7 +81,7 @@ bool GetFileInfo(const std::string& path, FileInfo* info, bool followLinks) {
 bool ReadFileBytes(const std::string& path, std::string* bytes) {
   const std::string native = ToNativePath(path);
   if (native.empty() || !bytes) return false;
-  const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st;
   std::string data;

@@ -1,0 +1,93 @@
+#include "dialogs/ArtworkResources.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+
+#include "foundation/Paths.h"
+#include "platform/fs.h"
+#include "platform/gdi/Bitmap.h"
+
+namespace {
+
+// The picture in a file, as 32-bit colours with alpha; null when it is not one we take.
+QImage ReadPicture(const std::string& path) {
+  fs::FileInfo info;
+  if (!fs::GetFileInfo(path, &info) || info.isDirectory ||
+      info.size > ArtworkResourceProvider::kMaxFileBytes)
+    return {};
+  std::string bytes;
+  if (!fs::ReadFileBytes(path, &bytes) || bytes.size() > ArtworkResourceProvider::kMaxFileBytes)
+    return {};
+  QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  QImageReader reader(&buffer, "png");
+  const QSize size = reader.size();
+  if (!size.isValid() || size.width() <= 0 || size.height() <= 0 ||
+      size.width() > ArtworkResourceProvider::kMaxSide ||
+      size.height() > ArtworkResourceProvider::kMaxSide)
+    return {};
+  QImage image = reader.read();
+  if (image.isNull()) return {};
+  return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+}  // namespace
+
+ArtworkResourceProvider::ArtworkResourceProvider(std::string folder) : m_folder(std::move(folder)) {
+  if (!m_folder.empty() && m_folder.back() != '\\') m_folder += '\\';
+}
+
+std::string ArtworkResourceProvider::DefaultFolder() {
+  std::string module;
+  if (!GetModuleFolder(&module)) return {};
+  return module + "res\\";
+}
+
+std::string ArtworkResourceProvider::PathOf(const char* kind, int id) const {
+  return m_folder + kind + "\\" + std::to_string(id) + ".png";
+}
+
+HBITMAP ArtworkResourceProvider::LoadBitmapResource(int id) {
+  if (m_folder.empty() || id <= 0) return nullptr;
+  const QImage image = ReadPicture(PathOf("bitmaps", id));
+  if (image.isNull()) return nullptr;
+  Bitmap* bitmap = Bitmap::Create(image.width(), image.height(), 32, nullptr, 0, false);
+  if (!bitmap) return nullptr;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const int a = qAlpha(row[x]);
+      auto over = [a](int c) { return static_cast<BYTE>((c * a + 255 * (255 - a) + 127) / 255); };
+      bitmap->SetRawPixel(x, y, Bitmap::ToPixel32(RGB(over(qRed(row[x])), over(qGreen(row[x])),
+                                                      over(qBlue(row[x])))));
+    }
+  }
+  return bitmap;
+}
+
+HICON ArtworkResourceProvider::LoadIconResource(int id) {
+  if (m_folder.empty() || id <= 0) return nullptr;
+  const QImage image = ReadPicture(PathOf("icons", id));
+  if (image.isNull()) return nullptr;
+  Bitmap* colour = Bitmap::Create(image.width(), image.height(), 32, nullptr, 0, false);
+  Bitmap* mask = Bitmap::Create(image.width(), image.height(), 1, nullptr, 0, false);
+  if (!colour || !mask) {
+    delete colour;
+    delete mask;
+    return nullptr;
+  }
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const bool opaque = qAlpha(row[x]) >= 128;
+      mask->SetRawPixel(x, y, opaque ? 0 : 1);
+      colour->SetRawPixel(
+          x, y,
+          opaque ? Bitmap::ToPixel32(RGB(static_cast<BYTE>(qRed(row[x])), static_cast<BYTE>(qGreen(row[x])),
+                                         static_cast<BYTE>(qBlue(row[x]))))
+                 : 0);
+    }
+  }
+  return new Icon(colour, mask);
+}

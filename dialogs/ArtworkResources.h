@@ -1,0 +1,30 @@
+#pragma once
+// The program's pictures by resource id: PNG files of our own artwork in the resource folder
+// beside the program ("res\bitmaps\<id>.png", "res\icons\<id>.png"). The shell installs one at
+// start-up (SetResourceProvider).
+#include <string>
+
+#include "platform/gdi/Icon.h"
+
+class ArtworkResourceProvider : public ResourceProvider {
+ public:
+  // folder: Windows form, with or without its trailing backslash.
+  explicit ArtworkResourceProvider(std::string folder);
+  // The "res" folder beside the executable ("" when the executable's folder is unknown).
+  static std::string DefaultFolder();
+
+  // A 32-bit bitmap (transparent pixels over white), or null when the file is missing, larger
+  // than kMaxFileBytes, not a picture, or larger than kMaxSide on a side.
+  HBITMAP LoadBitmapResource(int id) override;
+  // An icon whose mask keeps the destination where the picture is transparent (alpha below
+  // half), or null as above.
+  HICON LoadIconResource(int id) override;
+
+  static constexpr std::size_t kMaxFileBytes = 4u << 20;
+  static constexpr int kMaxSide = 2048;
+
+ private:
+  std::string PathOf(const char* kind, int id) const;
+
+  std::string m_folder;
+};

@@ -1,0 +1,155 @@
+#pragma once
+// The one dialog host. Its controls are made from the dialog's template (DialogTemplate.h) with
+// the rectangles mapped from dialog units, then placed and labelled by LocalizeDialog; no Qt
+// layouts. Radio buttons form one exclusive QButtonGroup per group of the template.
+//
+// Modal results are the platform's numbers: IDOK 1, IDCANCEL 2, 3 for a failure, IDNO 7, and -1
+// when the dialog could not be made. Enter presses the focused push button, else the default
+// button (IDOK when there is none); Esc and the window's close box are Cancel (2).
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+
+#include "dialogs/DialogControl.h"
+#include "dialogs/DialogTemplate.h"
+#include "platform/gdi/GdiTypes.h"
+#include "platform/window.h"
+
+class QButtonGroup;
+class CDataExchange;
+
+// Notification codes that come with OnCommand.
+constexpr int BN_CLICKED = 0;
+constexpr int LBN_SELCHANGE = 1;
+constexpr int LBN_DBLCLK = 2;
+constexpr int CBN_SELCHANGE = 1;
+constexpr int CBN_KILLFOCUS = 4;
+constexpr int EN_KILLFOCUS = 0x0200;
+constexpr int EN_CHANGE = 0x0300;
+
+// Track-bar codes that come with OnHScroll.
+constexpr int TB_LINEUP = 0;
+constexpr int TB_LINEDOWN = 1;
+constexpr int TB_PAGEUP = 2;
+constexpr int TB_PAGEDOWN = 3;
+constexpr int TB_THUMBPOSITION = 4;
+constexpr int TB_THUMBTRACK = 5;
+constexpr int TB_TOP = 6;
+constexpr int TB_BOTTOM = 7;
+constexpr int TB_ENDTRACK = 8;
+
+constexpr UINT BST_UNCHECKED = 0;
+constexpr UINT BST_CHECKED = 1;
+constexpr UINT BST_INDETERMINATE = 2;
+
+class CDialog : public QDialog, public Window {
+  Q_OBJECT
+
+ public:
+  // The template of a resource id from the dialog table.
+  explicit CDialog(int templateId, QWidget* parent = nullptr);
+  // A template of the caller's (kept by reference; it must outlive the dialog).
+  explicit CDialog(const DialogTemplate* dialogTemplate, QWidget* parent = nullptr);
+  ~CDialog() override;
+
+  // Makes the dialog, runs OnInitDialog and waits for EndDialog: its result, or -1 when the
+  // dialog could not be made.
+  virtual int DoModal();
+  // Makes the controls (once). FALSE without a template.
+  BOOL Create();
+  bool IsCreated() const { return m_created; }
+  // After Create: the data are shown (UpdateData(FALSE)); TRUE.
+  virtual BOOL OnInitDialog();
+  virtual void DoDataExchange(CDataExchange* dx);
+  // Moves the data between the members and the controls; FALSE when a value was refused (the
+  // refusing control has the focus).
+  BOOL UpdateData(BOOL saveAndValidate = TRUE);
+  // Takes the data and ends with IDOK; stays open when a value is refused.
+  virtual void OnOK();
+  virtual void OnCancel();
+  // A control's notification; IDOK and IDCANCEL pressed call OnOK and OnCancel. TRUE when
+  // handled.
+  virtual BOOL OnCommand(int id, int code);
+  // A slider's notification (code TB_...; pos the slider's position).
+  virtual void OnHScroll(int id, int code, int pos);
+  void EndDialog(int result);
+
+  int GetTemplateId() const { return m_templateId; }
+  const DialogTemplate* GetTemplate() const { return m_template; }
+
+  // ---- controls ---------------------------------------------------------------------------
+  DialogControl* GetDlgItem(int id) const;
+  QWidget* GetDlgItemWidget(int id) const;
+  template <typename W>
+  W* GetDlgItemAs(int id) const {
+    return qobject_cast<W*>(GetDlgItemWidget(id));
+  }
+  std::string GetDlgItemText(int id) const;
+  void SetDlgItemText(int id, const std::string& text);
+  void CheckDlgButton(int id, UINT check);
+  UINT IsDlgButtonChecked(int id) const;
+  // The radio group that holds a radio button, or null.
+  QButtonGroup* GetRadioGroup(int radioId) const;
+  // The radio buttons of that group in template order.
+  std::vector<int> GetRadioGroupIds(int radioId) const;
+  int GetDefID() const { return m_defId; }
+  void SetDefID(int id);
+  // Dialog units to pixels in the template's font: x by the average character width / 4, y by
+  // the character height / 8.
+  void MapDialogRect(RECT* rect) const;
+
+  // LocalizeDialog over this dialog's template id and the application's localization file.
+  void Localize(HFONT font);
+
+  // ---- Window -----------------------------------------------------------------------------
+  LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  int GetDlgCtrlID() const override { return m_ctrlId; }
+  void SetDlgCtrlID(int id) { m_ctrlId = id; }
+  Window* GetParent() const override;
+  std::vector<Window*> GetChildren() const override;
+  RECT GetWindowRect() const override;
+  RECT GetClientRect() const override;
+  POINT GetClientOrigin() const override;
+  void MoveWindow(int x, int y, int width, int height) override;
+  void SetClientSize(int width, int height) override;
+  std::string GetWindowText() const override;
+  void SetWindowText(const std::string& text) override;
+  void SetFont(const LOGFONT* font, bool redraw) override;
+
+  void accept() override;
+  void reject() override;
+
+ protected:
+  // Makes the widget of one control; a dialog overrides it to put its own widget class on an id.
+  virtual QWidget* CreateControlWidget(const ControlTemplate& t);
+  // Windows of the dialog other than its controls (the pages of a sheet), for the window tree.
+  virtual std::vector<Window*> GetExtraChildren() const { return {}; }
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // True while the dialog itself sets control values, so that no notification goes out.
+  bool IsLoading() const { return m_loading > 0; }
+
+ private:
+  void Init();
+  void Connect(DialogControl* control);
+  void PressEnter();
+
+  int m_templateId = 0;
+  const DialogTemplate* m_template = nullptr;
+  bool m_created = false;
+  int m_defId = IDOK;
+  int m_ctrlId = 0;
+  int m_loading = 0;
+  bool m_endedEarly = false;
+  int m_endResult = 0;
+  std::vector<std::unique_ptr<DialogControl>> m_controls;  // template order
+  std::map<int, DialogControl*> m_byId;
+  std::vector<QButtonGroup*> m_radioGroups;  // Qt children of the dialog
+  std::map<int, QButtonGroup*> m_groupOf;    // radio id -> its group
+  std::string m_caption;
+
+  friend class CDataExchange;
+};

@@ -1,0 +1,166 @@
+#include "dialogs/QtModalServices.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+#include "platform/fs.h"
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+struct BoxButton {
+  QMessageBox::StandardButton button;
+  int id;
+};
+
+std::vector<BoxButton> ButtonsOf(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+      return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_ABORTRETRYIGNORE:
+      return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+    case MB_YESNOCANCEL:
+      return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO:
+      return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MB_RETRYCANCEL:
+      return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    default:
+      return {{QMessageBox::Ok, IDOK}};
+  }
+}
+
+QMessageBox::Icon IconOf(UINT type) {
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+      return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+      return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+      return QMessageBox::Warning;
+    case MB_ICONASTERISK:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+QString FilterText(const FileFilter& f) {
+  QString patterns;
+  for (const std::string& p : f.patterns) {
+    if (!patterns.isEmpty()) patterns += ' ';
+    patterns += Q(p);
+  }
+  return Q(f.text) + QStringLiteral(" (") + patterns + QStringLiteral(")");
+}
+
+}  // namespace
+
+QWidget* QtModalServices::OwnerWidget(Window* owner) {
+  QWidget* w = dynamic_cast<QWidget*>(owner);
+  if (!w) w = QApplication::activeModalWidget();
+  if (!w) w = QApplication::activeWindow();
+  if (w && (w->windowFlags() & Qt::WindowType_Mask) == Qt::Tool && w->parentWidget())
+    w = w->parentWidget()->window();
+  return w;
+}
+
+int QtModalServices::MessageBox(Window* owner, int, const std::string& text,
+                                const std::string& caption, UINT type) {
+  QMessageBox box(IconOf(type), Q(caption), Q(text), QMessageBox::NoButton, OwnerWidget(owner));
+  const std::vector<BoxButton> buttons = ButtonsOf(type);
+  for (const BoxButton& b : buttons) box.addButton(b.button);
+  const std::size_t def = ((type & MB_DEFMASK) >> 8);
+  box.setDefaultButton(buttons[def < buttons.size() ? def : 0].button);
+  // Esc answers Cancel where there is one, else the only button of an OK box.
+  for (const BoxButton& b : buttons)
+    if (b.id == IDCANCEL || buttons.size() == 1) box.setEscapeButton(b.button);
+  box.exec();
+  const auto pressed = box.standardButton(box.clickedButton());
+  for (const BoxButton& b : buttons)
+    if (b.button == pressed) return b.id;
+  return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
+}
+
+bool QtModalServices::ChooseFile(const FileChooserRequest& request, FileChooserAnswer* answer) {
+  if (!answer) return false;
+  QFileDialog dialog(OwnerWidget(request.owner), Q(request.title), Q(request.initialFolder));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  QStringList filters;
+  for (const FileFilter& f : request.filters) filters << FilterText(f);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    const int index = request.filterIndex >= 1 && request.filterIndex <= filters.size()
+                          ? request.filterIndex - 1
+                          : 0;
+    dialog.selectNameFilter(filters[index]);
+  }
+  if (!request.initialName.empty()) dialog.selectFile(Q(request.initialName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  answer->path = dialog.selectedFiles().front().toStdString();
+  const int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+  answer->filterIndex = chosen >= 0 ? chosen + 1 : 1;
+  return true;
+}
+
+bool QtModalServices::ChooseColor(Window* owner, COLORREF initial, COLORREF* chosen) {
+  if (!chosen) return false;
+  QColorDialog dialog(QColor(GetRValue(initial), GetGValue(initial), GetBValue(initial)),
+                      OwnerWidget(owner));
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QColor c = dialog.selectedColor();
+  *chosen = RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()), static_cast<BYTE>(c.blue()));
+  return true;
+}
+
+bool QtModalServices::ChooseFolder(Window* owner, const std::string& title,
+                                   const std::string& startFolder, std::string* chosen) {
+  if (!chosen) return false;
+  QFileDialog dialog(OwnerWidget(owner), Q(title), Q(startFolder));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  *chosen = dialog.selectedFiles().front().toStdString();
+  return true;
+}
+
+std::vector<DriveRoot> QtModalServices::GetDriveRoots() {
+  std::vector<DriveRoot> roots;
+  for (const fs::DriveMapping& d : fs::GetDrives())
+    roots.push_back(DriveRoot{std::string(1, d.letter) + ":\\", d.letter == 'Z' ? DRIVE_FIXED : DRIVE_REMOVABLE});
+  std::sort(roots.begin(), roots.end(), [](const DriveRoot& a, const DriveRoot& b) { return a.root < b.root; });
+  return roots;
+}
+
+RECT QtModalServices::GetWorkArea() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  const QRect r = screen->availableGeometry();
+  return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+SIZE QtModalServices::GetScreenResolution() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return SIZE{96, 96};
+  return SIZE{static_cast<LONG>(std::lround(screen->logicalDotsPerInchX())),
+              static_cast<LONG>(std::lround(screen->logicalDotsPerInchY()))};
+}
+
+void QtModalServices::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void QtModalServices::EndWaitCursor() {
+  if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}

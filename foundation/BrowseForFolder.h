@@ -1,0 +1,13 @@
+#pragma once
+// The folder chooser as the dialogs call it.
+#include <string>
+
+#include "platform/types.h"
+#include "platform/window.h"
+
+// Lets the user choose an existing folder, titled with text 232, starting at startFolder (null
+// or empty: the documents folder without its trailing backslash; at most 259 bytes of its
+// CP932 form are used). out receives the chosen folder in Windows form and TRUE is returned;
+// when the user cancels (or no chooser is installed) out receives the start folder and the
+// result is FALSE. Nothing for a null out.
+BOOL BrowseForFolder(std::string* out, Window* owner, const char* startFolder);

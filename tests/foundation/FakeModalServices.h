@@ -1,0 +1,79 @@
+#pragma once
+// A recording stand-in for the desktop: keeps every box and chooser request, answers as the test
+// says, and installs itself for its lifetime.
+#include <string>
+#include <vector>
+
+#include "foundation/ModalServices.h"
+
+struct RecordedBox {
+  Window* owner = nullptr;
+  int textId = 0;
+  std::string text;
+  std::string caption;
+  UINT type = 0;
+};
+
+class FakeModalServices : public ModalServices {
+ public:
+  FakeModalServices() : previous_(GetModalServices()) { SetModalServices(this); }
+  ~FakeModalServices() override { SetModalServices(previous_); }
+  FakeModalServices(const FakeModalServices&) = delete;
+  FakeModalServices& operator=(const FakeModalServices&) = delete;
+
+  int MessageBox(Window* owner, int textId, const std::string& text, const std::string& caption,
+                 UINT type) override {
+    boxes.push_back(RecordedBox{owner, textId, text, caption, type});
+    return boxAnswer;
+  }
+  bool ChooseFile(const FileChooserRequest& request, FileChooserAnswer* answer) override {
+    fileRequests.push_back(request);
+    if (!fileAnswer) return false;
+    *answer = *fileAnswer;
+    return true;
+  }
+  bool ChooseColor(Window*, COLORREF initial, COLORREF* chosen) override {
+    colourRequests.push_back(initial);
+    if (!colourAnswer) return false;
+    *chosen = *colourAnswer;
+    return true;
+  }
+  bool ChooseFolder(Window* owner, const std::string& title, const std::string& startFolder,
+                    std::string* chosen) override {
+    folderRequests.push_back(FolderRequest{owner, title, startFolder});
+    if (folderAnswer.empty()) return false;
+    *chosen = folderAnswer;
+    return true;
+  }
+  std::vector<DriveRoot> GetDriveRoots() override { return drives; }
+  RECT GetWorkArea() override { return workArea; }
+  SIZE GetScreenResolution() override { return resolution; }
+  void BeginWaitCursor() override { ++waitDepth, ++waitBegins; }
+  void EndWaitCursor() override { --waitDepth; }
+
+  struct FolderRequest {
+    Window* owner;
+    std::string title;
+    std::string startFolder;
+  };
+
+  // Answers.
+  int boxAnswer = IDOK;
+  const FileChooserAnswer* fileAnswer = nullptr;
+  const COLORREF* colourAnswer = nullptr;
+  std::string folderAnswer;  // "" cancels
+  std::vector<DriveRoot> drives;
+  RECT workArea{0, 0, 1024, 768};
+  SIZE resolution{96, 96};
+
+  // Records.
+  std::vector<RecordedBox> boxes;
+  std::vector<FileChooserRequest> fileRequests;
+  std::vector<COLORREF> colourRequests;
+  std::vector<FolderRequest> folderRequests;
+  int waitDepth = 0;
+  int waitBegins = 0;
+
+ private:
+  ModalServices* previous_;
+};
