@@ -59,7 +59,9 @@ int PZUFPackageInfo::ReadIndex(const PathBuffer& path) {
   const std::uint64_t fileLength = static_cast<std::uint64_t>(length);
 
   std::string bytes;
-  if (fileLength < kHeaderSize || ReadExactly(&file, kHeaderSize, &bytes) != SDKERR_OK) return SDKERR_FILE_IO;
+  // A file too short for the header has no package header: it is not a package, not a read fault.
+  if (fileLength < kHeaderSize) return PKGERR_NOT_A_PACKAGE;
+  if (ReadExactly(&file, kHeaderSize, &bytes) != SDKERR_OK) return SDKERR_FILE_IO;
   m_header = ParseHeader(reinterpret_cast<const unsigned char*>(bytes.data()));
   if (!IsValidHeader(m_header)) return PKGERR_NOT_A_PACKAGE;
 

@@ -11,7 +11,7 @@ class PZUFPackageInfo {
   PZUFPackageInfo() = default;
 
   // Reads and checks the header and the five directories with their tables. 7001 when the file
-  // does not exist; 7002 for a header of another format, a name that is not a plain file name
+  // does not exist; 7002 for a header of another format (also a file shorter than a header), a name that is not a plain file name
   // (separator, drive, "..", control character, no terminator, not CP932) or entries that overlap
   // each other or the index; 6002 when the file cannot be read or a table or an entry reaches
   // past its end. On failure nothing is kept.
