@@ -19,9 +19,11 @@ class PZUFPackageInfo {
 
   // The group's file count; 0 for a group outside 0 to 4.
   int GetFileCount(int group) const;
-  // The UTF-8 name of an entry into a buffer of PackageFileEntry::kTextCapacity bytes. 7003 for a
-  // group or index out of range.
-  int GetEntryName(int group, int index, char* name) const;
+  // The UTF-8 name of an entry, with its terminating zero, into a buffer of size bytes; nothing
+  // is written beyond them. 7003 for a group or index out of range, 6100 for a null or empty
+  // buffer, 6201 (an empty text in the buffer) when the name does not fit. A 256-byte buffer
+  // always holds a name: at most 12 CP932 bytes are at most 36 UTF-8 bytes.
+  int GetEntryName(int group, int index, char* name, std::size_t size) const;
   // Finds a name over all groups, in group and table order, single-byte letters without regard
   // to case. 7004 when it is in no table.
   int FindFile(const char* name, DWORD* offset, DWORD* size) const;

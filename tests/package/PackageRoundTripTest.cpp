@@ -94,7 +94,7 @@ TEST(PackageReader, DoubleByteNamesMatchExactlyAndSingleByteLettersWithoutCase) 
   // A different double-byte character (U+8869, 0x95 0x5D) is not the same name.
   EXPECT_EQ(info.FindFile("\xE8\xA1\xA9x.USD", nullptr, nullptr), PKGERR_NO_SUCH_FILE);
   char name[PackageFileEntry::kTextCapacity];
-  ASSERT_EQ(info.GetEntryName(0, 0, name), SDKERR_OK);
+  ASSERT_EQ(info.GetEntryName(0, 0, name, sizeof name), SDKERR_OK);
   EXPECT_EQ(std::string(name), hyou + "x.USD");
 }
 
@@ -205,7 +205,7 @@ TEST(PackageReader, EntriesNamedWithEitherCodeOfACharacterHeldTwiceAreFoundAndRe
   for (int i = 0; i < info.GetFileCount(3); ++i) {
     SCOPED_TRACE(i);
     char name[PackageFileEntry::kTextCapacity];
-    ASSERT_EQ(info.GetEntryName(3, i, name), SDKERR_OK);
+    ASSERT_EQ(info.GetEntryName(3, i, name, sizeof name), SDKERR_OK);
     DWORD offset = 0, size = 0;
     ASSERT_EQ(info.FindFile(name, &offset, &size), SDKERR_OK) << "the listed name is found";
     std::string content(size, '\0');
