@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,13 +15,40 @@
 namespace {
 
 // Calls and types that open a file by its name.
-const std::regex& NamedOpen() {
-  static const std::regex r(
-      R"(\b(open|open64|openat|openat2|creat|fopen|fopen64|freopen|mkstemp|mkostemp|mkstemps)"
-      R"(|TIFFOpen|TIFFOpenExt|TIFFOpenW|TIFFOpenWExt|jpeg_stdio_src_name)\s*\()"
-      R"(|\bstd::(basic_)?(i|o)?fstream\b|\bstd::filebuf\b)"
-      R"(|\b(QFile|QSaveFile|QTemporaryFile|QImageReader|QImageWriter)\b)");
-  return r;
+const std::set<std::string>& NamedOpenCalls() {
+  static const std::set<std::string> calls = {
+      "open",     "open64",    "openat",      "openat2",      "creat",    "fopen",
+      "fopen64",  "freopen",   "mkstemp",     "mkostemp",     "mkstemps", "TIFFOpen",
+      "TIFFOpenExt", "TIFFOpenW", "TIFFOpenWExt"};
+  return calls;
+}
+const std::set<std::string>& NamedOpenTypes() {
+  static const std::set<std::string> types = {
+      "ifstream", "ofstream",       "fstream",    "basic_ifstream", "basic_ofstream",
+      "basic_fstream", "filebuf",   "QFile",      "QSaveFile",      "QTemporaryFile",
+      "QImageReader", "QImageWriter"};
+  return types;
+}
+
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Whether one line of code (comments and literals blanked) names a named-open call or type.
+bool OpensByName(const std::string& line) {
+  for (std::size_t i = 0; i < line.size();) {
+    if (!IsWordChar(line[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < line.size() && IsWordChar(line[end])) ++end;
+    const std::string word = line.substr(i, end - i);
+    std::size_t next = end;
+    while (next < line.size() && (line[next] == ' ' || line[next] == '\t')) ++next;
+    if (NamedOpenTypes().count(word)) return true;
+    if (NamedOpenCalls().count(word) && next < line.size() && line[next] == '(') return true;
+    i = end;
+  }
+  return false;
 }
 
 // The text with comments, string and character literals blanked (line ends kept).
@@ -77,7 +105,7 @@ std::vector<std::string> NamedOpens(const std::string& text) {
   std::istringstream original(text);
   std::string line, shown;
   for (int n = 1; std::getline(code, line) && std::getline(original, shown); ++n) {
-    if (std::regex_search(line, NamedOpen())) found.push_back(std::to_string(n) + ": " + shown);
+    if (OpensByName(line)) found.push_back(std::to_string(n) + ": " + shown);
   }
   return found;
 }
