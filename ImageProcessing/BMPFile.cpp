@@ -14,6 +14,8 @@ namespace {
 constexpr int kFileHeaderBytes = 14;
 constexpr int kInfoHeaderBytes = 40;
 constexpr int kCoreHeaderBytes = 12;
+// The shortest OS/2 2.x header: the info header's first five fields.
+constexpr int kShortOs2HeaderBytes = 16;
 constexpr int kPaletteEntries = 256;
 constexpr int kWorkingHeaderBytes = kInfoHeaderBytes + 4 * kPaletteEntries;  // 1064
 constexpr int kReadChunk = 10240;
@@ -133,9 +135,21 @@ void CBMPFile::ReadPicture(const std::string& path, Picture& picture, const int*
       h.biClrUsed = 1u << h.biBitCount;
     }
     headersEnd += kCoreHeaderBytes;
+  } else if (headerSize == kShortOs2HeaderBytes) {
+    // Width, height, planes and bit count as in the info header, the fields it leaves out taken
+    // as zero (so no compression); its colour table has 4-byte entries like the info header's.
+    if (got < kShortOs2HeaderBytes) throw static_cast<int>(IMG_READ_ERROR);
+    BYTE full[kInfoHeaderBytes] = {};
+    std::memcpy(full, raw, kShortOs2HeaderBytes);
+    ParseInfoHeader(full, &h);
+    h.biSize = kInfoHeaderBytes;
+    if (Seek(kFileHeaderBytes + kShortOs2HeaderBytes, begin) < 0) {
+      throw static_cast<int>(IMG_READ_ERROR);
+    }
+    headersEnd += kShortOs2HeaderBytes;
   } else {
-    // Headers shorter than the info header, other than the core header, are not a variant we
-    // know; a header cut short by the end of the file is damaged.
+    // Other headers shorter than the info header are not a variant we know; a header cut short
+    // by the end of the file is damaged.
     if (headerSize < kInfoHeaderBytes) throw static_cast<int>(IMG_UNSUPPORTED);
     if (got < kInfoHeaderBytes) throw static_cast<int>(IMG_READ_ERROR);
     ParseInfoHeader(raw, &h);

@@ -22,8 +22,11 @@ constexpr WORD kTagStripByteCounts = 279;
 constexpr WORD kTagJpegOffset = 513;
 constexpr WORD kTagJpegLength = 514;
 constexpr WORD kTypeShort = 3;
-// The TIFF data starts after SOI, the APP1 marker, its length, "Exif" and two zero bytes.
-constexpr int kTiffStart = 12;
+// The TIFF data of an Exif segment starts after its marker, its length, "Exif" and two zero bytes.
+constexpr int kSegmentHead = 10;
+// Cameras and phones put APP0 (JFIF) and sometimes more before the Exif segment; the walk over
+// the leading application segments stops after this many.
+constexpr int kMaxLeadingSegments = 32;
 constexpr int kReadBlock = 5000;
 
 // The first value of a tag that must be there (else the preset failure): a SHORT as 16 bits,
@@ -63,17 +66,31 @@ int CJpegFile::LoadExifThumbnail(const std::string& path, CImage* image) {
     NullCheck(image, 0, __FILE__, __LINE__);
     if (!FileExists(path)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
     if (!Open(path, modeRead)) throw static_cast<int>(IMG_OPEN_FAILED);
-    BYTE head[kTiffStart] = {};
-    const UINT got = Read(head, kTiffStart);
-    if (got < 4 || head[3] != 0xE1) throw static_cast<int>(IMG_UNSUPPORTED);
-    if (got < kTiffStart || std::memcmp(head + 6, "Exif", 4) != 0) {
-      throw static_cast<int>(IMG_UNSUPPORTED);
+    // The first APP1 "Exif" segment among the application segments that follow SOI.
+    std::int64_t segment = 2;
+    int n = 0;
+    for (int i = 0;; ++i) {
+      BYTE head[kSegmentHead] = {};
+      if (i == kMaxLeadingSegments || Seek(segment, begin) != segment) {
+        throw static_cast<int>(IMG_UNSUPPORTED);
+      }
+      const UINT got = Read(head, kSegmentHead);
+      if (got < 4 || head[0] != 0xFF || head[1] < 0xE0 || head[1] > 0xEF) {
+        throw static_cast<int>(IMG_UNSUPPORTED);
+      }
+      const int length = (int{head[2]} << 8) | head[3];
+      if (head[1] == 0xE1 && got == kSegmentHead && std::memcmp(head + 4, "Exif", 4) == 0) {
+        n = length - 8;
+        break;
+      }
+      if (length < 2) throw static_cast<int>(IMG_UNSUPPORTED);
+      segment += 2 + length;
     }
-    const int n = ((int{head[4]} << 8) | head[5]) - 8;
     if (n <= 0) throw static_cast<int>(IMG_NO_MEMORY);
     PageBuffer buffer(pixelconvert::AllocBytes((n + kReadBlock - 1) / kReadBlock * kReadBlock));
     if (!buffer) throw static_cast<int>(IMG_NO_MEMORY);
-    if (Seek(kTiffStart, begin) != kTiffStart) throw static_cast<int>(IMG_READ_ERROR);
+    const std::int64_t tiffStart = segment + kSegmentHead;
+    if (Seek(tiffStart, begin) != tiffStart) throw static_cast<int>(IMG_READ_ERROR);
     // Only the bytes really read are looked at: a segment cut short by the end of the file
     // offers no more.
     const int size = static_cast<int>(Read(buffer.get(), static_cast<UINT>(n)));

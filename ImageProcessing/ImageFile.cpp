@@ -57,27 +57,18 @@ bool CImageFile::FileExists(const std::string& path) {
 
 bool CImageFile::Open(const std::string& path, OpenMode mode) {
   Close();
+  if (mode == modeRead) {
+    // A pipe or device named like a picture is refused at once by the read policy.
+    m_file = fs::OpenStreamForReading(path);
+    if (!m_file) return false;
+    m_path = path;
+    return true;
+  }
   const std::string native = fs::ToNativePath(path);
   if (native.empty()) return false;
-  int fd = -1;
-  if (mode == modeRead) {
-    // Non-blocking open so that a pipe or device named like a picture cannot hang the reader;
-    // only regular files are read.
-    fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      return false;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    m_file = ::fdopen(fd, "rb");
-  } else {
-    fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    m_file = ::fdopen(fd, "wb");
-  }
+  const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  m_file = ::fdopen(fd, "wb");
   if (!m_file) {
     ::close(fd);
     return false;

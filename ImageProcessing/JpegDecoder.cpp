@@ -62,6 +62,8 @@ struct Context {
 
   bool sawApp0 = false;
   bool direct = false;
+  // The colour transform of an Adobe APP14 segment (0 none, 1 YCbCr, 2 YCCK); -1 without one.
+  int adobeTransform = -1;
   int restartInterval = 0;
 
   bool frameSeen = false;
@@ -81,6 +83,7 @@ struct Context {
   int mcusPerRow = 0;
   int mcuRows = 0;
   bool useDirect = false;
+  bool invertInks = false;  // the first three samples are inverted inks (Adobe CMYK)
   bool common = false;    // one of the three common layouts
   int blockBase[4] = {};  // first block of each frame component within an MCU
   std::uint16_t compQuant[4][64] = {};
@@ -111,6 +114,7 @@ void Start(Context& c) {
   c.phase = Phase::kSoi;
   c.sawApp0 = false;
   c.direct = false;
+  c.adobeTransform = -1;
   c.restartInterval = 0;
   c.frameSeen = false;
   c.width = c.height = c.components = 0;
@@ -258,6 +262,12 @@ bool HandleApp0(Context& c, const std::uint8_t* p, int len) {
   return false;
 }
 
+// "Adobe", version, two flag words, transform. A shorter or other APP14 is skipped, as is the
+// rest of the segment; the last one before the scan counts.
+void HandleApp14(Context& c, const std::uint8_t* p, int len) {
+  if (len >= 12 && std::memcmp(p, "Adobe", 5) == 0) c.adobeTransform = p[11];
+}
+
 bool StartScan(Context& c, const std::uint8_t* p, int len) {
   if (!c.frameSeen || len < 1) return false;
   const int ns = p[0];
@@ -292,7 +302,9 @@ bool StartScan(Context& c, const std::uint8_t* p, int len) {
     if ((compWidth + 8 * k.h - 1) / (8 * k.h) != c.mcusPerRow ||
         (compHeight + 8 * k.v - 1) / (8 * k.v) != c.mcuRows)
       return false;
-    // Samples are replicated, so every factor must divide the largest one.
+    // Samples are replicated, so every factor must divide the largest one; a stream whose
+    // factors do not is refused rather than decoded with misplaced samples. This holds for the
+    // fourth component too, which keeps its own factors.
     if (hmax % k.h != 0 || vmax % k.v != 0) return false;
     blocks += k.h * k.v;
   }
@@ -312,8 +324,19 @@ bool StartScan(Context& c, const std::uint8_t* p, int len) {
   bool common = c.comp[1].h == 1 && c.comp[1].v == 1 && c.comp[2].h == 1 && c.comp[2].v == 1 &&
                 ((y.h == 2 && y.v == 2) || (y.h == 2 && y.v == 1) || (y.h == 1 && y.v == 1));
   if (c.components == 4 && (c.comp[3].h != y.h || c.comp[3].v != y.v)) common = false;
-  c.useDirect = common && c.direct;
-  c.common = common;
+  if (c.adobeTransform >= 0) {
+    // An Adobe segment says itself how the samples are coded, whatever the layout: transform 0
+    // stores R, G, B (three components) or inverted C, M, Y, K (four) as they are; any other
+    // value is YCbCr or YCCK. The first three outputs of four components are the inks the YCCK
+    // transform gives (255 - its stored form), so inverted CMYK is turned into that form.
+    c.useDirect = c.adobeTransform == 0;
+    c.invertInks = c.useDirect && c.components == 4;
+  } else {
+    c.useDirect = common && c.direct;
+    c.invertInks = false;
+  }
+  // The vector road knows the direct and YCbCr forms of the common layouts only.
+  c.common = common && !c.invertInks;
 
   int blockBase[4] = {0, 0, 0, 0};
   int b = 0;
@@ -390,6 +413,9 @@ Step ReadSegments(Context& c) {
         break;
       case 0xE0:
         ok = HandleApp0(c, body, len);
+        break;
+      case 0xEE:
+        HandleApp14(c, body, len);
         break;
       case 0xD9:
         ok = false;  // no picture
@@ -598,6 +624,16 @@ void OutputMcu(const Context& c, const std::int16_t* samples, std::uint8_t* rowS
     std::uint8_t* dst =
         rowStart + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x0) * n;
     const int base = y * c.mcuWidth;
+    if (c.invertInks) {
+      for (int x = 0; x < cols; ++x) {
+        dst[0] = static_cast<std::uint8_t>(127 - samples[o0[base + x]]);
+        dst[1] = static_cast<std::uint8_t>(127 - samples[o1[base + x]]);
+        dst[2] = static_cast<std::uint8_t>(127 - samples[o2[base + x]]);
+        dst[3] = static_cast<std::uint8_t>(samples[o3[base + x]] + 128);
+        dst += n;
+      }
+      continue;
+    }
     if (c.useDirect) {
       for (int x = 0; x < cols; ++x) {
         dst[0] = static_cast<std::uint8_t>(samples[o0[base + x]] + 128);

@@ -15,7 +15,12 @@ constexpr int kJpegDecodeFinished = 4;    // the last rows are in out; the conte
 // Decodes the next chunk. The first chunk of a stream starts with SOI. out receives rows, top row
 // first, width x n bytes each (n = component count: R, G, B and the fourth component); the same
 // out buffer, its contents untouched, must be passed to every call of a stream, since the part of
-// an MCU row decoded so far waits in it. A chunk of length 0 says that the stream has no more
+// an MCU row decoded so far waits in it.
+// Colours: with an Adobe APP14 segment its transform decides. 0 is no transform: three
+// components are R, G, B as stored; four are inverted C, M, Y, K, of which the first three come
+// out as 255 minus the stored value (the form the YCCK transform gives) and K as stored. 1 and 2
+// are YCbCr and YCCK. Without the segment, a stream whose APP0 marks direct colours keeps its
+// samples in the common layouts, and everything else is YCbCr. A chunk of length 0 says that the stream has no more
 // bytes: a decoder that still needs some then answers kJpegDecodeFailed.
 // variant is reserved and must be 0.
 int DecodeJpegStream(const BYTE* chunk, int chunkLength, BYTE* out, int outSize, int* produced,

@@ -144,16 +144,13 @@ struct StreamCloser {
 void CJpegFile::ReadPicture(const std::string& path, Decoded& picture, const int* maxSize,
                             int* outSize, double* outScale) {
   if (!FileExists(path)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
-  if (!Open(path, modeRead)) throw static_cast<int>(IMG_OPEN_FAILED);
-  BYTE probe[2] = {0, 0};
-  const UINT got = Read(probe, 2);
-  Close();
-  if (got != 2 || probe[0] != 0xFF || probe[1] != 0xD8) throw static_cast<int>(IMG_UNSUPPORTED);
-
-  const std::string native = fs::ToNativePath(path);
-  std::unique_ptr<std::FILE, StreamCloser> stream(native.empty() ? nullptr
-                                                                 : std::fopen(native.c_str(), "rb"));
+  // One descriptor, opened by the read policy, serves the probe, libjpeg and the own decoder.
+  std::unique_ptr<std::FILE, StreamCloser> stream(fs::OpenStreamForReading(path));
   if (!stream) throw static_cast<int>(IMG_OPEN_FAILED);
+  BYTE probe[2] = {0, 0};
+  const std::size_t got = std::fread(probe, 1, 2, stream.get());
+  if (got != 2 || probe[0] != 0xFF || probe[1] != 0xD8) throw static_cast<int>(IMG_UNSUPPORTED);
+  if (std::fseek(stream.get(), 0, SEEK_SET) != 0) throw static_cast<int>(IMG_READ_ERROR);
 
   LibjpegOutcome outcome;
   DecodeWithLibjpeg(stream.get(), maxSize, outSize, outScale, &outcome);

@@ -26,8 +26,9 @@ class CJpegFile : public CImageFile {
                              int width, int height, int sampling, int quality);
   virtual int SaveQuality(const std::string& path, CImage* image, int sampling, int quality);
 
-  // The preview of the Exif segment that must follow SOI directly, stored as a JPEG stream or
-  // as uncompressed RGB rows; the image holds it at its own size.
+  // The preview of the first Exif segment among the application segments that follow SOI
+  // (JFIF and others may come first), stored as a JPEG stream or as uncompressed RGB rows; the
+  // image holds it at its own size.
   int LoadExifThumbnail(const std::string& path, CImage* image);
   // 1 when the three-component baseline stream in data was decoded into the image; 0 on any
   // failure, the image then released.

@@ -15,6 +15,9 @@ namespace {
 constexpr int kHeaderBytes = 18;
 constexpr int kTypeTrueColour = 2;
 constexpr int kTypeTrueColourRle = 10;
+// Descriptor bits of the pixel order: rows from the top, pixels from the right.
+constexpr int kTopToBottom = 0x20;
+constexpr int kRightToLeft = 0x10;
 
 // Run-length packets: a head byte, then one pixel repeated (high bit set) or that many
 // literal pixels, count = (head & 0x7F) + 1. Packets may run across rows.
@@ -45,6 +48,22 @@ bool DecodeRunLength(const BYTE* data, std::int64_t size, int bytesPerPixel, BYT
   return true;
 }
 
+// Puts 32-bit pixels stored in the file's order into bottom-up, left-to-right order.
+void ToBottomUpLeftToRight(BYTE* pixels, int width, int height, int descriptor) {
+  if (descriptor & kTopToBottom) {
+    if (!CImageFile::FlipRows(pixels, width * 4, height)) {
+      throw static_cast<int>(QueryCanContinue() ? IMG_NO_MEMORY : IMG_CANCELLED);
+    }
+  }
+  if (descriptor & kRightToLeft) {
+    auto* p = reinterpret_cast<DWORD*>(pixels);
+    for (int y = 0; y < height; ++y) {
+      CanContinue(__FILE__, __LINE__);
+      std::reverse(p + std::int64_t{y} * width, p + std::int64_t{y + 1} * width);
+    }
+  }
+}
+
 }  // namespace
 
 BYTE* CTargaFile::ReadWholeFile(const std::string& path, Header* header, std::int64_t* length) {
@@ -68,6 +87,7 @@ BYTE* CTargaFile::ReadWholeFile(const std::string& path, Header* header, std::in
   header->width = ReadShort(h + 12, FALSE);
   header->height = ReadShort(h + 14, FALSE);
   header->depth = h[16];
+  header->descriptor = h[17];
   if (h[0] != 0 || h[1] != 0) throw static_cast<int>(IMG_UNSUPPORTED);
   if (header->type != kTypeTrueColour && header->type != kTypeTrueColourRle) {
     throw static_cast<int>(IMG_UNSUPPORTED);
@@ -90,19 +110,22 @@ BYTE* CTargaFile::DecodePixels(const BYTE* file, std::int64_t length, const Head
     if (!DecodeRunLength(data, dataBytes, bytesPerPixel, out.get(), pixels)) {
       throw static_cast<int>(IMG_READ_ERROR);
     }
+    ToBottomUpLeftToRight(out.get(), header.width, header.height, header.descriptor);
     return out.release();
   }
   // A file shorter than its header promises is damaged.
   if (dataBytes < pixels * bytesPerPixel) throw static_cast<int>(IMG_READ_ERROR);
+  pixelconvert::PageBuffer out;
   if (bytesPerPixel == 3) {
-    BYTE* out = BGRToBGRX(const_cast<BYTE*>(data), 3 * header.width, header.height, FALSE);
+    out.reset(BGRToBGRX(const_cast<BYTE*>(data), 3 * header.width, header.height, FALSE));
     if (!out) throw static_cast<int>(IMG_NO_MEMORY);
-    return out;
+  } else {
+    out.reset(pixelconvert::AllocBytes(pixels * 4));
+    if (!out) throw static_cast<int>(IMG_NO_MEMORY);
+    std::memcpy(out.get(), data, static_cast<std::size_t>(pixels * 4));
   }
-  BYTE* out = pixelconvert::AllocBytes(pixels * 4);
-  if (!out) throw static_cast<int>(IMG_NO_MEMORY);
-  std::memcpy(out, data, static_cast<std::size_t>(pixels * 4));
-  return out;
+  ToBottomUpLeftToRight(out.get(), header.width, header.height, header.descriptor);
+  return out.release();
 }
 
 int CTargaFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, int* outSize,

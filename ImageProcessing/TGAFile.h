@@ -1,6 +1,7 @@
 #pragma once
-// Targa pictures: true colour, 24 or 32 bits, uncompressed or run-length encoded. Read-only:
-// the save slots and the fitted load keep the base answers.
+// Targa pictures: true colour, 24 or 32 bits, uncompressed or run-length encoded, in any of the
+// four pixel orders the descriptor's origin bits name. Read-only: the save slots and the fitted
+// load keep the base answers.
 #include <string>
 
 #include "ImageProcessing/ImageFile.h"
@@ -19,6 +20,7 @@ class CTargaFile : public CImageFile {
     int height = 0;
     int depth = 0;
     int type = 0;
+    int descriptor = 0;  // bit 5: rows stored from the top; bit 4: pixels from the right
   };
   // The whole file in a new page-allocated block with its header checked; throws result codes.
   BYTE* ReadWholeFile(const std::string& path, Header* header, std::int64_t* length);

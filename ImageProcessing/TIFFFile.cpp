@@ -3,6 +3,7 @@
 #include "ImageProcessing/TIFFFile.h"
 
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <mutex>
 
@@ -31,16 +32,24 @@ struct TiffCloser {
   }
 };
 
-TIFF* OpenTiff(const std::string& native) {
+// libtiff reads through a descriptor of the read policy; it owns the descriptor once it has
+// opened, and closes it in TIFFClose.
+TIFF* OpenTiff(const std::string& path) {
   SilenceLibrary();
+  const int fd = fs::OpenForReading(path);
+  if (fd < 0) return nullptr;
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-  if (!options) return nullptr;
+  if (!options) {
+    close(fd);
+    return nullptr;
+  }
   TIFFOpenOptionsSetErrorHandlerExtR(options, Silent, nullptr);
   TIFFOpenOptionsSetWarningHandlerExtR(options, Silent, nullptr);
   // No single buffer of libtiff's may pass the largest picture we accept.
   TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kMaxImageBytes));
-  TIFF* tif = TIFFOpenExt(native.c_str(), "r", options);
+  TIFF* tif = TIFFFdOpenExt(fd, path.c_str(), "r", options);
   TIFFOpenOptionsFree(options);
+  if (!tif) close(fd);
   return tif;
 }
 
@@ -49,8 +58,7 @@ TIFF* OpenTiff(const std::string& native) {
 BYTE* CTiffFile::ReadRaster(const std::string& path, const int* maxSize, int* outSize,
                             double* outScale, int* width, int* height) {
   if (!FileExists(path)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
-  const std::string native = fs::ToNativePath(path);
-  std::unique_ptr<TIFF, TiffCloser> tif(native.empty() ? nullptr : OpenTiff(native));
+  std::unique_ptr<TIFF, TiffCloser> tif(OpenTiff(path));
   if (!tif) throw static_cast<int>(IMG_OPEN_FAILED);
 
   uint32_t w = 0;

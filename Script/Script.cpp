@@ -70,8 +70,10 @@ BOOL CScript::OpenRead(const std::string& path) {
     const std::size_t eof = bytes.find(kEndOfFile);
     if (eof != std::string::npos) bytes.resize(eof);
     std::string text;
-    SCRIPT_CHECK(cp932::ToUtf8(bytes, &text));
+    cp932::ByteForms forms;
+    SCRIPT_CHECK(cp932::ToUtf8(bytes, &text, &forms));
     m_text = std::move(text);
+    m_forms = std::move(forms);
     m_pos = 0;
     m_strPath = path;
     m_mode = Mode::kRead;
@@ -112,7 +114,7 @@ BOOL CScript::WriteLine(const std::string& text) {
     // A line end, NUL or end-of-file byte inside the text would change the lines of the file.
     SCRIPT_CHECK(text.find_first_of(std::string("\r\n\0\x1a", 4)) == std::string::npos);
     std::string bytes;
-    SCRIPT_CHECK(cp932::FromUtf8(text, &bytes));
+    SCRIPT_CHECK(cp932::FromUtf8(text, &bytes, m_forms));
     m_text += bytes;
     m_text += "\r\n";
     return TRUE;

@@ -4,10 +4,13 @@
 //
 // On disk the text is code page 932 with CR LF line ends; inside it is UTF-8. A file is taken in
 // whole when it is opened for reading (converted once, so no scan ever meets a trail byte) and
-// written in whole, through an atomic replace, when it is closed after writing.
+// written in whole, through an atomic replace, when it is closed after writing. A character code
+// page 932 holds twice is written in the form the last file read by the object used for it, so a
+// file read and written back keeps its bytes.
 #include <cstddef>
 #include <string>
 
+#include "platform/codepage.h"
 #include "platform/types.h"
 
 class CScript {
@@ -86,4 +89,5 @@ class CScript {
   Mode m_mode = Mode::kNone;
   std::string m_text;   // reading: the file as UTF-8; writing: the CP932 bytes so far
   std::size_t m_pos = 0;
+  cp932::ByteForms m_forms;  // of the last file read; kept after it is closed
 };

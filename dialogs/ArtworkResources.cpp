@@ -1,8 +1,8 @@
 #include "dialogs/ArtworkResources.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QImageReader>
+
+#include <cstdint>
 
 #include "foundation/Paths.h"
 #include "platform/fs.h"
@@ -19,15 +19,23 @@ QImage ReadPicture(const std::string& path) {
   std::string bytes;
   if (!fs::ReadFileBytes(path, &bytes) || bytes.size() > ArtworkResourceProvider::kMaxFileBytes)
     return {};
-  QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  QBuffer buffer(&data);
-  QImageReader reader(&buffer, "png");
-  const QSize size = reader.size();
-  if (!size.isValid() || size.width() <= 0 || size.height() <= 0 ||
-      size.width() > ArtworkResourceProvider::kMaxSide ||
-      size.height() > ArtworkResourceProvider::kMaxSide)
+  // The size is read from the PNG header before anything is decoded, so a small file cannot
+  // ask for a huge raster.
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < 24 || bytes.compare(0, 8, reinterpret_cast<const char*>(kSignature), 8) != 0 ||
+      bytes.compare(12, 4, "IHDR") != 0)
     return {};
-  QImage image = reader.read();
+  const auto word = [&bytes](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  const std::uint32_t width = word(16), height = word(20);
+  const auto maxSide = static_cast<std::uint32_t>(ArtworkResourceProvider::kMaxSide);
+  if (width == 0 || height == 0 || width > maxSide || height > maxSide)
+    return {};
+  QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                   static_cast<int>(bytes.size()), "PNG");
   if (image.isNull()) return {};
   return image.convertToFormat(QImage::Format_ARGB32);
 }

@@ -6,8 +6,10 @@
 int UCLayerImage::Set(const void* pair) {
   if (!pair) return UCR_BAD_ARGUMENT;
   const auto* second = static_cast<const UCSecondImage*>(pair);
-  // The length is the descriptor's real size: it holds a pointer.
-  if (second->length != static_cast<int>(sizeof(UCImageDesc))) return UCR_BAD_ARGUMENT;
+  // Callers give the record's documented length of 22 words or its real size here, which is
+  // larger since it holds a pointer; both name the same record.
+  if (second->length != kDocumentedDescLength && second->length != static_cast<int>(sizeof(UCImageDesc)))
+    return UCR_BAD_ARGUMENT;
   if (!second->data) return UCR_NULL_DESCRIPTOR;
   m_bPresent = false;
   m_desc = *static_cast<const UCImageDesc*>(second->data);

@@ -8,7 +8,11 @@
 
 class UCLayerImage {
  public:
-  // pair: a UCSecondImage. 2006 for a missing pair or a length other than the descriptor's size,
+  // The descriptor's length as 22 four-byte words.
+  static constexpr int kDocumentedDescLength = 88;
+
+  // pair: a UCSecondImage. 2006 for a missing pair or a length other than 88 or the descriptor's
+  // real size,
   // 2112 for a null descriptor, 2102 for a format other than 8-bit gray (the copy is kept, not
   // marked present), 2006 for a descriptor without pixels or rows; 0 when present.
   int Set(const void* pair);

@@ -103,7 +103,9 @@ int CHeapMemoryBlock::Free() {
 
 int CHeapMemoryBlock::ReAlloc(int size) {
   if (!m_pData || !m_bHasHeap || size < 0) return 0;
-  void* grown = std::realloc(m_pData, size > 0 ? static_cast<std::size_t>(size) : 1);
+  // An empty block holds no buffer, as after Alloc(0): no pointer may be left with size 0.
+  if (size == 0) return Free();
+  void* grown = std::realloc(m_pData, static_cast<std::size_t>(size));
   if (!grown) return 0;
   if (size > m_nSize) std::memset(static_cast<BYTE*>(grown) + m_nSize, 0, size - m_nSize);
   m_pData = static_cast<BYTE*>(grown);

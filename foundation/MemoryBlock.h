@@ -54,7 +54,8 @@ class CHeapMemoryBlock : public CMemoryBlock {
   int Alloc(int size) override;
   virtual int Alloc(int size, CHeapSource* source);
   int Free() override;
-  // Grows or shrinks the block, zeroing bytes beyond the old size; 0 leaves it as it was.
+  // Grows or shrinks the block, zeroing bytes beyond the old size; 0 leaves it as it was. A new
+  // size of 0 frees the block (1), leaving it empty with no buffer.
   int ReAlloc(int size);
 
  private:

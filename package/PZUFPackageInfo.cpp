@@ -59,7 +59,9 @@ int PZUFPackageInfo::ReadIndex(const PathBuffer& path) {
   const std::uint64_t fileLength = static_cast<std::uint64_t>(length);
 
   std::string bytes;
-  if (fileLength < kHeaderSize || ReadExactly(&file, kHeaderSize, &bytes) != SDKERR_OK) return SDKERR_FILE_IO;
+  // A file too short for the header has no package header: it is not a package, not a read fault.
+  if (fileLength < kHeaderSize) return PKGERR_NOT_A_PACKAGE;
+  if (ReadExactly(&file, kHeaderSize, &bytes) != SDKERR_OK) return SDKERR_FILE_IO;
   m_header = ParseHeader(reinterpret_cast<const unsigned char*>(bytes.data()));
   if (!IsValidHeader(m_header)) return PKGERR_NOT_A_PACKAGE;
 
@@ -117,16 +119,19 @@ int PZUFPackageInfo::GetFileCount(int group) const {
   return static_cast<int>(m_directories[group].names.size());
 }
 
-int PZUFPackageInfo::GetEntryName(int group, int index, char* name) const {
+int PZUFPackageInfo::GetEntryName(int group, int index, char* name, std::size_t size) const {
   if (group < 0 || group >= kGroupCount || index < 0 || index >= GetFileCount(group)) return PKGERR_INDEX_RANGE;
-  if (!name) return SDKERR_INVALID_ARGUMENT;
-  std::memset(name, 0, PackageFileEntry::kTextCapacity);
+  if (!name || size == 0) return SDKERR_INVALID_ARGUMENT;
+  name[0] = '\0';
   std::string_view cp;
   std::string utf8;
   // Open checked every name, so both steps succeed.
-  if (NameOfRecord(m_directories[group].names[static_cast<std::size_t>(index)], &cp) && cp932::ToUtf8(cp, &utf8)) {
-    CopyTextCut(utf8.c_str(), utf8.size(), name, PackageFileEntry::kTextCapacity);
+  if (!NameOfRecord(m_directories[group].names[static_cast<std::size_t>(index)], &cp) || !cp932::ToUtf8(cp, &utf8)) {
+    return SDKERR_OK;
   }
+  // A cut name would name another file: a buffer that is too small gets none.
+  if (utf8.size() + 1 > size) return SDKERR_BUFFER_TOO_SMALL;
+  std::memcpy(name, utf8.c_str(), utf8.size() + 1);
   return SDKERR_OK;
 }
 

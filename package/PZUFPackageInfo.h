@@ -11,7 +11,7 @@ class PZUFPackageInfo {
   PZUFPackageInfo() = default;
 
   // Reads and checks the header and the five directories with their tables. 7001 when the file
-  // does not exist; 7002 for a header of another format, a name that is not a plain file name
+  // does not exist; 7002 for a header of another format (also a file shorter than a header), a name that is not a plain file name
   // (separator, drive, "..", control character, no terminator, not CP932) or entries that overlap
   // each other or the index; 6002 when the file cannot be read or a table or an entry reaches
   // past its end. On failure nothing is kept.
@@ -19,9 +19,11 @@ class PZUFPackageInfo {
 
   // The group's file count; 0 for a group outside 0 to 4.
   int GetFileCount(int group) const;
-  // The UTF-8 name of an entry into a buffer of PackageFileEntry::kTextCapacity bytes. 7003 for a
-  // group or index out of range.
-  int GetEntryName(int group, int index, char* name) const;
+  // The UTF-8 name of an entry, with its terminating zero, into a buffer of size bytes; nothing
+  // is written beyond them. 7003 for a group or index out of range, 6100 for a null or empty
+  // buffer, 6201 (an empty text in the buffer) when the name does not fit. A 256-byte buffer
+  // always holds a name: at most 12 CP932 bytes are at most 36 UTF-8 bytes.
+  int GetEntryName(int group, int index, char* name, std::size_t size) const;
   // Finds a name over all groups, in group and table order, single-byte letters without regard
   // to case. 7004 when it is in no table.
   int FindFile(const char* name, DWORD* offset, DWORD* size) const;

@@ -13,7 +13,10 @@ bool IsSafeEntryName(std::string_view utf8) {
   return cp932::ByteLength(utf8) > 0;
 }
 
-bool Cp932NamesEqualNoCase(std::string_view a, std::string_view b) {
+bool Cp932NamesEqualNoCase(std::string_view rawA, std::string_view rawB) {
+  // Both codes of a character held twice are the same name.
+  const std::string a = cp932::Preferred(rawA);
+  const std::string b = cp932::Preferred(rawB);
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     unsigned char ca = static_cast<unsigned char>(a[i]);

@@ -9,8 +9,9 @@
 // where the trail bytes of double-byte characters can no longer pose as '\'.
 bool IsSafeEntryName(std::string_view utf8);
 
-// Compares two CP932 names: single-byte letters without regard to case, the two bytes of a
-// double-byte character exactly.
+// Compares two CP932 names: single-byte letters without regard to case, double-byte characters
+// exactly, the two codes of a character CP932 holds twice (ED40 and FA5C, 8790 and 81E0, ...) as
+// the same character.
 bool Cp932NamesEqualNoCase(std::string_view a, std::string_view b);
 
 // Whether a byte starts a double-byte character in CP932.

@@ -127,8 +127,8 @@ int ReplaceFileName(PathBuffer* path, const char* name) {
   return SDKERR_OK;
 }
 
-void SplitAtLastBackslash(const char* path, char* folder, char* name) {
-  if (!path || !folder || !name) return;
+void SplitAtLastBackslash(const char* path, char* folder, char* name, std::size_t size) {
+  if (!path || !folder || !name || size == 0) return;
   const void* end = std::memchr(path, '\0', PackageFileEntry::kTextCapacity);
   const std::size_t n = end ? static_cast<std::size_t>(static_cast<const char*>(end) - path)
                             : PackageFileEntry::kTextCapacity;
@@ -137,8 +137,8 @@ void SplitAtLastBackslash(const char* path, char* folder, char* name) {
   if (slash == std::string_view::npos || slash == 0) return;
   const std::string f = CutToCp932(p.substr(0, slash), PackageFileEntry::kMaxTextBytes);
   const std::string nm = CutToCp932(p.substr(slash + 1), PackageFileEntry::kMaxTextBytes);
-  CopyTextCut(f.c_str(), f.size(), folder, PackageFileEntry::kTextCapacity);
-  CopyTextCut(nm.c_str(), nm.size(), name, PackageFileEntry::kTextCapacity);
+  CopyTextCut(f.c_str(), f.size(), folder, size);
+  CopyTextCut(nm.c_str(), nm.size(), name, size);
 }
 
 bool IsEmptyFileEntry(const PackageFileEntry& entry) {

@@ -38,9 +38,9 @@ bool CopyPath(const char* path, char* out, std::size_t size);
 int ReplaceFileName(PathBuffer* path, const char* name);
 
 // When the path has a last backslash after its first character, folder receives the text before
-// it and name the text after it (both PackageFileEntry::kTextCapacity bytes, cleared first, cut to
-// fit); otherwise both are left untouched.
-void SplitAtLastBackslash(const char* path, char* folder, char* name);
+// it and name the text after it, each cut at a character boundary to fit its buffer of size bytes
+// with the terminating zero (nothing is written beyond them); otherwise both are left untouched.
+void SplitAtLastBackslash(const char* path, char* folder, char* name, std::size_t size);
 
 // Both texts empty and both numbers 0.
 bool IsEmptyFileEntry(const PackageFileEntry& entry);

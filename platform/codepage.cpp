@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <mutex>
 
 namespace cp932 {
 
@@ -39,7 +40,127 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string*
   return true;
 }
 
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Every code of a doubly held character, with its code point, and the list of the codes UTF-8
+// does not give back. Built once from the converter itself, so it holds exactly its mapping.
+struct DoubleTable {
+  std::unordered_map<std::uint16_t, char32_t> codePointOf;
+  std::unordered_map<std::uint16_t, std::uint16_t> preferredOf;  // non-preferred codes only
+  std::vector<DoubleCode> list;
+};
+
+const DoubleTable& Doubles() {
+  static DoubleTable table;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // One converter each way for the eleven thousand codes.
+    iconv_t toUtf8 = iconv_open("UTF-8", "CP932");
+    iconv_t fromUtf8 = iconv_open("CP932", "UTF-8");
+    auto convert = [](iconv_t cd, std::string_view in, char* out, std::size_t* outLength) {
+      char* src = const_cast<char*>(in.data());
+      std::size_t srcLeft = in.size();
+      char* dst = out;
+      std::size_t dstLeft = *outLength;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1) &&
+                      srcLeft == 0 && iconv(cd, nullptr, nullptr, &dst, &dstLeft) != static_cast<std::size_t>(-1);
+      *outLength = static_cast<std::size_t>(dst - out);
+      return ok;
+    };
+    const iconv_t failed = reinterpret_cast<iconv_t>(-1);
+    for (unsigned lead = 0x81; toUtf8 != failed && fromUtf8 != failed && lead <= 0xFC; ++lead) {
+      if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
+      for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+        if (trail == 0x7F) continue;
+        const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        char utf8Bytes[16], backBytes[16];
+        std::size_t utf8Length = sizeof utf8Bytes, backLength = sizeof backBytes;
+        if (!convert(toUtf8, std::string_view(bytes, 2), utf8Bytes, &utf8Length)) continue;
+        const std::string_view utf8(utf8Bytes, utf8Length);
+        if (!convert(fromUtf8, utf8, backBytes, &backLength)) continue;
+        const std::string_view back(backBytes, backLength);
+        if (back == std::string_view(bytes, 2) || back.size() != 2) continue;
+        std::size_t i = 0;
+        const char32_t cp = NextCodePoint(utf8, &i);
+        const auto code = static_cast<std::uint16_t>((lead << 8) | trail);
+        const auto preferred = static_cast<std::uint16_t>(
+            (static_cast<unsigned char>(back[0]) << 8) | static_cast<unsigned char>(back[1]));
+        table.list.push_back({code, preferred, cp});
+        table.preferredOf[code] = preferred;
+        table.codePointOf[code] = cp;
+        table.codePointOf[preferred] = cp;
+      }
+    }
+    if (toUtf8 != failed) iconv_close(toUtf8);
+    if (fromUtf8 != failed) iconv_close(fromUtf8);
+  });
+  return table;
+}
+
+// Calls visit(position) for each two-byte character of a CP932 text.
+template <typename Visit>
+void ForEachDoubleByte(std::string_view bytes, Visit visit) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (!IsLeadByte(static_cast<unsigned char>(bytes[i])) || i + 1 >= bytes.size()) continue;
+    visit(i);
+    ++i;
+  }
+}
+
+std::uint16_t CodeAt(std::string_view s, std::size_t i) {
+  return static_cast<std::uint16_t>((static_cast<unsigned char>(s[i]) << 8) |
+                                    static_cast<unsigned char>(s[i + 1]));
+}
+
 }  // namespace
+
+const std::vector<DoubleCode>& DoubleCodes() { return Doubles().list; }
+
+std::string Preferred(std::string_view bytes) {
+  const DoubleTable& t = Doubles();
+  std::string out(bytes);
+  ForEachDoubleByte(out, [&](std::size_t i) {
+    const auto it = t.preferredOf.find(CodeAt(out, i));
+    if (it == t.preferredOf.end()) return;
+    out[i] = static_cast<char>(it->second >> 8);
+    out[i + 1] = static_cast<char>(it->second & 0xFF);
+  });
+  return out;
+}
+
+void ByteForms::Learn(std::string_view bytes) {
+  const DoubleTable& t = Doubles();
+  ForEachDoubleByte(bytes, [&](std::size_t i) {
+    const std::uint16_t code = CodeAt(bytes, i);
+    const auto it = t.codePointOf.find(code);
+    if (it != t.codePointOf.end()) m_forms.emplace(it->second, code);
+  });
+}
+
+bool ToUtf8(std::string_view bytes, std::string* out, ByteForms* forms) {
+  if (!ToUtf8(bytes, out)) return false;
+  if (forms) forms->Learn(bytes);
+  return true;
+}
+
+bool FromUtf8(std::string_view utf8, std::string* out, const ByteForms& forms) {
+  std::string bytes;
+  if (!FromUtf8(utf8, &bytes)) return false;
+  if (!forms.m_forms.empty()) {
+    const DoubleTable& t = Doubles();
+    ForEachDoubleByte(bytes, [&](std::size_t i) {
+      const auto cp = t.codePointOf.find(CodeAt(bytes, i));
+      if (cp == t.codePointOf.end()) return;
+      const auto form = forms.m_forms.find(cp->second);
+      if (form == forms.m_forms.end()) return;
+      bytes[i] = static_cast<char>(form->second >> 8);
+      bytes[i + 1] = static_cast<char>(form->second & 0xFF);
+    });
+  }
+  *out = std::move(bytes);
+  return true;
+}
 
 bool FromUtf8(std::string_view utf8, std::string* out) {
   if (!out) return false;

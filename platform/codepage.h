@@ -1,8 +1,11 @@
 #pragma once
 // Conversion between the program's UTF-8 text and code page 932 on disk. Both directions are
 // strict: a byte sequence that is not valid, or a character the other side cannot hold, fails.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace cp932 {
 
@@ -21,5 +24,43 @@ int Utf8CharLength(std::string_view s, std::size_t i);
 // value plus kStrayByte, so it never equals a real code point.
 constexpr char32_t kStrayByte = 0x110000;
 char32_t NextCodePoint(std::string_view s, std::size_t* i);
+
+// ---- characters held twice ------------------------------------------------------------------
+// CP932 holds some characters under two or three codes (the NEC-selected IBM extensions ED40 to
+// EEFC beside the IBM extensions FA40 to FC4B; NEC row 13 symbols beside JIS row 2, e.g. 8790
+// and 81E0). All forms give the same UTF-8 character, and UTF-8 gives back one of them, the
+// preferred form. Names are compared in that preferred form; text read from a file and written
+// back keeps the forms the file used, through ByteForms.
+
+struct DoubleCode {
+  std::uint16_t code;       // a form that UTF-8 does not give back
+  std::uint16_t preferred;  // the form it gives back
+  char32_t codePoint;
+};
+// Every such code, in code order.
+const std::vector<DoubleCode>& DoubleCodes();
+
+// The same bytes with each doubly held character in its preferred form (same length; bytes
+// that are not valid CP932 are kept as they are).
+std::string Preferred(std::string_view bytes);
+
+// The form a text used for each doubly held character, learned from its CP932 bytes; when one
+// character comes in more than one form, the first one counts.
+class ByteForms {
+ public:
+  void Learn(std::string_view bytes);
+  void Clear() { m_forms.clear(); }
+  bool IsEmpty() const { return m_forms.empty(); }
+
+ private:
+  friend bool FromUtf8(std::string_view utf8, std::string* out, const ByteForms& forms);
+  std::unordered_map<char32_t, std::uint16_t> m_forms;
+};
+
+// CP932 -> UTF-8 as above, the forms of the text's doubly held characters added to *forms.
+bool ToUtf8(std::string_view bytes, std::string* out, ByteForms* forms);
+// UTF-8 -> CP932 as above, each doubly held character in the form forms learned for it (the
+// preferred form for the others).
+bool FromUtf8(std::string_view utf8, std::string* out, const ByteForms& forms);
 
 }  // namespace cp932

@@ -8,6 +8,7 @@
 // Read-only means "no owner write bit". Symbolic links are never entered by the listing and
 // deleting calls: a link is reported as a link and removed as a link.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,21 @@ std::vector<DriveMapping> RemovableDrivesFromMountTable(std::string_view mounts)
 // Cyrillic letters without regard to case; everything else byte for byte.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
+// ---- opening a file for reading ----------------------------------------------------------
+// The one way a file that comes from outside is opened for reading. A named pipe, a device or a
+// socket named like a package, a script, a settings file or a picture would otherwise block the
+// reader for ever, so the name is opened without blocking, anything but a regular file is
+// refused, and only then is the descriptor switched back to ordinary blocking reads. Libraries
+// get the descriptor (fdopen for libjpeg, TIFFFdOpen for libtiff), never the name. A symbolic
+// link to a regular file is read like the file. No code outside platform/fs opens a file by name.
+
+// A read-only, close-on-exec descriptor of a regular file, or -1 with errno set (ENOENT, EACCES,
+// EISDIR for a folder, EINVAL for a pipe, device or socket). The caller closes it.
+int OpenForReading(const std::string& path);
+// The same descriptor as a stdio stream in binary read mode; null on failure. The caller
+// fcloses it.
+std::FILE* OpenStreamForReading(const std::string& path);
+
 // ---- files --------------------------------------------------------------------------------
 
 struct FileInfo {
@@ -49,7 +65,7 @@ struct FileInfo {
 // False when the path does not exist. With followLinks false a link describes itself.
 bool GetFileInfo(const std::string& path, FileInfo* info, bool followLinks = true);
 
-// Reads a whole regular file; false when it cannot be opened or read.
+// Reads a whole regular file (opened as above); false when it cannot be opened or read.
 bool ReadFileBytes(const std::string& path, std::string* bytes);
 // Replaces a file's content through a temporary file in the same folder and a rename, so a
 // failed write leaves the old file whole. Fails for a read-only file.

@@ -46,10 +46,6 @@ using detail::WriteAll;
 
 namespace {
 
-// Files larger than this are not read whole; nothing the program reads comes near it.
-constexpr std::uint64_t kMaxReadSize = std::uint64_t{1} << 31;
-
-
 bool CopyContent(int from, int to) {
   char buf[65536];
   for (;;) {
@@ -75,31 +71,6 @@ bool GetFileInfo(const std::string& path, FileInfo* info, bool followLinks) {
   info->readOnly = !info->isLink && IsReadOnlyMode(st.st_mode);
   info->size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
   info->modifiedTime = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-  return true;
-}
-
-bool ReadFileBytes(const std::string& path, std::string* bytes) {
-  const std::string native = ToNativePath(path);
-  if (native.empty() || !bytes) return false;
-  const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st;
-  std::string data;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  while (ok) {
-    char buf[65536];
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    if (data.size() + static_cast<std::size_t>(n) > kMaxReadSize) ok = false;
-    else data.append(buf, static_cast<std::size_t>(n));
-  }
-  close(fd);
-  if (!ok) return false;
-  *bytes = std::move(data);
   return true;
 }
 
@@ -169,10 +140,9 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
   if (lstat(dst.c_str(), &st) == 0) {
     if (failIfExists || S_ISLNK(st.st_mode) || !S_ISREG(st.st_mode) || IsReadOnlyMode(st.st_mode)) return false;
   }
-  const int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(in);
+  const int in = detail::OpenNativeForReading(src);
+  if (in < 0 || fstat(in, &st) != 0) {
+    if (in >= 0) close(in);
     return false;
   }
   const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC);

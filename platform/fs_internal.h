@@ -15,6 +15,10 @@ std::u32string FoldedCodePoints(std::string_view name);
 bool IsReadOnlyMode(mode_t mode);
 // The native path of the entry itself: "link/" would name what the link points to.
 std::string EntryPath(const std::string& path);
+// The read policy of fs.h on a native path: a blocking-read descriptor of a regular file, or -1.
+int OpenNativeForReading(const std::string& native);
+// A whole regular file by native path, opened by that policy.
+bool ReadNativeFile(const std::string& native, std::string* bytes);
 // Writes every byte, going on after interrupted calls.
 bool WriteAll(int fd, const char* data, std::size_t size);
 

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "platform/codepage.h"
 #include "platform/fs.h"
@@ -82,10 +80,9 @@ bool IsRemovableMountPoint(const std::string& dir) {
 }
 
 std::string ReadMountTable() {
-  std::ifstream in("/proc/self/mounts", std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string table;
+  if (!detail::ReadNativeFile("/proc/self/mounts", &table)) table.clear();
+  return table;
 }
 
 bool DriveRoot(char letter, std::string* root) {

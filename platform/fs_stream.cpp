@@ -22,14 +22,8 @@ bool File::Open(const std::string& path, Mode mode) {
   if (native.empty()) return false;
   struct stat st;
   if (mode == kRead) {
-    const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      close(fd);
-      return false;
-    }
-    m_fd = fd;
-    return true;
+    m_fd = detail::OpenNativeForReading(native);
+    return m_fd >= 0;
   }
   if (lstat(native.c_str(), &st) == 0 && (S_ISLNK(st.st_mode) || IsReadOnlyMode(st.st_mode)))
     return false;

@@ -9,12 +9,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
 
 #include "platform/fs.h"
+#include "platform/fs_internal.h"
 #include "platform/fs_system.h"
 
 namespace fs {
@@ -70,7 +71,9 @@ std::string DocumentsFolder() {
   const std::string home = HomeFolder();
   std::string config = Env("XDG_CONFIG_HOME");
   if (config.empty() && !home.empty()) config = home + "/.config";
-  std::ifstream in(config + "/user-dirs.dirs");
+  std::string dirs;
+  if (!detail::ReadNativeFile(config + "/user-dirs.dirs", &dirs)) dirs.clear();
+  std::istringstream in(dirs);
   std::string line;
   while (std::getline(in, line)) {
     const std::string key = "XDG_DOCUMENTS_DIR=\"";

@@ -162,8 +162,11 @@ bool ProfileText::Set(const std::string& section, const std::string& key,
   const std::string sec = Trim(section), k = Trim(key);
   if (!UsableName(sec) || !UsableName(k) || k.find('=') != std::string::npos) return false;
   if (value && value->find_first_of("\r\n") != std::string::npos) return false;
+  // A character held twice is written in the form the file already uses for it.
+  cp932::ByteForms forms;
+  forms.Learn(m_bytes);
   std::string newLine;
-  if (value && !cp932::FromUtf8(k + "=" + *value, &newLine)) return false;
+  if (value && !cp932::FromUtf8(k + "=" + *value, &newLine, forms)) return false;
 
   const std::string eol = LineEnding(m_bytes);
   std::vector<Line> lines = SplitLines(m_bytes);
@@ -171,7 +174,7 @@ bool ProfileText::Set(const std::string& section, const std::string& key,
   if (!range) {
     if (!value) return true;  // nothing to delete
     std::string header;
-    if (!cp932::FromUtf8("[" + sec + "]", &header)) return false;
+    if (!cp932::FromUtf8("[" + sec + "]", &header, forms)) return false;
     std::string add;
     if (!m_bytes.empty() && m_bytes.back() != '\n') add += eol;
     add += header + eol + newLine + eol;

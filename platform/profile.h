@@ -2,7 +2,9 @@
 // Private-profile (INI) files with the rules the program's settings and localization file rely
 // on: section and key names match case-insensitively, blanks around names and values are
 // trimmed, one pair of enclosing double quotes is removed, a missing key gives the default,
-// CR LF and LF lines are both read, and a write patches only the line it changes.
+// CR LF and LF lines are both read, and a write patches only the line it changes. Names match in
+// UTF-8, so the two codes of a character CP932 holds twice are one name, and a written line
+// uses the code the file already uses for such a character.
 //
 // The file's bytes are code page 932; every text of this interface is UTF-8. File names are
 // Windows-form paths, opened through platform/fs.

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int g = 0; g < 5; ++g) {
     for (int i = 0; i < info.GetFileCount(g); ++i) {
       char name[PackageFileEntry::kTextCapacity];
-      if (info.GetEntryName(g, i, name) != SDKERR_OK) abort();
+      if (info.GetEntryName(g, i, name, sizeof name) != SDKERR_OK) abort();
       DWORD offset = 0, length = 0;
       if (info.FindFile(name, &offset, &length) != SDKERR_OK) abort();
       // Open accepted the entry, so its bytes are in the file.

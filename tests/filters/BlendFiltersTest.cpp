@@ -163,6 +163,23 @@ TEST(MergeFilter, LayerRowsFollowTheBands) {
     }
 }
 
+TEST(BlendFilters, TheSecondImageIsTakenWithTheDocumentedLengthOrTheRealSize) {
+  Image src(4, 4, UCPF_BGR24);
+  UCImageDesc s = src.Desc();
+  Image layer(4, 4, UCPF_GRAY8);
+  UCImageDesc l = layer.Desc();
+  const int params[4] = {0, 100, 0, 100};
+  for (int filter : {kMerge, kBlurMask, kTexture}) {
+    SCOPED_TRACE(filter);
+    UtilFilter host(&s, nullptr, filter, 16, params);
+    EXPECT_EQ(host.SetSecondImage(88, &l), 0);
+    EXPECT_EQ(host.SetSecondImage(kDescLength, &l), 0);
+    for (int wrong : {0, 84, 87, 89, kDescLength + 8}) {
+      EXPECT_EQ(host.SetSecondImage(wrong, &l), UCR_BAD_ARGUMENT) << wrong;
+    }
+  }
+}
+
 TEST(MergeFilter, SecondImageChecks) {
   Image src(4, 4, UCPF_BGR24);
   FillNoise(src, 7);

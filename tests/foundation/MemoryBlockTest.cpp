@@ -39,6 +39,18 @@ TEST(MemoryBlock, HeapBlocksAndCopy) {
   EXPECT_EQ(block.ReAlloc(5), 0);
 }
 
+TEST(MemoryBlock, HeapReAllocToZeroFreesTheBlock) {
+  CHeapMemoryBlock block;
+  ASSERT_EQ(block.Alloc(10), 1);
+  EXPECT_EQ(block.ReAlloc(0), 1);
+  EXPECT_EQ(block.GetData(), nullptr);
+  EXPECT_EQ(block.GetSize(), 0);
+  EXPECT_EQ(block.ReAlloc(4), 0) << "an empty block holds nothing to resize";
+  EXPECT_EQ(block.Free(), 0);
+  ASSERT_EQ(block.Alloc(3), 1) << "and can be allocated again";
+  EXPECT_EQ(block.GetSize(), 3);
+}
+
 TEST(MemoryBlock, FreeFunctions) {
   EXPECT_EQ(FreeVirtualMemory(nullptr), 0);
   EXPECT_EQ(AllocVirtualMemory(0), nullptr);

@@ -103,6 +103,39 @@ TEST(BMPFileRead, CoreHeaderGivesTheSameColoursAsTheInfoHeader) {
   EXPECT_EQ(ReadRaw(Write("v5.bmp", longer)).pixels, a.pixels);
 }
 
+TEST(BMPFileRead, ShortOs2HeaderGivesTheSameColoursAsTheInfoHeader) {
+  for (int bits : {1, 4, 8, 24}) {
+    SCOPED_TRACE(bits);
+    const BmpSpec info = Uncompressed(7, 3, bits);
+    BmpSpec os2 = info;
+    os2.shortOs2 = true;
+    const Raw a = ReadRaw(Write("info.bmp", info));
+    const Raw b = ReadRaw(Write("os2.bmp", os2));
+    ASSERT_EQ(a.result, IMG_OK);
+    ASSERT_EQ(b.result, IMG_OK);
+    EXPECT_EQ(b.width, 7);
+    EXPECT_EQ(b.height, 3);
+    EXPECT_EQ(b.pixels, a.pixels);
+    CImage image;
+    ASSERT_EQ(CBMPFile().Load(fs::FromNativePath(NativeFile("os2.bmp")), &image), IMG_OK);
+    EXPECT_EQ(ImageColours(image), WithoutFourthByte(a.pixels));
+  }
+  // The checks of the info header hold for its fields; a header cut inside is damaged.
+  BmpSpec twoPlanes = Uncompressed(4, 2, 24);
+  twoPlanes.shortOs2 = true;
+  twoPlanes.planes = 2;
+  EXPECT_EQ(ReadRaw(Write("os2.bmp", twoPlanes)).result, IMG_UNSUPPORTED);
+  BmpSpec upsideDown = Uncompressed(4, 2, 24);
+  upsideDown.shortOs2 = true;
+  upsideDown.height = -2;
+  EXPECT_EQ(ReadRaw(Write("os2.bmp", upsideDown)).result, IMG_NO_MEMORY);
+  BmpSpec cut = Uncompressed(4, 2, 24);
+  cut.shortOs2 = true;
+  const Bytes whole = BuildBmp(cut);
+  EXPECT_EQ(ReadRaw(WriteFixture("os2.bmp", Bytes(whole.begin(), whole.begin() + 14 + 15))).result,
+            IMG_READ_ERROR);
+}
+
 TEST(BMPFileRead, TheDataOffsetIsHonoured) {
   BmpSpec gap = Uncompressed(4, 2, 8);
   gap.gapBeforePixels = 10;

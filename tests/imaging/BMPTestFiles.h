@@ -20,6 +20,7 @@ struct BmpSpec {
   int compression = 0;
   int planes = 1;
   bool core = false;                 // 12-byte header with 3-byte table entries
+  bool shortOs2 = false;             // 16-byte OS/2 2.x header with 4-byte table entries
   int headerSize = 40;               // for info headers; larger sizes pad the header
   std::vector<Colour> palette;       // written as the table
   std::optional<std::uint32_t> clrUsed;
@@ -57,6 +58,12 @@ inline Bytes BuildBmp(const BmpSpec& s) {
     Le32(info, 12);
     Le16(info, s.width);
     Le16(info, s.height);
+    Le16(info, s.planes);
+    Le16(info, s.bits);
+  } else if (s.shortOs2) {
+    Le32(info, 16);
+    Le32(info, static_cast<std::uint32_t>(s.width));
+    Le32(info, static_cast<std::uint32_t>(s.height));
     Le16(info, s.planes);
     Le16(info, s.bits);
   } else {

@@ -101,7 +101,7 @@ TEST(ExifThumbnail, FileLayoutCodes) {
     Bytes file;
     int expected;
   } cases[] = {
-      {"APP0 first", app0, IMG_UNSUPPORTED},
+      {"APP0 first", app0, IMG_OK},
       {"not Exif", notExif, IMG_UNSUPPORTED},
       {"short file", Bytes{0xFF, 0xD8, 0xFF}, IMG_UNSUPPORTED},
       {"bad 42", badMagic, IMG_FAILED},
@@ -183,4 +183,69 @@ TEST(TiffTagReader, TypeSizesAndValuePlaces) {
   bad[2] = 0x00;
   bad[3] = 0x2A;  // the other order of the 42 is taken too
   EXPECT_TRUE(CTiffTagReader(bad.data(), static_cast<int>(bad.size())).FindTag(&type, &count, &value, 0x1000));
+}
+
+TEST(ExifThumbnail, ThePreviewIsFoundAfterOtherLeadingApplicationSegments) {
+  const Bytes good = JpegCamera(false);
+  const Bytes rest(good.begin() + 2, good.end());  // the Exif segment and the main picture
+  auto segment = [](int marker, const std::string& body) {
+    const std::size_t length = body.size() + 2;
+    Bytes s(body.size() + 4);
+    s[0] = 0xFF;
+    s[1] = static_cast<std::uint8_t>(marker);
+    s[2] = static_cast<std::uint8_t>(length >> 8);
+    s[3] = static_cast<std::uint8_t>(length);
+    std::copy(body.begin(), body.end(), s.begin() + 4);
+    return s;
+  };
+  auto file = [&](std::initializer_list<Bytes> before) {
+    Bytes f = {0xFF, 0xD8};
+    for (const Bytes& b : before) f.insert(f.end(), b.begin(), b.end());
+    f.insert(f.end(), rest.begin(), rest.end());
+    return f;
+  };
+  const Bytes jfif = segment(0xE0, std::string("JFIF\0\1\1\0\0\1\0\1\0\0", 14));
+  const Bytes xmp = segment(0xE1, "http://ns.adobe.com/xap/1.0/" + std::string(40, ' '));
+  const Bytes icc = segment(0xE2, "ICC_PROFILE" + std::string(300, '\0'));
+  const Bytes table = segment(0xDB, std::string(65, '\1'));
+  Bytes many = {0xFF, 0xD8};
+  for (int i = 0; i < 32; ++i) many.insert(many.end(), icc.begin(), icc.end());
+  many.insert(many.end(), rest.begin(), rest.end());
+  Bytes brokenLength = file({jfif});
+  brokenLength[4] = 0;
+  brokenLength[5] = 1;  // APP0 length 1 cannot be stepped over
+
+  CImage direct;
+  ASSERT_EQ(LoadPreview(good, &direct), IMG_OK);
+  const Pixels expected = PixelsOf(direct);
+  const struct {
+    const char* why;
+    Bytes file;
+    int answer;
+  } cases[] = {
+      {"JFIF first", file({jfif}), IMG_OK},
+      {"JFIF, ICC profile and XMP first", file({jfif, icc, xmp}), IMG_OK},
+      {"31 segments first", [&] {
+         Bytes f(many.begin(), many.end() - static_cast<std::ptrdiff_t>(rest.size() + icc.size()));
+         f.insert(f.end(), rest.begin(), rest.end());
+         return f;
+       }(), IMG_OK},
+      {"32 segments first: beyond the walk", many, IMG_UNSUPPORTED},
+      {"after a table segment", file({jfif, table}), IMG_UNSUPPORTED},
+      {"APP0 length 1", brokenLength, IMG_UNSUPPORTED},
+      {"cut inside the JFIF segment", [&] {
+         Bytes f = file({jfif});
+         f.resize(12);
+         return f;
+       }(), IMG_UNSUPPORTED},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    CImage image;
+    ASSERT_EQ(LoadPreview(c.file, &image), c.answer);
+    if (c.answer != IMG_OK) continue;
+    const Pixels p = PixelsOf(image);
+    EXPECT_EQ(p.width, expected.width);
+    EXPECT_EQ(p.bgra, expected.bgra);
+  }
 }

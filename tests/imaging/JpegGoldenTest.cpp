@@ -503,9 +503,10 @@ const Table kDecodeChecksums = {
     {"decode ref-grey-q75-40x30.jpg direct", 0x57a3e9bec8b15e24ull},
     {"decode ref-grey-q75-40x30.jpg damaged", 0x57a3e9bec8b15e24ull},
     {"fixture ref-cmyk-q85-rst1-75x45.jpg", 0x66dc2f07885bdf50ull},
-    {"decode ref-cmyk-q85-rst1-75x45.jpg", 0x2b8553770d0dc31full},
-    {"decode ref-cmyk-q85-rst1-75x45.jpg chunk13", 0x6e59b2ade5f14f91ull},
-    {"decode ref-cmyk-q85-rst1-75x45.jpg direct", 0x2b8553770d0dc31full},
+    // The CMYK fixture carries an Adobe segment with transform 0: its samples are not YCC.
+    {"decode ref-cmyk-q85-rst1-75x45.jpg", 0x1388fd2f17ddbb28ull},
+    {"decode ref-cmyk-q85-rst1-75x45.jpg chunk13", 0x6726875ada972a96ull},
+    {"decode ref-cmyk-q85-rst1-75x45.jpg direct", 0x1388fd2f17ddbb28ull},
     {"decode ref-cmyk-q85-rst1-75x45.jpg damaged", 0xaf89ed3ce08c6329ull},
     {"fixture ref-ycck-q85-rst1-75x45.jpg", 0x084845e2dfbd5cb1ull},
     {"decode ref-ycck-q85-rst1-75x45.jpg", 0xa65ade099a830f3eull},

@@ -11,12 +11,13 @@ using namespace imagetest;
 
 namespace {
 
-Bytes Header(int type, int width, int height, int depth, int idLength = 0, int mapType = 0) {
+Bytes Header(int type, int width, int height, int depth, int idLength = 0, int mapType = 0,
+             int descriptor = 0) {
   Bytes h;
   Append(h, {idLength, mapType, type, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   Le16(h, static_cast<std::uint32_t>(width) & 0xFFFF);
   Le16(h, static_cast<std::uint32_t>(height) & 0xFFFF);
-  Append(h, {depth, 0});
+  Append(h, {depth, descriptor});
   return h;
 }
 
@@ -138,4 +139,63 @@ TEST(TGAFile, SizeLimit) {
   EXPECT_EQ(r.result, IMG_CANCELLED);
   EXPECT_EQ(r.size[0], 200);
   EXPECT_EQ(r.size[1], 50);
+}
+
+TEST(TGAFile, TheOriginBitsOfTheDescriptorGiveThePixelOrder) {
+  // A 3 x 2 picture whose pixel (x, y) (y from the top) has blue 10y + x + 1; each file stores
+  // it in the order its descriptor names, and every one reads as the same bottom-up pixels.
+  auto value = [](int x, int yTop) { return 10 * yTop + x + 1; };
+  auto stored = [&](int descriptor, int depth) {
+    Bytes data;
+    for (int row = 0; row < 2; ++row) {
+      const int yTop = (descriptor & 0x20) ? row : 1 - row;
+      for (int col = 0; col < 3; ++col) {
+        const int x = (descriptor & 0x10) ? 2 - col : col;
+        Append(data, {value(x, yTop), 7, 9});
+        if (depth == 32) data.push_back(static_cast<std::uint8_t>(200 + x));
+      }
+    }
+    return data;
+  };
+  auto runLength = [](const Bytes& data, int bytesPerPixel) {
+    Bytes out;  // one literal packet per pixel
+    for (std::size_t i = 0; i < data.size(); i += static_cast<std::size_t>(bytesPerPixel)) {
+      out.push_back(0x00);
+      out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(i),
+                 data.begin() + static_cast<std::ptrdiff_t>(i) + bytesPerPixel);
+    }
+    return out;
+  };
+  Bytes expected;  // bottom row first, left to right
+  for (int yTop : {1, 0})
+    for (int x = 0; x < 3; ++x) expected.insert(expected.end(), {std::uint8_t(value(x, yTop)), 7, 9, 0});
+  const struct {
+    const char* why;
+    int descriptor;
+  } orders[] = {{"bottom-left", 0x00}, {"top-left", 0x20}, {"bottom-right", 0x10},
+                {"top-right", 0x30}, {"top-left with 8 attribute bits", 0x28}};
+  for (const auto& o : orders) {
+    for (int depth : {24, 32}) {
+      for (int type : {2, 10}) {
+        SCOPED_TRACE(std::string(o.why) + ", depth " + std::to_string(depth) + ", type " +
+                     std::to_string(type));
+        const Bytes plain = stored(o.descriptor, depth);
+        const Bytes data = type == 2 ? plain : runLength(plain, depth / 8);
+        const Raw r = ReadRaw(Concat({Header(type, 3, 2, depth, 0, 0, o.descriptor), data}));
+        ASSERT_EQ(r.result, IMG_OK);
+        Bytes pixels = r.pixels;
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+          if (depth == 32) {
+            EXPECT_EQ(pixels[i + 3], 200 + (i / 4) % 3) << "the fourth byte moves with its pixel";
+          }
+          pixels[i + 3] = 0;
+        }
+        EXPECT_EQ(pixels, expected);
+        CImage image;
+        ASSERT_EQ(CTargaFile().Load(WriteFixture("t.tga", Concat({Header(type, 3, 2, depth, 0, 0, o.descriptor), data})), &image), IMG_OK);
+        const Bytes bgra = Take(image.GetBGRA(), 3 * 2 * 4);
+        for (std::size_t i = 0; i < bgra.size(); i += 4) EXPECT_EQ(bgra[i], expected[i]) << i;
+      }
+    }
+  }
 }

@@ -53,8 +53,9 @@ TEST(HostilePackage, DamagedFilesAreRefusedWithCodes) {
     int expected;
   };
   const Case cases[] = {
-      {"empty file", "", SDKERR_FILE_IO},
-      {"short header", ex.substr(0, 11), SDKERR_FILE_IO},
+      {"empty file", "", PKGERR_NOT_A_PACKAGE},
+      {"short header", ex.substr(0, 11), PKGERR_NOT_A_PACKAGE},
+      {"a few bytes of another file", "MZ\x90", PKGERR_NOT_A_PACKAGE},
       {"header only", ex.substr(0, 12), SDKERR_FILE_IO},
       {"cut inside directory 2", ex.substr(0, 200), SDKERR_FILE_IO},
       {"cut inside a name table", ex.substr(0, 95), SDKERR_FILE_IO},

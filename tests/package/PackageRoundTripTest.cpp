@@ -1,11 +1,14 @@
 // Writing packages from file lists and reading them back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "package/PZUFPackage.h"
 #include "package/PZUFPackageInfo.h"
 #include "package/ResultCodes.h"
+#include "platform/codepage.h"
 #include "tests/package/PackageTestHelpers.h"
 
 namespace {
@@ -91,7 +94,7 @@ TEST(PackageReader, DoubleByteNamesMatchExactlyAndSingleByteLettersWithoutCase) 
   // A different double-byte character (U+8869, 0x95 0x5D) is not the same name.
   EXPECT_EQ(info.FindFile("\xE8\xA1\xA9x.USD", nullptr, nullptr), PKGERR_NO_SUCH_FILE);
   char name[PackageFileEntry::kTextCapacity];
-  ASSERT_EQ(info.GetEntryName(0, 0, name), SDKERR_OK);
+  ASSERT_EQ(info.GetEntryName(0, 0, name, sizeof name), SDKERR_OK);
   EXPECT_EQ(std::string(name), hyou + "x.USD");
 }
 
@@ -166,3 +169,48 @@ TEST(PackageReader, MissingFileAndForeignHeaders) {
 }
 
 }  // namespace
+
+TEST(PackageReader, EntriesNamedWithEitherCodeOfACharacterHeldTwiceAreFoundAndRead) {
+  // One entry per code that UTF-8 does not give back: packed under the preferred code, then the
+  // name record is given the other code, as a package made by another program holds it.
+  const std::vector<cp932::DoubleCode>& doubles = cp932::DoubleCodes();
+  ASSERT_FALSE(doubles.empty());
+  std::vector<PathBuffer> g[5];
+  std::vector<std::string> preferredNames, otherNames;
+  for (std::size_t i = 0; i < doubles.size(); ++i) {
+    char index[16];
+    std::snprintf(index, sizeof index, "%03X.B", static_cast<unsigned>(i & 0xFFF));
+    const std::string preferred{static_cast<char>(doubles[i].preferred >> 8),
+                                static_cast<char>(doubles[i].preferred & 0xFF)};
+    const std::string other{static_cast<char>(doubles[i].code >> 8), static_cast<char>(doubles[i].code & 0xFF)};
+    std::string utf8;
+    ASSERT_TRUE(cp932::ToUtf8(preferred, &utf8));
+    g[3].push_back(Source(utf8 + index, "content " + std::to_string(i)));
+    preferredNames.push_back(preferred + index + std::string(1, '\0'));
+    otherNames.push_back(other + index + std::string(1, '\0'));
+  }
+  ASSERT_EQ(WriteGroups(g, "made.fdp"), SDKERR_OK);
+  std::string bytes = zuftest::ReadNativeFile(Native("made.fdp"));
+  for (std::size_t i = 0; i < doubles.size(); ++i) {
+    const std::size_t at = bytes.find(preferredNames[i]);
+    ASSERT_NE(at, std::string::npos) << i;
+    bytes.replace(at, otherNames[i].size(), otherNames[i]);
+  }
+  zuftest::WriteNativeFile(Native("theirs.fdp"), bytes);
+
+  PZUFPackageInfo info;
+  const PathBuffer path = Path(Win("theirs.fdp"));
+  ASSERT_EQ(info.Open(&path), SDKERR_OK);
+  ASSERT_EQ(info.GetFileCount(3), static_cast<int>(doubles.size()));
+  for (int i = 0; i < info.GetFileCount(3); ++i) {
+    SCOPED_TRACE(i);
+    char name[PackageFileEntry::kTextCapacity];
+    ASSERT_EQ(info.GetEntryName(3, i, name, sizeof name), SDKERR_OK);
+    DWORD offset = 0, size = 0;
+    ASSERT_EQ(info.FindFile(name, &offset, &size), SDKERR_OK) << "the listed name is found";
+    std::string content(size, '\0');
+    ASSERT_EQ(info.ReadFile(name, content.data(), size), SDKERR_OK);
+    const int index = std::stoi(std::string(name).substr(std::string(name).size() - 5, 3), nullptr, 16);
+    EXPECT_EQ(content, "content " + std::to_string(index));
+  }
+}

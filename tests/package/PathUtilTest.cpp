@@ -118,15 +118,23 @@ TEST(PathHelpers, ReplaceSplitAndCompare) {
 
   char folder[PackageFileEntry::kTextCapacity] = "keep";
   char name[PackageFileEntry::kTextCapacity] = "keep";
-  SplitAtLastBackslash("Image\\sub\\a.jpg", folder, name);
+  SplitAtLastBackslash("Image\\sub\\a.jpg", folder, name, sizeof folder);
   EXPECT_STREQ(folder, "Image\\sub");
   EXPECT_STREQ(name, "a.jpg");
   std::strcpy(folder, "keep");
   std::strcpy(name, "keep");
-  SplitAtLastBackslash("a.jpg", folder, name);
-  SplitAtLastBackslash("\\a.jpg", folder, name);  // the backslash must come after the first character
+  SplitAtLastBackslash("a.jpg", folder, name, sizeof folder);
+  SplitAtLastBackslash("\\a.jpg", folder, name, sizeof folder);  // the backslash must come after the first character
   EXPECT_STREQ(folder, "keep");
   EXPECT_STREQ(name, "keep");
+  // Buffers of 256 bytes: a longer folder part is cut to 255 bytes and nothing beyond is written.
+  std::string small(256 + 32, '\xAB'), smallName(256 + 32, '\xAB');
+  SplitAtLastBackslash(("Z:\\" + std::string(300, 'f') + "\\" + std::string(250, 'n')).c_str(),
+                       small.data(), smallName.data(), 256);
+  EXPECT_EQ(std::string(small.c_str()), "Z:\\" + std::string(252, 'f'));
+  EXPECT_EQ(small.substr(256), std::string(32, '\xAB'));
+  EXPECT_EQ(std::string(smallName.c_str()), std::string(250, 'n'));
+  EXPECT_EQ(smallName.substr(251), std::string(37, '\xAB'));
 
   EXPECT_TRUE(IsSetFileName("set.usm"));
   EXPECT_TRUE(IsSetFileName("X.USM"));

@@ -87,12 +87,27 @@ TEST(WorkedExample, ReaderFindsBothFilesAndTheirBytes) {
   EXPECT_EQ(info.ReadFile("THUMB.USF", buf.data(), 201), SDKERR_FILE_IO);
 
   char name[PackageFileEntry::kTextCapacity];
-  ASSERT_EQ(info.GetEntryName(2, 0, name), SDKERR_OK);
+  ASSERT_EQ(info.GetEntryName(2, 0, name, sizeof name), SDKERR_OK);
   EXPECT_STREQ(name, "THUMB.USF");
-  EXPECT_EQ(info.GetEntryName(2, 1, name), PKGERR_INDEX_RANGE);
-  EXPECT_EQ(info.GetEntryName(5, 0, name), PKGERR_INDEX_RANGE);
-  EXPECT_EQ(info.GetEntryName(-1, 0, name), PKGERR_INDEX_RANGE);
+  EXPECT_EQ(info.GetEntryName(2, 1, name, sizeof name), PKGERR_INDEX_RANGE);
+  EXPECT_EQ(info.GetEntryName(5, 0, name, sizeof name), PKGERR_INDEX_RANGE);
+  EXPECT_EQ(info.GetEntryName(-1, 0, name, sizeof name), PKGERR_INDEX_RANGE);
   EXPECT_EQ(info.GetFileCount(5), 0);
+
+  // The caller's buffer size bounds every byte written: a 256-byte buffer inside a larger block
+  // keeps the bytes after it, and a buffer too small for the name gets an empty text.
+  std::string block(300, '\xAB');
+  ASSERT_EQ(info.GetEntryName(2, 0, block.data(), 256), SDKERR_OK);
+  EXPECT_STREQ(block.c_str(), "THUMB.USF");
+  EXPECT_EQ(block.substr(256), std::string(44, '\xAB'));
+  block.assign(300, '\xAB');
+  EXPECT_EQ(info.GetEntryName(2, 0, block.data(), 9), SDKERR_BUFFER_TOO_SMALL);
+  EXPECT_EQ(block[0], '\0');
+  EXPECT_EQ(block.substr(1), std::string(299, '\xAB'));
+  ASSERT_EQ(info.GetEntryName(2, 0, block.data(), 10), SDKERR_OK);
+  EXPECT_EQ(block.substr(0, 11), std::string("THUMB.USF\0\xAB", 11));
+  EXPECT_EQ(info.GetEntryName(2, 0, block.data(), 0), SDKERR_INVALID_ARGUMENT);
+  EXPECT_EQ(info.GetEntryName(2, 0, nullptr, 256), SDKERR_INVALID_ARGUMENT);
 }
 
 }  // namespace

@@ -51,3 +51,75 @@ TEST(Codepage, StepsOverWholeCharacters) {
   EXPECT_EQ(cp932::NextCodePoint(text, &i), U'z');
   EXPECT_EQ(i, text.size());
 }
+
+namespace {
+
+std::string Code(std::uint16_t c) { return std::string{static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)}; }
+
+}  // namespace
+
+TEST(CodepageDoubles, TheTableHoldsEveryCharacterCp932HoldsTwice) {
+  const std::vector<cp932::DoubleCode>& table = cp932::DoubleCodes();
+  // The whole NEC-selected row pair ED/EE comes back as IBM codes, and the NEC row 13 symbols
+  // that JIS row 2 also holds come back as those.
+  std::size_t nec = 0;
+  for (const cp932::DoubleCode& d : table) {
+    if (d.code >= 0xED40 && d.code <= 0xEEFC) ++nec;
+  }
+  EXPECT_EQ(nec, 374u) << "every character of ED40 to EEFC";
+  EXPECT_GT(table.size(), 374u);
+  const struct {
+    std::uint16_t code, preferred;
+    char32_t codePoint;
+  } anchors[] = {{0xED40, 0xFA5C, 0x7E8A}, {0x8790, 0x81E0, 0x2252}, {0xEEF9, 0x81CA, 0xFFE2},
+                 {0xFA54, 0x81CA, 0xFFE2}, {0xFA4A, 0x8754, 0x2160}, {0xEEFC, 0xFA57, 0xFF02}};
+  for (const auto& a : anchors) {
+    SCOPED_TRACE(a.code);
+    bool found = false;
+    for (const cp932::DoubleCode& d : table) {
+      if (d.code != a.code) continue;
+      found = true;
+      EXPECT_EQ(d.preferred, a.preferred);
+      EXPECT_EQ(d.codePoint, a.codePoint);
+    }
+    EXPECT_TRUE(found);
+  }
+}
+
+TEST(CodepageDoubles, EveryDoublyHeldCharacterKeepsItsFormThroughUtf8) {
+  for (const cp932::DoubleCode& d : cp932::DoubleCodes()) {
+    SCOPED_TRACE(d.code);
+    const std::string file = "a" + Code(d.code) + "\x95\x5C" + Code(d.preferred) + "z";
+    std::string utf8, plain, kept;
+    cp932::ByteForms forms;
+    ASSERT_TRUE(cp932::ToUtf8(file, &utf8, &forms));
+    // Both forms are one character; the preferred form comes back without the forms.
+    std::string a, b;
+    ASSERT_TRUE(cp932::ToUtf8(Code(d.code), &a));
+    ASSERT_TRUE(cp932::ToUtf8(Code(d.preferred), &b));
+    EXPECT_EQ(a, b);
+    ASSERT_TRUE(cp932::FromUtf8(utf8, &plain));
+    EXPECT_EQ(plain, "a" + Code(d.preferred) + "\x95\x5C" + Code(d.preferred) + "z");
+    // With the forms the first form of the file is written for every occurrence.
+    ASSERT_TRUE(cp932::FromUtf8(utf8, &kept, forms));
+    EXPECT_EQ(kept, "a" + Code(d.code) + "\x95\x5C" + Code(d.code) + "z");
+    EXPECT_EQ(cp932::Preferred(file), plain);
+  }
+}
+
+TEST(CodepageDoubles, FormsAreLearnedPerCharacterAndOnlyFromWholeCharacters) {
+  cp932::ByteForms forms;
+  std::string utf8;
+  // ED40 (U+7E8A) and 81E0 (U+2252, the preferred form); a lone lead byte at the end is no code.
+  ASSERT_TRUE(cp932::ToUtf8(std::string("\xED\x40\x81\xE0"), &utf8, &forms));
+  forms.Learn(std::string("x\x87", 2));
+  std::string out;
+  ASSERT_TRUE(cp932::FromUtf8(utf8 + utf8, &out, forms));
+  EXPECT_EQ(out, std::string("\xED\x40\x81\xE0\xED\x40\x81\xE0"));
+  // The trail byte of one character and the next byte never pose as a code.
+  cp932::ByteForms none;
+  none.Learn(std::string("\x82\xED\x40", 3));  // 82 ED is a character, 40 is '@'
+  EXPECT_TRUE(none.IsEmpty());
+  EXPECT_EQ(cp932::Preferred(std::string("\x82\xED\x40", 3)), std::string("\x82\xED\x40", 3));
+  EXPECT_FALSE(cp932::FromUtf8("\xFF", &out, forms)) << "not UTF-8";
+}

@@ -164,3 +164,18 @@ TEST(Profile, FileFunctions) {
   ASSERT_TRUE(WritePrivateProfileString("A", "b", "6", missing.c_str()));
   EXPECT_EQ(GetPrivateProfileInt("A", "b", 5, missing.c_str()), 6u);
 }
+
+TEST(ProfileDoubleCode, AWriteUsesTheCodesTheFileUsesForCharactersHeldTwice) {
+  for (const cp932::DoubleCode& d : cp932::DoubleCodes()) {
+    SCOPED_TRACE(d.code);
+    const std::string code{static_cast<char>(d.code >> 8), static_cast<char>(d.code & 0xFF)};
+    std::string utf8;
+    ASSERT_TRUE(cp932::ToUtf8(code, &utf8));
+    profile::ProfileText text("[S" + code + "]\r\nK=1\r\n");
+    // The section is found by its character; the new line keeps the file's code for it.
+    ASSERT_TRUE(text.Get("S" + utf8, "K").has_value());
+    const std::string value = "v" + utf8;
+    ASSERT_TRUE(text.Set("S" + utf8, "K" + utf8, &value));
+    EXPECT_EQ(text.Bytes(), "[S" + code + "]\r\nK=1\r\nK" + code + "=v" + code + "\r\n");
+  }
+}
