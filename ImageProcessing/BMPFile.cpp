@@ -323,6 +323,7 @@ int CBMPFile::SaveRaw(const std::string& path, const BYTE* pixels, const BYTE* /
     const std::int64_t rowBytes = std::int64_t{WidthBytes(3 * width)} * height;
     header.biSizeImage = static_cast<DWORD>(rowBytes);
     WriteFile(header, nullptr, 0, rows.get(), rowBytes);
+    if (!Commit()) throw static_cast<int>(IMG_OPEN_FAILED);
   });
   Close();
   return result;
@@ -339,6 +340,7 @@ int CBMPFile::WriteRaw32(const std::string& path, const BYTE* pixels, int width,
     if (!Open(path, modeCreateWrite)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
     WriteFile(reinterpret_cast<BITMAPINFO*>(info.get())->bmiHeader, nullptr, 0, pixels,
               std::int64_t{4} * width * height);
+    if (!Commit()) throw static_cast<int>(IMG_OPEN_FAILED);
   });
   Close();
   return result;

@@ -123,14 +123,15 @@ void StoreField(char (&field)[N], int maxBytes, const std::string& text) {
   UDL_CHECK(SetScriptField(field, maxBytes, text));
 }
 
-// Closes the script when a read or write leaves early; a write keeps what it had written.
+// Closes the script when a read or write leaves early; a write that leaves early is abandoned,
+// so the file it was replacing stays as it was.
 class CloseGuard {
  public:
   explicit CloseGuard(CScript* script) : m_script(script) {}
   CloseGuard(const CloseGuard&) = delete;
   CloseGuard& operator=(const CloseGuard&) = delete;
   ~CloseGuard() {
-    if (m_script) m_script->Close();
+    if (m_script) m_script->Abandon();
   }
   BOOL Close() {
     CScript* script = m_script;
