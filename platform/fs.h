@@ -118,7 +118,7 @@ class AtomicReplace {
   unsigned m_gid = 0;
   bool m_replacing = false;  // the target existed when the write began
   bool m_failed = false;
-  bool m_touched = false;  // in place: the file's bytes may differ from the old ones
+  std::uint64_t m_touchedEnd = 0;  // in place: the bytes before it may differ from the old ones
 };
 
 // ---- folders ------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -115,7 +116,7 @@ void AtomicReplace::Reset() {
   m_uid = m_gid = 0;
   m_replacing = false;
   m_failed = false;
-  m_touched = false;
+  m_touchedEnd = 0;
 }
 
 bool AtomicReplace::Open(const std::string& path, Links links) {
@@ -168,7 +169,7 @@ bool AtomicReplace::Open(const std::string& path, Links links) {
 
 bool AtomicReplace::Flush() {
   if (m_buffer.empty()) return true;
-  if (m_temp.empty()) m_touched = true;
+  if (m_temp.empty()) m_touchedEnd = m_written + m_buffer.size();
   const bool ok = m_temp.empty()
                       ? WriteAllAt(m_fd, m_buffer.data(), m_buffer.size(), static_cast<off_t>(m_written))
                       : WriteAll(m_fd, m_buffer.data(), m_buffer.size());
@@ -238,11 +239,15 @@ void AtomicReplace::Drop() {
   }
   if (!m_temp.empty()) {
     unlink(m_temp.c_str());
-  } else if (m_fd >= 0 && m_touched) {
-    // Written in place: the old bytes go back over what was written, then the old length.
-    const bool restored = WriteAllAt(m_fd, m_oldBytes.data(), m_oldBytes.size(), 0) &&
-                          ftruncate(m_fd, static_cast<off_t>(m_oldBytes.size())) == 0;
-    if (restored) fsync(m_fd);
+  } else if (m_fd >= 0 && m_touchedEnd > 0) {
+    // Written in place: the old bytes go back over what was written, then the old length. Only
+    // the touched part is written, so the space and size limits that stopped the write never
+    // stop the restore.
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(m_touchedEnd, m_oldBytes.size()));
+    const bool rewritten = WriteAllAt(m_fd, m_oldBytes.data(), count, 0);
+    const bool cut = ftruncate(m_fd, static_cast<off_t>(m_oldBytes.size())) == 0;
+    if (rewritten && cut) fsync(m_fd);
   }
   Reset();
 }
