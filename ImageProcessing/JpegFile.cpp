@@ -38,7 +38,9 @@ constexpr int kFourComponentPath = -1;
 struct JumpingErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
-  volatile bool endedEarly = false;  // set before a jump, read after it
+  // Set before a jump, read after it.
+  volatile bool headerRead = false;
+  volatile bool endedEarly = false;
 };
 
 void ExitThroughJump(j_common_ptr info) {
@@ -79,13 +81,15 @@ void DecodeWithLibjpeg(std::FILE* stream, const int* maxSize, int* outSize, doub
   errors.pub.emit_message = FailAtPrematureEnd;
   if (setjmp(errors.jump)) {
     if (rows) FreeVirtualMemory(rows);
-    // Data that end before the picture does are a damaged file, as for the own decoder.
-    out->code = errors.endedEarly ? IMG_READ_ERROR : IMG_FAILED;
+    // Picture data that end before the picture does are a damaged file, as for the own
+    // decoder; a header cut short stays a failed decode.
+    out->code = errors.endedEarly && errors.headerRead ? IMG_READ_ERROR : IMG_FAILED;
     return;
   }
   jpeg_create_decompress(&info);
   jpeg_stdio_src(&info, stream);
   jpeg_read_header(&info, TRUE);
+  errors.headerRead = true;
   const int width = static_cast<int>(info.image_width);
   const int height = static_cast<int>(info.image_height);
   out->width = width;
