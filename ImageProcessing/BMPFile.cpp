@@ -193,15 +193,21 @@ void CBMPFile::ReadPicture(const std::string& path, Picture& picture, const int*
   }
   SeekToPixels(dataOffset, headersEnd);
   std::int64_t size = RowSize(bitCount, h.biWidth) * h.biHeight;
+  const std::int64_t remaining = GetLength() - GetPosition();
+  // Plain rows must all be in the file (the last row's padding may be missing) before anything
+  // is had for them: a tiny file claiming a huge picture is damaged, not a grey picture.
+  std::int64_t needed = size - RowSize(bitCount, h.biWidth) + (bitCount * std::int64_t{h.biWidth} + 7) / 8;
   if (IsRunLength(h)) {
     // Encoded data may be longer than the rows they expand to; take what the file holds.
-    const std::int64_t remaining = GetLength() - GetPosition();
     if (remaining <= 0) throw static_cast<int>(IMG_READ_ERROR);
     size = std::min(remaining, kMaxImageBytes);
+    needed = 1;
+  } else if (remaining < needed) {
+    throw static_cast<int>(IMG_READ_ERROR);
   }
   if (!picture.pixels.Alloc(static_cast<int>(size))) throw static_cast<int>(IMG_NO_MEMORY);
   picture.bytesRead = ReadChunks(picture.pixels.GetData(), picture.pixels.GetSize());
-  if (picture.bytesRead == 0) throw static_cast<int>(IMG_READ_ERROR);
+  if (picture.bytesRead < needed) throw static_cast<int>(IMG_READ_ERROR);
 }
 
 BYTE* CBMPFile::DecodePicture(Picture& picture) {
@@ -272,10 +278,12 @@ BYTE* CBMPFile::ReadWorkFile(const std::string& path, BITMAPINFOHEADER* header) 
   }
   const std::int64_t size = std::int64_t{4} * header->biWidth * header->biHeight;
   if (header->biSizeImage == 0) header->biSizeImage = static_cast<DWORD>(size);
+  SeekToPixels(Get32(fileHeader + 10), kFileHeaderBytes + kInfoHeaderBytes);
+  // Every row must be in the file before the buffer is had.
+  if (GetLength() - GetPosition() < size) throw static_cast<int>(IMG_READ_ERROR);
   pixelconvert::PageBuffer rows(static_cast<BYTE*>(AllocVirtualMemory(static_cast<int>(size))));
   if (!rows) throw static_cast<int>(IMG_NO_MEMORY);
-  SeekToPixels(Get32(fileHeader + 10), kFileHeaderBytes + kInfoHeaderBytes);
-  if (ReadChunks(rows.get(), static_cast<int>(size)) == 0) throw static_cast<int>(IMG_READ_ERROR);
+  if (ReadChunks(rows.get(), static_cast<int>(size)) < size) throw static_cast<int>(IMG_READ_ERROR);
   return rows.release();
 }
 
@@ -337,6 +345,7 @@ int CBMPFile::SaveRaw(const std::string& path, const BYTE* pixels, const BYTE* /
     const std::int64_t rowBytes = std::int64_t{WidthBytes(3 * width)} * height;
     header.biSizeImage = static_cast<DWORD>(rowBytes);
     WriteFile(header, nullptr, 0, rows.get(), rowBytes);
+    if (!Commit()) throw static_cast<int>(IMG_OPEN_FAILED);
   });
   Close();
   return result;
@@ -353,6 +362,7 @@ int CBMPFile::WriteRaw32(const std::string& path, const BYTE* pixels, int width,
     if (!Open(path, modeCreateWrite)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
     WriteFile(reinterpret_cast<BITMAPINFO*>(info.get())->bmiHeader, nullptr, 0, pixels,
               std::int64_t{4} * width * height);
+    if (!Commit()) throw static_cast<int>(IMG_OPEN_FAILED);
   });
   Close();
   return result;

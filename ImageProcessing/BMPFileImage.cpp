@@ -104,6 +104,7 @@ int CBMPFile::SaveWithAlpha(const std::string& path, CImage* image) {
     if (!Open(path, modeCreateWrite)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
     WriteFile(reinterpret_cast<BITMAPINFO*>(info.get())->bmiHeader, nullptr, 0, pixels.get(),
               std::int64_t{4} * width * height);
+    if (!Commit()) throw static_cast<int>(IMG_OPEN_FAILED);
   });
   Close();
   return result;
@@ -144,6 +145,7 @@ int CBMPFile::Save(const std::string& path, CImage* image) {
       if (!rows) throw static_cast<int>(IMG_READ_ERROR);
       WriteFile(header, nullptr, 0, rows.get(), rowBytes);
     }
+    if (!Commit()) throw static_cast<int>(IMG_OPEN_FAILED);
   });
   Close();
   return result;

@@ -48,6 +48,8 @@ int CanContinue(const char* /*sourceFile*/, int /*line*/) {
 
 // ---- the file -----------------------------------------------------------------------------------
 
+CImageFile::CImageFile() = default;
+
 CImageFile::~CImageFile() { Close(); }
 
 bool CImageFile::FileExists(const std::string& path) {
@@ -57,25 +59,28 @@ bool CImageFile::FileExists(const std::string& path) {
 
 bool CImageFile::Open(const std::string& path, OpenMode mode) {
   Close();
-  if (mode == modeRead) {
-    // A pipe or device named like a picture is refused at once by the read policy.
-    m_file = fs::OpenStreamForReading(path);
-    if (!m_file) return false;
+  if (mode != modeRead) {
+    auto replace = std::make_unique<fs::AtomicReplace>();
+    if (!replace->Open(path, fs::AtomicReplace::kRefuseLinks)) return false;
+    m_replace = std::move(replace);
     m_path = path;
     return true;
   }
-  const std::string native = fs::ToNativePath(path);
-  if (native.empty()) return false;
-  const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  m_file = ::fdopen(fd, "wb");
-  if (!m_file) {
-    ::close(fd);
-    return false;
-  }
+  // A pipe or device named like a picture is refused at once by the read policy.
+  m_file = fs::OpenStreamForReading(path);
+  if (!m_file) return false;
   m_path = path;
   return true;
 }
+
+bool CImageFile::Commit() {
+  if (!m_replace) return false;
+  const bool ok = m_replace->Commit();
+  m_replace.reset();
+  return ok;
+}
+
+bool CImageFile::IsOpen() const { return m_file != nullptr || m_replace != nullptr; }
 
 UINT CImageFile::Read(void* buffer, UINT count) {
   if (!m_file || !buffer || count == 0) return 0;
@@ -83,10 +88,10 @@ UINT CImageFile::Read(void* buffer, UINT count) {
 }
 
 bool CImageFile::Write(const void* buffer, UINT count) {
-  if (!m_file) return false;
+  if (!m_replace) return false;
   if (count == 0) return true;
   if (!buffer) return false;
-  return std::fwrite(buffer, 1, count, m_file) == count;
+  return m_replace->Write(buffer, count);
 }
 
 std::int64_t CImageFile::Seek(std::int64_t offset, SeekFrom from) {
@@ -108,6 +113,7 @@ std::int64_t CImageFile::GetLength() {
 }
 
 void CImageFile::Close() {
+  m_replace.reset();
   if (!m_file) return;
   std::fclose(m_file);
   m_file = nullptr;

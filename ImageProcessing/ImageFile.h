@@ -7,12 +7,16 @@
 // only after it succeeded.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/gdi/GdiTypes.h"
 #include "platform/types.h"
 
 class CImage;
+namespace fs {
+class AtomicReplace;
+}
 
 // Result of every load, save and raw read; the same values are thrown as plain ints inside an
 // operation and caught at its end.
@@ -56,14 +60,17 @@ class CImageFile {
   enum OpenMode { modeRead = 0, modeCreateWrite = 1 };
   enum SeekFrom { begin = SEEK_SET, current = SEEK_CUR, end = SEEK_END };
 
-  CImageFile() = default;
+  CImageFile();
   CImageFile(const CImageFile&) = delete;
   CImageFile& operator=(const CImageFile&) = delete;
   virtual ~CImageFile();
 
-  // The file behind the object. The path is in the program's Windows form. Writing creates or
-  // truncates the file and never follows a symbolic link.
+  // The file behind the object. The path is in the program's Windows form. Writing goes to a
+  // new file beside the target (never through a symbolic link) that takes the target's place
+  // only at Commit; a write closed without one leaves the old file as it was.
   bool Open(const std::string& path, OpenMode mode);
+  // Ends a write: true when the written bytes are on the disk under the target's name.
+  bool Commit();
   // Bytes read; 0 at the end or on an error.
   UINT Read(void* buffer, UINT count);
   // False when not every byte was written.
@@ -73,9 +80,9 @@ class CImageFile {
   std::int64_t GetPosition();
   // The file's length in bytes, or -1.
   std::int64_t GetLength();
-  bool IsOpen() const { return m_file != nullptr; }
+  bool IsOpen() const;
   const std::string& GetFilePath() const { return m_path; }
-  // Closes only when a file is open; nothing happens otherwise.
+  // Closes only when a file is open; nothing happens otherwise. An uncommitted write is dropped.
   virtual void Close();
 
   // Image operations. The bases refuse: loads and raw reads answer IMG_UNSUPPORTED, saves
@@ -174,6 +181,7 @@ class CImageFile {
                               COLORREF background, BOOL fitSize);
 
  private:
-  std::FILE* m_file = nullptr;
+  std::FILE* m_file = nullptr;                  // reading
+  std::unique_ptr<fs::AtomicReplace> m_replace;  // writing
   std::string m_path;
 };

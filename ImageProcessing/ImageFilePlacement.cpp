@@ -72,9 +72,13 @@ void CImageFile::PutPixelsFitted(CImage* image, const BYTE* pixels, int width, i
 
 namespace imagefile {
 
-void PutTopDownRows(CImage* image, const BYTE* rows, int bitsPerPixel, int width, int height) {
+void PutTopDownRows(CImage* image, BYTE* rows, int bitsPerPixel, int width, int height) {
+  CanContinue(__FILE__, __LINE__);
+  const int stride = CImageFile::WidthBytes(width * (bitsPerPixel / 8));
+  if (!CImageFile::FlipRows(rows, stride, height)) {
+    throw static_cast<int>(QueryCanContinue() ? IMG_CREATE_FAILED : IMG_CANCELLED);
+  }
   PutRows(image, rows, bitsPerPixel, width, height);
-  FlipUpright(image);
 }
 
 RECT PutTopDownRowsFitted(CImage* image, const BYTE* rows, int bitsPerPixel, int width,

@@ -8,8 +8,9 @@ class CImage;
 
 namespace imagefile {
 
-// The image made at the picture's size.
-void PutTopDownRows(CImage* image, const BYTE* rows, int bitsPerPixel, int width, int height);
+// The image made at the picture's size. The rows are turned over in place first, so no second
+// copy of the picture is ever needed.
+void PutTopDownRows(CImage* image, BYTE* rows, int bitsPerPixel, int width, int height);
 
 // The fitted-load rules of CImageFile::PutPixelsFitted for top-down rows; a target that is not
 // positive fails. The rows are drawn as a bottom-up bitmap and the whole image then flipped, so

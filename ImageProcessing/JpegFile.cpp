@@ -9,6 +9,7 @@
 #include <utility>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "ImageProcessing/Image.h"
 #include "ImageProcessing/ImageFilePlacement.h"
@@ -37,6 +38,9 @@ constexpr int kFourComponentPath = -1;
 struct JumpingErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
+  // Set before a jump, read after it.
+  volatile bool headerRead = false;
+  volatile bool endedEarly = false;
 };
 
 void ExitThroughJump(j_common_ptr info) {
@@ -45,6 +49,16 @@ void ExitThroughJump(j_common_ptr info) {
   // The object is destroyed here and only here on this road.
   jpeg_destroy(info);
   std::longjmp(manager->jump, 1);
+}
+
+// A file that ends before its picture does makes libjpeg warn and fill the rest with grey; here
+// that is a damaged file. Other warnings are only counted, as libjpeg does past the first.
+void FailAtPrematureEnd(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
+    reinterpret_cast<JumpingErrorManager*>(info->err)->endedEarly = true;
+    ExitThroughJump(info);
+  }
+  if (level < 0) ++info->err->num_warnings;
 }
 
 struct LibjpegOutcome {
@@ -64,14 +78,18 @@ void DecodeWithLibjpeg(std::FILE* stream, const int* maxSize, int* outSize, doub
   BYTE* volatile rows = nullptr;
   info.err = jpeg_std_error(&errors.pub);
   errors.pub.error_exit = ExitThroughJump;
+  errors.pub.emit_message = FailAtPrematureEnd;
   if (setjmp(errors.jump)) {
     if (rows) FreeVirtualMemory(rows);
-    out->code = IMG_FAILED;
+    // Picture data that end before the picture does are a damaged file, as for the own
+    // decoder; a header cut short stays a failed decode.
+    out->code = errors.endedEarly && errors.headerRead ? IMG_READ_ERROR : IMG_FAILED;
     return;
   }
   jpeg_create_decompress(&info);
   jpeg_stdio_src(&info, stream);
   jpeg_read_header(&info, TRUE);
+  errors.headerRead = true;
   const int width = static_cast<int>(info.image_width);
   const int height = static_cast<int>(info.image_height);
   out->width = width;

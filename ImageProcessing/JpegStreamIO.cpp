@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "ImageProcessing/JpegDecoder.h"
-#include "platform/fs.h"
 
 namespace jpegstream {
 
@@ -125,16 +124,15 @@ void WriteStreamBands(CImageFile& file, const std::string& path, const JpegEncod
       if (answer == kJpegEncodeFinished) break;
     }
     if (answer != kJpegEncodeFinished) Fail(IMG_NOT_AVAILABLE);
+    if (!file.Commit()) Fail(IMG_OPEN_FAILED);
   } catch (int thrown) {
     code = thrown;
   } catch (...) {
     code = IMG_OPEN_FAILED;
   }
+  // Without the commit the new file is gone and the old one is as it was.
   file.Close();
-  if (code != IMG_OK) {
-    fs::DeleteFile(path);
-    throw code;
-  }
+  if (code != IMG_OK) throw code;
 }
 
 void WriteStream(CImageFile& file, const std::string& path, const JpegEncodeParams& params,

@@ -43,8 +43,8 @@ ChunkSource MemorySource(const BYTE* data, int length);
 // EFF the mask plane rows; maskPlane null writes a three-component JPEG). Throws
 // IMG_FILE_NOT_FOUND when the file cannot be created, IMG_READ_ERROR when the block cannot be
 // had or a band does not fit it, IMG_NOT_AVAILABLE for an encoder refusal, IMG_OPEN_FAILED for
-// a failed write. A stream that was not finished is removed again, so no cut-off file is left
-// behind looking like a picture.
+// a failed write or commit. A stream that was not finished never takes the target's place: no
+// cut-off file is left behind looking like a picture, and an old file there stays as it was.
 // Hands the encoder the band of rowCount rows from firstRow (top row 0): packed R, G, B rows
 // and, for EFF, mask rows. Either points into the caller's data or at buffers it filled; both
 // stay valid until the next call. May throw a result code.

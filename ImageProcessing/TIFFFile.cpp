@@ -53,6 +53,35 @@ TIFF* OpenTiff(const std::string& path) {
   return tif;
 }
 
+// The strip or tile table against the file's length, before the raster is had: every piece
+// must lie inside the file, and uncompressed pieces must hold every row.
+bool DataFitsTheFile(TIFF* tif, std::uint64_t fileLength, uint16_t compression, uint32_t height) {
+  const bool tiled = TIFFIsTiled(tif) != 0;
+  const uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  uint64_t* offsets = nullptr;
+  uint64_t* sizes = nullptr;
+  if (count == 0 ||
+      !TIFFGetField(tif, tiled ? TIFFTAG_TILEOFFSETS : TIFFTAG_STRIPOFFSETS, &offsets) ||
+      !TIFFGetField(tif, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &sizes) ||
+      !offsets || !sizes) {
+    return false;
+  }
+  std::uint64_t total = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (sizes[i] > fileLength || offsets[i] > fileLength - sizes[i]) return false;
+    total += sizes[i];
+  }
+  if (compression != COMPRESSION_NONE) return true;
+  uint16_t planar = PLANARCONFIG_CONTIG;
+  uint16_t samples = 1;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  const std::uint64_t planes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
+  const std::uint64_t needed = tiled ? static_cast<std::uint64_t>(TIFFTileSize64(tif)) * count
+                                     : static_cast<std::uint64_t>(TIFFScanlineSize64(tif)) * height * planes;
+  return total >= needed;
+}
+
 }  // namespace
 
 BYTE* CTiffFile::ReadRaster(const std::string& path, const int* maxSize, int* outSize,
@@ -78,11 +107,15 @@ BYTE* CTiffFile::ReadRaster(const std::string& path, const int* maxSize, int* ou
     throw static_cast<int>(IMG_UNSUPPORTED);
   }
   if (!IsImageSizeAllowed(w, h)) throw static_cast<int>(IMG_NO_MEMORY);
+  fs::FileInfo info;
+  if (!fs::GetFileInfo(path, &info) || !DataFitsTheFile(tif.get(), info.size, compression, h)) {
+    throw static_cast<int>(IMG_READ_ERROR);
+  }
   const std::int64_t bytes = std::int64_t{4} * w * h;
   pixelconvert::PageBuffer raster(pixelconvert::AllocBytes(bytes));
   if (!raster) throw static_cast<int>(IMG_NO_MEMORY);
-  // 0: go on past a damaged strip.
-  if (!TIFFReadRGBAImage(tif.get(), w, h, reinterpret_cast<uint32_t*>(raster.get()), 0)) {
+  // 1: a damaged strip or tile fails the read instead of leaving grey rows.
+  if (!TIFFReadRGBAImage(tif.get(), w, h, reinterpret_cast<uint32_t*>(raster.get()), 1)) {
     throw static_cast<int>(IMG_READ_ERROR);
   }
   if (!SwapRedBlue32(raster.get(), static_cast<int>(4 * w), static_cast<int>(h))) {

@@ -46,9 +46,9 @@ BOOL Guarded(Body body) {
 
 }  // namespace
 
-CScript::~CScript() {
-  if (m_mode != Mode::kNone) Close();
-}
+CScript::~CScript() { Abandon(); }
+
+void CScript::Abandon() { Reset(); }
 
 void CScript::Reset() {
   m_strPath.clear();
@@ -84,8 +84,10 @@ BOOL CScript::OpenRead(const std::string& path) {
 BOOL CScript::OpenWrite(const std::string& path) {
   return Guarded([&] {
     SCRIPT_CHECK(m_mode == Mode::kNone);
-    // Create or empty the file now, so a file that cannot be written fails the open.
-    SCRIPT_CHECK(!path.empty() && fs::WriteFileBytes(path, std::string()));
+    // A file that cannot be written fails the open; the probe's new file is removed at once.
+    fs::AtomicReplace probe;
+    SCRIPT_CHECK(!path.empty() && probe.Open(path));
+    probe.Drop();
     m_text.clear();
     m_pos = 0;
     m_strPath = path;
@@ -99,7 +101,7 @@ BOOL CScript::Close() {
   BOOL result = TRUE;
   if (m_mode == Mode::kWrite) {
     try {
-      result = fs::WriteFileBytes(m_strPath, m_text) ? TRUE : FALSE;
+      result = fs::OverwriteFile(m_strPath, m_text.data(), m_text.size()) ? TRUE : FALSE;
     } catch (...) {
       result = FALSE;
     }

@@ -4,9 +4,10 @@
 //
 // On disk the text is code page 932 with CR LF line ends; inside it is UTF-8. A file is taken in
 // whole when it is opened for reading (converted once, so no scan ever meets a trail byte) and
-// written in whole, through an atomic replace, when it is closed after writing. A character code
-// page 932 holds twice is written in the form the last file read by the object used for it, so a
-// file read and written back keeps its bytes.
+// written in whole, through an atomic replace, when it is closed after writing: until then, and
+// for good when the write is abandoned, the old file stays as it was. A character code page 932
+// holds twice is written in the form the last file read by the object used for it, so a file read
+// and written back keeps its bytes.
 #include <cstddef>
 #include <string>
 
@@ -18,16 +19,19 @@ class CScript {
   CScript() = default;
   CScript(const CScript&) = delete;
   CScript& operator=(const CScript&) = delete;
-  // An object still open for writing writes what it holds.
+  // An object still open for writing abandons the write.
   virtual ~CScript();
 
   // Fails when a file is already open, the file cannot be read, is larger than
   // kMaxFileSize, or holds bytes that are not code page 932.
   BOOL OpenRead(const std::string& path);
-  // Fails when a file is already open or the file cannot be created; an existing file is emptied.
+  // Fails when a file is already open or the file cannot be created (never through a link, never
+  // a read-only file); an existing file is left as it is until Close.
   BOOL OpenWrite(const std::string& path);
   // 0 when no file is open, or when the written text could not be stored; else 1.
   BOOL Close();
+  // Closes without storing anything: a write that failed part-way leaves the old file.
+  void Abandon();
 
   // The path of the open file; empty while none is open.
   const std::string& GetFilePath() const { return m_strPath; }

@@ -20,14 +20,15 @@ BOOL ScriptGuarded(Body body) {
   }
 }
 
-// Closes the script when a read or write leaves early; a write keeps what it had written.
+// Closes the script when a read or write leaves early; a write that leaves early is abandoned,
+// so the file it was replacing stays as it was.
 class CScriptCloseGuard {
  public:
   explicit CScriptCloseGuard(CScript* script) : m_script(script) {}
   CScriptCloseGuard(const CScriptCloseGuard&) = delete;
   CScriptCloseGuard& operator=(const CScriptCloseGuard&) = delete;
   ~CScriptCloseGuard() {
-    if (m_script) m_script->Close();
+    if (m_script) m_script->Abandon();
   }
   BOOL Close() {
     CScript* script = m_script;

@@ -35,6 +35,7 @@ BOOL DeleteFolderContentsExcept(const std::string& folder, const std::vector<std
 // folder is made readable by all and writable by its owner only.
 BOOL CreateFolderPath(const std::string& folder);
 
-// Writes size bytes to a new or truncated file (never through a link); FALSE for an empty path,
-// null data, or when the file cannot be created or written.
+// Writes size bytes as the file's new content (never through a link); a failed write leaves an
+// old file there as it was. FALSE for an empty path, null data, or when the file cannot be
+// created or written.
 BOOL WriteBufferToFile(const std::string& path, const void* data, UINT size);

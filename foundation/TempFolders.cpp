@@ -25,7 +25,11 @@ BOOL WorkFolder(std::string* out, const char* name, BOOL create) {
   std::string entry = path;
   if (entry.back() == '\\') entry.pop_back();
   fs::FileInfo info;
-  if (fs::GetFileInfo(entry, &info, false) && info.isLink) fs::DeleteFile(entry);
+  if (fs::GetFileInfo(entry, &info, false)) {
+    if (info.isLink) fs::DeleteFile(entry);
+    // Someone else's folder under a work folder's name is never written into.
+    else if (!fs::IsOwnedByUser(entry)) return FALSE;
+  }
   if (create && !CreateFolderPath(path)) return FALSE;
   *out = std::move(path);
   return TRUE;

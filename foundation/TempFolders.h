@@ -1,7 +1,8 @@
 #pragma once
 // The temporary work folders. They keep their names but live in the program's private per-user
 // temporary folder (mode 0700, see fs::GetTempPath), so no other user can see or plant them.
-// A link found under a work folder's name is removed, never followed.
+// A link found under a work folder's name is removed, never followed; an entry there that the
+// user does not own makes the getter fail.
 #include <string>
 
 #include "platform/types.h"
@@ -13,8 +14,8 @@ std::string GetTempFolder();
 
 // The temporary folder followed by the work folder's name. Five names end with a backslash,
 // three ("TRVXTempDecode", "TRVXTempEncode", "TRVXTempPackage") do not. With create the folder
-// is made when missing. FALSE (out unchanged) without a temporary folder, or with create when
-// the folder could not be made.
+// is made when missing. FALSE (out unchanged) without a temporary folder, when another user's
+// entry holds the name, or with create when the folder could not be made.
 BOOL GetTempImageFolder(std::string* out, BOOL create);             // "TRVXTempImage\"
 BOOL GetTempSaveImageFolder(std::string* out, BOOL create);         // "TRVXTempSaveImage\"
 BOOL GetTempClipFolder(std::string* out, BOOL create);              // "TRVXTempClip\"

@@ -67,11 +67,12 @@ bool GetFileInfo(const std::string& path, FileInfo* info, bool followLinks = tru
 
 // Reads a whole regular file (opened as above); false when it cannot be opened or read.
 bool ReadFileBytes(const std::string& path, std::string* bytes);
-// Replaces a file's content through a temporary file in the same folder and a rename, so a
-// failed write leaves the old file whole. Fails for a read-only file.
+// Replaces a settings or profile file through AtomicReplace. A link at the path is followed
+// (users link their configuration files on purpose); a dangling one fails. Fails for a
+// read-only file.
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
-// Creates or truncates the file and writes the bytes; never writes through a link and fails
-// for a read-only file.
+// Creates or replaces the file with the bytes through AtomicReplace; never through a link, and
+// fails for a read-only file.
 bool OverwriteFile(const std::string& path, const void* data, std::size_t size);
 
 // Sets or clears the read-only state (the write bits) of a file or folder; not through a link.
@@ -79,9 +80,62 @@ bool SetReadOnly(const std::string& path, bool readOnly);
 // Deletes a file or a link (never its target). Fails for a read-only file and for a folder.
 bool DeleteFile(const std::string& path);
 // Copies a regular file; with failIfExists an existing target is left alone and false returned.
+// An existing target is replaced through AtomicReplace, so a failed copy leaves it whole.
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
 // Renames a file or folder; false when the target exists.
 bool MoveFile(const std::string& from, const std::string& to);
+
+// ---- replacing a file ----------------------------------------------------------------------
+
+// The one way to write a file that may exist, so that a failed save never changes the old file.
+//
+// Open makes a new file beside the target (same folder, created exclusively, never through a
+// link); Write fills it; Commit flushes it to the disk (fsync) and renames it over the target,
+// which keeps the old file's permission bits (and, where the process may, its owner). Anything that fails, and destruction before a
+// Commit, removes the new file: the old one is untouched, byte for byte.
+//
+// A folder that lets the user change the file but not create one gets the file written in
+// place instead: its old bytes are kept in memory (so such a file is limited to kMaxInPlaceBytes)
+// and written back, with the old length, when the write fails or is dropped.
+//
+// Open fails for a read-only file, for anything but a regular file, and for a link unless
+// links are followed, in which case a dangling link fails too. After a failed Write every
+// further Write and the Commit fail.
+class AtomicReplace {
+ public:
+  enum Links { kRefuseLinks, kFollowLinks };
+  static constexpr std::uint64_t kMaxInPlaceBytes = std::uint64_t{1} << 30;
+
+  AtomicReplace() = default;
+  ~AtomicReplace();
+  AtomicReplace(const AtomicReplace&) = delete;
+  AtomicReplace& operator=(const AtomicReplace&) = delete;
+
+  bool Open(const std::string& path, Links links = kRefuseLinks);
+  bool IsOpen() const { return m_fd >= 0; }
+  bool Write(const void* data, std::size_t size);
+  // True when the new content has taken the target's place. The handle is closed either way.
+  bool Commit();
+  // Gives up the write and leaves the old file as it was; nothing happens when none is open.
+  void Drop();
+
+ private:
+  bool Flush();
+  void Reset();
+
+  int m_fd = -1;
+  std::string m_target;  // native
+  std::string m_temp;    // native; empty while writing in place
+  std::string m_buffer;
+  std::string m_oldBytes;  // in place only
+  std::uint64_t m_written = 0;
+  unsigned m_mode = 0;
+  unsigned m_uid = 0;
+  unsigned m_gid = 0;
+  bool m_replacing = false;  // the target existed when the write began
+  bool m_failed = false;
+  std::uint64_t m_touchedEnd = 0;  // in place: the bytes before it may differ from the old ones
+};
 
 // ---- folders ------------------------------------------------------------------------------
 

@@ -1,8 +1,5 @@
 // Files and folders by Windows-form path.
 #include <fcntl.h>
-#include <limits.h>
-#include <stdio.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,40 +72,15 @@ bool GetFileInfo(const std::string& path, FileInfo* info, bool followLinks) {
 }
 
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {
-  std::string native = ToNativePath(path);
-  if (native.empty()) return false;
-  struct stat st;
-  mode_t mode = 0644;
-  if (lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    // A settings file may be a link into a managed folder: replace the file it names.
-    char real[PATH_MAX];
-    if (!realpath(native.c_str(), real)) return false;
-    native = real;
-  }
-  if (stat(native.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode) || IsReadOnlyMode(st.st_mode)) return false;
-    mode = st.st_mode & 07777;
-  }
-  std::string temp = native + ".zufXXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && fchmod(fd, mode) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok) ok = rename(temp.c_str(), native.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  AtomicReplace file;
+  return file.Open(path, AtomicReplace::kFollowLinks) && file.Write(bytes.data(), bytes.size()) &&
+         file.Commit();
 }
 
 bool OverwriteFile(const std::string& path, const void* data, std::size_t size) {
-  const std::string native = EntryPath(path);
-  if (native.empty() || (!data && size > 0)) return false;
-  struct stat st;
-  if (lstat(native.c_str(), &st) == 0 && (S_ISLNK(st.st_mode) || IsReadOnlyMode(st.st_mode))) return false;
-  const int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, static_cast<const char*>(data), size);
-  ok = close(fd) == 0 && ok;
-  return ok;
+  if (!data && size > 0) return false;
+  AtomicReplace file;
+  return file.Open(path, AtomicReplace::kRefuseLinks) && file.Write(data, size) && file.Commit();
 }
 
 bool SetReadOnly(const std::string& path, bool readOnly) {
@@ -137,7 +109,8 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
   const std::string dst = ToNativePath(to);
   if (src.empty() || dst.empty()) return false;
   struct stat st;
-  if (lstat(dst.c_str(), &st) == 0) {
+  const bool exists = lstat(dst.c_str(), &st) == 0;
+  if (exists) {
     if (failIfExists || S_ISLNK(st.st_mode) || !S_ISREG(st.st_mode) || IsReadOnlyMode(st.st_mode)) return false;
   }
   const int in = detail::OpenNativeForReading(src);
@@ -145,13 +118,28 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
     if (in >= 0) close(in);
     return false;
   }
-  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC);
-  const int out = open(dst.c_str(), flags, st.st_mode & 0777);
+  if (exists) {
+    AtomicReplace out;
+    bool ok = out.Open(to, AtomicReplace::kRefuseLinks);
+    char buf[65536];
+    while (ok) {
+      const ssize_t n = read(in, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok = n == 0 && out.Commit();
+        break;
+      }
+      ok = out.Write(buf, static_cast<std::size_t>(n));
+    }
+    close(in);
+    return ok;
+  }
+  const int out = open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777);
   if (out < 0) {
     close(in);
     return false;
   }
-  bool ok = CopyContent(in, out);
+  bool ok = CopyContent(in, out) && fsync(out) == 0;
   ok = close(out) == 0 && ok;
   close(in);
   if (!ok) unlink(dst.c_str());

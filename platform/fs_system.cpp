@@ -1,4 +1,5 @@
 // The temporary folder, temporary files, special folders, the module file and the version.
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -92,6 +94,26 @@ std::string DocumentsFolder() {
   return home;
 }
 
+std::string NameOf(const std::string& native) { return native.substr(native.rfind('/') + 1); }
+
+// The first (by name) of the earlier fallback folders in base that is still a private folder of
+// this user; folders of the same pattern made by anyone else are passed over.
+std::string FindFallbackRoot(const std::string& base, const std::string& prefix) {
+  DIR* dir = opendir(base.c_str());
+  if (!dir) return "";
+  std::set<std::string> names;
+  while (const dirent* e = readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) names.insert(name);
+  }
+  closedir(dir);
+  const std::string folder = base == "/" ? "" : base;
+  for (const std::string& name : names) {
+    if (IsPrivateFolder(folder + "/" + name)) return folder + "/" + name;
+  }
+  return "";
+}
+
 }  // namespace
 
 bool GetTempPath(std::string* out) {
@@ -104,19 +126,29 @@ bool GetTempPath(std::string* out) {
     *out = WindowsFolder(root);
     return !out->empty();
   }
-  // The name is taken by someone else or by a link: use a fresh private folder instead, the
-  // same one for the rest of the run.
+  // The name is taken by someone else or by a link: use a private folder "zuf-<uid>-XXXXXX"
+  // instead, made once and found again by later runs, the same one for the rest of this run.
   static std::mutex mutex;
   static std::map<std::string, std::string> fallback;
   std::lock_guard<std::mutex> lock(mutex);
   auto it = fallback.find(base);
   if (it == fallback.end() || !IsPrivateFolder(it->second)) {
-    std::string pattern = root + "-XXXXXX";
-    if (!mkdtemp(pattern.data())) return false;
-    it = fallback.insert_or_assign(base, pattern).first;
+    std::string found = FindFallbackRoot(base, NameOf(root) + "-");
+    if (found.empty()) {
+      found = root + "-XXXXXX";
+      if (!mkdtemp(found.data())) return false;
+    }
+    it = fallback.insert_or_assign(base, found).first;
   }
   *out = WindowsFolder(it->second);
   return !out->empty();
+}
+
+bool IsOwnedByUser(const std::string& path) {
+  std::string native = ToNativePath(path);
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  struct stat st;
+  return !native.empty() && lstat(native.c_str(), &st) == 0 && st.st_uid == geteuid();
 }
 
 bool GetTempFileName(const std::string& folder, const std::string& prefix, std::string* out) {

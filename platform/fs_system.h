@@ -9,9 +9,13 @@ namespace fs {
 
 // The program's temporary folder in Windows form with a trailing backslash. It is a private
 // per-user folder "zuf-<uid>" inside $TMPDIR (else /tmp), mode 0700, checked to be a real
-// folder owned by the user; when that name is taken by anything else, a fresh private folder
-// made with mkdtemp is used instead. False when neither can be had.
+// folder owned by the user; when that name is taken by anything else, a private folder
+// "zuf-<uid>-XXXXXX" beside it is used instead: made once with mkdtemp and found again by later
+// runs (one the user does not own is never used). False when neither can be had.
 bool GetTempPath(std::string* out);
+
+// True when the entry itself (a link is not followed) belongs to the running user.
+bool IsOwnedByUser(const std::string& path);
 
 // Creates a new, empty file "<prefix, 3 characters><hex>.tmp" in folder, exclusively, and
 // returns its Windows-form path.

@@ -96,12 +96,19 @@ std::string UserSettings::FilePath() const {
 }
 
 bool UserSettings::EnsureFolder() const {
-  const std::string folder = fs::FromNativePath(NativeConfigHome() + "/" + m_company);
+  // Every missing folder down to the company's, the configuration folder's parents included,
+  // is made private to the user.
+  const std::string native = NativeConfigHome() + "/" + m_company;
   fs::FileInfo info;
-  if (fs::GetFileInfo(folder, &info)) return info.isDirectory;
-  const std::string home = fs::FromNativePath(NativeConfigHome());
-  if (!fs::GetFileInfo(home, &info) && !fs::CreateDirectory(home, 0700)) return false;
-  return fs::CreateDirectory(folder, 0700);
+  for (std::size_t end = native.find('/', 1);; end = native.find('/', end + 1)) {
+    const std::string level = fs::FromNativePath(native.substr(0, end));
+    if (!fs::GetFileInfo(level, &info)) {
+      if (!fs::CreateDirectory(level, 0700) && !fs::GetFileInfo(level, &info)) return false;
+    } else if (!info.isDirectory) {
+      return false;
+    }
+    if (end == std::string::npos) return true;
+  }
 }
 
 std::string UserSettings::GetString(const std::string& section, const std::string& entry,

@@ -110,4 +110,20 @@ TEST(TempFolders, ALinkPlantedUnderAWorkFolderNameIsNeverFollowed) {
   EXPECT_EQ(std::distance(stdfs::directory_iterator(victim), stdfs::directory_iterator()), 1);
 }
 
+TEST(TempFolders, AWorkFolderOfAnotherUserIsNotUsed) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can leave another user's folder here";
+  const std::string planted = PrivateRoot() + "/TRVXTempClip";
+  stdfs::create_directories(planted);
+  ASSERT_EQ(chown(planted.c_str(), 65534, 65534), 0);
+  std::string clip = "unchanged";
+  EXPECT_FALSE(GetTempClipFolder(&clip, TRUE));
+  EXPECT_FALSE(GetTempClipFolder(&clip, FALSE));
+  EXPECT_EQ(clip, "unchanged");
+  std::string file;
+  EXPECT_FALSE(CreateTempClipFile(&file, TRUE));
+  EXPECT_TRUE(stdfs::is_empty(planted));
+  // The user's own folders go on working.
+  EXPECT_TRUE(GetTempImageFolder(&file, TRUE));
+}
+
 }  // namespace

@@ -56,13 +56,14 @@ BmpSpec Palette4(int width, int height) {
 
 }  // namespace
 
-// Every prefix of a file: short headers and tables give 3, a file without pixel data gives 3,
-// and pixel data cut short are read as far as they go.
+// Every prefix of a file: short headers and tables give 3, and so do pixel data cut short (a
+// file that cannot hold its rows is damaged, not a picture with grey rows). Only the last
+// row's padding may be missing.
 TEST(BMPFileHostile, TruncatedAtEveryField) {
   struct Case {
     const char* name;
     Bytes file;
-    std::size_t dataStart;
+    std::size_t lastRowPadding;
     int (*read)(const std::string&);
   };
   BmpSpec core = Palette4(5, 3);
@@ -73,15 +74,16 @@ TEST(BMPFileHostile, TruncatedAtEveryField) {
   work.bits = 32;
   work.pixelData = Bytes(24, 0x44);
   const Case cases[] = {
-      {"info header", BuildBmp(Palette4(5, 3)), 14 + 40 + 64, ReadRawCode},
-      {"info header, load", BuildBmp(Palette4(5, 3)), 14 + 40 + 64, LoadCode},
-      {"core header", BuildBmp(core), 14 + 12 + 48, ReadRawCode},
-      {"work file", BuildBmp(work), 54, ReadRaw32Code},
+      // 5 pixels of 4 bits: 3 bytes a row, padded to 4.
+      {"info header", BuildBmp(Palette4(5, 3)), 1, ReadRawCode},
+      {"info header, load", BuildBmp(Palette4(5, 3)), 1, LoadCode},
+      {"core header", BuildBmp(core), 1, ReadRawCode},
+      {"work file", BuildBmp(work), 0, ReadRaw32Code},
   };
   for (const Case& c : cases) {
     for (std::size_t cut = 0; cut < c.file.size(); ++cut) {
       const std::string path = WriteFixture("cut.bmp", Bytes(c.file.begin(), c.file.begin() + cut));
-      const int expected = cut <= c.dataStart ? IMG_READ_ERROR : IMG_OK;
+      const int expected = cut < c.file.size() - c.lastRowPadding ? IMG_READ_ERROR : IMG_OK;
       EXPECT_EQ(c.read(path), expected) << c.name << " cut at " << cut;
     }
   }

@@ -8,6 +8,7 @@
 
 #include "platform/fs.h"
 #include "platform/fs_system.h"
+#include "tests/common/ChildProcess.h"
 #include "tests/common/TempFolder.h"
 
 namespace {
@@ -67,6 +68,37 @@ TEST(FsSystem, TempPathNeverGoesThroughALinkPlantedUnderItsName) {
   std::string again;
   ASSERT_TRUE(fs::GetTempPath(&again));
   EXPECT_EQ(again, temp);  // the same fallback for the rest of the run
+}
+
+// Each run is a child here: the fallback folder is made by the first and found by the next,
+// while a folder of the same pattern owned by someone else is passed over.
+TEST(FsSystem, TheFallbackRootIsMadeOnceAndReusedByLaterRuns) {
+  std::filesystem::create_directory_symlink(zuftest::TempFolder(), PrivateRoot());
+  if (geteuid() == 0) {
+    const std::string foreign = PrivateRoot() + "-000000";  // sorts before any mkdtemp name
+    std::filesystem::create_directory(foreign);
+    ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+  }
+  const std::string answer = zuftest::TempFolder() + "/answer";
+  auto run = [&] {
+    return zuftest::RunInChild([&] {
+      std::string temp;
+      if (!fs::GetTempPath(&temp)) return 1;
+      zuftest::WriteNativeFile(answer, fs::ToNativePath(temp));
+      return 0;
+    });
+  };
+  ASSERT_EQ(run(), 0);
+  const std::string first = zuftest::ReadNativeFile(answer);
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(zuftest::ReadNativeFile(answer), first);
+  EXPECT_EQ(first.rfind(PrivateRoot() + "-", 0), 0u) << first;
+  EXPECT_NE(first, PrivateRoot() + "-000000/");
+  std::size_t fallbacks = 0;
+  for (const auto& e : std::filesystem::directory_iterator(zuftest::TempFolder() + "/tmp")) {
+    fallbacks += e.path().filename().string().rfind("zuf-", 0) == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(fallbacks, geteuid() == 0 ? 3u : 2u);  // the link, the one fallback, the foreign one
 }
 
 TEST(FsSystem, TempFileNamesAreNewEmptyAndUnique) {

@@ -112,3 +112,20 @@ TEST(Settings, MachineKeysListTheirDirectSubkeysOnce) {
   EXPECT_FALSE(settings::GetMachineSubkeys("Other", "Software", &subkeys));
   EXPECT_FALSE(settings::GetMachineSubkeys("Morva", "Software", nullptr));
 }
+
+TEST(Settings, MissingParentsOfTheConfigFolderAreMadePrivate) {
+  const std::string home = zuftest::TempFolder() + "/new/deeper/config";
+  setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  settings::UserSettings store("Morva", "Frame Editor");
+  ASSERT_TRUE(store.SetInt("App Info", "Zoom", 5));
+  EXPECT_EQ(store.GetInt("App Info", "Zoom", 0), 5);
+  for (const std::string& level : {zuftest::TempFolder() + "/new", home, home + "/Morva"}) {
+    struct stat st;
+    ASSERT_EQ(stat(level.c_str(), &st), 0) << level;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << level;
+  }
+  // A file where a folder should be fails the save instead of passing.
+  zuftest::WriteNativeFile(zuftest::TempFolder() + "/blocked", "");
+  setenv("XDG_CONFIG_HOME", (zuftest::TempFolder() + "/blocked/config").c_str(), 1);
+  EXPECT_FALSE(settings::UserSettings("Morva", "Frame Editor").SetInt("App Info", "Zoom", 5));
+}

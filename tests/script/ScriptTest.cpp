@@ -262,11 +262,22 @@ TEST(ScriptWriting, TextThatWouldBreakTheLinesIsRefused) {
   EXPECT_EQ(ReadFile("r.txt"), "ok\r\n");
 }
 
-TEST(ScriptWriting, OpenWriteEmptiesAnExistingFileAndFailsWhereItCannotCreate) {
+TEST(ScriptWriting, TheOldFileStaysUntilCloseAndAnAbandonedWriteKeepsIt) {
   const std::string path = WriteFile("old.txt", "old content\r\n");
   CScript script;
   ASSERT_TRUE(script.OpenWrite(path));
-  EXPECT_EQ(ReadFile("old.txt"), "");
+  EXPECT_TRUE(script.WriteLine("new"));
+  EXPECT_EQ(ReadFile("old.txt"), "old content\r\n");
+  script.Abandon();
+  EXPECT_EQ(ReadFile("old.txt"), "old content\r\n");
+  EXPECT_FALSE(script.Close());  // nothing open any more
+  {
+    CScript dropped;
+    ASSERT_TRUE(dropped.OpenWrite(path));
+    EXPECT_TRUE(dropped.WriteLine("new"));
+  }  // destroyed while open: abandoned, not stored
+  EXPECT_EQ(ReadFile("old.txt"), "old content\r\n");
+  ASSERT_TRUE(script.OpenWrite(path));
   EXPECT_TRUE(script.Close());
   EXPECT_EQ(ReadFile("old.txt"), "");
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "Script/UDLScript.h"
@@ -150,8 +151,8 @@ TEST(UDLScriptWrite, PaperAndMarginWithoutKeyFailTheWrite) {
     script.SetPaperSize(c.paper);
     script.SetMarginType(c.margin);
     EXPECT_FALSE(script.Write(WinPath("bad.usd"))) << c.paper << "/" << c.margin;
-    // Closed as far as it was written.
-    EXPECT_EQ(ReadFile("bad.usd").rfind("[HEADER]\r\nHdRevision=02.10\r\n", 0), 0u);
+    // Nothing of the part-way text is stored: no file where there was none.
+    EXPECT_FALSE(std::filesystem::exists(scripttest::NativePath("bad.usd")));
     EXPECT_EQ(script.GetFilePath(), "");
   }
 }
@@ -164,8 +165,10 @@ TEST(UDLScriptWrite, DrawCharAndUnknownEntriesFailTheWrite) {
     e[1].type = type;
     script.SetEntryCount(2);
     script.SetEntries(e);
+    // A refused line part-way leaves the file being replaced as it was.
+    scripttest::WriteFile("c.usd", "old frame\r\n");
     EXPECT_FALSE(script.Write(WinPath("c.usd"))) << type;
-    EXPECT_NE(ReadFile("c.usd").find("[PAGE]\r\nDrawLine(0,0,0,0,0,0,0,0)\r\n"), std::string::npos);
+    EXPECT_EQ(ReadFile("c.usd"), "old frame\r\n");
   }
   CUDLScript missing;
   missing.SetEntryCount(2);

@@ -1,0 +1,1 @@
+zuf_bench(load DEPS imaging gdi)
