@@ -1,5 +1,6 @@
 #include "Script/DSCUSMFile.h"
 
+#include <cstdio>
 #include <random>
 
 #include "ImageProcessing/Image.h"
@@ -251,8 +252,10 @@ int CDSCUSMFile::CopySetFiles(const std::string& folder) {
 // folder where a page belongs), undoes every move made so far and fails the save.
 void CDSCUSMFile::SwapInSet(const std::string& staging) {
   const std::string target = GetFolderPart(m_strSetFilePath);
-  std::vector<std::string> members = ListFiles(staging);
-  members.push_back(GetSetFileTitle());  // the companion folder, last
+  // The set file, the pages in area order, then the companion folder.
+  std::vector<std::string> members = {GetFileNamePart(m_strSetFilePath, TRUE)};
+  GetPageFileNames(&members);
+  members.push_back(GetSetFileTitle());
   const std::string backup = MakePrivateFolder(target, GetSetFileTitle() + ".old-");
 
   struct Move {
