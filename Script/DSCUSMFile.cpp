@@ -1,0 +1,288 @@
+#include "Script/DSCUSMFile.h"
+
+#include <cstdio>
+#include <random>
+
+#include "ImageProcessing/Image.h"
+#include "ImageProcessing/ImageFile.h"
+#include "ImageProcessing/JpegFile.h"
+#include "Script/CtfFile.h"
+#include "Script/ScriptGuard.h"
+#include "Script/UDLScript.h"
+#include "foundation/Folders.h"
+#include "foundation/Paths.h"
+#include "foundation/TempFolders.h"
+#include "layout/LayoutManager.h"
+#include "platform/fs.h"
+#include "platform/fs_find.h"
+#include "platform/profile.h"
+
+namespace {
+
+constexpr char kHeaderSection[] = "HEADER";
+constexpr char kLayoutScriptName[] = "usmtemp.usd";
+constexpr char kSetThumbnailName[] = "THUMB.USF";
+constexpr int kCameraThumbnailQuality = 70;
+constexpr int kBackgroundSampling = 1;
+constexpr int kSetThumbnailQuality = 90;
+// The code a failure to keep the set under its size limit is thrown with.
+constexpr int kSizeLimitCode = 2;
+
+constexpr DSCAreaRecord kCameraAreas[] = {{17, 2}, {17, 0}, {18, 0}, {18, 2},
+                                          {16, 0}, {16, 2}, {0, 0},  {0, 2}};
+// The area whose page keeps the layout's own geometry: the layout is drawn for it.
+constexpr DSCAreaRecord kLayoutArea = {17, 2};
+
+bool HasCompanionExtension(const std::string& name) {
+  const std::string ext = GetFileExtension(name);
+  return PathEqualsNoCase(ext, ".eff") || PathEqualsNoCase(ext, ".ctf") ||
+         PathEqualsNoCase(ext, ".usf");
+}
+
+// The plain files directly in folder (no folders, no links).
+std::vector<std::string> ListFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  fs::FindFile find;
+  SCRIPT_REQUIRE(find.First(JoinPath(folder, "*.*")));
+  do {
+    const fs::FindData& d = find.Data();
+    if (!d.isDirectory && !d.isLink) names.push_back(d.name);
+  } while (find.Next());
+  return names;
+}
+
+void CopyInto(const std::string& fromFolder, const std::string& name, const std::string& toFolder) {
+  SCRIPT_REQUIRE(fs::CopyFile(JoinPath(fromFolder, name), JoinPath(toFolder, name), false));
+}
+
+// A new folder beside the target, made exclusively and readable by its owner only.
+std::string MakePrivateFolder(const std::string& parent, const std::string& stem) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+    const std::string path = JoinPath(parent, stem + suffix);
+    if (fs::CreateDirectory(path, 0700)) return path;
+  }
+  SCRIPT_REQUIRE(false);
+  return std::string();
+}
+
+bool PathKind(const std::string& path, bool* isFolder) {
+  fs::FileInfo info;
+  if (!fs::GetFileInfo(path, &info, false)) return false;
+  *isFolder = info.isDirectory && !info.isLink;
+  return true;
+}
+
+}  // namespace
+
+BOOL CDSCUSMFile::Init(ScriptServices* document, const std::string& layoutScriptPath,
+                       const std::string& targetPath) {
+  if (!CUSMFile::Init(document, layoutScriptPath, targetPath)) return FALSE;
+  m_areas.clear();
+  AddDSCAreas();
+  m_layout = document->GetCameraLayout();
+  m_bBackground = m_layout.hasDecoration ? TRUE : FALSE;
+  m_strBackgroundPath.clear();
+  m_strDroppedBackground.clear();
+  if (m_bBackground) {
+    const std::string work = GetWorkFolder();
+    if (work.empty()) return FALSE;
+    m_strBackgroundPath = JoinPath(work, SixCharacterBase(GetSetFileTitle()) + ".eff");
+  }
+  return TRUE;
+}
+
+void CDSCUSMFile::AddDSCAreas() {
+  for (const DSCAreaRecord& area : kCameraAreas) AddArea(area);
+}
+
+void CDSCUSMFile::SetSetFileName(const std::string& targetPath) {
+  const std::string name = SixCharacterBase(GetFileNamePart(targetPath, FALSE)) + "_0.usm";
+  m_strSetFilePath = JoinPath(GetFolderPart(targetPath), name);
+  const std::string root = GetWorkRoot();
+  SCRIPT_REQUIRE(!root.empty());
+  m_strWorkSetFilePath = JoinPath(root, name);
+}
+
+std::string CDSCUSMFile::GetWorkRoot() const {
+  std::string root;
+  if (!GetTempSaveUSMFolder(&root, FALSE)) return std::string();
+  if (!root.empty() && root.back() == '\\') root.pop_back();
+  return root;
+}
+
+std::string CDSCUSMFile::GetCameraThumbnailPath() const {
+  return JoinPath(GetWorkFolder(), GetSetFileTitle() + ".ctf");
+}
+
+void CDSCUSMFile::TakeHeaderFromDocument() {
+  CUSMFile::TakeHeaderFromDocument();
+  m_header.classification = 0.01;
+  m_header.dscThumbnail = JoinPath(GetSetCompanionFolder(), GetSetFileTitle() + ".ctf");
+}
+
+void CDSCUSMFile::UpdateCapacity() {
+  std::uint64_t extra = GetFolderFilesSize(GetWorkFolder());
+  for (const std::string& page : m_header.fileNames) extra += GetFileLength(page);
+  PatchSizeKey(m_strWorkSetFilePath, "HdCapability", extra);
+}
+
+RECT CDSCUSMFile::GetAreaPrintableRect(const DSCAreaRecord& area) {
+  const PaperDimensions size = CLayoutManager::LookupPaperDimensions(area.paperId, 0, 500);
+  const PaperMargins margins = CLayoutManager::LookupMargins(area.marginKind, 0);
+  return CLayoutManager::CalcPrintableRect(size, 0, margins);
+}
+
+void CDSCUSMFile::ApplyAreaGeometry(const DSCAreaRecord& area, CUDLScript* page) {
+  if (area.paperId == kLayoutArea.paperId && area.marginKind == kLayoutArea.marginKind) return;
+  const RECT r = GetAreaPrintableRect(area);
+  for (int i = 0; i < page->GetEntryCount(); ++i) {
+    UDLScriptEntry* e = page->GetEntry(static_cast<WORD>(i));
+    INT* box = e->type == kEntryPicture   ? &e->picture.left
+               : e->type == kEntryStrings ? &e->strings.left
+                                          : &e->line.left;
+    box[0] = r.left;
+    box[1] = r.top;
+    box[2] = r.right;
+    box[3] = r.bottom;
+  }
+}
+
+bool CDSCUSMFile::KeepsPicture(const std::string& file) const {
+  return m_strDroppedBackground.empty() ||
+         !PathEqualsNoCase(GetFileNamePart(file, TRUE), m_strDroppedBackground);
+}
+
+// ---- the save road ------------------------------------------------------------------------
+
+void CDSCUSMFile::RenderBackground(int* quality, const std::string& sizeCheckPath) {
+  const int result = m_pDocument->SavePreviewImage(m_strBackgroundPath, sizeCheckPath,
+                                                   kBackgroundSampling, quality, TRUE);
+  if (result == -3) throw kSizeLimitCode;
+  SCRIPT_REQUIRE(result >= 0);
+  if (result == 1) {
+    // Nothing was drawn, so no picture was written: the set must not name one.
+    SCRIPT_REQUIRE(!FileExists(m_strBackgroundPath) || DeleteFileForce(m_strBackgroundPath));
+    m_strDroppedBackground = GetFileNamePart(m_strBackgroundPath, TRUE);
+    m_strBackgroundPath.clear();
+    m_bBackground = FALSE;
+  }
+}
+
+void CDSCUSMFile::WriteCameraThumbnail() {
+  const std::string path = GetCameraThumbnailPath();
+  if (FileExists(path)) SCRIPT_REQUIRE(DeleteFileForce(path));
+  CameraLayoutFacts facts = m_layout;
+  facts.hasDecoration = m_bBackground;
+  CCtfFile ctf;
+  SCRIPT_REQUIRE(ctf.Setup(facts, path, m_strBackgroundPath, kCameraThumbnailQuality));
+  const int result = ctf.Write();
+  if (result == -1) throw kSizeLimitCode;
+  SCRIPT_REQUIRE(result == 1);
+}
+
+void CDSCUSMFile::WriteSetThumbnail() {
+  const std::string layoutCompanion =
+      JoinPath(GetFolderPart(m_strLayoutScriptPath), GetFileNamePart(m_strLayoutScriptPath, FALSE));
+  CImage picture;
+  SCRIPT_REQUIRE(picture.LoadJPEG(JoinPath(layoutCompanion, kSetThumbnailName)) == IMG_OK);
+  CJpegFile file;
+  SCRIPT_REQUIRE(file.SaveQuality(JoinPath(GetWorkFolder(), kSetThumbnailName), &picture, 1,
+                                  kSetThumbnailQuality) == IMG_OK);
+}
+
+int CDSCUSMFile::Save() {
+  const std::string root = GetWorkRoot();
+  std::string staging;
+  int code = 0;
+  try {
+    SCRIPT_REQUIRE(!root.empty() && m_pDocument != nullptr);
+    const std::string work = GetWorkFolder();
+    SCRIPT_REQUIRE(!work.empty() && CreateFolderPath(work));
+    int quality = 100;
+    if (m_bBackground) RenderBackground(&quality, std::string());
+    WriteCameraThumbnail();
+    WriteSetThumbnail();
+    const int written = CUSMFile::Save();
+    if (written != 1) throw written;
+    if (m_bBackground &&
+        GetPrivateProfileInt(kHeaderSection, "HdCapability", 0, m_strWorkSetFilePath.c_str()) >
+            static_cast<UINT>(kSetSizeLimit)) {
+      RenderBackground(&quality, m_strWorkSetFilePath);
+      // The pages count the background picture too, so they are brought up to date first.
+      for (const std::string& page : m_header.fileNames) PatchPageCapacity(page);
+      UpdateCapacity();
+    }
+    staging = MakePrivateFolder(GetFolderPart(m_strSetFilePath), GetSetFileTitle() + ".new-");
+    CopySetFiles(staging);
+    SwapInSet(staging);
+    DeleteFolder(staging);
+    staging.clear();
+    DeleteFolder(root);
+    return 1;
+  } catch (int thrown) {
+    code = thrown;
+  } catch (...) {
+    code = 0;
+  }
+  if (!staging.empty() && FolderExists(staging)) DeleteFolder(staging);
+  if (!root.empty() && (FolderExists(root) || FileExists(root))) DeleteFolder(root);
+  return code == kSizeLimitCode ? -1 : 0;
+}
+
+int CDSCUSMFile::CopySetFiles(const std::string& folder) {
+  const std::string work = GetWorkFolder();
+  SCRIPT_REQUIRE(FolderExists(work));
+  const std::string companion = JoinPath(folder, GetSetFileTitle());
+  SCRIPT_REQUIRE(CreateFolderPath(companion));
+  for (const std::string& name : ListFiles(work)) {
+    if (HasCompanionExtension(name)) CopyInto(work, name, companion);
+  }
+  const std::string root = GetFolderPart(m_strWorkSetFilePath);
+  for (const std::string& name : ListFiles(root)) {
+    if (!PathEqualsNoCase(name, kLayoutScriptName)) CopyInto(root, name, folder);
+  }
+  return 1;
+}
+
+// Moves every member of the staged set to its place beside the target, the older member of the
+// same name aside first. A member that cannot be moved, or an older one of another kind (a
+// folder where a page belongs), undoes every move made so far and fails the save.
+void CDSCUSMFile::SwapInSet(const std::string& staging) {
+  const std::string target = GetFolderPart(m_strSetFilePath);
+  // The set file, the pages in area order, then the companion folder.
+  std::vector<std::string> members = {GetFileNamePart(m_strSetFilePath, TRUE)};
+  GetPageFileNames(&members);
+  members.push_back(GetSetFileTitle());
+  const std::string backup = MakePrivateFolder(target, GetSetFileTitle() + ".old-");
+
+  struct Move {
+    std::string from, to;
+  };
+  std::vector<Move> done;
+  bool ok = true;
+  for (std::size_t i = 0; i < members.size() && ok; ++i) {
+    const std::string& name = members[i];
+    const bool isFolder = i + 1 == members.size();
+    const std::string place = JoinPath(target, name);
+    bool oldIsFolder = false;
+    if (PathKind(place, &oldIsFolder)) {
+      ok = oldIsFolder == isFolder && fs::MoveFile(place, JoinPath(backup, name));
+      if (!ok) break;
+      done.push_back({place, JoinPath(backup, name)});
+    }
+    ok = fs::MoveFile(JoinPath(staging, name), place);
+    if (ok) done.push_back({JoinPath(staging, name), place});
+  }
+  bool restored = true;
+  if (!ok) {
+    for (auto it = done.rbegin(); it != done.rend(); ++it) {
+      if (!fs::MoveFile(it->to, it->from)) restored = false;
+    }
+  }
+  // An older member that could not be put back stays in the backup folder rather than be lost.
+  if (restored) DeleteFolder(backup);
+  SCRIPT_REQUIRE(ok);
+}
