@@ -148,13 +148,11 @@ TEST(SourceOpenScan, NoModuleOpensAFileByNameOutsidePlatformFs) {
   const char* modules[] = {"platform", "foundation", "filters", "ImageProcessing", "CUtilFilter",
                            "layout",   "Script",     "package", "sdk",             "app",
                            "dialogs",  "picture"};
-  // The gate itself; the picture files' write road, which moves to the atomic-replace handle
-  // of platform/fs with the save work; and the named locks, whose lock files are ours, never
-  // outside files.
+  // The gate itself, and the named locks, whose lock files are ours, never outside files.
   const struct {
     const char* file;
     std::size_t lines;
-  } allowed[] = {{"ImageProcessing/ImageFile.cpp", 1}, {"platform/named_lock.cpp", 2}};
+  } allowed[] = {{"platform/named_lock.cpp", 2}};
   std::size_t scanned = 0;
   for (const char* module : modules) {
     const stdfs::path folder = root / module;
