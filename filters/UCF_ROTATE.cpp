@@ -1,6 +1,7 @@
 #include "filters/UCF_ROTATE.h"
 
 #include "filters/UCPixelCopy.h"
+#include "filters/UCPixelMoves.h"
 #include "filters/UCResult.h"
 #include "filters/UCRowWriter.h"
 
@@ -9,7 +10,7 @@
 namespace {
 
 // Destination rows are written a few at a time so that the source is read along its rows.
-constexpr int kTileRows = 16;
+constexpr int kTileRows = 16;  // a multiple of the widest vector tile (8)
 
 template <class Copy>
 void RotateRows(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst,
@@ -42,6 +43,32 @@ void RotateRows(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout&
   }
 }
 
+// 32-bit pixels: whole-word moves through the transposing tile of the instruction set in use.
+void RotateRows32(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst,
+                  int direction) {
+  const UCPixelMoves& moves = UCPixelMovesInUse();
+  const std::uint32_t keep = UCUnusedBits32(src.format);
+  const int W = src.width;
+  const int H = src.lines;
+  const std::ptrdiff_t stride = src.stride;
+  std::uint8_t* rows[kTileRows];
+  int y = 0;
+  while (y < dst.lines && out.Row()) {
+    const int count = std::min({kTileRows, out.RowsInBand(), dst.lines - y});
+    for (int j = 0; j < count; ++j)
+      rows[j] = out.Row() + static_cast<std::ptrdiff_t>(out.Stride()) * j;
+    if (direction == 0) {
+      const std::uint8_t* first = src.pixels + stride * (H - 1) + static_cast<std::ptrdiff_t>(y) * 4;
+      moves.turn32(rows, count, dst.width, first, -stride, 4, keep);
+    } else {
+      const std::uint8_t* first = src.pixels + static_cast<std::ptrdiff_t>(W - 1 - y) * 4;
+      moves.turn32(rows, count, dst.width, first, stride, -4, keep);
+    }
+    out.Advance(count);
+    y += count;
+  }
+}
+
 }  // namespace
 
 int UCF_ROTATE::GetInfo(const UCImageDesc*, int, const void*, UCFilterInfo* info) {
@@ -68,9 +95,13 @@ int UCF_ROTATE::Rotate(const UCImageDesc* source, const UCImageDesc* destination
   if (dst.width != src.lines || dst.lines != src.width || !src.pixels) return UCR_BAD_ARGUMENT;
   UCRowWriter out(*this, dst);
   if (!out.Begin()) return UCR_SUCCESS;
-  WithPixelCopy(src.format, [&](auto copy) {
-    RotateRows<decltype(copy)>(out, src, dst, direction);
-  });
+  if (UCUnusedBits32(src.format) != 0) {
+    RotateRows32(out, src, dst, direction);
+  } else {
+    WithPixelCopy(src.format, [&](auto copy) {
+      RotateRows<decltype(copy)>(out, src, dst, direction);
+    });
+  }
   out.Finish();
   return UCR_SUCCESS;
 }
