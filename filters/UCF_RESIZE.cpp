@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -28,36 +30,65 @@ const T* PixelAt(const UCPixelLayout& l, int x, int y) {
                                     static_cast<std::ptrdiff_t>(x) * l.bytesPerPixel);
 }
 
+// Where destination column k reads: byte offset of its left pixel, that of the right one (the
+// same pixel at the last column) and the weight of the right one, 0..1023.
+struct BilinearColumn {
+  std::ptrdiff_t left;
+  std::ptrdiff_t right;
+  std::uint32_t fx;
+};
+
+// The products of 8-bit samples fit 32 bits ((1024 * 255) * 1024 < 2^31); 16-bit ones need 64.
+template <class T>
+using BilinearWide = std::conditional_t<sizeof(T) == 1, std::uint32_t, std::int64_t>;
+
+template <class T, int kCount>
+void BilinearRow(std::uint8_t* d, int dstBpp, int width, const std::uint8_t* top,
+                 const std::uint8_t* below, const BilinearColumn* columns, const int* index,
+                 std::uint32_t fy) {
+  using W = BilinearWide<T>;
+  const W wy1 = fy, wy0 = 1024 - fy;
+  for (int k = 0; k < width; ++k, d += dstBpp) {
+    const BilinearColumn& c = columns[k];
+    const W wx1 = c.fx, wx0 = 1024 - c.fx;
+    const T* tl = reinterpret_cast<const T*>(top + c.left);
+    const T* tr = reinterpret_cast<const T*>(top + c.right);
+    const T* bl = reinterpret_cast<const T*>(below + c.left);
+    const T* br = reinterpret_cast<const T*>(below + c.right);
+    T* o = reinterpret_cast<T*>(d);
+    for (int n = 0; n < kCount; ++n) {
+      const int s = index[n];
+      o[s] = static_cast<T>(((wy0 * (wx0 * tl[s] + wx1 * tr[s])) >> 20) +
+                            ((wy1 * (wx0 * bl[s] + wx1 * br[s])) >> 20));
+    }
+  }
+}
+
 template <class T>
 void Bilinear(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst) {
   const SampleList samples(src);
   const std::int64_t sx = static_cast<std::int64_t>(src.width) * 1024 / dst.width;
   const std::int64_t sy = static_cast<std::int64_t>(src.lines) * 1024 / dst.lines;
   const int bpp = src.bytesPerPixel;
+  std::vector<BilinearColumn> columns(static_cast<std::size_t>(dst.width));
+  for (int k = 0; k < dst.width; ++k) {
+    const std::int64_t X = k * sx;
+    const int x0 = static_cast<int>(X >> 10);
+    const std::ptrdiff_t left = static_cast<std::ptrdiff_t>(x0) * bpp;
+    columns[k] = {left, left + (x0 < src.width - 1 ? bpp : 0), static_cast<std::uint32_t>(X & 1023)};
+  }
+  auto row = BilinearRow<T, 1>;
+  if (samples.count == 3) row = BilinearRow<T, 3>;
+  else if (samples.count == 4) row = BilinearRow<T, 4>;
+  else if (samples.count == 2) row = BilinearRow<T, 2>;
   for (int j = 0; j < dst.lines && out.Row(); ++j) {
     const std::int64_t Y = j * sy;
     const int y0 = static_cast<int>(Y >> 10);
-    const std::int64_t fy = Y & 1023;
+    const std::uint32_t fy = static_cast<std::uint32_t>(Y & 1023);
     const std::uint8_t* top = src.pixels + static_cast<std::ptrdiff_t>(src.stride) * y0;
     // The last source row has no row below it: it pairs with itself.
     const std::uint8_t* below = y0 + 1 < src.lines ? top + src.stride : top;
-    std::uint8_t* d = out.Row();
-    for (int k = 0; k < dst.width; ++k, d += dst.bytesPerPixel) {
-      const std::int64_t X = k * sx;
-      const int x0 = static_cast<int>(X >> 10);
-      const std::int64_t fx = X & 1023;
-      const int right = x0 < src.width - 1 ? bpp : 0;
-      const T* tl = reinterpret_cast<const T*>(top + static_cast<std::ptrdiff_t>(x0) * bpp);
-      const T* tr = reinterpret_cast<const T*>(reinterpret_cast<const std::uint8_t*>(tl) + right);
-      const T* bl = reinterpret_cast<const T*>(below + static_cast<std::ptrdiff_t>(x0) * bpp);
-      const T* br = reinterpret_cast<const T*>(reinterpret_cast<const std::uint8_t*>(bl) + right);
-      T* o = reinterpret_cast<T*>(d);
-      for (int n = 0; n < samples.count; ++n) {
-        const int s = samples.index[n];
-        o[s] = static_cast<T>((((1024 - fy) * ((1024 - fx) * tl[s] + fx * tr[s])) >> 20) +
-                              ((fy * ((1024 - fx) * bl[s] + fx * br[s])) >> 20));
-      }
-    }
+    row(out.Row(), dst.bytesPerPixel, dst.width, top, below, columns.data(), samples.index, fy);
     out.Advance();
   }
 }
@@ -118,36 +149,76 @@ void Cubic(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst,
   }
 }
 
-template <class T>
-void AreaAverage(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst) {
+// floor(sum / area) without a division: the double quotient is off by at most one, which the
+// two checks put right (sums and areas are far below 2^53).
+inline std::uint64_t DivideByArea(std::uint64_t sum, std::uint64_t area, double inverse) {
+  std::uint64_t q = static_cast<std::uint64_t>(static_cast<double>(sum) * inverse);
+  if (q * area > sum) --q;
+  else if ((q + 1) * area <= sum) ++q;
+  return q;
+}
+
+// The source rows of one destination row are first summed per sample into a row of column sums
+// (a loop the compiler vectorises), then each destination pixel adds its columns.
+template <class T, class Sum>
+void AreaAverageRows(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst) {
   const int hx = src.width / dst.width;
   const int hy = src.lines / dst.lines;
   const std::int64_t sx = static_cast<std::int64_t>(src.width) * 1024 / dst.width;
   const std::int64_t sy = static_cast<std::int64_t>(src.lines) * 1024 / dst.lines;
   const bool gray = src.samplesPerPixel == 1;
-  const int srcIdx[3] = {src.red, src.green, src.blue};
-  const int dstIdx[3] = {dst.red, dst.green, dst.blue};
+  const int srcIdx[3] = {gray ? 0 : src.red, gray ? 0 : src.green, gray ? 0 : src.blue};
+  const int dstIdx[3] = {gray ? 0 : dst.red, gray ? 0 : dst.green, gray ? 0 : dst.blue};
   const int channels = gray ? 1 : 3;
+  const int step = src.bytesPerPixel / static_cast<int>(sizeof(T));
+  const std::size_t samples = static_cast<std::size_t>(src.width) * step;
+  std::vector<Sum> columns(samples);
+  std::vector<int> x0s(static_cast<std::size_t>(dst.width)), colCounts(x0s.size());
+  for (int k = 0; k < dst.width; ++k) {
+    x0s[k] = static_cast<int>((k * sx) >> 10);
+    colCounts[k] = k == dst.width - 1 ? hx : static_cast<int>(((k + 1) * sx) >> 10) - x0s[k];
+  }
   for (int j = 0; j < dst.lines && out.Row(); ++j) {
     const int y0 = static_cast<int>((j * sy) >> 10);
     const int rows = j == dst.lines - 1 ? hy : static_cast<int>(((j + 1) * sy) >> 10) - y0;
+    std::fill(columns.begin(), columns.end(), Sum(0));
+    for (int y = y0; y < y0 + rows; ++y) {
+      const T* p = PixelAt<T>(src, 0, y);
+      Sum* c = columns.data();
+      for (std::size_t i = 0; i < samples; ++i) c[i] += p[i];
+    }
     std::uint8_t* d = out.Row();
+    std::uint64_t lastArea = 0;
+    double inverse = 0;
     for (int k = 0; k < dst.width; ++k, d += dst.bytesPerPixel) {
-      const int x0 = static_cast<int>((k * sx) >> 10);
-      const int cols = k == dst.width - 1 ? hx : static_cast<int>(((k + 1) * sx) >> 10) - x0;
+      const int cols = colCounts[k];
+      const Sum* c = columns.data() + static_cast<std::size_t>(x0s[k]) * step;
       std::uint64_t sum[3] = {0, 0, 0};
-      for (int y = y0; y < y0 + rows; ++y) {
-        const T* p = PixelAt<T>(src, x0, y);
-        const int step = src.bytesPerPixel / static_cast<int>(sizeof(T));
-        for (int x = 0; x < cols; ++x, p += step)
-          for (int c = 0; c < channels; ++c) sum[c] += p[gray ? 0 : srcIdx[c]];
-      }
+      for (int x = 0; x < cols; ++x, c += step)
+        for (int n = 0; n < channels; ++n) sum[n] += c[srcIdx[n]];
       const std::uint64_t area = static_cast<std::uint64_t>(rows) * cols;
+      if (area != lastArea) {
+        lastArea = area;
+        inverse = 1.0 / static_cast<double>(area);
+      }
       T* o = reinterpret_cast<T*>(d);
-      for (int c = 0; c < channels; ++c) o[gray ? 0 : dstIdx[c]] = static_cast<T>(sum[c] / area);
+      for (int n = 0; n < channels; ++n)
+        o[dstIdx[n]] = static_cast<T>(DivideByArea(sum[n], area, inverse));
     }
     out.Advance();
   }
+}
+
+template <class T>
+void AreaAverage(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst) {
+  // A row of column sums holds at most (source lines / destination lines + 1) samples per entry;
+  // 32 bits hold that for every reduction of a picture up to 16 million lines of 8-bit samples.
+  const std::uint64_t rowsMost = static_cast<std::uint64_t>(src.lines / dst.lines) + 1;
+  const std::uint64_t sampleMost = static_cast<T>(~T(0));
+  if (rowsMost * sampleMost <= 0xFFFFFFFFull)
+    AreaAverageRows<T, std::uint32_t>(out, src, dst);
+  else
+    AreaAverageRows<T, std::uint64_t>(out, src, dst);
 }
 
 }  // namespace
