@@ -160,6 +160,10 @@ void CompositeVector(const BYTE* src, const BYTE* srcMask, BYTE* dst, BYTE* dstM
 
 namespace {
 
+// Four and five streams at once outrun the hardware prefetcher on these machines; reading this
+// far ahead keeps them flowing (a prefetch past the end of a buffer does not fault).
+constexpr int kAhead = 2048;
+
 ZUF_AVX2 inline __m256i Load8(const BYTE* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
@@ -204,6 +208,9 @@ ZUF_AVX2 void BlendAvx2(const BYTE* src, const BYTE* mask, BYTE* dst, int count)
   const __m256i red = _mm256_set1_epi32(0x00FF0000);
   int i = 0;
   for (; i + 8 <= count; i += 8) {
+    _mm_prefetch(reinterpret_cast<const char*>(mask + 4 * i) + kAhead, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(src + 4 * i) + kAhead, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(dst + 4 * i) + kAhead, _MM_HINT_T0);
     const __m256i m = Load8(mask + 4 * i);
     const __m256i t = _mm256_and_si256(m, red);
     if (All(_mm256_cmpeq_epi32(t, red))) continue;
@@ -225,6 +232,10 @@ ZUF_AVX2 void CompositeAvx2(const BYTE* src, const BYTE* srcMask, BYTE* dst, BYT
   const __m256i zero = _mm256_setzero_si256();
   int i = 0;
   for (; i + 8 <= count; i += 8) {
+    _mm_prefetch(reinterpret_cast<const char*>(srcMask + 4 * i) + kAhead, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(dstMask + 4 * i) + kAhead, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(src + 4 * i) + kAhead, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(dst + 4 * i) + kAhead, _MM_HINT_T0);
     const __m256i sm = Load8(srcMask + 4 * i), dm = Load8(dstMask + 4 * i);
     const __m256i h = _mm256_and_si256(sm, red), g = _mm256_and_si256(dm, red);
     const __m256i hOpaque = _mm256_cmpeq_epi32(h, zero), gClear = _mm256_cmpeq_epi32(g, red);

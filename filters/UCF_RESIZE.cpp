@@ -1,6 +1,8 @@
 #include "filters/UCF_RESIZE.h"
 
+#include "filters/UCCpuLevel.h"
 #include "filters/UCCubicTable.h"
+#include "filters/UCPixelMoves.h"
 #include "filters/UCResult.h"
 #include "filters/UCRowWriter.h"
 #include "filters/UtilFilter.h"
@@ -8,6 +10,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 #include <type_traits>
 #include <vector>
 
@@ -36,6 +42,7 @@ struct BilinearColumn {
   std::ptrdiff_t left;
   std::ptrdiff_t right;
   std::uint32_t fx;
+  std::uint32_t weights;  // 1024 - fx in the low 16 bits, fx in the high ones
 };
 
 // The products of 8-bit samples fit 32 bits ((1024 * 255) * 1024 < 2^31); 16-bit ones need 64.
@@ -64,6 +71,63 @@ void BilinearRow(std::uint8_t* d, int dstBpp, int width, const std::uint8_t* top
   }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+#define ZUF_RESIZE_X86 1
+#define ZUF_AVX2 __attribute__((target("avx2")))
+
+// 8-bit pixels of four bytes, two destination pixels a step: each pixel's left and right
+// neighbours come in one 8-byte load, the horizontal weights are one multiply-add of 16-bit
+// pairs and the vertical ones 32-bit products, truncated as the scalar loop does. The unused
+// byte is computed too and then masked off (keep). Columns whose right neighbour is the pixel
+// itself (the last ones) go through the scalar loop.
+ZUF_AVX2 void BilinearRow32Avx2(std::uint8_t* d, int width, const std::uint8_t* top,
+                                const std::uint8_t* below, const BilinearColumn* columns,
+                                std::uint32_t fy, std::uint32_t keep, const int* index,
+                                int count) {
+  int paired = 0;
+  while (paired < width && columns[paired].right == columns[paired].left + 4) ++paired;
+  const __m256i pairUp = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
+                                          0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+  const __m256i wy0 = _mm256_set1_epi32(static_cast<int>(1024 - fy));
+  const __m256i wy1 = _mm256_set1_epi32(static_cast<int>(fy));
+  const __m128i k = _mm_set1_epi32(static_cast<int>(keep));
+  int x = 0;
+  for (; x + 2 <= paired; x += 2) {
+    const BilinearColumn& a = columns[x];
+    const BilinearColumn& b = columns[x + 1];
+    auto load2 = [](const std::uint8_t* row, std::ptrdiff_t p, std::ptrdiff_t q) {
+      return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + p)),
+                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + q)));
+    };
+    const __m256i w = _mm256_set_m128i(_mm_set1_epi32(static_cast<int>(b.weights)),
+                                       _mm_set1_epi32(static_cast<int>(a.weights)));
+    const __m256i t = _mm256_shuffle_epi8(_mm256_cvtepu8_epi16(load2(top, a.left, b.left)), pairUp);
+    const __m256i u = _mm256_shuffle_epi8(_mm256_cvtepu8_epi16(load2(below, a.left, b.left)), pairUp);
+    const __m256i ht = _mm256_madd_epi16(t, w), hb = _mm256_madd_epi16(u, w);
+    const __m256i v = _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(ht, wy0), 20),
+                                       _mm256_srli_epi32(_mm256_mullo_epi32(hb, wy1), 20));
+    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    const __m128i bytes = _mm_packus_epi16(words, words);
+    std::uint8_t* o = d + 4 * x;
+    const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(o));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o),
+                     _mm_or_si128(_mm_and_si128(old, k), _mm_andnot_si128(k, bytes)));
+  }
+  const std::uint32_t wy = fy;
+  for (; x < width; ++x) {
+    const BilinearColumn& c = columns[x];
+    const std::uint32_t wx1 = c.fx, wx0 = 1024 - c.fx;
+    for (int n = 0; n < count; ++n) {
+      const int s = index[n];
+      const std::uint32_t tl = top[c.left + s], tr = top[c.right + s];
+      const std::uint32_t bl = below[c.left + s], br = below[c.right + s];
+      d[4 * x + s] = static_cast<std::uint8_t>((((1024 - wy) * (wx0 * tl + wx1 * tr)) >> 20) +
+                                               ((wy * (wx0 * bl + wx1 * br)) >> 20));
+    }
+  }
+}
+#endif
+
 template <class T>
 void Bilinear(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst) {
   const SampleList samples(src);
@@ -75,8 +139,14 @@ void Bilinear(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& d
     const std::int64_t X = k * sx;
     const int x0 = static_cast<int>(X >> 10);
     const std::ptrdiff_t left = static_cast<std::ptrdiff_t>(x0) * bpp;
-    columns[k] = {left, left + (x0 < src.width - 1 ? bpp : 0), static_cast<std::uint32_t>(X & 1023)};
+    const std::uint32_t fx = static_cast<std::uint32_t>(X & 1023);
+    columns[k] = {left, left + (x0 < src.width - 1 ? bpp : 0), fx, (fx << 16) | (1024 - fx)};
   }
+#ifdef ZUF_RESIZE_X86
+  const std::uint32_t keep = UCUnusedBits32(src.format);
+  const bool avx2 = sizeof(T) == 1 && keep != 0 && dst.bytesPerPixel == 4 &&
+                    UCCpuLevelInUse() == UCCpuLevel::AVX2;
+#endif
   auto row = BilinearRow<T, 1>;
   if (samples.count == 3) row = BilinearRow<T, 3>;
   else if (samples.count == 4) row = BilinearRow<T, 4>;
@@ -88,6 +158,14 @@ void Bilinear(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& d
     const std::uint8_t* top = src.pixels + static_cast<std::ptrdiff_t>(src.stride) * y0;
     // The last source row has no row below it: it pairs with itself.
     const std::uint8_t* below = y0 + 1 < src.lines ? top + src.stride : top;
+#ifdef ZUF_RESIZE_X86
+    if (avx2) {
+      BilinearRow32Avx2(out.Row(), dst.width, top, below, columns.data(), fy, keep, samples.index,
+                        samples.count);
+      out.Advance();
+      continue;
+    }
+#endif
     row(out.Row(), dst.bytesPerPixel, dst.width, top, below, columns.data(), samples.index, fy);
     out.Advance();
   }

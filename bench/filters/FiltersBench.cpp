@@ -136,6 +136,8 @@ void BM_QImageMirrored(benchmark::State& state) {
 
 #ifdef ZUF_BENCH_OPENCV
 
+// Destinations are made and touched beforehand, as ours are, so that no case pays for first
+// touches of fresh pages.
 cv::Mat SourceMat() {
   cv::setNumThreads(1);
   Picture& src = Source();
@@ -144,7 +146,7 @@ cv::Mat SourceMat() {
 
 void BM_CvFlip(benchmark::State& state) {
   const cv::Mat src = SourceMat();
-  cv::Mat dst(kHeight, kWidth, CV_8UC4);
+  cv::Mat dst = cv::Mat::zeros(kHeight, kWidth, CV_8UC4);
   const int type = static_cast<int>(state.range(0));
   const int code = type == 0 ? 1 : type == 1 ? 0 : -1;
   for (auto _ : state) {
@@ -156,7 +158,7 @@ void BM_CvFlip(benchmark::State& state) {
 
 void BM_CvRotate(benchmark::State& state) {
   const cv::Mat src = SourceMat();
-  cv::Mat dst(kWidth, kHeight, CV_8UC4);
+  cv::Mat dst = cv::Mat::zeros(kWidth, kHeight, CV_8UC4);
   const int code = state.range(0) == 0 ? cv::ROTATE_90_CLOCKWISE : cv::ROTATE_90_COUNTERCLOCKWISE;
   for (auto _ : state) {
     cv::rotate(src, dst, code);
@@ -169,7 +171,7 @@ void BM_CvRotate(benchmark::State& state) {
 void BM_CvResize(benchmark::State& state) {
   const cv::Mat src = SourceMat();
   const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));
-  cv::Mat dst(h, w, CV_8UC4);
+  cv::Mat dst = cv::Mat::zeros(h, w, CV_8UC4);
   const int modes[3] = {cv::INTER_LINEAR, cv::INTER_CUBIC, cv::INTER_AREA};
   const int interpolation = modes[state.range(0)];
   for (auto _ : state) {
@@ -179,13 +181,15 @@ void BM_CvResize(benchmark::State& state) {
   Report(state, static_cast<double>(w) * h);
 }
 
-// The blur filter's kernel of a radius spans 2 * radius - 1 pixels.
+// The blur filter's kernel of a radius spans 2 * radius - 1 pixels. Into a second picture made
+// beforehand: in place OpenCV would copy the picture into fresh memory on every run.
 void BM_CvGaussianBlur(benchmark::State& state) {
-  cv::Mat image = SourceMat().clone();
+  const cv::Mat src = SourceMat();
+  cv::Mat dst = cv::Mat::zeros(kHeight, kWidth, CV_8UC4);
   const int size = 2 * static_cast<int>(state.range(0)) - 1;
   for (auto _ : state) {
-    cv::GaussianBlur(image, image, cv::Size(size, size), 0);
-    benchmark::DoNotOptimize(image.data);
+    cv::GaussianBlur(src, dst, cv::Size(size, size), 0);
+    benchmark::DoNotOptimize(dst.data);
   }
   Report(state, static_cast<double>(kWidth) * kHeight);
 }
