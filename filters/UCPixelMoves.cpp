@@ -123,10 +123,20 @@ ZUF_AVX2 inline void Put8(std::uint8_t* d, __m256i s, __m256i keep) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), v);
 }
 
+// The destination is read as well as written, one stream more than a copy; reading this far
+// ahead keeps the three streams flowing (a prefetch past the end of a row does not fault).
+constexpr int kAhead = 2048;
+
+inline void Ahead(const std::uint8_t* p) {
+  _mm_prefetch(reinterpret_cast<const char*>(p) + kAhead, _MM_HINT_T0);
+}
+
 ZUF_AVX2 void CopyAvx2(std::uint8_t* d, const std::uint8_t* s, int n, std::uint32_t keep) {
   const __m256i k = _mm256_set1_epi32(static_cast<int>(keep));
   int i = 0;
   for (; i + 16 <= n; i += 16) {
+    Ahead(s + 4 * i);
+    Ahead(d + 4 * i);
     const __m256i a = Load8(s + 4 * i), b = Load8(s + 4 * i + 32);
     Put8(d + 4 * i, a, k);
     Put8(d + 4 * i + 32, b, k);
@@ -139,6 +149,12 @@ ZUF_AVX2 void ReverseAvx2(std::uint8_t* d, const std::uint8_t* s, int n, std::ui
   const __m256i k = _mm256_set1_epi32(static_cast<int>(keep));
   const __m256i backwards = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
   int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    Ahead(d + 4 * i);
+    _mm_prefetch(reinterpret_cast<const char*>(s + 4 * (n - 16 - i)) - kAhead, _MM_HINT_T0);
+    Put8(d + 4 * i, _mm256_permutevar8x32_epi32(Load8(s + 4 * (n - 8 - i)), backwards), k);
+    Put8(d + 4 * i + 32, _mm256_permutevar8x32_epi32(Load8(s + 4 * (n - 16 - i)), backwards), k);
+  }
   for (; i + 8 <= n; i += 8)
     Put8(d + 4 * i, _mm256_permutevar8x32_epi32(Load8(s + 4 * (n - 8 - i)), backwards), k);
   ReversePlain(d + 4 * i, s, n - i, keep);
@@ -167,10 +183,13 @@ ZUF_AVX2 void TurnAvx2(std::uint8_t* const* rows, int count, int width, const st
                        std::ptrdiff_t xStep, int jStep, std::uint32_t keep) {
   const __m256i k = _mm256_set1_epi32(static_cast<int>(keep));
   const __m256i backwards = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-  int j = 0;
-  for (; j + 8 <= count; j += 8) {
-    int x = 0;
-    for (; x + 8 <= width; x += 8) {
+  const int rows8 = count / 8 * 8, columns8 = width / 8 * 8;
+  // Eight source rows at a time, each along its whole run of count pixels, the groups going down
+  // the source (the last columns first when the columns climb it): measured the fastest order
+  // for both directions.
+  for (int g = 0; g < columns8 / 8; ++g) {
+    const int x = (xStep < 0 ? columns8 / 8 - 1 - g : g) * 8;
+    for (int j = 0; j < rows8; j += 8) {
       const std::uint8_t* s = first + x * xStep + j * jStep;
       __m256i r[8];
       for (int i = 0; i < 8; ++i)
@@ -179,10 +198,13 @@ ZUF_AVX2 void TurnAvx2(std::uint8_t* const* rows, int count, int width, const st
       Transpose8(r);
       for (int i = 0; i < 8; ++i) Put8(rows[j + i] + 4 * x, r[i], k);
     }
-    TurnRows4Sse2(rows, j, x, width, first, xStep, jStep, keep);
-    TurnRows4Sse2(rows, j + 4, x, width, first, xStep, jStep, keep);
   }
-  if (j < count) TurnSse2(rows + j, count - j, width, first + j * jStep, xStep, jStep, keep);
+  for (int j = 0; j < rows8; j += 8) {
+    TurnRows4Sse2(rows, j, columns8, width, first, xStep, jStep, keep);
+    TurnRows4Sse2(rows, j + 4, columns8, width, first, xStep, jStep, keep);
+  }
+  if (rows8 < count)
+    TurnSse2(rows + rows8, count - rows8, width, first + rows8 * jStep, xStep, jStep, keep);
 }
 
 const UCPixelMoves kAvx2 = {CopyAvx2, ReverseAvx2, TurnAvx2};
