@@ -1,5 +1,6 @@
 #include "filters/UCF_SGAUSS.h"
 
+#include "filters/UCBlurRows.h"
 #include "filters/UCResult.h"
 #include "filters/UCRowRing.h"
 #include "filters/UtilFilter.h"
@@ -154,20 +155,8 @@ void AddPairs(T* out, T* total, const std::int32_t* plus, const std::int32_t* mi
   }
 }
 
-// Rounded quotients of a line's window sums by a 32-bit magic number: colour
-// ((2t) div N + 1) >> 1, gray t div N. Kept apart from the pixel stores so that it vectorises.
-void RoundColour(std::uint8_t* __restrict out, const std::uint32_t* __restrict sums,
-                 std::uint32_t magic, int shift, int count) {
-  for (int k = 0; k < count; ++k)
-    out[k] = static_cast<std::uint8_t>(
-        (((static_cast<std::uint64_t>(2 * sums[k]) * magic) >> shift) + 1) >> 1);
-}
-
-void RoundGray(std::uint8_t* __restrict out, const std::uint32_t* __restrict sums,
-               std::uint32_t magic, int shift, int count) {
-  for (int k = 0; k < count; ++k)
-    out[k] = static_cast<std::uint8_t>((static_cast<std::uint64_t>(sums[k]) * magic) >> shift);
-}
+// The rounding of a line's window sums by a 32-bit magic number (colour ((2t) div N + 1) >> 1,
+// gray t div N) and the moves between pixels and cells are in UCBlurRows.
 
 // Bytes rounded up so that the next part of a buffer starts on a cache line.
 long long Aligned(long long bytes) { return (bytes + 63) / 64 * 64; }
@@ -262,13 +251,9 @@ int UCF_SGAUSS::FillRingRow(int index, int y, const UCPixelLayout& src) {
     cell[1] = p[g];
     cell[2] = p[b];
   }
-  const std::uint8_t* q = p + bpp;
-  for (int x = 1; x < width; ++x, q += bpp, cell += 3) {
-    cell[0] = q[r];
-    cell[1] = q[g];
-    cell[2] = q[b];
-  }
-  q = p + static_cast<std::ptrdiff_t>(width - 1) * bpp;
+  UCBlurRowsInUse().gather(cell, p + bpp, width - 1, UCBlurPixel{bpp, r, g, b});
+  cell += 3 * static_cast<std::ptrdiff_t>(width - 1);
+  const std::uint8_t* q = p + static_cast<std::ptrdiff_t>(width - 1) * bpp;
   for (int k = 0; k < d; ++k, cell += 3) {
     cell[0] = q[r];
     cell[1] = q[g];
@@ -378,6 +363,7 @@ int UCF_SGAUSS::Run(const UCStripLayout& layout) {
   };
   std::uint8_t* dstRow = dst.pixels;
   T* sums = static_cast<T*>(m_pSums);
+  const UCBlurRows& blurRows = UCBlurRowsInUse();
   for (int line = 0; line < outLines; ++line, dstRow += dst.stride) {
     const int y = m_nLine;
     // The newest ring row is source row y + d; past the bottom the last row repeats, and the
@@ -395,9 +381,9 @@ int UCF_SGAUSS::Run(const UCStripLayout& layout) {
     if constexpr (sizeof(T) == 4) {
       if (m_bMagic32) {
         if (cells == 1)
-          RoundGray(rounded, sums, m_nMagic32, m_nShift32, outSpan);
+          blurRows.roundGray(rounded, sums, m_nMagic32, m_nShift32, outSpan);
         else
-          RoundColour(rounded, sums, m_nMagic32, m_nShift32, outSpan);
+          blurRows.roundColour(rounded, sums, m_nMagic32, m_nShift32, outSpan);
       }
     }
     if (sizeof(T) != 4 || !m_bMagic32) {
@@ -409,12 +395,7 @@ int UCF_SGAUSS::Run(const UCStripLayout& layout) {
     if (cells == 1) {
       for (int x = 0; x < m_nWidth; ++x, o += dst.bytesPerPixel) *o = rounded[x];
     } else {
-      const int r = dst.red, g = dst.green, b = dst.blue;
-      for (int x = 0; x < m_nWidth; ++x, o += dst.bytesPerPixel, rounded += 3) {
-        o[r] = rounded[0];
-        o[g] = rounded[1];
-        o[b] = rounded[2];
-      }
+      blurRows.scatter(o, rounded, m_nWidth, UCBlurPixel{dst.bytesPerPixel, dst.red, dst.green, dst.blue});
     }
     RotateRowRing(m_pRing, rows);
     ++m_nLine;
