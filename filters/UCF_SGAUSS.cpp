@@ -158,6 +158,36 @@ void AddPairs(T* out, T* total, const std::int32_t* plus, const std::int32_t* mi
 // The rounding of a line's window sums by a 32-bit magic number (colour ((2t) div N + 1) >> 1,
 // gray t div N) and the moves between pixels and cells are in UCBlurRows.
 
+// The twice-summed row: o[k] = F(k) + o[k - c], F the running sum of a, by sample. The c
+// running values of each sample stay in registers (an unrolled ring of c), so a cell does not
+// wait for the store of the cell c before it to come back from memory.
+template <class T, int C, int N>
+void TwiceSummedCells(T* __restrict o, const std::uint32_t* __restrict a, int cells) {
+  T f[N] = {}, h[C][N] = {};
+  int k = 0;
+  for (; k + C <= cells; k += C)
+    for (int p = 0; p < C; ++p)
+      for (int n = 0; n < N; ++n) {
+        f[n] += a[(k + p) * N + n];
+        h[p][n] += f[n];
+        o[(k + p) * N + n] = h[p][n];
+      }
+  for (int p = 0; k < cells; ++k, ++p)
+    for (int n = 0; n < N; ++n) {
+      f[n] += a[k * N + n];
+      h[p][n] += f[n];
+      o[k * N + n] = h[p][n];
+    }
+}
+
+template <class T, int C>
+void TwiceSummed(T* o, const std::uint32_t* a, int cells, int samples) {
+  if (samples == 1)
+    TwiceSummedCells<T, C, 1>(o, a, cells);
+  else
+    TwiceSummedCells<T, C, 3>(o, a, cells);
+}
+
 // Bytes rounded up so that the next part of a buffer starts on a cache line.
 long long Aligned(long long bytes) { return (bytes + 63) / 64 * 64; }
 
@@ -324,24 +354,12 @@ void UCF_SGAUSS::HorizontalStep(T* sums) {
   T* h = static_cast<T*>(m_pTwice);
   std::fill(h, h + (c + 1) * cells, T(0));
   const std::uint32_t* a = m_pAcc;
-  if (cells == 1) {
-    T f = 0;
-    for (int k = 1; k <= W; ++k) {
-      f += a[k - 1];
-      h[k + c] = f + h[k];
-    }
-  } else {
-    T f0 = 0, f1 = 0, f2 = 0;
-    const int back = 3 * c;
-    T* o = h + 3 * (c + 1);
-    for (int k = 0; k < W; ++k, a += 3, o += 3) {
-      f0 += a[0];
-      f1 += a[1];
-      f2 += a[2];
-      o[0] = f0 + o[-back];
-      o[1] = f1 + o[1 - back];
-      o[2] = f2 + o[2 - back];
-    }
+  T* o = h + static_cast<std::ptrdiff_t>(c + 1) * cells;
+  switch (c) {
+    case 1: TwiceSummed<T, 1>(o, a, W, cells); break;
+    case 2: TwiceSummed<T, 2>(o, a, W, cells); break;
+    case 3: TwiceSummed<T, 3>(o, a, W, cells); break;
+    default: TwiceSummed<T, 5>(o, a, W, cells); break;
   }
   const int outSpan = m_nWidth * cells;
   std::fill(sums, sums + outSpan, T(0));
