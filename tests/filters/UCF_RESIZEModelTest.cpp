@@ -114,9 +114,9 @@ void CheckMode(int mode, bool reductionsOnly, void (*model)(const Image&, Image&
     for (const SizeCase& z : Sizes(reductionsOnly)) {
       SCOPED_TRACE(std::string(f.name) + " " + std::to_string(z.sw) + "x" + std::to_string(z.sh) +
                    " -> " + std::to_string(z.dw) + "x" + std::to_string(z.dh));
-      Image src(z.sw, z.sh, f.format, 0, 3);
+      Image src(z.sw, z.sh, f.format, 0, 4);  // padded rows, kept even for 16-bit samples
       FillNoise(src, static_cast<unsigned>(z.sw * 17 + z.sh * 5 + f.format + mode));
-      Image dst(z.dw, z.dh, f.format, 0, 1);
+      Image dst(z.dw, z.dh, f.format, 0, 2);
       FillNoise(dst, 99u + static_cast<unsigned>(z.dw));
       Image expect = dst;
       model(src, expect, Layout(f.format));
