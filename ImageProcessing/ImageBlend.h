@@ -1,7 +1,8 @@
 #pragma once
 // Row kernels of the mask blends over 32-bit pixels (blue, green, red, unused). The mask's red byte
 // is the transparency m (0 opaque .. 255 transparent). Both forms of each kernel give the same
-// bytes; the vector form is chosen for speed.
+// bytes; the table of the instruction set in use is chosen once per process.
+#include "filters/UCCpuLevel.h"
 #include "platform/types.h"
 
 namespace imageblend {
@@ -15,5 +16,14 @@ void BlendVector(const BYTE* src, const BYTE* mask, BYTE* dst, int count);
 // transparency into dstMask's red byte.
 void CompositePlain(const BYTE* src, const BYTE* srcMask, BYTE* dst, BYTE* dstMask, int count);
 void CompositeVector(const BYTE* src, const BYTE* srcMask, BYTE* dst, BYTE* dstMask, int count);
+
+// The kernels of one instruction set (Plain, SSE2 = the Vector forms, AVX2). Runs of fully clear
+// or fully opaque mask are skips and copies on the vector paths.
+struct BlendKernels {
+  void (*blend)(const BYTE* src, const BYTE* mask, BYTE* dst, int count);
+  void (*composite)(const BYTE* src, const BYTE* srcMask, BYTE* dst, BYTE* dstMask, int count);
+};
+const BlendKernels& BlendKernelsFor(UCCpuLevel level);
+inline const BlendKernels& BlendKernelsInUse() { return BlendKernelsFor(UCCpuLevelInUse()); }
 
 }  // namespace imageblend

@@ -75,8 +75,9 @@ int CImage::AlphaBlendTo(CImage* destination, int x, int y, int cx, int cy, int 
   if (!PixelsOf(this, &src) || !MaskOf(this, &mask) || !PixelsOf(destination, &dst)) return 0;
   if (!ClipTransfer(src.width, src.height, dst.width, dst.height, &x, &y, &cx, &cy, &xSrc, &ySrc))
     return 1;
+  const imageblend::BlendKernels& kernels = imageblend::BlendKernelsInUse();
   for (int r = 0; r < cy; ++r)
-    imageblend::BlendVector(src.At(xSrc, ySrc + r), mask.At(xSrc, ySrc + r), dst.At(x, y + r), cx);
+    kernels.blend(src.At(xSrc, ySrc + r), mask.At(xSrc, ySrc + r), dst.At(x, y + r), cx);
   return 1;
 }
 
@@ -88,9 +89,10 @@ int CImage::CompositeTo(CImage* destination, int x, int y, int cx, int cy, int x
   if (!MaskOf(destination, &dstMask)) return 0;
   if (!ClipTransfer(src.width, src.height, dst.width, dst.height, &x, &y, &cx, &cy, &xSrc, &ySrc))
     return 1;
+  const imageblend::BlendKernels& kernels = imageblend::BlendKernelsInUse();
   for (int r = 0; r < cy; ++r)
-    imageblend::CompositeVector(src.At(xSrc, ySrc + r), mask.At(xSrc, ySrc + r), dst.At(x, y + r),
-                                dstMask.At(x, y + r), cx);
+    kernels.composite(src.At(xSrc, ySrc + r), mask.At(xSrc, ySrc + r), dst.At(x, y + r),
+                      dstMask.At(x, y + r), cx);
   return 1;
 }
 

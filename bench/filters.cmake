@@ -1,1 +1,2 @@
 zuf_bench(filters DEPS filters Qt6::Gui)
+zuf_bench_opencv(filters)

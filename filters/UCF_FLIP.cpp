@@ -1,6 +1,7 @@
 #include "filters/UCF_FLIP.h"
 
 #include "filters/UCPixelCopy.h"
+#include "filters/UCPixelMoves.h"
 #include "filters/UCResult.h"
 #include "filters/UCRowWriter.h"
 #include "filters/UtilFilter.h"
@@ -14,35 +15,59 @@ std::uint8_t* Row(const UCPixelLayout& l, int y) {
 }
 
 template <class Copy>
-void CopyRow(std::uint8_t* d, const std::uint8_t* s, int width, int bpp, bool reverse) {
-  if (reverse) {
-    s += static_cast<std::ptrdiff_t>(width - 1) * bpp;
-    for (int x = 0; x < width; ++x, d += bpp, s -= bpp) Copy::Copy(d, s);
-  } else {
-    for (int x = 0; x < width; ++x, d += bpp, s += bpp) Copy::Copy(d, s);
-  }
+void ReverseRow(std::uint8_t* d, const std::uint8_t* s, int width) {
+  s += static_cast<std::ptrdiff_t>(width - 1) * Copy::kBytes;
+  for (int x = 0; x < width; ++x, d += Copy::kBytes, s -= Copy::kBytes) Copy::Copy(d, s);
 }
 
-template <class Copy>
-void FlipInto(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst, int type) {
+// One row copy of the format, forwards or mirrored, chosen once per run: 32-bit pixels move as
+// whole words that keep the destination's unused byte; formats without an unused byte copy a
+// row in order with one memcpy.
+class RowCopy {
+ public:
+  RowCopy(int format, int width, int bytesPerPixel)
+      : m_moves(UCPixelMovesInUse()),
+        m_keep(UCUnusedBits32(format)),
+        m_width(width),
+        m_rowBytes(static_cast<std::size_t>(width) * bytesPerPixel) {
+    WithPixelCopy(format, [&](auto copy) { m_reverse = ReverseRow<decltype(copy)>; });
+  }
+  // Copies nothing for a format that has no pixel copy.
+  void operator()(std::uint8_t* d, const std::uint8_t* s, bool reverse) const {
+    if (!m_reverse) return;
+    if (m_keep != 0)
+      (reverse ? m_moves.reverse32 : m_moves.copy32)(d, s, m_width, m_keep);
+    else if (reverse)
+      m_reverse(d, s, m_width);
+    else
+      std::memcpy(d, s, m_rowBytes);
+  }
+
+ private:
+  const UCPixelMoves& m_moves;
+  std::uint32_t m_keep;
+  int m_width;
+  std::size_t m_rowBytes;
+  void (*m_reverse)(std::uint8_t*, const std::uint8_t*, int) = nullptr;
+};
+
+void FlipInto(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst, int type,
+              const RowCopy& copyRow) {
   for (int y = 0; y < dst.lines && out.Row(); ++y) {
     const int from = type == 0 ? y : src.lines - 1 - y;
-    CopyRow<Copy>(out.Row(), Row(src, from), dst.width, src.bytesPerPixel, type != 1);
+    copyRow(out.Row(), Row(src, from), type != 1);
     out.Advance();
   }
 }
 
 // In place through a row buffer; the copies back leave every unused byte where it was.
-template <class Copy>
-void FlipInPlace(const UCPixelLayout& img, std::uint8_t* buffer, int type) {
-  const int W = img.width;
+void FlipInPlace(const UCPixelLayout& img, std::uint8_t* buffer, int type, const RowCopy& copyRow) {
   const int H = img.lines;
-  const int bpp = img.bytesPerPixel;
-  const std::size_t rowBytes = static_cast<std::size_t>(W) * bpp;
+  const std::size_t rowBytes = static_cast<std::size_t>(img.width) * img.bytesPerPixel;
   if (type == 0) {
     for (int y = 0; y < H; ++y) {
       std::memcpy(buffer, Row(img, y), rowBytes);
-      CopyRow<Copy>(Row(img, y), buffer, W, bpp, true);
+      copyRow(Row(img, y), buffer, true);
     }
     return;
   }
@@ -51,13 +76,13 @@ void FlipInPlace(const UCPixelLayout& img, std::uint8_t* buffer, int type) {
     std::uint8_t* top = Row(img, y);
     std::uint8_t* bottom = Row(img, H - 1 - y);
     std::memcpy(buffer, top, rowBytes);
-    CopyRow<Copy>(top, bottom, W, bpp, reverse);
-    CopyRow<Copy>(bottom, buffer, W, bpp, reverse);
+    copyRow(top, bottom, reverse);
+    copyRow(bottom, buffer, reverse);
   }
   if (reverse && (H % 2) == 1) {
     std::uint8_t* middle = Row(img, H / 2);
     std::memcpy(buffer, middle, rowBytes);
-    CopyRow<Copy>(middle, buffer, W, bpp, true);
+    copyRow(middle, buffer, true);
   }
 }
 
@@ -86,6 +111,7 @@ int UCF_FLIP::Flip(UtilFilter* host, const UCImageDesc* source, const UCImageDes
   const UCPixelLayout& dst = layout.dst;
   if (src.format != dst.format) return UCR_FORMAT_MISMATCH;
   if (!src.pixels) return UCR_BAD_ARGUMENT;
+  const RowCopy copyRow(src.format, src.width, src.bytesPerPixel);
   // A destination that is the source itself is flipped in place: a row-by-row copy would read
   // rows it has already overwritten.
   const bool inPlace = !layout.hasDestination || dst.pixels == src.pixels;
@@ -93,17 +119,13 @@ int UCF_FLIP::Flip(UtilFilter* host, const UCImageDesc* source, const UCImageDes
     if (!host) return UCR_NO_HOST;
     std::uint8_t* buffer = host->AllocWorkBuffer(0, src.width * src.bytesPerPixel);
     if (!buffer) return UCR_OUT_OF_MEMORY;
-    WithPixelCopy(src.format, [&](auto copy) {
-      FlipInPlace<decltype(copy)>(src, buffer, type);
-    });
+    FlipInPlace(src, buffer, type, copyRow);
     host->FreeWorkBuffer(0);
   } else {
     if (dst.width != src.width || dst.lines != src.lines) return UCR_BAD_ARGUMENT;
     UCRowWriter out(*this, dst);
     if (out.Begin()) {
-      WithPixelCopy(src.format, [&](auto copy) {
-        FlipInto<decltype(copy)>(out, src, dst, type);
-      });
+      FlipInto(out, src, dst, type, copyRow);
       out.Finish();
     }
   }

@@ -1,6 +1,8 @@
 #include "filters/UCF_RESIZE.h"
 
+#include "filters/UCCpuLevel.h"
 #include "filters/UCCubicTable.h"
+#include "filters/UCPixelMoves.h"
 #include "filters/UCResult.h"
 #include "filters/UCRowWriter.h"
 #include "filters/UtilFilter.h"
@@ -8,6 +10,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -28,36 +36,137 @@ const T* PixelAt(const UCPixelLayout& l, int x, int y) {
                                     static_cast<std::ptrdiff_t>(x) * l.bytesPerPixel);
 }
 
+// Where destination column k reads: byte offset of its left pixel, that of the right one (the
+// same pixel at the last column) and the weight of the right one, 0..1023.
+struct BilinearColumn {
+  std::ptrdiff_t left;
+  std::ptrdiff_t right;
+  std::uint32_t fx;
+  std::uint32_t weights;  // 1024 - fx in the low 16 bits, fx in the high ones
+};
+
+// The products of 8-bit samples fit 32 bits ((1024 * 255) * 1024 < 2^31); 16-bit ones need 64.
+template <class T>
+using BilinearWide = std::conditional_t<sizeof(T) == 1, std::uint32_t, std::int64_t>;
+
+template <class T, int kCount>
+void BilinearRow(std::uint8_t* d, int dstBpp, int width, const std::uint8_t* top,
+                 const std::uint8_t* below, const BilinearColumn* columns, const int* index,
+                 std::uint32_t fy) {
+  using W = BilinearWide<T>;
+  const W wy1 = fy, wy0 = 1024 - fy;
+  for (int k = 0; k < width; ++k, d += dstBpp) {
+    const BilinearColumn& c = columns[k];
+    const W wx1 = c.fx, wx0 = 1024 - c.fx;
+    const T* tl = reinterpret_cast<const T*>(top + c.left);
+    const T* tr = reinterpret_cast<const T*>(top + c.right);
+    const T* bl = reinterpret_cast<const T*>(below + c.left);
+    const T* br = reinterpret_cast<const T*>(below + c.right);
+    T* o = reinterpret_cast<T*>(d);
+    for (int n = 0; n < kCount; ++n) {
+      const int s = index[n];
+      o[s] = static_cast<T>(((wy0 * (wx0 * tl[s] + wx1 * tr[s])) >> 20) +
+                            ((wy1 * (wx0 * bl[s] + wx1 * br[s])) >> 20));
+    }
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ZUF_RESIZE_X86 1
+#define ZUF_AVX2 __attribute__((target("avx2")))
+
+// 8-bit pixels of four bytes, two destination pixels a step: each pixel's left and right
+// neighbours come in one 8-byte load, the horizontal weights are one multiply-add of 16-bit
+// pairs and the vertical ones 32-bit products, truncated as the scalar loop does. The unused
+// byte is computed too and then masked off (keep). Columns whose right neighbour is the pixel
+// itself (the last ones) go through the scalar loop.
+ZUF_AVX2 void BilinearRow32Avx2(std::uint8_t* d, int width, const std::uint8_t* top,
+                                const std::uint8_t* below, const BilinearColumn* columns,
+                                std::uint32_t fy, std::uint32_t keep, const int* index,
+                                int count) {
+  int paired = 0;
+  while (paired < width && columns[paired].right == columns[paired].left + 4) ++paired;
+  const __m256i pairUp = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
+                                          0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+  const __m256i wy0 = _mm256_set1_epi32(static_cast<int>(1024 - fy));
+  const __m256i wy1 = _mm256_set1_epi32(static_cast<int>(fy));
+  const __m128i k = _mm_set1_epi32(static_cast<int>(keep));
+  int x = 0;
+  for (; x + 2 <= paired; x += 2) {
+    const BilinearColumn& a = columns[x];
+    const BilinearColumn& b = columns[x + 1];
+    auto load2 = [](const std::uint8_t* row, std::ptrdiff_t p, std::ptrdiff_t q) {
+      return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + p)),
+                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + q)));
+    };
+    const __m256i w = _mm256_set_m128i(_mm_set1_epi32(static_cast<int>(b.weights)),
+                                       _mm_set1_epi32(static_cast<int>(a.weights)));
+    const __m256i t = _mm256_shuffle_epi8(_mm256_cvtepu8_epi16(load2(top, a.left, b.left)), pairUp);
+    const __m256i u = _mm256_shuffle_epi8(_mm256_cvtepu8_epi16(load2(below, a.left, b.left)), pairUp);
+    const __m256i ht = _mm256_madd_epi16(t, w), hb = _mm256_madd_epi16(u, w);
+    const __m256i v = _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(ht, wy0), 20),
+                                       _mm256_srli_epi32(_mm256_mullo_epi32(hb, wy1), 20));
+    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    const __m128i bytes = _mm_packus_epi16(words, words);
+    std::uint8_t* o = d + 4 * x;
+    const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(o));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o),
+                     _mm_or_si128(_mm_and_si128(old, k), _mm_andnot_si128(k, bytes)));
+  }
+  const std::uint32_t wy = fy;
+  for (; x < width; ++x) {
+    const BilinearColumn& c = columns[x];
+    const std::uint32_t wx1 = c.fx, wx0 = 1024 - c.fx;
+    for (int n = 0; n < count; ++n) {
+      const int s = index[n];
+      const std::uint32_t tl = top[c.left + s], tr = top[c.right + s];
+      const std::uint32_t bl = below[c.left + s], br = below[c.right + s];
+      d[4 * x + s] = static_cast<std::uint8_t>((((1024 - wy) * (wx0 * tl + wx1 * tr)) >> 20) +
+                                               ((wy * (wx0 * bl + wx1 * br)) >> 20));
+    }
+  }
+}
+#endif
+
 template <class T>
 void Bilinear(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst) {
   const SampleList samples(src);
   const std::int64_t sx = static_cast<std::int64_t>(src.width) * 1024 / dst.width;
   const std::int64_t sy = static_cast<std::int64_t>(src.lines) * 1024 / dst.lines;
   const int bpp = src.bytesPerPixel;
+  std::vector<BilinearColumn> columns(static_cast<std::size_t>(dst.width));
+  for (int k = 0; k < dst.width; ++k) {
+    const std::int64_t X = k * sx;
+    const int x0 = static_cast<int>(X >> 10);
+    const std::ptrdiff_t left = static_cast<std::ptrdiff_t>(x0) * bpp;
+    const std::uint32_t fx = static_cast<std::uint32_t>(X & 1023);
+    columns[k] = {left, left + (x0 < src.width - 1 ? bpp : 0), fx, (fx << 16) | (1024 - fx)};
+  }
+#ifdef ZUF_RESIZE_X86
+  const std::uint32_t keep = UCUnusedBits32(src.format);
+  const bool avx2 = sizeof(T) == 1 && keep != 0 && dst.bytesPerPixel == 4 &&
+                    UCCpuLevelInUse() == UCCpuLevel::AVX2;
+#endif
+  auto row = BilinearRow<T, 1>;
+  if (samples.count == 3) row = BilinearRow<T, 3>;
+  else if (samples.count == 4) row = BilinearRow<T, 4>;
+  else if (samples.count == 2) row = BilinearRow<T, 2>;
   for (int j = 0; j < dst.lines && out.Row(); ++j) {
     const std::int64_t Y = j * sy;
     const int y0 = static_cast<int>(Y >> 10);
-    const std::int64_t fy = Y & 1023;
+    const std::uint32_t fy = static_cast<std::uint32_t>(Y & 1023);
     const std::uint8_t* top = src.pixels + static_cast<std::ptrdiff_t>(src.stride) * y0;
     // The last source row has no row below it: it pairs with itself.
     const std::uint8_t* below = y0 + 1 < src.lines ? top + src.stride : top;
-    std::uint8_t* d = out.Row();
-    for (int k = 0; k < dst.width; ++k, d += dst.bytesPerPixel) {
-      const std::int64_t X = k * sx;
-      const int x0 = static_cast<int>(X >> 10);
-      const std::int64_t fx = X & 1023;
-      const int right = x0 < src.width - 1 ? bpp : 0;
-      const T* tl = reinterpret_cast<const T*>(top + static_cast<std::ptrdiff_t>(x0) * bpp);
-      const T* tr = reinterpret_cast<const T*>(reinterpret_cast<const std::uint8_t*>(tl) + right);
-      const T* bl = reinterpret_cast<const T*>(below + static_cast<std::ptrdiff_t>(x0) * bpp);
-      const T* br = reinterpret_cast<const T*>(reinterpret_cast<const std::uint8_t*>(bl) + right);
-      T* o = reinterpret_cast<T*>(d);
-      for (int n = 0; n < samples.count; ++n) {
-        const int s = samples.index[n];
-        o[s] = static_cast<T>((((1024 - fy) * ((1024 - fx) * tl[s] + fx * tr[s])) >> 20) +
-                              ((fy * ((1024 - fx) * bl[s] + fx * br[s])) >> 20));
-      }
+#ifdef ZUF_RESIZE_X86
+    if (avx2) {
+      BilinearRow32Avx2(out.Row(), dst.width, top, below, columns.data(), fy, keep, samples.index,
+                        samples.count);
+      out.Advance();
+      continue;
     }
+#endif
+    row(out.Row(), dst.bytesPerPixel, dst.width, top, below, columns.data(), samples.index, fy);
     out.Advance();
   }
 }
@@ -118,36 +227,76 @@ void Cubic(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst,
   }
 }
 
-template <class T>
-void AreaAverage(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst) {
+// floor(sum / area) without a division: the double quotient is off by at most one, which the
+// two checks put right (sums and areas are far below 2^53).
+inline std::uint64_t DivideByArea(std::uint64_t sum, std::uint64_t area, double inverse) {
+  std::uint64_t q = static_cast<std::uint64_t>(static_cast<double>(sum) * inverse);
+  if (q * area > sum) --q;
+  else if ((q + 1) * area <= sum) ++q;
+  return q;
+}
+
+// The source rows of one destination row are first summed per sample into a row of column sums
+// (a loop the compiler vectorises), then each destination pixel adds its columns.
+template <class T, class Sum>
+void AreaAverageRows(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst) {
   const int hx = src.width / dst.width;
   const int hy = src.lines / dst.lines;
   const std::int64_t sx = static_cast<std::int64_t>(src.width) * 1024 / dst.width;
   const std::int64_t sy = static_cast<std::int64_t>(src.lines) * 1024 / dst.lines;
   const bool gray = src.samplesPerPixel == 1;
-  const int srcIdx[3] = {src.red, src.green, src.blue};
-  const int dstIdx[3] = {dst.red, dst.green, dst.blue};
+  const int srcIdx[3] = {gray ? 0 : src.red, gray ? 0 : src.green, gray ? 0 : src.blue};
+  const int dstIdx[3] = {gray ? 0 : dst.red, gray ? 0 : dst.green, gray ? 0 : dst.blue};
   const int channels = gray ? 1 : 3;
+  const int step = src.bytesPerPixel / static_cast<int>(sizeof(T));
+  const std::size_t samples = static_cast<std::size_t>(src.width) * step;
+  std::vector<Sum> columns(samples);
+  std::vector<int> x0s(static_cast<std::size_t>(dst.width)), colCounts(x0s.size());
+  for (int k = 0; k < dst.width; ++k) {
+    x0s[k] = static_cast<int>((k * sx) >> 10);
+    colCounts[k] = k == dst.width - 1 ? hx : static_cast<int>(((k + 1) * sx) >> 10) - x0s[k];
+  }
   for (int j = 0; j < dst.lines && out.Row(); ++j) {
     const int y0 = static_cast<int>((j * sy) >> 10);
     const int rows = j == dst.lines - 1 ? hy : static_cast<int>(((j + 1) * sy) >> 10) - y0;
+    std::fill(columns.begin(), columns.end(), Sum(0));
+    for (int y = y0; y < y0 + rows; ++y) {
+      const T* p = PixelAt<T>(src, 0, y);
+      Sum* c = columns.data();
+      for (std::size_t i = 0; i < samples; ++i) c[i] += p[i];
+    }
     std::uint8_t* d = out.Row();
+    std::uint64_t lastArea = 0;
+    double inverse = 0;
     for (int k = 0; k < dst.width; ++k, d += dst.bytesPerPixel) {
-      const int x0 = static_cast<int>((k * sx) >> 10);
-      const int cols = k == dst.width - 1 ? hx : static_cast<int>(((k + 1) * sx) >> 10) - x0;
+      const int cols = colCounts[k];
+      const Sum* c = columns.data() + static_cast<std::size_t>(x0s[k]) * step;
       std::uint64_t sum[3] = {0, 0, 0};
-      for (int y = y0; y < y0 + rows; ++y) {
-        const T* p = PixelAt<T>(src, x0, y);
-        const int step = src.bytesPerPixel / static_cast<int>(sizeof(T));
-        for (int x = 0; x < cols; ++x, p += step)
-          for (int c = 0; c < channels; ++c) sum[c] += p[gray ? 0 : srcIdx[c]];
-      }
+      for (int x = 0; x < cols; ++x, c += step)
+        for (int n = 0; n < channels; ++n) sum[n] += c[srcIdx[n]];
       const std::uint64_t area = static_cast<std::uint64_t>(rows) * cols;
+      if (area != lastArea) {
+        lastArea = area;
+        inverse = 1.0 / static_cast<double>(area);
+      }
       T* o = reinterpret_cast<T*>(d);
-      for (int c = 0; c < channels; ++c) o[gray ? 0 : dstIdx[c]] = static_cast<T>(sum[c] / area);
+      for (int n = 0; n < channels; ++n)
+        o[dstIdx[n]] = static_cast<T>(DivideByArea(sum[n], area, inverse));
     }
     out.Advance();
   }
+}
+
+template <class T>
+void AreaAverage(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst) {
+  // A row of column sums holds at most (source lines / destination lines + 1) samples per entry;
+  // 32 bits hold that for every reduction of a picture up to 16 million lines of 8-bit samples.
+  const std::uint64_t rowsMost = static_cast<std::uint64_t>(src.lines / dst.lines) + 1;
+  const std::uint64_t sampleMost = static_cast<T>(~T(0));
+  if (rowsMost * sampleMost <= 0xFFFFFFFFull)
+    AreaAverageRows<T, std::uint32_t>(out, src, dst);
+  else
+    AreaAverageRows<T, std::uint64_t>(out, src, dst);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "filters/UCF_ROTATE.h"
 
 #include "filters/UCPixelCopy.h"
+#include "filters/UCPixelMoves.h"
 #include "filters/UCResult.h"
 #include "filters/UCRowWriter.h"
 
@@ -9,7 +10,7 @@
 namespace {
 
 // Destination rows are written a few at a time so that the source is read along its rows.
-constexpr int kTileRows = 16;
+constexpr int kTileRows = 16;  // a multiple of the widest vector tile (8)
 
 template <class Copy>
 void RotateRows(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst,
@@ -42,6 +43,47 @@ void RotateRows(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout&
   }
 }
 
+// 32-bit pixels: whole-word moves through the transposing tile of the instruction set in use,
+// in blocks of kTurnRows destination rows by kTurnColumns columns. Each source row is visited
+// for kTurnRows pixels at a time: every visit touches another page, so the visits must be long
+// for the page lookups not to set the pace, and the block must stay in the first cache levels.
+constexpr int kTurnRows = 64;
+constexpr int kTurnColumns = 64;
+
+void RotateRows32(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst,
+                  int direction) {
+  const UCPixelMoves& moves = UCPixelMovesInUse();
+  const std::uint32_t keep = UCUnusedBits32(src.format);
+  const int W = src.width;
+  const int H = src.lines;
+  const std::ptrdiff_t stride = src.stride;
+  std::uint8_t* rows[kTurnRows];
+  std::uint8_t* block[kTurnRows];
+  int y = 0;
+  while (y < dst.lines && out.Row()) {
+    const int count = std::min({kTurnRows, out.RowsInBand(), dst.lines - y});
+    for (int j = 0; j < count; ++j)
+      rows[j] = out.Row() + static_cast<std::ptrdiff_t>(out.Stride()) * j;
+    // Direction 0: (x, y) <- (y, H - 1 - x); direction 1: (x, y) <- (W - 1 - y, x).
+    const std::ptrdiff_t xStep = direction == 0 ? -stride : stride;
+    const int jStep = direction == 0 ? 4 : -4;
+    const std::uint8_t* first =
+        direction == 0 ? src.pixels + stride * (H - 1) + static_cast<std::ptrdiff_t>(y) * 4
+                       : src.pixels + static_cast<std::ptrdiff_t>(W - 1 - y) * 4;
+    // Blocks in the order that reads the source downwards: the last columns first when the
+    // columns come from the source's rows upwards.
+    const int blocks = (dst.width + kTurnColumns - 1) / kTurnColumns;
+    for (int b = 0; b < blocks; ++b) {
+      const int x = (direction == 0 ? blocks - 1 - b : b) * kTurnColumns;
+      for (int j = 0; j < count; ++j) block[j] = rows[j] + static_cast<std::ptrdiff_t>(x) * 4;
+      moves.turn32(block, count, std::min(kTurnColumns, dst.width - x), first + x * xStep, xStep,
+                   jStep, keep);
+    }
+    out.Advance(count);
+    y += count;
+  }
+}
+
 }  // namespace
 
 int UCF_ROTATE::GetInfo(const UCImageDesc*, int, const void*, UCFilterInfo* info) {
@@ -68,9 +110,13 @@ int UCF_ROTATE::Rotate(const UCImageDesc* source, const UCImageDesc* destination
   if (dst.width != src.lines || dst.lines != src.width || !src.pixels) return UCR_BAD_ARGUMENT;
   UCRowWriter out(*this, dst);
   if (!out.Begin()) return UCR_SUCCESS;
-  WithPixelCopy(src.format, [&](auto copy) {
-    RotateRows<decltype(copy)>(out, src, dst, direction);
-  });
+  if (UCUnusedBits32(src.format) != 0) {
+    RotateRows32(out, src, dst, direction);
+  } else {
+    WithPixelCopy(src.format, [&](auto copy) {
+      RotateRows<decltype(copy)>(out, src, dst, direction);
+    });
+  }
   out.Finish();
   return UCR_SUCCESS;
 }

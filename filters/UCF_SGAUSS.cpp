@@ -1,5 +1,6 @@
 #include "filters/UCF_SGAUSS.h"
 
+#include "filters/UCBlurRows.h"
 #include "filters/UCResult.h"
 #include "filters/UCRowRing.h"
 #include "filters/UtilFilter.h"
@@ -154,19 +155,37 @@ void AddPairs(T* out, T* total, const std::int32_t* plus, const std::int32_t* mi
   }
 }
 
-// Rounded quotients of a line's window sums by a 32-bit magic number: colour
-// ((2t) div N + 1) >> 1, gray t div N. Kept apart from the pixel stores so that it vectorises.
-void RoundColour(std::uint8_t* __restrict out, const std::uint32_t* __restrict sums,
-                 std::uint32_t magic, int shift, int count) {
-  for (int k = 0; k < count; ++k)
-    out[k] = static_cast<std::uint8_t>(
-        (((static_cast<std::uint64_t>(2 * sums[k]) * magic) >> shift) + 1) >> 1);
+// The rounding of a line's window sums by a 32-bit magic number (colour ((2t) div N + 1) >> 1,
+// gray t div N) and the moves between pixels and cells are in UCBlurRows.
+
+// The twice-summed row: o[k] = F(k) + o[k - c], F the running sum of a, by sample. The c
+// running values of each sample stay in registers (an unrolled ring of c), so a cell does not
+// wait for the store of the cell c before it to come back from memory.
+template <class T, int C, int N>
+void TwiceSummedCells(T* __restrict o, const std::uint32_t* __restrict a, int cells) {
+  T f[N] = {}, h[C][N] = {};
+  int k = 0;
+  for (; k + C <= cells; k += C)
+    for (int p = 0; p < C; ++p)
+      for (int n = 0; n < N; ++n) {
+        f[n] += a[(k + p) * N + n];
+        h[p][n] += f[n];
+        o[(k + p) * N + n] = h[p][n];
+      }
+  for (int p = 0; k < cells; ++k, ++p)
+    for (int n = 0; n < N; ++n) {
+      f[n] += a[k * N + n];
+      h[p][n] += f[n];
+      o[k * N + n] = h[p][n];
+    }
 }
 
-void RoundGray(std::uint8_t* __restrict out, const std::uint32_t* __restrict sums,
-               std::uint32_t magic, int shift, int count) {
-  for (int k = 0; k < count; ++k)
-    out[k] = static_cast<std::uint8_t>((static_cast<std::uint64_t>(sums[k]) * magic) >> shift);
+template <class T, int C>
+void TwiceSummed(T* o, const std::uint32_t* a, int cells, int samples) {
+  if (samples == 1)
+    TwiceSummedCells<T, C, 1>(o, a, cells);
+  else
+    TwiceSummedCells<T, C, 3>(o, a, cells);
 }
 
 // Bytes rounded up so that the next part of a buffer starts on a cache line.
@@ -262,13 +281,9 @@ int UCF_SGAUSS::FillRingRow(int index, int y, const UCPixelLayout& src) {
     cell[1] = p[g];
     cell[2] = p[b];
   }
-  const std::uint8_t* q = p + bpp;
-  for (int x = 1; x < width; ++x, q += bpp, cell += 3) {
-    cell[0] = q[r];
-    cell[1] = q[g];
-    cell[2] = q[b];
-  }
-  q = p + static_cast<std::ptrdiff_t>(width - 1) * bpp;
+  UCBlurRowsInUse().gather(cell, p + bpp, width - 1, UCBlurPixel{bpp, r, g, b});
+  cell += 3 * static_cast<std::ptrdiff_t>(width - 1);
+  const std::uint8_t* q = p + static_cast<std::ptrdiff_t>(width - 1) * bpp;
   for (int k = 0; k < d; ++k, cell += 3) {
     cell[0] = q[r];
     cell[1] = q[g];
@@ -339,24 +354,12 @@ void UCF_SGAUSS::HorizontalStep(T* sums) {
   T* h = static_cast<T*>(m_pTwice);
   std::fill(h, h + (c + 1) * cells, T(0));
   const std::uint32_t* a = m_pAcc;
-  if (cells == 1) {
-    T f = 0;
-    for (int k = 1; k <= W; ++k) {
-      f += a[k - 1];
-      h[k + c] = f + h[k];
-    }
-  } else {
-    T f0 = 0, f1 = 0, f2 = 0;
-    const int back = 3 * c;
-    T* o = h + 3 * (c + 1);
-    for (int k = 0; k < W; ++k, a += 3, o += 3) {
-      f0 += a[0];
-      f1 += a[1];
-      f2 += a[2];
-      o[0] = f0 + o[-back];
-      o[1] = f1 + o[1 - back];
-      o[2] = f2 + o[2 - back];
-    }
+  T* o = h + static_cast<std::ptrdiff_t>(c + 1) * cells;
+  switch (c) {
+    case 1: TwiceSummed<T, 1>(o, a, W, cells); break;
+    case 2: TwiceSummed<T, 2>(o, a, W, cells); break;
+    case 3: TwiceSummed<T, 3>(o, a, W, cells); break;
+    default: TwiceSummed<T, 5>(o, a, W, cells); break;
   }
   const int outSpan = m_nWidth * cells;
   std::fill(sums, sums + outSpan, T(0));
@@ -378,6 +381,7 @@ int UCF_SGAUSS::Run(const UCStripLayout& layout) {
   };
   std::uint8_t* dstRow = dst.pixels;
   T* sums = static_cast<T*>(m_pSums);
+  const UCBlurRows& blurRows = UCBlurRowsInUse();
   for (int line = 0; line < outLines; ++line, dstRow += dst.stride) {
     const int y = m_nLine;
     // The newest ring row is source row y + d; past the bottom the last row repeats, and the
@@ -395,9 +399,9 @@ int UCF_SGAUSS::Run(const UCStripLayout& layout) {
     if constexpr (sizeof(T) == 4) {
       if (m_bMagic32) {
         if (cells == 1)
-          RoundGray(rounded, sums, m_nMagic32, m_nShift32, outSpan);
+          blurRows.roundGray(rounded, sums, m_nMagic32, m_nShift32, outSpan);
         else
-          RoundColour(rounded, sums, m_nMagic32, m_nShift32, outSpan);
+          blurRows.roundColour(rounded, sums, m_nMagic32, m_nShift32, outSpan);
       }
     }
     if (sizeof(T) != 4 || !m_bMagic32) {
@@ -409,12 +413,7 @@ int UCF_SGAUSS::Run(const UCStripLayout& layout) {
     if (cells == 1) {
       for (int x = 0; x < m_nWidth; ++x, o += dst.bytesPerPixel) *o = rounded[x];
     } else {
-      const int r = dst.red, g = dst.green, b = dst.blue;
-      for (int x = 0; x < m_nWidth; ++x, o += dst.bytesPerPixel, rounded += 3) {
-        o[r] = rounded[0];
-        o[g] = rounded[1];
-        o[b] = rounded[2];
-      }
+      blurRows.scatter(o, rounded, m_nWidth, UCBlurPixel{dst.bytesPerPixel, dst.red, dst.green, dst.blue});
     }
     RotateRowRing(m_pRing, rows);
     ++m_nLine;

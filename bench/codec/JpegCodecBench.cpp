@@ -12,6 +12,7 @@
 
 #include "ImageProcessing/JpegDecoder.h"
 #include "ImageProcessing/JpegEncoder.h"
+#include "bench/common/BenchRatio.h"
 
 namespace {
 
@@ -186,4 +187,13 @@ BENCHMARK(BM_EncodeLibjpegTurbo)->ArgName("sampling")->Arg(0)->Arg(2)->Unit(benc
 BENCHMARK(BM_DecodeOurs)->ArgName("sampling")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeLibjpegTurbo)->ArgName("sampling")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratio::Main(
+      argc, argv,
+      {
+          {"encode 1x1 vs libjpeg-turbo", "BM_EncodeOurs/sampling:0", "BM_EncodeLibjpegTurbo/sampling:0", 1.0},
+          {"encode 2x2 vs libjpeg-turbo", "BM_EncodeOurs/sampling:2", "BM_EncodeLibjpegTurbo/sampling:2", 1.0},
+          {"decode 1x1 vs libjpeg-turbo", "BM_DecodeOurs/sampling:0", "BM_DecodeLibjpegTurbo/sampling:0", 0.8},
+          {"decode 2x2 vs libjpeg-turbo", "BM_DecodeOurs/sampling:2", "BM_DecodeLibjpegTurbo/sampling:2", 0.8},
+      });
+}

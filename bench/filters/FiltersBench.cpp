@@ -1,12 +1,21 @@
-// Speed of the filter engine on a 4000 x 3000 BGRX32 picture, with QImage's smooth scaling on the
-// same picture as the reference for the resize cases.
+// Speed of the filter engine on a 4000 x 3000 BGRX32 picture beside the references on the same
+// picture: memcpy of the same bytes (the limit of the whole-pixel moves), QImage's mirroring and
+// smooth scaling, and OpenCV's flip, rotate, resize and Gaussian blur when it was found (one
+// thread). The ratio table at the end pairs each case with its reference.
+#include "bench/common/BenchRatio.h"
 #include "filters/UtilFilter.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+#ifdef ZUF_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
 
 namespace {
 
@@ -101,8 +110,118 @@ void BM_GaussianBlur(benchmark::State& state) {
   Report(state, static_cast<double>(kWidth) * kHeight);
 }
 
+// The limit of every whole-picture move: the same bytes copied once.
+void BM_Memcpy(benchmark::State& state) {
+  Picture& src = Source();
+  Picture dst(kWidth, kHeight);
+  for (auto _ : state) {
+    std::memcpy(dst.bytes.data(), src.bytes.data(), src.bytes.size());
+    benchmark::DoNotOptimize(dst.bytes.data());
+    benchmark::ClobberMemory();
+  }
+  Report(state, static_cast<double>(kWidth) * kHeight);
+}
+
+// Type 0 left-right, 1 top-bottom, 2 both, as the flip filter counts.
+void BM_QImageMirrored(benchmark::State& state) {
+  Picture& src = Source();
+  const QImage image(src.bytes.data(), kWidth, kHeight, kWidth * 4, QImage::Format_RGB32);
+  const int type = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    QImage mirrored = image.mirrored(type != 1, type != 0);
+    benchmark::DoNotOptimize(mirrored.constBits());
+  }
+  Report(state, static_cast<double>(kWidth) * kHeight);
+}
+
+#ifdef ZUF_BENCH_OPENCV
+
+// Destinations are made and touched beforehand, as ours are, so that no case pays for first
+// touches of fresh pages.
+cv::Mat SourceMat() {
+  cv::setNumThreads(1);
+  Picture& src = Source();
+  return cv::Mat(kHeight, kWidth, CV_8UC4, src.bytes.data());
+}
+
+void BM_CvFlip(benchmark::State& state) {
+  const cv::Mat src = SourceMat();
+  cv::Mat dst = cv::Mat::zeros(kHeight, kWidth, CV_8UC4);
+  const int type = static_cast<int>(state.range(0));
+  const int code = type == 0 ? 1 : type == 1 ? 0 : -1;
+  for (auto _ : state) {
+    cv::flip(src, dst, code);
+    benchmark::DoNotOptimize(dst.data);
+  }
+  Report(state, static_cast<double>(kWidth) * kHeight);
+}
+
+void BM_CvRotate(benchmark::State& state) {
+  const cv::Mat src = SourceMat();
+  cv::Mat dst = cv::Mat::zeros(kWidth, kHeight, CV_8UC4);
+  const int code = state.range(0) == 0 ? cv::ROTATE_90_CLOCKWISE : cv::ROTATE_90_COUNTERCLOCKWISE;
+  for (auto _ : state) {
+    cv::rotate(src, dst, code);
+    benchmark::DoNotOptimize(dst.data);
+  }
+  Report(state, static_cast<double>(kWidth) * kHeight);
+}
+
+// Modes as the resize filter counts them: 0 bilinear, 1 cubic, 2 area.
+void BM_CvResize(benchmark::State& state) {
+  const cv::Mat src = SourceMat();
+  const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));
+  cv::Mat dst = cv::Mat::zeros(h, w, CV_8UC4);
+  const int modes[3] = {cv::INTER_LINEAR, cv::INTER_CUBIC, cv::INTER_AREA};
+  const int interpolation = modes[state.range(0)];
+  for (auto _ : state) {
+    cv::resize(src, dst, cv::Size(w, h), 0, 0, interpolation);
+    benchmark::DoNotOptimize(dst.data);
+  }
+  Report(state, static_cast<double>(w) * h);
+}
+
+// The blur filter's kernel of a radius spans 2 * radius - 1 pixels. Into a second picture made
+// beforehand: in place OpenCV would copy the picture into fresh memory on every run.
+void BM_CvGaussianBlur(benchmark::State& state) {
+  const cv::Mat src = SourceMat();
+  cv::Mat dst = cv::Mat::zeros(kHeight, kWidth, CV_8UC4);
+  const int size = 2 * static_cast<int>(state.range(0)) - 1;
+  for (auto _ : state) {
+    cv::GaussianBlur(src, dst, cv::Size(size, size), 0);
+    benchmark::DoNotOptimize(dst.data);
+  }
+  Report(state, static_cast<double>(kWidth) * kHeight);
+}
+
+#endif
+
 }  // namespace
 
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QImageMirrored)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+#ifdef ZUF_BENCH_OPENCV
+BENCHMARK(BM_CvFlip)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvRotate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvResize)
+    ->ArgNames({"mode", "w", "h"})
+    ->Args({0, 1000, 750})
+    ->Args({1, 1000, 750})
+    ->Args({2, 1000, 750})
+    ->Args({0, 8000, 6000})
+    ->Args({1, 8000, 6000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_CvGaussianBlur)
+    ->ArgName("radius")
+    ->Arg(2)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+#endif
 BENCHMARK(BM_Rotate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Flip)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Resize)
@@ -130,4 +249,43 @@ BENCHMARK(BM_GaussianBlur)
     ->UseRealTime()
     ->Iterations(2);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const char* memcpyCase = "BM_Memcpy/real_time";
+  return benchratio::Main(
+      argc, argv,
+      {
+          {"rotate 90 (0) vs memcpy", "BM_Rotate/0/real_time", memcpyCase, 0.5},
+          {"rotate 90 (1) vs memcpy", "BM_Rotate/1/real_time", memcpyCase, 0.5},
+          {"flip left-right vs memcpy", "BM_Flip/0/real_time", memcpyCase, 0.5},
+          {"flip top-bottom vs memcpy", "BM_Flip/1/real_time", memcpyCase, 0.5},
+          {"flip both vs memcpy", "BM_Flip/2/real_time", memcpyCase, 0.5},
+          {"flip left-right vs QImage", "BM_Flip/0/real_time", "BM_QImageMirrored/0/real_time", 1.0},
+          {"flip top-bottom vs QImage", "BM_Flip/1/real_time", "BM_QImageMirrored/1/real_time", 1.0},
+          {"flip both vs QImage", "BM_Flip/2/real_time", "BM_QImageMirrored/2/real_time", 1.0},
+          {"flip left-right vs cv::flip", "BM_Flip/0/real_time", "BM_CvFlip/0/real_time", 1.0},
+          {"flip top-bottom vs cv::flip", "BM_Flip/1/real_time", "BM_CvFlip/1/real_time", 1.0},
+          {"flip both vs cv::flip", "BM_Flip/2/real_time", "BM_CvFlip/2/real_time", 1.0},
+          {"rotate 90 (0) vs cv::rotate", "BM_Rotate/0/real_time", "BM_CvRotate/0/real_time", 1.0},
+          {"rotate 90 (1) vs cv::rotate", "BM_Rotate/1/real_time", "BM_CvRotate/1/real_time", 1.0},
+          {"bilinear 1000x750 vs cv INTER_LINEAR", "BM_Resize/mode:0/w:1000/h:750/real_time",
+           "BM_CvResize/mode:0/w:1000/h:750/real_time", 1.0},
+          {"cubic 1000x750 vs cv INTER_CUBIC", "BM_Resize/mode:1/w:1000/h:750/real_time",
+           "BM_CvResize/mode:1/w:1000/h:750/real_time", 1.0},
+          {"area 1000x750 vs cv INTER_AREA", "BM_Resize/mode:2/w:1000/h:750/real_time",
+           "BM_CvResize/mode:2/w:1000/h:750/real_time", 1.0},
+          {"bilinear 8000x6000 vs cv INTER_LINEAR", "BM_Resize/mode:0/w:8000/h:6000/real_time",
+           "BM_CvResize/mode:0/w:8000/h:6000/real_time", 1.0},
+          {"cubic 8000x6000 vs cv INTER_CUBIC", "BM_Resize/mode:1/w:8000/h:6000/real_time",
+           "BM_CvResize/mode:1/w:8000/h:6000/real_time", 1.0},
+          {"bilinear 1000x750 vs QImage smooth", "BM_Resize/mode:0/w:1000/h:750/real_time",
+           "BM_QImageScaledSmooth/w:1000/h:750/real_time", 1.0},
+          {"blur radius 2 vs cv::GaussianBlur", "BM_GaussianBlur/radius:2/iterations:2/real_time",
+           "BM_CvGaussianBlur/radius:2/iterations:2/real_time", 0.5},
+          {"blur radius 10 vs cv::GaussianBlur", "BM_GaussianBlur/radius:10/iterations:2/real_time",
+           "BM_CvGaussianBlur/radius:10/iterations:2/real_time", 1.0},
+          {"blur radius 30 vs cv::GaussianBlur", "BM_GaussianBlur/radius:30/iterations:2/real_time",
+           "BM_CvGaussianBlur/radius:30/iterations:2/real_time", 1.0},
+          {"blur radius 100 vs cv::GaussianBlur", "BM_GaussianBlur/radius:100/iterations:2/real_time",
+           "BM_CvGaussianBlur/radius:100/iterations:2/real_time", 1.0},
+      });
+}

@@ -1,4 +1,8 @@
-// Blend, composite and nearest-pixel stretch of a 4000 x 3000 picture through its mask.
+// Blend, composite and nearest-pixel stretch of a 4000 x 3000 picture through its mask, beside
+// QPainter drawing the same picture with the same transparency (premultiplied alpha, source over)
+// and QImage's fast scaling; the ratio table at the end pairs them.
+#include <QImage>
+#include <QPainter>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -6,6 +10,7 @@
 
 #include "ImageProcessing/Image.h"
 #include "ImageProcessing/ImageBlend.h"
+#include "bench/common/BenchRatio.h"
 
 namespace {
 
@@ -98,12 +103,60 @@ void BM_StretchAlphaBlendTo(benchmark::State& state) {
   Rate(state, 1000.0 * 750);
 }
 
+// The picture as QPainter takes it: alpha 255 - m, colours premultiplied.
+QImage PremultipliedPicture() {
+  Scene& s = TheScene();
+  QImage image(kW, kH, QImage::Format_ARGB32_Premultiplied);
+  const BYTE* p = s.picture.GetBits();
+  const BYTE* m = s.picture.GetMask()->GetBits();
+  for (int y = 0; y < kH; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < kW; ++x) {
+      const size_t i = (static_cast<size_t>(y) * kW + x) * 4;
+      const int a = 255 - m[i + 2];
+      row[x] = qRgba(p[i + 2] * a / 255, p[i + 1] * a / 255, p[i] * a / 255, a);
+    }
+  }
+  return image;
+}
+
+void BM_QPainterDrawImage(benchmark::State& state) {
+  const QImage picture = PremultipliedPicture();
+  QImage page(kW, kH, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  for (auto _ : state) {
+    painter.drawImage(0, 0, picture);
+    benchmark::DoNotOptimize(page.constBits());
+  }
+  Rate(state, static_cast<double>(kW) * kH);
+}
+
+void BM_QImageScaledFast(benchmark::State& state) {
+  const QImage image(TheScene().picture.GetBits(), kW, kH, kW * 4, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QImage scaled = image.scaled(1000, 750, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    benchmark::DoNotOptimize(scaled.constBits());
+  }
+  Rate(state, 1000.0 * 750);
+}
+
 }  // namespace
 
+BENCHMARK(BM_QPainterDrawImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QImageScaledFast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AlphaBlendTo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlendRowsPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompositeTo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StretchNearest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StretchAlphaBlendTo)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratio::Main(
+      argc, argv,
+      {
+          {"blend through a mask vs QPainter", "BM_AlphaBlendTo", "BM_QPainterDrawImage", 1.0},
+          {"composite through masks vs QPainter", "BM_CompositeTo", "BM_QPainterDrawImage", 1.0},
+          {"nearest stretch vs QImage fast scale", "BM_StretchNearest", "BM_QImageScaledFast", 1.0},
+      });
+}

@@ -1,0 +1,230 @@
+#include "filters/UCPixelMoves.h"
+
+#include "filters/UCImageDesc.h"
+
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ZUF_MOVES_X86 1
+#endif
+
+namespace {
+
+inline std::uint32_t Load32(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+inline void Put32(std::uint8_t* d, std::uint32_t s, std::uint32_t keep) {
+  const std::uint32_t v = (Load32(d) & keep) | (s & ~keep);
+  std::memcpy(d, &v, 4);
+}
+
+void CopyPlain(std::uint8_t* d, const std::uint8_t* s, int n, std::uint32_t keep) {
+  for (int i = 0; i < n; ++i) Put32(d + 4 * i, Load32(s + 4 * i), keep);
+}
+
+void ReversePlain(std::uint8_t* d, const std::uint8_t* s, int n, std::uint32_t keep) {
+  for (int i = 0; i < n; ++i) Put32(d + 4 * i, Load32(s + 4 * (n - 1 - i)), keep);
+}
+
+void TurnPlain(std::uint8_t* const* rows, int count, int width, const std::uint8_t* first,
+               std::ptrdiff_t xStep, int jStep, std::uint32_t keep) {
+  for (int x = 0; x < width; ++x) {
+    const std::uint8_t* s = first + x * xStep;
+    for (int j = 0; j < count; ++j, s += jStep) Put32(rows[j] + 4 * x, Load32(s), keep);
+  }
+}
+
+const UCPixelMoves kPlain = {CopyPlain, ReversePlain, TurnPlain};
+
+#ifdef ZUF_MOVES_X86
+
+inline __m128i Load(const std::uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void Put(std::uint8_t* d, __m128i s, __m128i keep) {
+  const __m128i v = _mm_or_si128(_mm_and_si128(Load(d), keep), _mm_andnot_si128(keep, s));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+}
+
+void CopySse2(std::uint8_t* d, const std::uint8_t* s, int n, std::uint32_t keep) {
+  const __m128i k = _mm_set1_epi32(static_cast<int>(keep));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i a = Load(s + 4 * i), b = Load(s + 4 * i + 16);
+    Put(d + 4 * i, a, k);
+    Put(d + 4 * i + 16, b, k);
+  }
+  for (; i + 4 <= n; i += 4) Put(d + 4 * i, Load(s + 4 * i), k);
+  CopyPlain(d + 4 * i, s + 4 * i, n - i, keep);
+}
+
+void ReverseSse2(std::uint8_t* d, const std::uint8_t* s, int n, std::uint32_t keep) {
+  const __m128i k = _mm_set1_epi32(static_cast<int>(keep));
+  int i = 0;
+  for (; i + 4 <= n; i += 4)
+    Put(d + 4 * i, _mm_shuffle_epi32(Load(s + 4 * (n - 4 - i)), 0x1B), k);
+  ReversePlain(d + 4 * i, s, n - i, keep);
+}
+
+// Loads pixel j..j+3 of a source row (in j order) when the row runs backwards.
+inline __m128i LoadRun4(const std::uint8_t* s, int jStep) {
+  return jStep > 0 ? Load(s) : _mm_shuffle_epi32(Load(s - 12), 0x1B);
+}
+
+// Four destination rows from four source runs: out[j][i] = in[i][j].
+inline void Transpose4(__m128i* r) {
+  const __m128i t0 = _mm_unpacklo_epi32(r[0], r[1]), t1 = _mm_unpackhi_epi32(r[0], r[1]);
+  const __m128i t2 = _mm_unpacklo_epi32(r[2], r[3]), t3 = _mm_unpackhi_epi32(r[2], r[3]);
+  r[0] = _mm_unpacklo_epi64(t0, t2);
+  r[1] = _mm_unpackhi_epi64(t0, t2);
+  r[2] = _mm_unpacklo_epi64(t1, t3);
+  r[3] = _mm_unpackhi_epi64(t1, t3);
+}
+
+// Columns [x0, width) of rows j0..j0+3 in 4 x 4 blocks, the last columns one by one.
+inline void TurnRows4Sse2(std::uint8_t* const* rows, int j0, int x0, int width,
+                          const std::uint8_t* first, std::ptrdiff_t xStep, int jStep,
+                          std::uint32_t keep) {
+  const __m128i k = _mm_set1_epi32(static_cast<int>(keep));
+  int x = x0;
+  for (; x + 4 <= width; x += 4) {
+    const std::uint8_t* s = first + x * xStep + j0 * jStep;
+    __m128i r[4];
+    for (int i = 0; i < 4; ++i) r[i] = LoadRun4(s + i * xStep, jStep);
+    Transpose4(r);
+    for (int j = 0; j < 4; ++j) Put(rows[j0 + j] + 4 * x, r[j], k);
+  }
+  for (; x < width; ++x) {
+    const std::uint8_t* s = first + x * xStep + j0 * jStep;
+    for (int j = 0; j < 4; ++j) Put32(rows[j0 + j] + 4 * x, Load32(s + j * jStep), keep);
+  }
+}
+
+void TurnSse2(std::uint8_t* const* rows, int count, int width, const std::uint8_t* first,
+              std::ptrdiff_t xStep, int jStep, std::uint32_t keep) {
+  int j = 0;
+  for (; j + 4 <= count; j += 4) TurnRows4Sse2(rows, j, 0, width, first, xStep, jStep, keep);
+  if (j < count) TurnPlain(rows + j, count - j, width, first + j * jStep, xStep, jStep, keep);
+}
+
+const UCPixelMoves kSse2 = {CopySse2, ReverseSse2, TurnSse2};
+
+#define ZUF_AVX2 __attribute__((target("avx2")))
+
+ZUF_AVX2 inline __m256i Load8(const std::uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+ZUF_AVX2 inline void Put8(std::uint8_t* d, __m256i s, __m256i keep) {
+  const __m256i v = _mm256_or_si256(_mm256_and_si256(Load8(d), keep), _mm256_andnot_si256(keep, s));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), v);
+}
+
+// The destination is read as well as written, one stream more than a copy; reading this far
+// ahead keeps the three streams flowing (a prefetch past the end of a row does not fault).
+constexpr int kAhead = 2048;
+
+inline void Ahead(const std::uint8_t* p) {
+  _mm_prefetch(reinterpret_cast<const char*>(p) + kAhead, _MM_HINT_T0);
+}
+
+ZUF_AVX2 void CopyAvx2(std::uint8_t* d, const std::uint8_t* s, int n, std::uint32_t keep) {
+  const __m256i k = _mm256_set1_epi32(static_cast<int>(keep));
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    Ahead(s + 4 * i);
+    Ahead(d + 4 * i);
+    const __m256i a = Load8(s + 4 * i), b = Load8(s + 4 * i + 32);
+    Put8(d + 4 * i, a, k);
+    Put8(d + 4 * i + 32, b, k);
+  }
+  for (; i + 8 <= n; i += 8) Put8(d + 4 * i, Load8(s + 4 * i), k);
+  CopyPlain(d + 4 * i, s + 4 * i, n - i, keep);
+}
+
+ZUF_AVX2 void ReverseAvx2(std::uint8_t* d, const std::uint8_t* s, int n, std::uint32_t keep) {
+  const __m256i k = _mm256_set1_epi32(static_cast<int>(keep));
+  const __m256i backwards = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    Ahead(d + 4 * i);
+    _mm_prefetch(reinterpret_cast<const char*>(s + 4 * (n - 16 - i)) - kAhead, _MM_HINT_T0);
+    Put8(d + 4 * i, _mm256_permutevar8x32_epi32(Load8(s + 4 * (n - 8 - i)), backwards), k);
+    Put8(d + 4 * i + 32, _mm256_permutevar8x32_epi32(Load8(s + 4 * (n - 16 - i)), backwards), k);
+  }
+  for (; i + 8 <= n; i += 8)
+    Put8(d + 4 * i, _mm256_permutevar8x32_epi32(Load8(s + 4 * (n - 8 - i)), backwards), k);
+  ReversePlain(d + 4 * i, s, n - i, keep);
+}
+
+// Eight destination rows from eight source runs: out[j][i] = in[i][j].
+ZUF_AVX2 inline void Transpose8(__m256i* r) {
+  __m256i t[8], u[8];
+  for (int i = 0; i < 8; i += 2) {
+    t[i] = _mm256_unpacklo_epi32(r[i], r[i + 1]);
+    t[i + 1] = _mm256_unpackhi_epi32(r[i], r[i + 1]);
+  }
+  for (int i = 0; i < 8; i += 4) {
+    u[i] = _mm256_unpacklo_epi64(t[i], t[i + 2]);
+    u[i + 1] = _mm256_unpackhi_epi64(t[i], t[i + 2]);
+    u[i + 2] = _mm256_unpacklo_epi64(t[i + 1], t[i + 3]);
+    u[i + 3] = _mm256_unpackhi_epi64(t[i + 1], t[i + 3]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    r[i] = _mm256_permute2x128_si256(u[i], u[i + 4], 0x20);
+    r[i + 4] = _mm256_permute2x128_si256(u[i], u[i + 4], 0x31);
+  }
+}
+
+ZUF_AVX2 void TurnAvx2(std::uint8_t* const* rows, int count, int width, const std::uint8_t* first,
+                       std::ptrdiff_t xStep, int jStep, std::uint32_t keep) {
+  const __m256i k = _mm256_set1_epi32(static_cast<int>(keep));
+  const __m256i backwards = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  const int rows8 = count / 8 * 8, columns8 = width / 8 * 8;
+  // Eight source rows at a time, each along its whole run of count pixels, the groups going down
+  // the source (the last columns first when the columns climb it): measured the fastest order
+  // for both directions.
+  for (int g = 0; g < columns8 / 8; ++g) {
+    const int x = (xStep < 0 ? columns8 / 8 - 1 - g : g) * 8;
+    for (int j = 0; j < rows8; j += 8) {
+      const std::uint8_t* s = first + x * xStep + j * jStep;
+      __m256i r[8];
+      for (int i = 0; i < 8; ++i)
+        r[i] = jStep > 0 ? Load8(s + i * xStep)
+                         : _mm256_permutevar8x32_epi32(Load8(s + i * xStep - 28), backwards);
+      Transpose8(r);
+      for (int i = 0; i < 8; ++i) Put8(rows[j + i] + 4 * x, r[i], k);
+    }
+  }
+  for (int j = 0; j < rows8; j += 8) {
+    TurnRows4Sse2(rows, j, columns8, width, first, xStep, jStep, keep);
+    TurnRows4Sse2(rows, j + 4, columns8, width, first, xStep, jStep, keep);
+  }
+  if (rows8 < count)
+    TurnSse2(rows + rows8, count - rows8, width, first + rows8 * jStep, xStep, jStep, keep);
+}
+
+const UCPixelMoves kAvx2 = {CopyAvx2, ReverseAvx2, TurnAvx2};
+
+#endif
+
+}  // namespace
+
+const UCPixelMoves& UCPixelMovesFor(UCCpuLevel level) {
+#ifdef ZUF_MOVES_X86
+  if (level == UCCpuLevel::AVX2 && UCCpuLevelSupported() == UCCpuLevel::AVX2) return kAvx2;
+  if (level >= UCCpuLevel::SSE2) return kSse2;
+#else
+  (void)level;
+#endif
+  return kPlain;
+}
+
+std::uint32_t UCUnusedBits32(int format) {
+  if (format == UCPF_BGRX32) return 0xFF000000u;
+  if (format == UCPF_XRGB32) return 0x000000FFu;
+  return 0;
+}
