@@ -33,19 +33,33 @@ int CountLines(const std::string& text) {
   return (!text.empty() && text.back() == '\n') ? lf : lf + 1;
 }
 
+namespace {
+
+// The byte range [*pos, *end) of line number line; false when the line does not exist.
+bool FindLine(const std::string& text, int line, std::size_t* pos, std::size_t* end) {
+  if (line < 0 || line > CountLines(text)) return false;
+  std::size_t p = 0;
+  for (int n = 0; n < line; ++n) {
+    const std::size_t lf = text.find('\n', p);
+    if (lf == std::string::npos) return false;
+    p = lf + 1;
+  }
+  std::size_t e = text.find_first_of("\r\n", p);
+  const bool atEnd = e == std::string::npos;
+  if (atEnd) e = text.size();
+  if (atEnd && e == p) return false;
+  *pos = p;
+  *end = e;
+  return true;
+}
+
+}  // namespace
+
 BOOL GetLineText(const std::string& text, int line, char* buffer, int size) {
   if (!buffer || line < 0 || line > CountLines(text)) return FALSE;
   if (size > 0) std::memset(buffer, 0, size);
-  std::size_t pos = 0;
-  for (int n = 0; n < line; ++n) {
-    const std::size_t lf = text.find('\n', pos);
-    if (lf == std::string::npos) return FALSE;
-    pos = lf + 1;
-  }
-  std::size_t end = text.find_first_of("\r\n", pos);
-  const bool atEnd = end == std::string::npos;
-  if (atEnd) end = text.size();
-  if (atEnd && end == pos) return FALSE;
+  std::size_t pos = 0, end = 0;
+  if (!FindLine(text, line, &pos, &end)) return FALSE;
   // Cut to size - 1 bytes without splitting a character, so the buffer stays terminated.
   std::size_t n = 0;
   const std::size_t room = size > 0 ? static_cast<std::size_t>(size - 1) : 0;
@@ -55,6 +69,15 @@ BOOL GetLineText(const std::string& text, int line, char* buffer, int size) {
     n += len;
   }
   if (n) std::memcpy(buffer, text.data() + pos, n);
+  return TRUE;
+}
+
+BOOL GetLineText(const std::string& text, int line, std::string* out) {
+  if (!out) return FALSE;
+  out->clear();
+  std::size_t pos = 0, end = 0;
+  if (!FindLine(text, line, &pos, &end)) return FALSE;
+  out->assign(text, pos, end - pos);
   return TRUE;
 }
 

@@ -13,6 +13,8 @@ int CountLines(const std::string& text);
 // that it always stays terminated inside the buffer, never inside a character. FALSE when the
 // line does not exist.
 BOOL GetLineText(const std::string& text, int line, char* buffer, int size);
+// The same line whole, with no buffer limit; FALSE (out cleared) when the line does not exist.
+BOOL GetLineText(const std::string& text, int line, std::string* out);
 // TRUE when every character is a digit, a minus sign first or, unless integerOnly, a point.
 BOOL IsNumericString(const std::string* text, BOOL integerOnly);
 BOOL IsNumericString(const std::string& text, BOOL integerOnly);

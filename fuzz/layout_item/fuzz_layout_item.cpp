@@ -7,6 +7,7 @@
 
 #include "layout/LayoutItem.h"
 #include "layout/LineItem.h"
+#include "layout/StringItem.h"
 #include "platform/archive.h"
 
 namespace {
@@ -31,5 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   RoundTrip<CLayoutItem>(bytes);
   RoundTrip<CLineItem>(bytes);
+  RoundTrip<CStringItem>(bytes);
   return 0;
 }

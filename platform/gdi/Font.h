@@ -2,7 +2,8 @@
 // Fonts made from a LOGFONT. Faces are UTF-8; a face beginning with "@" is the vertical-writing
 // form of the face without it: along its baseline, full-width characters lie turned a quarter
 // counter-clockwise, so that a line turned a quarter clockwise (escapement -900) reads downward
-// with upright full-width glyphs.
+// with upright full-width glyphs; the long vowel mark, dashes, ellipses and brackets keep lying
+// along the line, which is their vertical form.
 #include <memory>
 #include <string>
 

@@ -21,6 +21,15 @@ bool IsFullWidth(char32_t c) {
          (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
+// Full-width characters whose vertical form is the horizontal one turned with the line: long
+// vowel mark, dashes, ellipses, wave dashes, brackets.
+bool TurnsWithLine(char32_t c) {
+  return c == 0x30FC || c == 0x2014 || c == 0x2015 || c == 0x2025 || c == 0x2026 || c == 0x301C ||
+         c == 0xFF5E || c == 0xFF0D || (c >= 0x3008 && c <= 0x3011) || (c >= 0x3014 && c <= 0x301B) ||
+         c == 0xFF08 || c == 0xFF09 || c == 0xFF3B || c == 0xFF3D || c == 0xFF5B || c == 0xFF5D ||
+         c == 0xFF1C || c == 0xFF1E;
+}
+
 QString ToQString(const char* text, int count) {
   if (!text) return QString();
   size_t n = count < 0 ? std::strlen(text) : static_cast<size_t>(count);
@@ -46,7 +55,7 @@ std::vector<Piece> Layout(const Font& font, const QString& line) {
     qsizetype len = line.at(i).isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
     QString ch = line.mid(i, len);
     char32_t code = len == 2 ? QChar::surrogateToUcs4(line.at(i), line.at(i + 1)) : line.at(i).unicode();
-    bool upright = IsFullWidth(code);
+    bool upright = IsFullWidth(code) && !TurnsWithLine(code);
     // Along a vertical line a full-width character takes one em.
     int adv = upright ? font.Qt().pixelSize() : fm.horizontalAdvance(ch);
     pieces.push_back({ch, upright, adv});

@@ -25,6 +25,24 @@ TEST(Text, GetLineText) {
   EXPECT_FALSE(GetLineText("a\n", 1, buf, sizeof buf));  // the empty tail after the last LF
 }
 
+TEST(Text, GetLineTextIntoAStringKeepsLongLinesWhole) {
+  const std::string longLine(400, 'x');
+  const std::string text = longLine + "\r\n\r\n\xE6\x97\xA5";
+  std::string out = "old";
+  EXPECT_TRUE(GetLineText(text, 0, &out));
+  EXPECT_EQ(out, longLine);
+  EXPECT_TRUE(GetLineText(text, 1, &out));
+  EXPECT_EQ(out, "");
+  EXPECT_TRUE(GetLineText(text, 2, &out));
+  EXPECT_EQ(out, "\xE6\x97\xA5");
+  out = "old";
+  EXPECT_FALSE(GetLineText(text, 3, &out));
+  EXPECT_EQ(out, "");
+  EXPECT_FALSE(GetLineText("", 0, &out));
+  EXPECT_FALSE(GetLineText(text, -1, &out));
+  EXPECT_FALSE(GetLineText(text, 0, static_cast<std::string*>(nullptr)));
+}
+
 TEST(Text, GetLineTextStaysTerminatedInsideTheBuffer) {
   char buf[6];
   std::memset(buf, 'x', sizeof buf);

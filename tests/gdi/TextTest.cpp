@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
+#include <QRawFont>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -191,4 +194,46 @@ TEST(GdiText, FontEnumerationReportsFacesAndVerticalForms) {
   calls = 0;
   EXPECT_EQ(EnumFontFamiliesEx(nullptr, &lf, StopAtFirst, reinterpret_cast<LPARAM>(&calls), 0), 1);
   EXPECT_EQ(calls, 0);
+}
+
+TEST(GdiText, JapaneseFacesResolveToFontsHoldingEveryGlyph) {
+  // The fonts' own glyph lookup: glyph 0 is the missing-glyph box.
+  const QString text = QString::fromUtf8("日本語の写真「タイトル」ー、。ａｂ１２ABC");
+  for (const char* face : {"IPAGothic", "IPAMincho", "IPAPGothic", "IPAゴシック", "@IPAGothic", "@IPA明朝"}) {
+    SCOPED_TRACE(face);
+    HFONT font = MakeFont(face, -40);
+    const QFont& qt = font->Qt();
+    EXPECT_TRUE(QFontInfo(qt).family().startsWith(QStringLiteral("IPA"))) << QFontInfo(qt).family().toStdString();
+    const QRawFont raw = QRawFont::fromFont(qt);
+    ASSERT_TRUE(raw.isValid());
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    ASSERT_EQ(glyphs.size(), text.size());
+    for (qsizetype i = 0; i < glyphs.size(); ++i) EXPECT_NE(glyphs[i], 0u) << "character " << i;
+    DeleteObject(font);
+  }
+}
+
+TEST(GdiText, VerticalFaceTurnsTheLongVowelMarkWithTheLine) {
+  // Down a column the kanji "one" stays a flat bar while the long vowel mark stands as a tall one.
+  struct Case {
+    const char* text;
+    bool tall;
+  } cases[] = {{"一", false}, {"ー", true}, {"―", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Surface v(120, 120);
+    HGDIOBJ old = SelectObject(v.dc, MakeFont("@IPAGothic", -60, -900));
+    SetBkMode(v.dc, TRANSPARENT);
+    RECT r{0, 0, 120, 120};
+    DrawText(v.dc, c.text, -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT);
+    const RECT ink = v.InkBounds(kWhite);
+    const int w = ink.right - ink.left, h = ink.bottom - ink.top;
+    ASSERT_GT(w + h, 0);
+    if (c.tall) {
+      EXPECT_GT(h, 3 * w);
+    } else {
+      EXPECT_GT(w, 3 * h);
+    }
+    DeleteObject(SelectObject(v.dc, old));
+  }
 }

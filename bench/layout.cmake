@@ -1,0 +1,1 @@
+zuf_bench(layout DEPS layout imaging gdi)
