@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "foundation/Check.h"
 #include "foundation/MemoryBlock.h"
@@ -146,6 +147,16 @@ int CImage::LoadBitmapResource(int resourceId) {
   temporary.Release();
   m_nResourceID = resourceId;
   return 1;
+}
+
+void CImage::Swap(CImage& other) noexcept {
+  std::swap(m_hDC, other.m_hDC);
+  std::swap(m_hBitmap, other.m_hBitmap);
+  std::swap(m_hPrevObject, other.m_hPrevObject);
+  std::swap(m_hIcon, other.m_hIcon);
+  std::swap(m_nResourceID, other.m_nResourceID);
+  std::swap(m_pMask, other.m_pMask);
+  std::swap(m_dcWrapper, other.m_dcWrapper);
 }
 
 int CImage::CopyFrom(const CImage* source) {

@@ -28,6 +28,9 @@ class CImage {
   int LoadBitmapResource(int resourceId);
   int CopyFrom(const CImage* source);
   void Release();
+  // Exchanges everything the two images hold (picture, mask, icon, resource id), so that a
+  // picture built aside can replace another without a copy that could fail.
+  void Swap(CImage& other) noexcept;
   static HICON LoadSharedIcon(int resourceId);
   HBITMAP CopyBitmap() const;
 

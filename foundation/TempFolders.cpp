@@ -1,5 +1,7 @@
 #include "foundation/TempFolders.h"
 
+#include <vector>
+
 #include "foundation/Folders.h"
 #include "foundation/Paths.h"
 #include "platform/fs.h"
@@ -83,4 +85,56 @@ BOOL CreateTempSaveImageFile(std::string* out, BOOL createFolder) {
 }
 BOOL CreateTempClipFile(std::string* out, BOOL createFolder) {
   return TempFile(out, GetTempClipFolder, createFolder);
+}
+
+namespace {
+
+// An absolute Windows-form path with "/" taken as "\", empty and "." components dropped and
+// ".." resolved; "" when the path is not absolute or ".." would climb above the drive.
+std::string CanonicalPath(const std::string& path) {
+  if (path.size() < 3 || path[1] != ':' || (path[2] != '\\' && path[2] != '/')) return "";
+  const char drive = path[0];
+  if (!((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z'))) return "";
+  std::vector<std::string> parts;
+  std::string part;
+  auto flush = [&]() -> bool {
+    if (part == "..") {
+      if (parts.empty()) return false;
+      parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    part.clear();
+    return true;
+  };
+  for (std::size_t i = 3; i < path.size(); ++i) {
+    const char c = path[i];
+    if (c == '\\' || c == '/') {
+      if (!flush()) return "";
+    } else {
+      part += c;
+    }
+  }
+  if (!flush()) return "";
+  std::string out(1, drive);
+  out += ":";
+  for (const std::string& p : parts) out += "\\" + p;
+  if (parts.empty()) out += "\\";
+  return out;
+}
+
+}  // namespace
+
+std::string GetOwnTempClipFile(const std::string& path) {
+  std::string folder;
+  if (!GetTempClipFolder(&folder, FALSE)) return "";
+  const std::string canonicalFolder = CanonicalPath(folder);
+  const std::string canonicalFile = CanonicalPath(path);
+  if (canonicalFolder.empty() || canonicalFile.empty()) return "";
+  if (!PathEqualsNoCase(GetFolderPart(canonicalFile), canonicalFolder)) return "";
+  if (GetFileNamePart(canonicalFile, TRUE).empty()) return "";
+  fs::FileInfo info;
+  if (!fs::GetFileInfo(canonicalFile, &info, false)) return "";
+  if (info.isLink || info.isDirectory) return "";
+  return canonicalFile;
 }

@@ -30,3 +30,8 @@ BOOL GetTempSaveUSMFolder(std::string* out, BOOL create);           // "ZUFTempS
 BOOL CreateTempImageFile(std::string* out, BOOL createFolder);
 BOOL CreateTempSaveImageFile(std::string* out, BOOL createFolder);
 BOOL CreateTempClipFile(std::string* out, BOOL createFolder);
+
+// The canonical form of path when it names a regular file (not a link) lying directly in the
+// temporary clip folder, both paths made canonical first; else "". Clipboard data can come from
+// any program, so a path read from it is used only through this test.
+std::string GetOwnTempClipFile(const std::string& path);

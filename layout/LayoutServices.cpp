@@ -14,3 +14,13 @@ BOOL IsDSCDocument() {
   LayoutServices* services = g_services.load();
   return services && services->IsDSCFrame() ? TRUE : FALSE;
 }
+
+CLayoutManager* GetActiveLayoutManager() {
+  LayoutServices* services = g_services.load();
+  return services ? services->GetLayoutManager() : nullptr;
+}
+
+BOOL HasLayoutMainWindow() {
+  LayoutServices* services = g_services.load();
+  return services && services->HasMainWindow() ? TRUE : FALSE;
+}

@@ -4,6 +4,8 @@
 // or without an active document, the model behaves as for an ordinary (not camera) document.
 #include "platform/types.h"
 
+class CLayoutManager;
+
 // One print area of a camera frame set; rectangles lie in the 703 x 1023 portrait page.
 struct PrintAreaEntry {
   LONG paperIndex = 0;
@@ -41,6 +43,11 @@ class LayoutServices {
   // The rectangle a print-area mode shows, in page dots of the current orientation (turned for
   // a landscape layout); FALSE for a null out or a mode outside 0..9.
   virtual BOOL GetPrintAreaRect(int mode, RECT* out) = 0;
+  // The active document's layout manager (not owned); null without a document.
+  virtual CLayoutManager* GetLayoutManager() = 0;
+  // The application has a main window whose device context text can be measured on; FALSE
+  // when running without one (headless).
+  virtual BOOL HasMainWindow() = 0;
 };
 
 // The process-wide services (not owned); null removes them.
@@ -49,3 +56,7 @@ LayoutServices* GetLayoutServices();
 
 // The installed services' answer; FALSE without services.
 BOOL IsDSCDocument();
+// The installed services' layout manager; null without services or document.
+CLayoutManager* GetActiveLayoutManager();
+// The installed services' answer; FALSE without services.
+BOOL HasLayoutMainWindow();

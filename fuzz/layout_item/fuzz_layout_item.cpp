@@ -5,8 +5,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "layout/BackgroundImageFrameItem.h"
+#include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutItem.h"
 #include "layout/LineItem.h"
+#include "layout/MacroStringItem.h"
 #include "layout/StringItem.h"
 #include "platform/archive.h"
 
@@ -33,5 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RoundTrip<CLayoutItem>(bytes);
   RoundTrip<CLineItem>(bytes);
   RoundTrip<CStringItem>(bytes);
+  RoundTrip<CMacroStringItem>(bytes);
+  // Picture records name clip files; paths outside the clip folder are refused before any read.
+  RoundTrip<CBackgroundImageFrameItem>(bytes);
+  RoundTrip<CInsertImageFrameItem>(bytes);
   return 0;
 }

@@ -246,6 +246,8 @@ constexpr DWORD DEVICE_FONTTYPE = 0x0002;
 constexpr DWORD TRUETYPE_FONTTYPE = 0x0004;
 constexpr BYTE ANSI_CHARSET = 0;
 constexpr LONG FW_DONTCARE = 0;
+// LOGFONT quality: glyph shape before size (fonts are drawn unsmoothed here whatever it says).
+constexpr BYTE PROOF_QUALITY = 2;
 
 // Three-dimensional edges.
 constexpr UINT BDR_RAISEDOUTER = 0x0001;

@@ -116,6 +116,8 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
 
 void SetResourceProvider(ResourceProvider* provider) { g_provider.store(provider); }
 
+ResourceProvider* GetResourceProvider() { return g_provider.load(); }
+
 HBITMAP LoadBitmapById(int id) {
   ResourceProvider* p = g_provider.load();
   return p ? p->LoadBitmapResource(id) : nullptr;

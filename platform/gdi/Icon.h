@@ -38,5 +38,7 @@ class ResourceProvider {
   virtual HICON LoadIconResource(int id) = 0;
 };
 void SetResourceProvider(ResourceProvider* provider);
+// The installed provider (not owned), or null.
+ResourceProvider* GetResourceProvider();
 HBITMAP LoadBitmapById(int id);
 HICON LoadIconById(int id);

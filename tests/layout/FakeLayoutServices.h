@@ -37,6 +37,15 @@ class FakeLayoutServices : public LayoutServices {
     return TRUE;
   }
 
+  CLayoutManager* GetLayoutManager() override {
+    calls.push_back("GetLayoutManager");
+    return layoutManager;
+  }
+  BOOL HasMainWindow() override {
+    calls.push_back("HasMainWindow");
+    return mainWindow;
+  }
+
   // Answers.
   BOOL dscFrame = FALSE;
   int printAreaMode = 0;
@@ -44,6 +53,8 @@ class FakeLayoutServices : public LayoutServices {
   PrintAreaEntry entry;
   bool hasAreaRect = false;
   RECT areaRect;
+  CLayoutManager* layoutManager = nullptr;
+  BOOL mainWindow = FALSE;
 
   // Every call, in order.
   std::vector<std::string> calls;

@@ -1,0 +1,62 @@
+#include "layout/BackgroundImageFrameItem.h"
+
+#include "ImageProcessing/BMPFile.h"
+#include "foundation/Folders.h"
+#include "foundation/TempFolders.h"
+#include "platform/archive.h"
+
+IMPLEMENT_DYNAMIC(CBackgroundImageFrameItem, CImageFrameItem)
+
+CBackgroundImageFrameItem::CBackgroundImageFrameItem() {
+  m_minSize = SIZE{160, 160};
+  m_maxSize = SIZE{4095, 4095};
+  m_maxAspect = -1.0;
+  m_placement = 0;
+}
+
+void CBackgroundImageFrameItem::SetPlacement(int) { m_placement = 0; }
+
+int CBackgroundImageFrameItem::LoadImageFile(const std::string& path) {
+  return CImageFrameItem::LoadImageFile(path);
+}
+
+BOOL CBackgroundImageFrameItem::Draw(CImage* target, float scale, const POINT* origin, BOOL force) {
+  if ((!IsVisible() || IsHidden()) && !force) return FALSE;
+  CImageFrameItem::Draw(target, scale, origin, force);
+  return TRUE;
+}
+
+BOOL CBackgroundImageFrameItem::CreateWorkFile(const std::string&, const BYTE* pixels, int width,
+                                               int height) {
+  m_workFilePath.clear();
+  std::string file;
+  if (!CreateTempImageFile(&file, TRUE)) return FALSE;
+  CBMPFile writer;
+  if (writer.WriteRaw32(file, pixels, width, height) != IMG_OK) {
+    DeleteFileForce(file);
+    return FALSE;
+  }
+  m_workFilePath = file;
+  return TRUE;
+}
+
+BOOL CBackgroundImageFrameItem::Serialize(CArchive& archive) {
+  if (archive.IsStoring()) {
+    if (!WritePictureFields(archive)) return FALSE;
+    archive.WriteInt32(m_aspectFixed);
+    return TRUE;
+  }
+  PictureFields fields;
+  std::int32_t fixed = 0;
+  if (!ReadPictureFields(archive, &fields) || !archive.ReadInt32(&fixed)) return FALSE;
+  ApplyPictureFields(fields);
+  m_aspectFixed = fixed;
+  return TRUE;
+}
+
+CBackgroundImageFrameItem* CBackgroundImageFrameItem::CopyFrom(
+    const CBackgroundImageFrameItem& other) {
+  if (!CImageFrameItem::CopyFrom(other)) return nullptr;
+  SetAspectFixed(other.IsAspectFixed());
+  return this;
+}

@@ -1,0 +1,145 @@
+#include "layout/ImageFrameItem.h"
+
+#include <cmath>
+
+#include "ImageProcessing/ImageFile.h"
+#include "foundation/Folders.h"
+#include "foundation/MemoryBlock.h"
+#include "foundation/TempFolders.h"
+#include "platform/fs.h"
+#include "platform/geometry.h"
+
+IMPLEMENT_DYNAMIC(CImageFrameItem, CLayoutItem)
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+// Frees a page-allocated pixel buffer on every road out.
+struct PixelBuffer {
+  BYTE* bits = nullptr;
+  ~PixelBuffer() {
+    if (bits) FreeVirtualMemory(bits);
+  }
+};
+
+}  // namespace
+
+CImageFrameItem::~CImageFrameItem() { DeleteWorkFile(); }
+
+void CImageFrameItem::SetUsedRange(const RECT* range) {
+  if (!range) return;
+  RECT r = *range;
+  NormalizeRect(&r);
+  m_usedRange = r;
+}
+
+void CImageFrameItem::SetPictureCode(int) { m_pictureCode = 4; }
+
+void CImageFrameItem::ReleaseTurnedPreviews() {
+  m_image90.Release();
+  m_image180.Release();
+  m_image270.Release();
+}
+
+void CImageFrameItem::DeleteWorkFile() {
+  if (!m_workFilePath.empty()) DeleteFileForce(m_workFilePath);
+  m_workFilePath.clear();
+}
+
+BOOL CImageFrameItem::CopyToNewTempFile(const std::string& source, BOOL toClip,
+                                        std::string* out) {
+  std::string file;
+  const BOOL made = toClip ? CreateTempClipFile(&file, TRUE) : CreateTempImageFile(&file, TRUE);
+  if (!made) return FALSE;
+  if (source.empty() || !fs::CopyFile(source, file, false) || !fs::SetReadOnly(file, false)) {
+    DeleteFileForce(file);
+    return FALSE;
+  }
+  *out = std::move(file);
+  return TRUE;
+}
+
+int CImageFrameItem::LoadImageFile(const std::string& path) {
+  if (path.empty()) {
+    SetImagePath("");
+    const RECT none{0, 0, 0, 0};
+    SetUsedRange(&none);
+    m_image.Release();
+    ReleaseTurnedPreviews();
+    return kLoadOk;
+  }
+  // Everything is built aside and taken over only when every step succeeded, so a failure on
+  // any road leaves preview, size, scale, paths and working copy as they were.
+  int size[2] = {0, 0};
+  const int maxSize[2] = {m_maxSize.cx, m_maxSize.cy};
+  const bool limited = m_maxSize.cx >= 0 || m_maxSize.cy >= 0;
+  PixelBuffer pixels;
+  const int read = CImage::ReadRawFile(path, &pixels.bits, nullptr, size, limited ? maxSize : nullptr);
+  int result = kLoadOk;
+  if (read != IMG_OK) result = read == IMG_NOT_AVAILABLE ? kLoadNotAvailable : kLoadFailed;
+  else if (!pixels.bits) result = kLoadFailed;
+  if ((m_maxSize.cx >= 0 && size[0] > m_maxSize.cx) || (m_maxSize.cy >= 0 && size[1] > m_maxSize.cy))
+    result = kLoadTooLarge;
+  if (result != kLoadOk) return result;
+
+  const int width = size[0], height = size[1];
+  if ((m_minSize.cx >= 0 && width < m_minSize.cx) || (m_minSize.cy >= 0 && height < m_minSize.cy))
+    return kLoadTooSmall;
+  if (m_maxAspect >= 0.0 &&
+      (std::ceil(static_cast<double>(width) / height) > m_maxAspect ||
+       std::ceil(static_cast<double>(height) / width) > m_maxAspect))
+    return kLoadBadAspect;
+
+  CImage preview;
+  double scale = 1.0;
+  const int target[2] = {kPreviewSize, kPreviewSize};
+  if (preview.SetFromBGRA(pixels.bits, width, height, target, &scale, kWhite, TRUE) != IMG_OK ||
+      !preview.IsValid())
+    return kLoadFailed;
+  const std::string oldWorkFile = m_workFilePath;
+  m_workFilePath.clear();
+  if (!CreateWorkFile(path, pixels.bits, width, height)) {
+    m_workFilePath = oldWorkFile;
+    return kLoadFailed;
+  }
+  if (!oldWorkFile.empty() && oldWorkFile != m_workFilePath) DeleteFileForce(oldWorkFile);
+  m_image.Swap(preview);
+  m_imageSize = SIZE{width, height};
+  m_previewScale = scale;
+  SetImagePath(path);
+  const RECT none{0, 0, 0, 0};
+  SetUsedRange(&none);
+  ReleaseTurnedPreviews();
+  return kLoadOk;
+}
+
+void CImageFrameItem::Rotate90(BOOL forward) {
+  if (m_rotation < 0 || m_rotation > 3) return;
+  m_rotation = forward ? (m_rotation + 1) % 4 : (m_rotation + 3) % 4;
+}
+
+CImageFrameItem* CImageFrameItem::CopyFrom(const CImageFrameItem& other) {
+  if (&other == this) return this;
+  std::string workFile;
+  if (!other.m_workFilePath.empty() && !CopyToNewTempFile(other.m_workFilePath, FALSE, &workFile))
+    return nullptr;
+  CLayoutItem::CopyFrom(other);
+  SetUsedRange(&other.m_usedRange);
+  SetRotation(other.GetRotation());
+  SetPlacement(other.GetPlacement());
+  SetPictureCode(other.GetPictureCode());
+  SetImagePath(other.GetImagePath());
+  DeleteWorkFile();
+  m_workFilePath = workFile;
+  // A preview the other lacks must not survive here from before.
+  const CImage* sources[] = {&other.m_image, &other.m_image90, &other.m_image180, &other.m_image270};
+  CImage* targets[] = {&m_image, &m_image90, &m_image180, &m_image270};
+  for (int i = 0; i < 4; ++i) {
+    targets[i]->Release();
+    targets[i]->CopyFrom(sources[i]);
+  }
+  m_imageSize = other.m_imageSize;
+  m_previewScale = other.m_previewScale;
+  return this;
+}

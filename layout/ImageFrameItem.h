@@ -1,0 +1,143 @@
+#pragma once
+// The base of the two picture items. It holds the applied picture by its path, a private working
+// copy of it in the temporary image folder (deleted with the item), a preview of at most
+// 800 x 800 pixels with its scale and the preview in its three other quarter turns (made when
+// first needed), the used part of the picture, a quarter-turn rotation (4 = chosen at each
+// drawing from the shapes) and a placement: 0 the picture covers the rectangle, 1 the whole used
+// part fits inside it. Subclasses set the size and aspect limits and make the working copy.
+#include <cstdint>
+#include <string>
+
+#include "ImageProcessing/Image.h"
+#include "layout/LayoutItem.h"
+
+class CImageFrameItem : public CLayoutItem {
+  DECLARE_DYNAMIC(CImageFrameItem)
+
+ public:
+  // Results of LoadImageFile.
+  enum LoadResult : int {
+    kLoadOk = 0,
+    kLoadTooLarge = 1,
+    kLoadTooSmall = 2,
+    kLoadBadAspect = 3,
+    kLoadNotAvailable = 4,
+    kLoadFailed = 5,
+  };
+  // The preview's largest side.
+  static constexpr int kPreviewSize = 800;
+
+  CImageFrameItem() = default;
+  // Deletes the working copy.
+  ~CImageFrameItem() override;
+
+  // The used range in full-size picture pixels, not turned; empty = the whole picture.
+  virtual RECT GetUsedRange() const { return m_usedRange; }
+  // Stored normalised; a null pointer changes nothing.
+  virtual void SetUsedRange(const RECT* range);
+  virtual int GetRotation() const { return m_rotation; }
+  virtual void SetRotation(int rotation) { m_rotation = rotation; }
+  virtual int GetPlacement() const { return m_placement; }
+  virtual void SetPlacement(int placement) { m_placement = placement; }
+  virtual int GetPictureCode() const { return m_pictureCode; }
+  // Every picture item carries code 4 whatever is asked.
+  virtual void SetPictureCode(int code);
+  virtual std::string GetImagePath() const { return m_imagePath; }
+  virtual void SetImagePath(const std::string& path) { m_imagePath = path; }
+  virtual std::string GetWorkFilePath() const { return m_workFilePath; }
+  virtual void SetWorkFilePath(const std::string& path) { m_workFilePath = path; }
+  virtual CImage* GetImage() { return &m_image; }
+  virtual CImage* GetImage90() { return &m_image90; }
+  virtual CImage* GetImage180() { return &m_image180; }
+  virtual CImage* GetImage270() { return &m_image270; }
+  SIZE GetImageSize() const { return m_imageSize; }
+  double GetPreviewScale() const { return m_previewScale; }
+
+  // Loads a picture file under the item's limits: a LoadResult. An empty path clears the
+  // picture (path, used range and previews; the working copy stays). On any failure the item is
+  // as it was: preview, size, scale, paths and working copy. On success the new working copy
+  // replaces (and deletes) the old one.
+  virtual int LoadImageFile(const std::string& path);
+  // Builds the preview turned by quarters (1..3) quarter turns clockwise, with its mask; with
+  // maskOnly only the mask of an existing turned preview. FALSE when a step failed; TRUE (doing
+  // nothing) for any other count.
+  virtual BOOL PrepareRotatedImage(int quarters, BOOL maskOnly);
+  // Rotation 0..3 one quarter on (forward) or back; 4 and other values stay.
+  virtual void Rotate90(BOOL forward);
+  // Makes the working copy of a picture just read (32-bit bottom-up pixels whose fourth byte is
+  // the transparency) and stores its path; on failure the path is left empty and no file stays.
+  virtual BOOL CreateWorkFile(const std::string& source, const BYTE* pixels, int width,
+                              int height) = 0;
+
+  // The used part, turned and placed, stretched from the preview into the scaled rectangle.
+  BOOL Draw(CImage* target, float scale, const POINT* origin, BOOL force) override;
+
+  // CLayoutItem's record; used range, rotation, placement, picture code; the image path line;
+  // with a picture: the line of a copy of the working copy in the clip folder, the line of the
+  // preview saved there, full width and height, the preview scale (IEEE double). Storing fails,
+  // writing nothing, when a copy cannot be made. Loading accepts only files directly in the clip
+  // folder and changes nothing unless the whole record and both files read.
+  BOOL Serialize(CArchive& archive) override;
+
+  // CLayoutItem's part, used range, rotation, placement, image path, a new working copy of the
+  // other's (replacing this item's own), the four previews, size and scale (not the limits).
+  // Null, with this item unchanged, when the other's working copy cannot be copied.
+  CImageFrameItem* CopyFrom(const CImageFrameItem& other);
+
+ protected:
+  // The effective rotation 0..3 of a drawing (4 resolved from the shapes); -1 for none.
+  int EffectiveRotation() const;
+  // The preview of a quarter count 0..3.
+  CImage* PreviewOf(int quarters);
+  void ReleaseTurnedPreviews();
+  // Deletes the working-copy file (when there is one) and empties its path.
+  void DeleteWorkFile();
+  // Copies source into a new temporary file of the image folder (clip folder with toClip) with
+  // its read-only state cleared; FALSE with no file left behind when any step fails.
+  static BOOL CopyToNewTempFile(const std::string& source, BOOL toClip, std::string* out);
+  // Put in place when a record without picture is read (the photo frame's sample pictures).
+  virtual void ResetToDefaultPicture() {}
+  // A preview with a mask is blended through it (background pictures); else copied opaque.
+  virtual BOOL BlendsThroughMask() const { return FALSE; }
+
+  // The record of a picture item as read from an archive, applied only once every part read.
+  // A working copy made while reading is deleted with the record unless it was applied.
+  struct PictureFields {
+    PictureFields() = default;
+    PictureFields(const PictureFields&) = delete;
+    PictureFields& operator=(const PictureFields&) = delete;
+    ~PictureFields();
+    LayoutItemFields layout;
+    RECT usedRange{0, 0, 0, 0};
+    std::int32_t rotation = 0;
+    std::int32_t placement = 1;
+    std::int32_t pictureCode = 4;
+    std::string imagePath;
+    std::string workFile;
+    CImage preview;
+    SIZE imageSize{0, 0};
+    double previewScale = 1.0;
+  };
+  // The base record; FALSE with nothing written when a copy or a text fails.
+  BOOL WritePictureFields(CArchive& archive);
+  // Reads the base record and makes the new working copy; FALSE with nothing kept on failure.
+  static BOOL ReadPictureFields(CArchive& archive, PictureFields* fields);
+  // Takes the record's working copy and preview, deleting the old working copy.
+  void ApplyPictureFields(PictureFields& fields);
+
+  RECT m_usedRange{0, 0, 0, 0};
+  int m_rotation = 0;
+  int m_placement = 1;
+  int m_pictureCode = 4;
+  std::string m_imagePath;
+  std::string m_workFilePath;
+  CImage m_image;
+  CImage m_image90;
+  CImage m_image180;
+  CImage m_image270;
+  SIZE m_imageSize{0, 0};
+  double m_previewScale = 1.0;
+  SIZE m_minSize{-1, -1};
+  SIZE m_maxSize{-1, -1};
+  double m_maxAspect = -1.0;
+};

@@ -1,0 +1,117 @@
+// The clipboard record of the picture items. The picture travels as two files in the temporary
+// clip folder: a copy of the working copy and the preview as a 32-bit work file.
+#include <cmath>
+#include <cstdint>
+
+#include "ImageProcessing/ImageFile.h"
+#include "foundation/Folders.h"
+#include "foundation/TempFolders.h"
+#include "layout/ImageFrameItem.h"
+#include "platform/archive.h"
+
+namespace {
+
+// Deletes the clip files made for a record that could not be written whole.
+struct ClipFiles {
+  std::string files[2];
+  bool keep = false;
+  ~ClipFiles() {
+    if (keep) return;
+    for (const std::string& f : files)
+      if (!f.empty()) DeleteFileForce(f);
+  }
+};
+
+}  // namespace
+
+CImageFrameItem::PictureFields::~PictureFields() {
+  if (!workFile.empty()) DeleteFileForce(workFile);
+}
+
+BOOL CImageFrameItem::WritePictureFields(CArchive& archive) {
+  if (!archive.IsStoring()) return FALSE;
+  // Built aside, so that a failed copy or a text without a code-page form writes nothing.
+  CArchive part;
+  if (!WriteLayoutItemFields(part)) return FALSE;
+  part.WriteInt32(m_usedRange.left);
+  part.WriteInt32(m_usedRange.top);
+  part.WriteInt32(m_usedRange.right);
+  part.WriteInt32(m_usedRange.bottom);
+  part.WriteInt32(m_rotation);
+  part.WriteInt32(m_placement);
+  part.WriteInt32(m_pictureCode);
+  if (!part.WriteString(m_imagePath + "\n")) return FALSE;
+  ClipFiles clip;
+  if (!m_imagePath.empty()) {
+    // A picture without its working copy or preview would paste as an item pointing at nothing.
+    if (!CopyToNewTempFile(m_workFilePath, TRUE, &clip.files[0])) return FALSE;
+    if (!CreateTempClipFile(&clip.files[1], TRUE)) return FALSE;
+    if (m_image.SaveBMP(clip.files[1]) != IMG_OK) return FALSE;
+    if (!part.WriteString(clip.files[0] + "\n") || !part.WriteString(clip.files[1] + "\n"))
+      return FALSE;
+    part.WriteInt32(m_imageSize.cx);
+    part.WriteInt32(m_imageSize.cy);
+    part.WriteDouble(m_previewScale);
+  }
+  archive.WriteBytes(part.GetBytes().data(), part.GetBytes().size());
+  clip.keep = true;
+  return TRUE;
+}
+
+BOOL CImageFrameItem::ReadPictureFields(CArchive& archive, PictureFields* fields) {
+  PictureFields& f = *fields;
+  std::int32_t range[4];
+  if (!ReadLayoutItemFields(archive, &f.layout)) return FALSE;
+  for (std::int32_t& v : range)
+    if (!archive.ReadInt32(&v)) return FALSE;
+  f.usedRange = RECT{range[0], range[1], range[2], range[3]};
+  if (!archive.ReadInt32(&f.rotation) || !archive.ReadInt32(&f.placement) ||
+      !archive.ReadInt32(&f.pictureCode) || !archive.ReadString(&f.imagePath))
+    return FALSE;
+  f.imageSize = SIZE{0, 0};
+  f.previewScale = 1.0;
+  if (f.imagePath.empty()) return TRUE;
+  std::string clipFile, previewFile;
+  std::int32_t width = 0, height = 0;
+  double scale = 1.0;
+  if (!archive.ReadString(&clipFile) || !archive.ReadString(&previewFile) ||
+      !archive.ReadInt32(&width) || !archive.ReadInt32(&height) || !archive.ReadDouble(&scale))
+    return FALSE;
+  // A preview is never larger than its picture; any other scale would break the drawing.
+  if (width < 0 || height < 0 || !std::isfinite(scale) || scale <= 0.0 || scale > 1.0) return FALSE;
+  // Clipboard data can come from any program: only our own clip files are read.
+  const std::string ownClip = GetOwnTempClipFile(clipFile);
+  const std::string ownPreview = GetOwnTempClipFile(previewFile);
+  if (ownClip.empty() || ownPreview.empty()) return FALSE;
+  if (f.preview.LoadBMP(ownPreview) != IMG_OK || !f.preview.IsValid()) return FALSE;
+  if (!CopyToNewTempFile(ownClip, FALSE, &f.workFile)) return FALSE;
+  f.imageSize = SIZE{width, height};
+  f.previewScale = scale;
+  return TRUE;
+}
+
+void CImageFrameItem::ApplyPictureFields(PictureFields& f) {
+  ApplyLayoutItemFields(f.layout);
+  SetUsedRange(&f.usedRange);
+  SetRotation(f.rotation);
+  SetPlacement(f.placement);
+  m_pictureCode = f.pictureCode;
+  SetImagePath(f.imagePath);
+  DeleteWorkFile();
+  m_workFilePath = f.workFile;
+  f.workFile.clear();
+  m_image.Release();
+  m_image.Swap(f.preview);
+  ReleaseTurnedPreviews();
+  m_imageSize = f.imageSize;
+  m_previewScale = f.previewScale;
+  if (m_imagePath.empty()) ResetToDefaultPicture();
+}
+
+BOOL CImageFrameItem::Serialize(CArchive& archive) {
+  if (archive.IsStoring()) return WritePictureFields(archive);
+  PictureFields fields;
+  if (!ReadPictureFields(archive, &fields)) return FALSE;
+  ApplyPictureFields(fields);
+  return TRUE;
+}
