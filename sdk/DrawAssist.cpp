@@ -286,6 +286,8 @@ void DrawAssist::MoveUp(int adjustment) {
 int DrawAssist::Print(int imageCount, const ZUFFrameImage* images, void* context, const ZUFPageLimits* limits) {
   if (!m_callback) return SDKERR_BUSY;
   if (!limits) return SDKERR_INVALID_ARGUMENT;
+  m_banded = 0;
+  m_pagination = ZUFPagination();
   int code = FetchTarget(0);
   if (code != SDKERR_OK) return code;
   const ZUFScaleRecord saved = m_scale;
