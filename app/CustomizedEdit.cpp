@@ -102,8 +102,10 @@ void CCustomizedEdit::contextMenuEvent(QContextMenuEvent* event) {
   QPointer<QMenu> menu = createStandardContextMenu();
   if (!menu) return;
   menu->setAttribute(Qt::WA_DeleteOnClose);
+  // The standard menu names its entries only by their (translated) texts.
+  const QString paste = QLineEdit::tr("&Paste");
   for (QAction* action : menu->actions()) {
-    if (action->objectName() != QLatin1String("edit-paste")) continue;
+    if (!action->text().startsWith(paste)) continue;
     disconnect(action, &QAction::triggered, nullptr, nullptr);
     connect(action, &QAction::triggered, this, &CCustomizedEdit::PasteFromClipboard);
   }

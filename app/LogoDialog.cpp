@@ -40,6 +40,11 @@ BOOL CLogoDialog::OnInitDialog() {
   return TRUE;
 }
 
+void CLogoDialog::setVisible(bool visible) {
+  m_hiding = !visible;
+  CDialog::setVisible(visible);
+}
+
 void CLogoDialog::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   DrawImage(&painter, &m_image, 0, 0);
@@ -58,9 +63,9 @@ void CLogoDialog::OnTimer() {
 void CLogoDialog::changeEvent(QEvent* event) {
   CDialog::changeEvent(event);
   if (event->type() != QEvent::ActivationChange) return;
-  // Only a logo still on the screen is deactivated; hiding it at its end moves the activation
-  // too, after it is gone.
-  if (isActiveWindow() || !isVisible()) return;
+  // Only a logo still on the screen is deactivated; hiding it at its end (whatever ended it)
+  // moves the activation too.
+  if (isActiveWindow() || !isVisible() || m_hiding) return;
   if (g_closedOnDeactivation.exchange(true)) return;
   EndDialog(IDOK);
 }

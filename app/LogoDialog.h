@@ -30,6 +30,8 @@ class CLogoDialog : public CDialog {
   // The three-second timer (its interval and whether it runs).
   QTimer* GetTimer() const { return m_timer; }
 
+  void setVisible(bool visible) override;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -40,4 +42,5 @@ class CLogoDialog : public CDialog {
 
   CImage m_image;
   QTimer* m_timer;
+  bool m_hiding = false;  // from the start of a hide until it is shown again
 };

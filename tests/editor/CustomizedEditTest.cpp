@@ -199,7 +199,7 @@ TEST(CustomizedEditTest, TheContextMenusPasteGoesThroughInsertText) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu) return;
     for (QAction* action : menu->actions()) {
-      if (action->objectName() != QLatin1String("edit-paste")) continue;
+      if (!action->text().startsWith(QLineEdit::tr("&Paste"))) continue;
       action->trigger();
       triggered = true;
     }

@@ -23,26 +23,26 @@ class FakeDialogService : public DialogService {
   FakeDialogService(const FakeDialogService&) = delete;
   FakeDialogService& operator=(const FakeDialogService&) = delete;
 
-  int RunNewWizard(QWidget* parent, int mode) override { return Record({"wizard", parent, mode}); }
-  int RunSelectSave(QWidget* parent, int mode) override { return Record({"save", parent, mode}); }
-  int RunHeaderInfo(QWidget* parent) override { return Record({"header", parent}); }
-  int RunSetEnv(QWidget* parent) override { return Record({"env", parent}); }
+  int RunNewWizard(QWidget* parent, int mode) override { return Record(Of("wizard", parent, mode)); }
+  int RunSelectSave(QWidget* parent, int mode) override { return Record(Of("save", parent, mode)); }
+  int RunHeaderInfo(QWidget* parent) override { return Record(Of("header", parent)); }
+  int RunSetEnv(QWidget* parent) override { return Record(Of("env", parent)); }
   int RunSetGrid(QWidget* parent, GridDialogValues* values) override {
-    Call c{"grid", parent};
+    Call c = Of("grid", parent);
     c.grid = *values;
     const int r = Record(c);
     if (r == IDOK) *values = gridAnswer;
     return r;
   }
   int RunSetLine(QWidget* parent, int* points) override {
-    Call c{"line", parent};
+    Call c = Of("line", parent);
     c.points = *points;
     const int r = Record(c);
     if (r == IDOK) *points = pointsAnswer;
     return r;
   }
   int RunSetRollPaper(QWidget* parent, RollPaperDialogValues* values) override {
-    Call c{"roll", parent};
+    Call c = Of("roll", parent);
     c.roll = *values;
     const int r = Record(c);
     if (r == IDOK) values->length = lengthAnswer;
@@ -59,6 +59,13 @@ class FakeDialogService : public DialogService {
   std::vector<Call> calls;
 
  private:
+  static Call Of(const char* dialog, QWidget* parent, int mode = -1) {
+    Call c;
+    c.dialog = dialog;
+    c.parent = parent;
+    c.mode = mode;
+    return c;
+  }
   int Record(const Call& call) {
     calls.push_back(call);
     return result;

@@ -8,6 +8,7 @@
 #include "app/DesktopServices.h"
 #include "app/DialogService.h"
 #include "app/QtDesktopServices.h"
+#include "foundation/ModalServices.h"
 #include "tests/editor/FakeDesktopServices.h"
 #include "tests/editor/FakeDialogService.h"
 
