@@ -42,6 +42,7 @@ class ShellBoxesTest : public testing::Test {
 };
 
 TEST_F(ShellBoxesTest, LogoShowsPicture402CentredAndClosesAfterItsTimer) {
+  const BOOL deactivatedBefore = CLogoDialog::ClosedOnDeactivation();
   CLogoDialog logo;
   bool checked = false;
   const int result = RunLogo(logo, [&] {
@@ -69,10 +70,11 @@ TEST_F(ShellBoxesTest, LogoShowsPicture402CentredAndClosesAfterItsTimer) {
   EXPECT_TRUE(checked);
   EXPECT_EQ(result, IDOK);
   EXPECT_FALSE(logo.GetImage().IsValid());  // released with the window
-  EXPECT_FALSE(CLogoDialog::ClosedOnDeactivation());
+  EXPECT_EQ(CLogoDialog::ClosedOnDeactivation(), deactivatedBefore);
 }
 
 TEST_F(ShellBoxesTest, LogoClosesOnALeftClickBeforeItsTimer) {
+  const BOOL deactivatedBefore = CLogoDialog::ClosedOnDeactivation();
   CLogoDialog logo;
   bool timerRunning = false;
   bool stayedAfterRightClick = false;
@@ -86,19 +88,19 @@ TEST_F(ShellBoxesTest, LogoClosesOnALeftClickBeforeItsTimer) {
   EXPECT_TRUE(stayedAfterRightClick);
   EXPECT_TRUE(timerRunning);
   EXPECT_FALSE(logo.GetTimer()->isActive());
-  EXPECT_FALSE(CLogoDialog::ClosedOnDeactivation());
+  EXPECT_EQ(CLogoDialog::ClosedOnDeactivation(), deactivatedBefore);
 }
 
-// Both halves in one test: the flag is the process's and is never cleared.
+// Both halves in one test: the flag is the process's and is never cleared (a repeated run
+// finds it set and checks the second half only).
 TEST_F(ShellBoxesTest, OnlyTheFirstDeactivationClosesALogo) {
-  ASSERT_FALSE(CLogoDialog::ClosedOnDeactivation());
   auto switchAway = [](CLogoDialog& logo, QWidget& other) {
     if (!QTest::qWaitForWindowActive(&logo)) return false;
     other.show();
     other.activateWindow();
     return QTest::qWaitForWindowActive(&other);
   };
-  {
+  if (!CLogoDialog::ClosedOnDeactivation()) {
     CLogoDialog logo;
     QWidget other(&logo, Qt::Tool);  // a window the modal logo does not block
     other.resize(50, 50);
