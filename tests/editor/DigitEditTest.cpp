@@ -66,7 +66,7 @@ const TypedCase kTyped[] = {
     {"a comma", kAnyPlaces, "12", 2, 2, ',', "12", true},
 };
 
-TEST(DigitEditTest, TypedCharactersFollowTheRules) {
+void CheckTyped() {
   for (const TypedCase& c : kTyped) {
     SCOPED_TRACE(c.why);
     FakeDesktopServices desktop;
@@ -77,6 +77,8 @@ TEST(DigitEditTest, TypedCharactersFollowTheRules) {
     EXPECT_EQ(desktop.beeps.size(), c.beep ? 1u : 0u);
   }
 }
+
+TEST(DigitEditTest, TypedCharactersFollowTheRules) { CheckTyped(); }
 
 TEST(DigitEditTest, ControlKeysPassUnfiltered) {
   FakeDesktopServices desktop;
@@ -109,7 +111,7 @@ const PasteCase kPastes[] = {
     {"nothing accepted keeps the selection's text", kInteger, "123", 0, 3, "abc", "123", 0},
 };
 
-TEST(DigitEditTest, PastedTextKeepsWhatTheRulesAccept) {
+void CheckPastes() {
   for (const PasteCase& c : kPastes) {
     SCOPED_TRACE(c.why);
     FakeDesktopServices desktop;
@@ -122,6 +124,8 @@ TEST(DigitEditTest, PastedTextKeepsWhatTheRulesAccept) {
     EXPECT_TRUE(desktop.beeps.empty());  // pasting drops characters silently
   }
 }
+
+TEST(DigitEditTest, PastedTextKeepsWhatTheRulesAccept) { CheckPastes(); }
 
 struct CommitCase {
   const char* why;
@@ -172,7 +176,7 @@ void CheckCommits() {
 TEST(DigitEditTest, CommitClampsAndRewritesTheNumber) { CheckCommits(); }
 
 // The toolkit sets the process locale from the environment; a decimal comma must change nothing.
-TEST(DigitEditTest, CommitIgnoresACommaDecimalLocale) {
+TEST(DigitEditTest, ACommaDecimalLocaleChangesNothing) {
   const std::string saved = std::setlocale(LC_ALL, nullptr);
   const char* used = nullptr;
   for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
@@ -185,16 +189,11 @@ TEST(DigitEditTest, CommitIgnoresACommaDecimalLocale) {
   char check[16];
   std::snprintf(check, sizeof check, "%.1f", 2.5);
   EXPECT_STREQ(check, "2,5") << used;
-  CheckCommits();
   // Typing still takes the point, not the locale's comma.
-  FakeDesktopServices desktop;
-  CDigitEdit edit;
-  Configure(&edit, kTwoPlaces, "3", 1, 1);
-  QTest::keyClick(&edit, '.');
-  QTest::keyClick(&edit, ',');
+  CheckTyped();
+  CheckPastes();
+  CheckCommits();
   std::setlocale(LC_ALL, saved.c_str());
-  EXPECT_EQ(edit.text().toStdString(), "3.");
-  EXPECT_EQ(desktop.beeps.size(), 1u);
 }
 
 TEST(DigitEditTest, TakesNoInputMethodText) {
