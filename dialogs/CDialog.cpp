@@ -1,5 +1,7 @@
 #include "dialogs/CDialog.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +20,7 @@
 #include "dialogs/DataExchange.h"
 #include "dialogs/WidgetWindow.h"
 #include "foundation/Localizers.h"
+#include "foundation/ModalServices.h"
 #include "foundation/ShellServices.h"
 
 namespace {
@@ -223,6 +226,16 @@ bool CDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+BOOL CDialog::CreateModeless(QWidget* parent) {
+  if (parent != parentWidget()) setParent(parent, windowFlags());
+  if (!Create()) return FALSE;
+  setModal(false);
+  m_endedEarly = false;
+  OnInitDialog();
+  if (!m_endedEarly) show();
+  return TRUE;
+}
+
 int CDialog::DoModal() {
   if (!Create()) return -1;
   setResult(0);
@@ -356,6 +369,27 @@ void CDialog::SetDefID(int id) {
 
 void CDialog::Localize(HFONT font) {
   LocalizeDialog(m_templateId, this, GetLocalizeFilePath(), font);
+}
+
+void CDialog::CenterWindow(const QWidget* over) {
+  if (!over) over = parentWidget();
+  const RECT work = GetWorkArea();
+  const bool haveWork = work.right > work.left && work.bottom > work.top;
+  RECT target = work;
+  if (over && over->isVisible() && !over->window()->isMinimized())
+    target = WidgetWindowRect(over);
+  else if (!haveWork)
+    return;
+  const RECT mine = WidgetWindowRect(this);
+  const int w = mine.right - mine.left;
+  const int h = mine.bottom - mine.top;
+  int x = target.left + ((target.right - target.left) - w) / 2;
+  int y = target.top + ((target.bottom - target.top) - h) / 2;
+  if (haveWork) {
+    x = std::max(std::min(x, static_cast<int>(work.right) - w), static_cast<int>(work.left));
+    y = std::max(std::min(y, static_cast<int>(work.bottom) - h), static_cast<int>(work.top));
+  }
+  MoveWidgetWindow(this, x, y, w, h);
 }
 
 void CDialog::PressEnter() {

@@ -60,6 +60,9 @@ class CDialog : public QDialog, public Window {
   virtual int DoModal();
   // Makes the controls (once). FALSE without a template.
   BOOL Create();
+  // Makes the dialog modeless over parent (null: none), runs OnInitDialog and shows it; FALSE
+  // when it could not be made. The window goes with the object.
+  BOOL CreateModeless(QWidget* parent);
   bool IsCreated() const { return m_created; }
   // After Create: the data are shown (UpdateData(FALSE)); TRUE.
   virtual BOOL OnInitDialog();
@@ -103,6 +106,9 @@ class CDialog : public QDialog, public Window {
 
   // LocalizeDialog over this dialog's template id and the application's localization file.
   void Localize(HFONT font);
+  // Centres the window over over's outer rectangle (null: the parent widget), or over the work
+  // area when there is none or it is hidden or minimized; then moves it into the work area.
+  void CenterWindow(const QWidget* over = nullptr);
 
   // ---- Window -----------------------------------------------------------------------------
   LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

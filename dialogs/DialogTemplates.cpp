@@ -24,7 +24,35 @@ const DialogTemplate kWizardSheet{
     },
 };
 
-const std::array<const DialogTemplate*, 1> kTemplates{&kWizardSheet};
+// The about box: the program's name and version, a line about it, and OK.
+const DialogTemplate kAboutBox{
+    127,
+    200,
+    80,
+    "バージョン情報",
+    {
+        {2400, ControlKind::Static, R(10, 10, 180, 10), "TORVANEX バージョン 2.2", 0},
+        {2401, ControlKind::Static, R(10, 26, 180, 20), "", 0},
+        {IDOK, ControlKind::PushButton, R(75, 58, 50, 14), "OK", kGroup | kTabStop | kDefault},
+    },
+};
+
+// The opening logo: no controls; the window shows picture 402 in its own size.
+const DialogTemplate kLogo{130, 240, 150, "", {}};
+
+// The print wait box: one text.
+const DialogTemplate kWaitPrintSetting{
+    150,
+    180,
+    40,
+    "",
+    {
+        {2500, ControlKind::Static, R(10, 14, 160, 12), "しばらくお待ちください。", 0},
+    },
+};
+
+const std::array<const DialogTemplate*, 4> kTemplates{&kWizardSheet, &kAboutBox, &kLogo,
+                                                      &kWaitPrintSetting};
 
 }  // namespace
 

@@ -14,3 +14,8 @@ std::string GetLocalizeFilePath() {
   ShellServices* services = g_services.load();
   return services ? services->GetLocalizeFilePath() : std::string();
 }
+
+HFONT GetUIFont() {
+  ShellServices* services = g_services.load();
+  return services ? services->GetUIFont() : nullptr;
+}

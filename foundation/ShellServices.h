@@ -3,11 +3,16 @@
 // start-up; tests install a recording fake. Without one, the answers are empty.
 #include <string>
 
+#include "platform/gdi/GdiTypes.h"
+
 class ShellServices {
  public:
   virtual ~ShellServices() = default;
   // Full path of "Localize.ini" in the executable's folder (Windows form).
   virtual std::string GetLocalizeFilePath() = 0;
+  // The user-interface font the dialogs are localized with (owned by the shell); null: the
+  // system's font.
+  virtual HFONT GetUIFont() { return nullptr; }
 };
 
 // The process-wide services (not owned); null clears them.
@@ -16,3 +21,5 @@ ShellServices* GetShellServices();
 
 // The installed services' localization file path, or "" when none are installed.
 std::string GetLocalizeFilePath();
+// The installed services' user-interface font, or null when none are installed.
+HFONT GetUIFont();

@@ -1,9 +1,19 @@
 #include "foundation/SystemFolders.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "foundation/Paths.h"
+#include "foundation/ScreenServices.h"
 #include "platform/fs_system.h"
 
-int GetScreenColorDepth() { return 32; }
+int GetScreenColorDepth() {
+  if (ScreenServices* services = GetScreenServices()) return services->GetScreenColorDepth();
+  // Without an application object there is no screen to ask (primaryScreen needs one).
+  if (!QGuiApplication::instance()) return 0;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->depth() : 0;
+}
 
 BOOL IsWin9x() { return fs::GetVersionInfo().platformId != fs::VER_PLATFORM_WIN32_NT; }
 

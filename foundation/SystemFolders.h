@@ -4,8 +4,8 @@
 
 #include "platform/types.h"
 
-// Bits per pixel of the screen. The screen is not asked yet: every display the program runs on
-// is true colour, so this answers 32.
+// Bits per pixel of the screen: the installed screen services' answer (ScreenServices.h), else
+// the primary screen's depth; 0 when there is no screen (no application object or no display).
 int GetScreenColorDepth();
 
 // FALSE: the platform is of the newest family.

@@ -1,6 +1,6 @@
 #pragma once
-// A recording stand-in for the application shell: answers with a path the test sets, counts the
-// calls, and installs itself for its lifetime.
+// A recording stand-in for the application shell: answers with a path and a font the test sets,
+// counts the path calls, and installs itself for its lifetime.
 #include <string>
 
 #include "foundation/ShellServices.h"
@@ -20,7 +20,10 @@ class FakeShellServices : public ShellServices {
     return localizePath_;
   }
 
+  HFONT GetUIFont() override { return uiFont; }
+
   int localizePathCalls = 0;
+  HFONT uiFont = nullptr;  // the font the test made; the test owns it
 
  private:
   std::string localizePath_;

@@ -5,9 +5,14 @@
 
 #include <filesystem>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "foundation/Folders.h"
 #include "platform/fs.h"
+#include "platform/gdi/Font.h"
 #include "tests/common/TempFolder.h"
+#include "tests/foundation/FakeScreenServices.h"
 
 namespace {
 
@@ -17,10 +22,22 @@ TEST(SystemFolders, AnswersAsTheNewestFamily) {
   EXPECT_FALSE(IsWin9x());
   EXPECT_TRUE(IsWin2000OrLater());
   EXPECT_FALSE(IsNTFSVolume("Z:\\"));
-  EXPECT_EQ(GetScreenColorDepth(), 32);
   std::string common;
   ASSERT_TRUE(GetCommonFilesFolder(&common));
   EXPECT_EQ(common, "Z:\\Program Files\\Common Files");
+}
+
+TEST(SystemFolders, ColourDepthComesFromTheServicesElseTheRealScreen) {
+  {
+    FakeScreenServices eightBit(8);
+    EXPECT_EQ(GetScreenColorDepth(), 8);
+    EXPECT_EQ(eightBit.depthCalls, 1);
+  }
+  EnsureFontSystem();  // makes the application object, and with it the (offscreen) screen
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(GetScreenColorDepth(), screen->depth());
+  EXPECT_GT(GetScreenColorDepth(), 8);
 }
 
 TEST(SystemFolders, SharedLayoutFolderIsPerUserAndNotWorldWritable) {

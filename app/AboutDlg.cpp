@@ -1,0 +1,11 @@
+#include "app/AboutDlg.h"
+
+#include "foundation/ShellServices.h"
+
+CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(kTemplateId, parent) {}
+
+BOOL CAboutDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  Localize(GetUIFont());
+  return TRUE;
+}

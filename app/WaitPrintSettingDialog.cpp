@@ -1,0 +1,12 @@
+#include "app/WaitPrintSettingDialog.h"
+
+#include "foundation/ShellServices.h"
+
+CWaitPrintSettingDialog::CWaitPrintSettingDialog() : CDialog(kTemplateId) {}
+
+BOOL CWaitPrintSettingDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  Localize(GetUIFont());
+  CenterWindow();
+  return TRUE;
+}
