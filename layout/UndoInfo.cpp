@@ -1,0 +1,3 @@
+#include "layout/UndoInfo.h"
+
+IMPLEMENT_DYNAMIC(CUndoInfo, CObject)
