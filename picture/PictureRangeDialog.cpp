@@ -4,6 +4,7 @@
 #include <QMoveEvent>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QWheelEvent>
 
 #include "app/ZUFEditorApp.h"
@@ -122,6 +123,8 @@ void CPictureRangeDialog::Initialize() {
       const RECT work = GetWorkArea();
       const RECT r = IsRectEmpty(&work) ? saved : rangeview::ClampWindowRect(saved, work);
       MoveWidgetWindow(this, r.left, r.top, RectWidth(r), RectHeight(r));
+      m_rcPlacement = r;
+      m_bPlacePending = true;
     }
   }
   LayoutControls();
@@ -171,6 +174,14 @@ void CPictureRangeDialog::moveEvent(QMoveEvent* event) {
   StoreWindowRect();
 }
 
+void CPictureRangeDialog::showEvent(QShowEvent* event) {
+  CPictureEditorDialog::showEvent(event);
+  if (!m_bPlacePending) return;
+  m_bPlacePending = false;
+  const RECT& r = m_rcPlacement;
+  MoveWidgetWindow(this, r.left, r.top, RectWidth(r), RectHeight(r));
+}
+
 void CPictureRangeDialog::wheelEvent(QWheelEvent* event) {
   event->accept();
   if (m_pView) Guarded([&] { m_pView->ScrollPageForWheel(event->angleDelta().y()); });
@@ -209,4 +220,5 @@ void CPictureRangeDialog::OnModalEnded() {
     m_pView = nullptr;
   }
   m_bInitialized = false;
+  m_bPlacePending = false;
 }

@@ -45,6 +45,7 @@ class CPictureRangeDialog : public CPictureEditorDialog {
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Initialize();
@@ -60,4 +61,7 @@ class CPictureRangeDialog : public CPictureEditorDialog {
   QPoint m_drawAreaPos;
   QSize m_minSize;
   bool m_bInitialized = false;
+  // The saved window rectangle, placed again once shown: only then is the frame's size known.
+  bool m_bPlacePending = false;
+  RECT m_rcPlacement{};
 };

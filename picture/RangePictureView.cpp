@@ -265,7 +265,13 @@ QRect CRangePictureView::PictureArea() const {
 
 void CRangePictureView::UpdateScrollBars() {
   m_bSettingBars = true;
-  auto apply = [this](Qt::Orientation o, bool shown) {
+  auto layOut = [this] {
+    // Lays the bars and the client area out now, shown or not, so the client is measured anew.
+    QEvent layout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &layout);
+  };
+  layOut();
+  auto apply = [this, &layOut](Qt::Orientation o, bool shown) {
     const Qt::ScrollBarPolicy policy = shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     if (o == Qt::Horizontal) {
       if (horizontalScrollBarPolicy() == policy) return;
@@ -274,9 +280,7 @@ void CRangePictureView::UpdateScrollBars() {
       if (verticalScrollBarPolicy() == policy) return;
       setVerticalScrollBarPolicy(policy);
     }
-    // Lays the bars and the client area out now, shown or not, so the client is measured anew.
-    QEvent layout(QEvent::LayoutRequest);
-    QCoreApplication::sendEvent(this, &layout);
+    layOut();
   };
   // Showing one bar narrows the client for the other; two rounds settle both.
   for (int round = 0; round < 2; ++round) {
@@ -378,11 +382,9 @@ void CRangePictureView::ScrollPageForWheel(int delta) {
 }
 
 void CRangePictureView::wheelEvent(QWheelEvent* event) {
-  // The dialog turns the wheel into page scrolls; while a range is drawn it is swallowed.
-  if (m_bRubberBand)
-    event->accept();
-  else
-    event->ignore();
+  // One page per wheel step, as the dialog does for the wheel anywhere over it.
+  event->accept();
+  Guarded([&] { ScrollPageForWheel(event->angleDelta().y()); });
 }
 
 // ---- rendering ------------------------------------------------------------------------------
