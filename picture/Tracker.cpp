@@ -207,7 +207,7 @@ BOOL CTracker::Track(Window* window, POINT point, BOOL allowInvert, Window* clip
   const int handle = HitTestHandles(point);
   if (handle < 0) return FALSE;
   m_bAllowInvert = allowInvert;
-  return TrackHandle(handle, window, point, clipWindow);
+  return RunTrackLoop(handle, window, point, clipWindow, false);
 }
 
 BOOL CTracker::TrackRubberBand(Window* window, POINT point, BOOL allowInvert) {
@@ -220,6 +220,11 @@ BOOL CTracker::TrackRubberBand(Window* window, POINT point, BOOL allowInvert) {
 void CTracker::ClearPreviousRect() { m_rectPrevious = RECT{}; }
 
 BOOL CTracker::TrackHandle(int handle, Window* window, POINT point, Window* clipWindow) {
+  return RunTrackLoop(handle, window, point, clipWindow, true);
+}
+
+BOOL CTracker::RunTrackLoop(int handle, Window* window, POINT point, Window* clipWindow,
+                            bool honourForce) {
   if (QWidget::mouseGrabber()) return FALSE;
   auto* widget = dynamic_cast<QWidget*>(window);
   if (!widget || handle < 0 || handle > hitMiddle) return FALSE;
@@ -233,7 +238,7 @@ BOOL CTracker::TrackHandle(int handle, Window* window, POINT point, Window* clip
   if (clipWidget && clipWidget->isVisible()) clipWidget->repaint();
 
   auto overlay = std::make_unique<TrackerOverlay>(clipWidget ? clipWidget : widget);
-  CTrackerCore core(this, handle, point, window, clipWindow, overlay.get());
+  CTrackerCore core(this, handle, point, window, clipWindow, overlay.get(), honourForce);
   QEventLoop loop;
   TrackerLoopFilter filter(&core, widget, &loop);
   qApp->installEventFilter(&filter);

@@ -69,7 +69,8 @@ class CTracker {
   virtual int GetHandleSize() const { return m_nHandleSize; }
 
   // Remembers window as owner when none is set, then tracks the handle under point (nothing
-  // under it: FALSE). TRUE when the rectangle changed.
+  // under it: FALSE) in the plain drag, which does not look at the force flag. TRUE when the
+  // rectangle changed.
   virtual BOOL Track(Window* window, POINT point, BOOL allowInvert = FALSE,
                      Window* clipWindow = nullptr);
   // Remembers window as owner when none is set, stores allowInvert, makes the rectangle empty at
@@ -107,6 +108,8 @@ class CTracker {
   BOOL m_bFinalErase = FALSE;
 
  protected:
+  // The nested loop of a drag; honourForce as CTrackerCore takes it.
+  BOOL RunTrackLoop(int handle, Window* window, POINT point, Window* clipWindow, bool honourForce);
   // The drag frame of the style, from the record.
   void DrawDefaultDragRect(const TrackerDrawRecord& record);
 

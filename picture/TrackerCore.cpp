@@ -3,7 +3,7 @@
 #include "platform/geometry.h"
 
 CTrackerCore::CTrackerCore(CTracker* tracker, int handle, POINT point, Window* window,
-                           Window* clipWindow, TrackerCanvas* dc)
+                           Window* clipWindow, TrackerCanvas* dc, bool honourForce)
     : m_tracker(tracker),
       m_handle(handle),
       m_window(window),
@@ -11,7 +11,8 @@ CTrackerCore::CTrackerCore(CTracker* tracker, int handle, POINT point, Window* w
       m_dc(dc),
       m_saved(tracker->m_rect),
       m_width(RectWidth(tracker->m_rect)),
-      m_height(RectHeight(tracker->m_rect)) {
+      m_height(RectHeight(tracker->m_rect)),
+      m_honourForce(honourForce) {
   tracker->GetModifyPointers(handle, &m_px, &m_py);
   if (m_px) m_offsetX = point.x - *m_px;
   if (m_py) m_offsetY = point.y - *m_py;
@@ -24,6 +25,7 @@ void CTrackerCore::Draw(const RECT* rect) {
 bool CTrackerCore::OnMouse(POINT point, bool buttonUp) {
   if (m_ended) return false;
   CTracker& t = *m_tracker;
+  const bool force = m_honourForce && t.m_bForceRedraw;
   t.m_rectPrevious = t.m_rect;
   if (m_px) *m_px = point.x - m_offsetX;
   if (m_py) *m_py = point.y - m_offsetY;
@@ -33,7 +35,7 @@ bool CTrackerCore::OnMouse(POINT point, bool buttonUp) {
   }
   t.AdjustRect(m_handle, &t.m_rect);
   t.m_bFinalErase = buttonUp ? TRUE : FALSE;
-  if (t.m_rect != t.m_rectPrevious || t.m_bFinalErase || t.m_bForceRedraw) {
+  if (t.m_rect != t.m_rectPrevious || t.m_bFinalErase || force) {
     if (m_drawn) {
       t.m_bErase = TRUE;
       const RECT previous = t.m_rectPrevious;
@@ -47,7 +49,7 @@ bool CTrackerCore::OnMouse(POINT point, bool buttonUp) {
     return false;
   }
   // The owner may have changed either rectangle while it was told of the change.
-  if (t.m_rect != t.m_rectPrevious || t.m_bForceRedraw) {
+  if (t.m_rect != t.m_rectPrevious || force) {
     t.m_bErase = FALSE;
     const RECT now = t.m_rect;
     Draw(&now);

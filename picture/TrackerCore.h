@@ -6,9 +6,10 @@
 class CTrackerCore {
  public:
   // Remembers the tracker's rectangle and the offset between point and the coordinates handle
-  // moves. dc is where the default drag rectangle goes (may be null: nothing is drawn).
+  // moves. dc is where the default drag rectangle goes (may be null: nothing is drawn). Without
+  // honourForce the tracker's force flag is not looked at (the plain handle drag of Track).
   CTrackerCore(CTracker* tracker, int handle, POINT point, Window* window, Window* clipWindow,
-               TrackerCanvas* dc);
+               TrackerCanvas* dc, bool honourForce = true);
 
   // A mouse move (buttonUp false) or the left button's release at point. FALSE when the loop
   // ends (after the release).
@@ -38,6 +39,7 @@ class CTrackerCore {
   LONG* m_py = nullptr;
   LONG m_offsetX = 0;
   LONG m_offsetY = 0;
+  bool m_honourForce;
   bool m_drawn = false;
   bool m_ended = false;
 };

@@ -75,7 +75,7 @@ struct Outcome {
 
 // One drag of the bottom-right handle of (10,10,50,50) pressed at (50,50).
 Outcome RunDrag(const std::vector<Input>& inputs, LRESULT drawAnswer, int handle = CTracker::hitBottomRight,
-                POINT press = {50, 50}) {
+                POINT press = {50, 50}, bool honourForce = true) {
   OwnedTracker tracker;
   RecordingOwner owner;
   RecordingCanvas canvas;
@@ -83,7 +83,7 @@ Outcome RunDrag(const std::vector<Input>& inputs, LRESULT drawAnswer, int handle
   owner.drawAnswer = drawAnswer;
   tracker.SetOwner(&owner);
   tracker.m_rect = RECT{10, 10, 50, 50};
-  CTrackerCore core(&tracker, handle, press, &owner, nullptr, &canvas);
+  CTrackerCore core(&tracker, handle, press, &owner, nullptr, &canvas, honourForce);
   for (const Input& in : inputs) {
     if (core.Ended()) break;
     switch (in.step) {
@@ -156,6 +156,13 @@ TEST(TrackerTest, DragRulesTable) {
     // The owner drew everything itself: the tracker drew nothing of its own.
     EXPECT_TRUE(out.shown.empty());
   }
+}
+
+TEST(TrackerTest, PlainDragOfTrackDoesNotLookAtTheForceFlag) {
+  const Outcome out = RunDrag({{Step::Move, {70, 80}}, {Step::Force}, {Step::Move, {70, 80}}, {Step::Esc}},
+                              0, CTracker::hitBottomRight, POINT{50, 50}, false);
+  EXPECT_EQ(out.log, (std::vector<std::string>{"changed(10,10,50,50)", "draw(10,10,70,80)",
+                                               "draw-erase(10,10,70,80)"}));
 }
 
 TEST(TrackerTest, OwnerAnsweringNonzeroGetsTheDefaultDragRectangle) {
@@ -301,6 +308,16 @@ TEST(TrackerTest, NestedLoopFollowsTheMouseUntilTheRelease) {
   });
   EXPECT_FALSE(tracker.TrackHandle(CTracker::hitBottomRight, &widget, POINT{120, 90}, nullptr));
   EXPECT_EQ(tracker.m_rect, (RECT{20, 30, 120, 90}));
+
+  // Track moves what lies under the press: here the inside, the whole rectangle.
+  QTimer::singleShot(0, &widget, [&] {
+    QTest::mouseMove(&widget, QPoint(70, 60));
+    QTest::mouseMove(&widget, QPoint(80, 50));
+    QTest::mouseRelease(&widget, Qt::LeftButton, Qt::NoModifier, QPoint(80, 50));
+  });
+  EXPECT_TRUE(tracker.Track(&widget, POINT{60, 50}));
+  EXPECT_EQ(tracker.m_rect, (RECT{40, 30, 140, 90}));
+  EXPECT_FALSE(tracker.Track(&widget, POINT{250, 250}));  // nothing under the press
 }
 
 TEST(TrackerTest, HeldGrabGivesFalseAtOnce) {
