@@ -76,6 +76,16 @@ class CZUFEditorApp {
   virtual int GetOpenFileFilterIndex() const;
   virtual BOOL SetOpenFileFilterIndex(int index);  // 1 to 4
 
+  // ---- kept for the program's run only, never stored ----
+  // The picture path of the frame the range editor last edited and the zoom (percent) it had
+  // when it closed; 0 while none is remembered.
+  const std::string& GetRangeEditorImagePath() const { return m_strRangeEditorImagePath; }
+  int GetRangeEditorZoom() const { return m_nRangeEditorZoom; }
+  void SetRangeEditorMemory(const std::string& imagePath, int zoom) {
+    m_strRangeEditorImagePath = imagePath;
+    m_nRangeEditorZoom = zoom;
+  }
+
   // ---- "UISetting" switches (read-only) ----
   virtual int GetShowOpeningFirst() const;       // default of "ShowOpeningOnStartUp"; 1
   virtual int GetShowAutoCutter() const;         // roll-paper margin with cutter offered; 0
@@ -157,4 +167,8 @@ class CZUFEditorApp {
   int m_nEnableRegisterTo = 7;
 
   std::vector<std::string> m_recentFiles;
+
+  // Run-time memory
+  std::string m_strRangeEditorImagePath;
+  int m_nRangeEditorZoom = 0;
 };

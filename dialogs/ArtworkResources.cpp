@@ -1,6 +1,7 @@
 #include "dialogs/ArtworkResources.h"
 
 #include <QImage>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -40,6 +41,34 @@ QImage ReadPicture(const std::string& path) {
   return image.convertToFormat(QImage::Format_ARGB32);
 }
 
+// The colour picture and the AND mask of an icon (alpha below half keeps the destination);
+// false, with nothing made, for a null picture or when a bitmap cannot be made.
+bool IconBitmaps(const QImage& image, Bitmap** colourOut, Bitmap** maskOut) {
+  if (image.isNull()) return false;
+  Bitmap* colour = Bitmap::Create(image.width(), image.height(), 32, nullptr, 0, false);
+  Bitmap* mask = Bitmap::Create(image.width(), image.height(), 1, nullptr, 0, false);
+  if (!colour || !mask) {
+    delete colour;
+    delete mask;
+    return false;
+  }
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const bool opaque = qAlpha(row[x]) >= 128;
+      mask->SetRawPixel(x, y, opaque ? 0 : 1);
+      colour->SetRawPixel(
+          x, y,
+          opaque ? Bitmap::ToPixel32(RGB(static_cast<BYTE>(qRed(row[x])), static_cast<BYTE>(qGreen(row[x])),
+                                         static_cast<BYTE>(qBlue(row[x]))))
+                 : 0);
+    }
+  }
+  *colourOut = colour;
+  *maskOut = mask;
+  return true;
+}
+
 }  // namespace
 
 ArtworkResourceProvider::ArtworkResourceProvider(std::string folder) : m_folder(std::move(folder)) {
@@ -76,26 +105,30 @@ HBITMAP ArtworkResourceProvider::LoadBitmapResource(int id) {
 
 HICON ArtworkResourceProvider::LoadIconResource(int id) {
   if (m_folder.empty() || id <= 0) return nullptr;
-  const QImage image = ReadPicture(PathOf("icons", id));
-  if (image.isNull()) return nullptr;
-  Bitmap* colour = Bitmap::Create(image.width(), image.height(), 32, nullptr, 0, false);
-  Bitmap* mask = Bitmap::Create(image.width(), image.height(), 1, nullptr, 0, false);
-  if (!colour || !mask) {
-    delete colour;
-    delete mask;
-    return nullptr;
-  }
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      const bool opaque = qAlpha(row[x]) >= 128;
-      mask->SetRawPixel(x, y, opaque ? 0 : 1);
-      colour->SetRawPixel(
-          x, y,
-          opaque ? Bitmap::ToPixel32(RGB(static_cast<BYTE>(qRed(row[x])), static_cast<BYTE>(qGreen(row[x])),
-                                         static_cast<BYTE>(qBlue(row[x]))))
-                 : 0);
-    }
-  }
+  Bitmap* colour = nullptr;
+  Bitmap* mask = nullptr;
+  if (!IconBitmaps(ReadPicture(PathOf("icons", id)), &colour, &mask)) return nullptr;
   return new Icon(colour, mask);
+}
+
+HCURSOR ArtworkResourceProvider::LoadCursorResource(int id) {
+  if (m_folder.empty() || id <= 0) return nullptr;
+  auto found = m_cursors.find(id);
+  if (found != m_cursors.end()) return found->second.get();
+  const QImage image = ReadPicture(PathOf("cursors", id));
+  Bitmap* colour = nullptr;
+  Bitmap* mask = nullptr;
+  if (!IconBitmaps(image, &colour, &mask)) return nullptr;
+  int x = 0, y = 0;
+  const QStringList hot = image.text(QStringLiteral("HotSpot")).split(QLatin1Char(','));
+  if (hot.size() == 2) {
+    bool okX = false, okY = false;
+    x = hot[0].trimmed().toInt(&okX);
+    y = hot[1].trimmed().toInt(&okY);
+    if (!okX || !okY || x < 0 || y < 0 || x >= image.width() || y >= image.height()) x = y = 0;
+  }
+  auto cursor = std::make_unique<Cursor>(colour, mask, x, y, id);
+  HCURSOR made = cursor.get();
+  m_cursors.emplace(id, std::move(cursor));
+  return made;
 }

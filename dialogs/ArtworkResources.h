@@ -1,12 +1,15 @@
 #pragma once
 // The program's pictures by resource id: PNG files of our own artwork in the resource folder
-// beside the program ("res\bitmaps\<id>.png", "res\icons\<id>.png"). The shell installs one at
-// start-up (SetResourceProvider).
+// beside the program ("res\bitmaps\<id>.png", "res\icons\<id>.png", "res\cursors\<id>.png").
+// The shell installs one at start-up (SetResourceProvider, SetCursorProvider).
+#include <map>
+#include <memory>
 #include <string>
 
+#include "platform/gdi/Cursor.h"
 #include "platform/gdi/Icon.h"
 
-class ArtworkResourceProvider : public ResourceProvider {
+class ArtworkResourceProvider : public ResourceProvider, public CursorProvider {
  public:
   // folder: Windows form, with or without its trailing backslash.
   explicit ArtworkResourceProvider(std::string folder);
@@ -19,6 +22,9 @@ class ArtworkResourceProvider : public ResourceProvider {
   // An icon whose mask keeps the destination where the picture is transparent (alpha below
   // half), or null as above.
   HICON LoadIconResource(int id) override;
+  // A cursor (made once, kept by the provider) whose hot spot is the picture's "HotSpot" text
+  // "x,y" (0,0 when missing or outside the picture); null as above.
+  HCURSOR LoadCursorResource(int id) override;
 
   static constexpr std::size_t kMaxFileBytes = 4u << 20;
   static constexpr int kMaxSide = 2048;
@@ -27,4 +33,5 @@ class ArtworkResourceProvider : public ResourceProvider {
   std::string PathOf(const char* kind, int id) const;
 
   std::string m_folder;
+  std::map<int, std::unique_ptr<Cursor>> m_cursors;
 };

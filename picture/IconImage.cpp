@@ -1,0 +1,23 @@
+#include "picture/IconImage.h"
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Icon.h"
+
+QImage IconToImage(const Icon* icon) {
+  if (!icon || !icon->Colour() || !icon->Mask()) return {};
+  const Bitmap* colour = icon->Colour();
+  const Bitmap* mask = icon->Mask();
+  const int w = std::min(colour->Width(), mask->Width());
+  const int h = std::min(colour->Height(), mask->Height());
+  QImage image(w, h, QImage::Format_ARGB32);
+  if (image.isNull()) return {};
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const COLORREF c = colour->GetPixel(x, y);
+      line[x] = mask->GetPixel(x, y) != 0 ? qRgba(0, 0, 0, 0)
+                                          : qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+    }
+  }
+  return image;
+}

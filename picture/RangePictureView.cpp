@@ -1,0 +1,727 @@
+#include "picture/RangePictureView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include "CUtilFilter/Rotate.h"
+#include "ImageProcessing/JpegFile.h"
+#include "app/DesktopServices.h"
+#include "dialogs/CDialog.h"
+#include "dialogs/ErrorReporter.h"
+#include "dialogs/WidgetWindow.h"
+#include "foundation/Check.h"
+#include "foundation/MemoryBlock.h"
+#include "layout/ImageFrameItem.h"
+#include "picture/IconImage.h"
+#include "platform/geometry.h"
+
+using rangeview::ScaleDown;
+using rangeview::ScaleUp;
+using rangeview::Unscale;
+using rangeview::UnscaleUp;
+
+// The client area as a window of its own: the tracker grabs it, works in its coordinates and
+// sends its messages through it to the view.
+class RangeViewport : public QWidget, public Window {
+ public:
+  explicit RangeViewport(CRangePictureView* view) : QWidget(view), m_view(view) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+  LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    return m_view->SendMessage(message, wParam, lParam);
+  }
+  Window* GetParent() const override { return m_view; }
+  RECT GetWindowRect() const override { return WidgetWindowRect(this); }
+  RECT GetClientRect() const override { return WidgetClientRect(this); }
+  POINT GetClientOrigin() const override { return WidgetClientOrigin(this); }
+
+ protected:
+  // While the tracker holds the keyboard the keys come here.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Shift) {
+      m_view->OnSquareKey(true);
+      event->accept();
+      return;
+    }
+    event->ignore();
+  }
+  void keyReleaseEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Shift) {
+      m_view->OnSquareKey(false);
+      event->accept();
+      return;
+    }
+    event->ignore();
+  }
+
+ private:
+  CRangePictureView* m_view;
+};
+
+namespace {
+
+// Frees a page buffer when it goes out of scope.
+struct PageFreer {
+  void operator()(BYTE* p) const { FreeVirtualMemory(p); }
+};
+using PagePtr = std::unique_ptr<BYTE, PageFreer>;
+
+// Moves the image's content by dx, dy; the uncovered pixels keep what they had.
+void ShiftImage(QImage& image, int dx, int dy) {
+  const int w = image.width(), h = image.height();
+  if (std::abs(dx) >= w || std::abs(dy) >= h) return;
+  const int count = w - std::abs(dx);
+  const int fromX = dx < 0 ? -dx : 0;
+  const int toX = dx < 0 ? 0 : dx;
+  auto moveRow = [&](int from, int to) {
+    const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(from)) + fromX;
+    auto* dst = reinterpret_cast<QRgb*>(image.scanLine(to)) + toX;
+    std::memmove(dst, src, static_cast<std::size_t>(count) * sizeof(QRgb));
+  };
+  if (dy > 0) {
+    for (int y = h - 1; y >= dy; --y) moveRow(y - dy, y);
+  } else {
+    for (int y = 0; y < h + dy; ++y) moveRow(y - dy, y);
+  }
+}
+
+QCursor ToQCursor(HCURSOR cursor) {
+  const QImage image = IconToImage(cursor);
+  if (image.isNull()) return QCursor(Qt::ArrowCursor);
+  const POINT hot = cursor->HotSpot();
+  return QCursor(QPixmap::fromImage(image), hot.x, hot.y);
+}
+
+}  // namespace
+
+CRangePictureView::CRangePictureView() : m_client(new RangeViewport(this)), m_timer(new QTimer(this)) {
+  setObjectName(QStringLiteral("CRangePictureView"));
+  setViewport(m_client);
+  setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFocusPolicy(Qt::ClickFocus);
+  m_timer->setInterval(kAutoScrollInterval);
+  connect(m_timer, &QTimer::timeout, this, [this] { Guarded([this] { OnTimer(); }); });
+}
+
+CRangePictureView::~CRangePictureView() { FreePicture(); }
+
+template <typename F>
+void CRangePictureView::Guarded(F&& f) {
+  try {
+    f();
+  } catch (enumErrorID code) {
+    Fail(code);
+  } catch (int code) {
+    Fail(code);
+  }
+}
+
+void CRangePictureView::Fail(int code) {
+  ReportErrorID(code);
+  if (m_pParentDialog && m_pParentDialog->isVisible()) m_pParentDialog->EndDialog(3);
+}
+
+BOOL CRangePictureView::Create(CDialog* parent, int x, int y) {
+  if (!parent) return FALSE;
+  m_pParentDialog = parent;
+  setParent(parent);
+  setGeometry(x, y, 1, 1);
+  show();
+  return TRUE;
+}
+
+void CRangePictureView::FreePicture() {
+  if (m_pPixels) FreeVirtualMemory(m_pPixels);
+  m_pPixels = nullptr;
+  m_nWidth = m_nHeight = 0;
+}
+
+void CRangePictureView::Reset() {
+  FreePicture();
+  m_rcRange = RECT{};
+  m_rcLastRange = RECT{};
+  m_bRangeDrawn = false;
+  m_nZoom = 100;
+  m_nMode = 0;
+  m_bRubberBand = m_bAutoScroll = m_bSquare = false;
+  m_dRemainX = m_dRemainY = 0;
+  m_ptOrigin = m_ptPrevOrigin = m_ptOffset = POINT{};
+  m_nRotation = 0;
+}
+
+void CRangePictureView::LoadItem(CImageFrameItem* item) {
+  Reset();
+  if (!item || item->GetWorkFilePath().empty()) throw EID_FAILED;
+  m_hZoomIn = LoadCursorById(kCursorZoomIn);
+  m_hZoomOut = LoadCursorById(kCursorZoomOut);
+  m_hNoZoom = LoadCursorById(kCursorNoZoom);
+  if (!m_hZoomIn || !m_hZoomOut || !m_hNoZoom) throw EID_FAILED;
+
+  const SIZE full = item->GetImageSize();
+  int rotation = item->GetRotation();
+  if (rotation == 4) {
+    const RECT frame = item->GetRect(FALSE);
+    RECT used = item->GetUsedRange();
+    int rw = RectWidth(used), rh = RectHeight(used);
+    if (IsRectEmpty(&used)) rw = full.cx, rh = full.cy;
+    rotation = rangeview::AutoRotation(item->GetOrientation(), RectWidth(frame), RectHeight(frame),
+                                       rw, rh);
+  } else if (rotation < 0 || rotation > 3) {
+    rotation = 0;
+  }
+
+  BYTE* raw = nullptr;
+  int size[2] = {0, 0};
+  CJpegFile jpeg;
+  if (jpeg.ReadRaw(item->GetWorkFilePath(), &raw, nullptr, size, nullptr) != 0 || !raw)
+    throw EID_NO_RESOURCE;
+  PagePtr pixels(raw);
+  int w = size[0], h = size[1];
+
+  // Rotation 1 and 2 turn the way the item turns its previews; 3 the other way.
+  const int turns = rotation == 2 ? 2 : rotation == 0 ? 0 : 1;
+  const int direction = rotation == 3 ? 0 : 1;
+  for (int i = 0; i < turns; ++i) {
+    PagePtr turned(static_cast<BYTE*>(AllocVirtualMemory(w * h * 4)));
+    if (!turned) throw EID_NO_RESOURCE;
+    CRotate rotate;
+    if (rotate.ExecuteBuffers(direction, pixels.get(), w, h, turned.get(), h, w) != 1)
+      throw EID_FAILED;
+    pixels = std::move(turned);
+    std::swap(w, h);
+  }
+  m_pPixels = pixels.release();
+  m_nWidth = w;
+  m_nHeight = h;
+  m_nRotation = rotation;
+  RECT used = item->GetUsedRange();
+  NormalizeRect(&used);
+  m_rcRange = rangeview::TurnedRangeFromOwn(rotation, used, w, h);
+}
+
+void CRangePictureView::GetRange(RECT* out) const {
+  if (!out) return;
+  *out = rangeview::OwnRangeFromTurned(m_nRotation, m_rcRange, m_nWidth, m_nHeight);
+  NormalizeRect(out);
+}
+
+void CRangePictureView::SetMode(int mode) {
+  if (mode < 0 || mode > 2) return;
+  m_nMode = mode;
+}
+
+// ---- coordinates ----------------------------------------------------------------------------
+
+LONG CRangePictureView::ToClientX(LONG x, bool up) const {
+  const LONG d = x - m_ptOrigin.x;
+  return (up ? ScaleUp(d, m_nZoom) : ScaleDown(d, m_nZoom)) + m_ptOffset.x;
+}
+LONG CRangePictureView::ToClientY(LONG y, bool up) const {
+  const LONG d = y - m_ptOrigin.y;
+  return (up ? ScaleUp(d, m_nZoom) : ScaleDown(d, m_nZoom)) + m_ptOffset.y;
+}
+LONG CRangePictureView::ToPictureX(LONG x) const { return Unscale(x - m_ptOffset.x, m_nZoom) + m_ptOrigin.x; }
+LONG CRangePictureView::ToPictureY(LONG y) const { return Unscale(y - m_ptOffset.y, m_nZoom) + m_ptOrigin.y; }
+
+RECT CRangePictureView::SnapToGrid(RECT r) const {
+  if (m_nZoom <= 100) return r;
+  const int k = m_nZoom / 100;
+  auto snap = [k](LONG c, LONG offset) {
+    const LONG d = c - offset;
+    const LONG q = d >= 0 ? d / k : -((-d + k - 1) / k);
+    return q * k + offset;
+  };
+  r.left = snap(r.left, m_ptOffset.x);
+  r.right = snap(r.right, m_ptOffset.x);
+  r.top = snap(r.top, m_ptOffset.y);
+  r.bottom = snap(r.bottom, m_ptOffset.y);
+  return r;
+}
+
+QRect CRangePictureView::PictureArea() const {
+  if (!m_pPixels) return QRect();
+  const QSize client = viewport()->size();
+  // At most the client extent in picture pixels (rounded up), never past the picture's edge.
+  const LONG srcW = std::clamp<LONG>(UnscaleUp(client.width(), m_nZoom), 0, m_nWidth - m_ptOrigin.x);
+  const LONG srcH = std::clamp<LONG>(UnscaleUp(client.height(), m_nZoom), 0, m_nHeight - m_ptOrigin.y);
+  return QRect(m_ptOffset.x, m_ptOffset.y, ScaleDown(srcW, m_nZoom), ScaleDown(srcH, m_nZoom));
+}
+
+// ---- scroll bars and size -------------------------------------------------------------------
+
+void CRangePictureView::UpdateScrollBars() {
+  m_bSettingBars = true;
+  auto layOut = [this] {
+    // Lays the bars and the client area out now, shown or not, so the client is measured anew.
+    QEvent layout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &layout);
+  };
+  layOut();
+  auto apply = [this, &layOut](Qt::Orientation o, bool shown) {
+    const Qt::ScrollBarPolicy policy = shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (o == Qt::Horizontal) {
+      if (horizontalScrollBarPolicy() == policy) return;
+      setHorizontalScrollBarPolicy(policy);
+    } else {
+      if (verticalScrollBarPolicy() == policy) return;
+      setVerticalScrollBarPolicy(policy);
+    }
+    layOut();
+  };
+  // Showing one bar narrows the client for the other; two rounds settle both.
+  for (int round = 0; round < 2; ++round) {
+    m_hbar = rangeview::CalcScrollBar(m_nWidth, viewport()->width(), m_nZoom);
+    apply(Qt::Horizontal, m_hbar.shown);
+    m_vbar = rangeview::CalcScrollBar(m_nHeight, viewport()->height(), m_nZoom);
+    apply(Qt::Vertical, m_vbar.shown);
+  }
+  m_hbar = rangeview::CalcScrollBar(m_nWidth, viewport()->width(), m_nZoom);
+  m_vbar = rangeview::CalcScrollBar(m_nHeight, viewport()->height(), m_nZoom);
+  auto setBar = [](QScrollBar* bar, const rangeview::ScrollBarState& s, LONG* origin, LONG* offset) {
+    bar->setRange(0, s.LastPosition());
+    bar->setPageStep(std::max(s.page, 1));
+    bar->setSingleStep(std::max(s.page, 1));
+    if (s.shown) {
+      *origin = bar->value();
+      *offset = 0;
+    } else {
+      bar->setValue(0);
+      *origin = 0;
+      *offset = s.offset;
+    }
+  };
+  setBar(horizontalScrollBar(), m_hbar, &m_ptOrigin.x, &m_ptOffset.x);
+  setBar(verticalScrollBar(), m_vbar, &m_ptOrigin.y, &m_ptOffset.y);
+  m_bSettingBars = false;
+}
+
+void CRangePictureView::OnSize() {
+  UpdateScrollBars();
+  const QSize client = viewport()->size();
+  if (client.width() > 0 && client.height() > 0) {
+    m_display = QImage(client, QImage::Format_RGB32);
+    if (m_display.isNull()) throw EID_NO_RESOURCE;
+  } else {
+    m_display = QImage();
+  }
+  m_bRangeDrawn = false;  // the new image holds no frame
+  Render(false);
+  viewport()->update();
+}
+
+void CRangePictureView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  Guarded([this] { OnSize(); });
+}
+
+void CRangePictureView::SetZoom(int zoom, int x, int y) {
+  m_nZoom = zoom;
+  const bool updates = updatesEnabled();
+  setUpdatesEnabled(false);
+  UpdateScrollBars();
+  m_bSettingBars = true;
+  const QSize client = viewport()->size();
+  if (m_hbar.shown)
+    horizontalScrollBar()->setValue(std::clamp<int>(x - Unscale(client.width(), zoom) / 2, 0,
+                                                    m_hbar.LastPosition()));
+  if (m_vbar.shown)
+    verticalScrollBar()->setValue(std::clamp<int>(y - Unscale(client.height(), zoom) / 2, 0,
+                                                  m_vbar.LastPosition()));
+  m_ptOrigin.x = m_hbar.shown ? horizontalScrollBar()->value() : 0;
+  m_ptOrigin.y = m_vbar.shown ? verticalScrollBar()->value() : 0;
+  m_bSettingBars = false;
+  setUpdatesEnabled(updates);
+  OnSize();
+}
+
+void CRangePictureView::FitZoom() {
+  SetZoom(rangeview::kMinZoom, 0, 0);
+  const QSize client = viewport()->size();
+  SetZoom(rangeview::FitZoomFor(m_nWidth, m_nHeight, client.width(), client.height()), 0, 0);
+}
+
+void CRangePictureView::scrollContentsBy(int, int) {
+  if (m_bSettingBars) return;
+  Guarded([this] { OnScrolled(); });
+}
+
+void CRangePictureView::OnScrolled() {
+  m_ptOrigin.x = m_hbar.shown ? horizontalScrollBar()->value() : 0;
+  m_ptOrigin.y = m_vbar.shown ? verticalScrollBar()->value() : 0;
+  Render(true);
+  viewport()->repaint();
+}
+
+void CRangePictureView::ScrollTo(int x, int y) {
+  m_bSettingBars = true;
+  if (m_hbar.shown) horizontalScrollBar()->setValue(x);
+  if (m_vbar.shown) verticalScrollBar()->setValue(y);
+  m_bSettingBars = false;
+  m_ptOrigin.x = m_hbar.shown ? horizontalScrollBar()->value() : 0;
+  m_ptOrigin.y = m_vbar.shown ? verticalScrollBar()->value() : 0;
+}
+
+void CRangePictureView::ScrollPageForWheel(int delta) {
+  if (m_bRubberBand || !m_vbar.shown) return;
+  verticalScrollBar()->triggerAction(delta > 0 ? QAbstractSlider::SliderPageStepSub
+                                               : QAbstractSlider::SliderPageStepAdd);
+}
+
+void CRangePictureView::wheelEvent(QWheelEvent* event) {
+  // One page per wheel step, as the dialog does for the wheel anywhere over it.
+  event->accept();
+  Guarded([&] { ScrollPageForWheel(event->angleDelta().y()); });
+}
+
+// ---- rendering ------------------------------------------------------------------------------
+
+void CRangePictureView::RenderAll() {
+  if (!m_bRubberBand) EraseRange();
+  if (!m_display.isNull()) RenderRect(m_display.rect());
+  m_ptPrevOrigin = m_ptOrigin;
+  if (!m_bRubberBand) DrawRange();
+}
+
+void CRangePictureView::Render(bool allowShift) {
+  if (m_display.isNull()) {
+    m_ptPrevOrigin = m_ptOrigin;
+    return;
+  }
+  if (!m_bRubberBand) EraseRange();
+  const int dx = m_ptPrevOrigin.x - m_ptOrigin.x;  // picture pixels the content moves by
+  const int dy = m_ptPrevOrigin.y - m_ptOrigin.y;
+  const int w = m_display.width(), h = m_display.height();
+  const int k = m_nZoom / 100;
+  const bool shift = allowShift && m_nZoom >= 100 && (dx != 0 || dy != 0) &&
+                     std::abs(dx) * k < w && std::abs(dy) * k < h;
+  if (shift) {
+    const int sx = dx * k, sy = dy * k;
+    ShiftImage(m_display, sx, sy);
+    // The strips the shift uncovered: columns on one side, rows on the other.
+    if (sx > 0) RenderRect(QRect(0, 0, sx, h));
+    if (sx < 0) RenderRect(QRect(w + sx, 0, -sx, h));
+    if (sy > 0) RenderRect(QRect(0, 0, w, sy));
+    if (sy < 0) RenderRect(QRect(0, h + sy, w, -sy));
+  } else {
+    RenderRect(m_display.rect());
+  }
+  m_ptPrevOrigin = m_ptOrigin;
+  if (!m_bRubberBand) DrawRange();
+}
+
+void CRangePictureView::RenderRect(const QRect& area) {
+  const QRect r = area.intersected(m_display.rect());
+  if (r.isEmpty()) return;
+  const QRect pic = PictureArea();
+  // The picture column and row of every client column and row of r (-1: background).
+  std::vector<int> srcX(static_cast<std::size_t>(r.width()), -1);
+  for (int x = r.left(); x <= r.right(); ++x)
+    if (x >= pic.left() && x <= pic.right())
+      srcX[static_cast<std::size_t>(x - r.left())] =
+          std::min<int>(m_nWidth - 1, m_ptOrigin.x + Unscale(x - pic.left(), m_nZoom));
+  const std::size_t stride = static_cast<std::size_t>(m_nWidth) * 4;
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    QRgb* out = reinterpret_cast<QRgb*>(m_display.scanLine(y)) + r.left();
+    if (y < pic.top() || y > pic.bottom() || !m_pPixels) {
+      std::fill(out, out + r.width(), kWorkspaceColor);
+      continue;
+    }
+    const int sy = std::min<int>(m_nHeight - 1, m_ptOrigin.y + Unscale(y - pic.top(), m_nZoom));
+    // Rows are stored bottom-up.
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        m_pPixels + stride * static_cast<std::size_t>(m_nHeight - 1 - sy));
+    for (int i = 0; i < r.width(); ++i) {
+      const int sx = srcX[static_cast<std::size_t>(i)];
+      out[i] = sx < 0 ? kWorkspaceColor : (row[sx] | 0xFF000000u);
+    }
+  }
+}
+
+void CRangePictureView::XorFrame(const QRect& frame, const QRect& clip) {
+  if (m_display.isNull() || frame.isEmpty()) return;
+  QPainter painter(&m_display);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  painter.setClipRect(clip);
+  painter.setPen(QPen(QColor(128, 128, 128), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(frame.adjusted(0, 0, -1, -1));
+}
+
+void CRangePictureView::DrawRange() {
+  if (IsRectEmpty(&m_rcRange) || m_display.isNull()) return;
+  RECT rc{ToClientX(m_rcRange.left, false), ToClientY(m_rcRange.top, false),
+          ToClientX(m_rcRange.right, true), ToClientY(m_rcRange.bottom, true)};
+  rc = SnapToGrid(rc);
+  const QRect frame(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+  const QRect clip = PictureArea();
+  XorFrame(frame, clip);
+  m_rcLastRange = rc;
+  m_lastRangeClip = clip;
+  m_bRangeDrawn = true;
+  viewport()->update(frame.adjusted(-2, -2, 2, 2));
+}
+
+void CRangePictureView::EraseRange() {
+  if (!m_bRangeDrawn) return;
+  const RECT& rc = m_rcLastRange;
+  const QRect frame(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+  XorFrame(frame, m_lastRangeClip);
+  m_bRangeDrawn = false;
+  viewport()->update(frame.adjusted(-2, -2, 2, 2));
+}
+
+void CRangePictureView::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  if (m_display.isNull())
+    painter.fillRect(viewport()->rect(), QColor::fromRgb(kWorkspaceColor));
+  else
+    painter.drawImage(0, 0, m_display);
+}
+
+// ---- mouse and keys -------------------------------------------------------------------------
+
+void CRangePictureView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint p = event->position().toPoint();
+  const POINT pt{p.x(), p.y()};
+  Guarded([&] {
+    if (!PictureArea().contains(p)) return;
+    if (m_nMode == 0) {
+      m_bSquare = (event->modifiers() & Qt::ShiftModifier) != 0;
+      BeginRange(pt);
+      return;
+    }
+    const int next = rangeview::NextZoom(m_nZoom, m_nMode == 1);
+    if (next == m_nZoom) return;
+    const LONG x = ToPictureX(pt.x), y = ToPictureY(pt.y);
+    SetZoom(next, x, y);
+    UpdateCursor(pt);
+  });
+}
+
+void CRangePictureView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  Guarded([&] { UpdateCursor(POINT{p.x(), p.y()}); });
+}
+
+void CRangePictureView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Shift) {
+    OnSquareKey(true);
+    return;
+  }
+  event->ignore();  // the dialog's keys
+}
+
+void CRangePictureView::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Shift) {
+    OnSquareKey(false);
+    return;
+  }
+  event->ignore();
+}
+
+void CRangePictureView::OnSquareKey(bool shiftDown) {
+  if (shiftDown == m_bSquare) return;
+  m_bSquare = shiftDown;
+  if (QWidget::mouseGrabber() != m_client || !m_bRubberBand) return;
+  Guarded([this] {
+    // The frame drawn so far followed the other rule: draw the picture clean and the frame anew.
+    Render(false);
+    m_tracker.ClearPreviousRect();
+    m_tracker.m_bErase = FALSE;
+    const RECT now = m_tracker.m_rect;
+    m_tracker.DrawTrackerRect(&now, nullptr, nullptr, m_client);
+    viewport()->update();
+  });
+}
+
+void CRangePictureView::BeginRange(POINT point) {
+  EraseRange();
+  m_dRemainX = m_dRemainY = 0;
+  m_bRubberBand = true;
+  const BOOL changed = m_tracker.TrackRubberBand(m_client, point, TRUE);
+  if (changed) {
+    const RECT t = m_tracker.m_rect;
+    RECT n = t;
+    NormalizeRect(&n);
+    RECT p{ToPictureX(n.left), ToPictureY(n.top), ToPictureX(n.right), ToPictureY(n.bottom)};
+    p.left = std::clamp<LONG>(p.left, 0, m_nWidth);
+    p.right = std::clamp<LONG>(p.right, 0, m_nWidth);
+    p.top = std::clamp<LONG>(p.top, 0, m_nHeight);
+    p.bottom = std::clamp<LONG>(p.bottom, 0, m_nHeight);
+    if (m_bSquare) {
+      // The start corner of the drag stays where it is.
+      const bool fromLeft = t.left <= t.right;
+      const bool fromTop = t.top <= t.bottom;
+      const LONG side = std::min(RectWidth(p), RectHeight(p));
+      if (fromLeft)
+        p.right = p.left + side;
+      else
+        p.left = p.right - side;
+      if (fromTop)
+        p.bottom = p.top + side;
+      else
+        p.top = p.bottom - side;
+    }
+    m_rcRange = IsRectEmpty(&p) ? RECT{} : p;
+  }
+  m_bRubberBand = false;
+  m_bAutoScroll = false;
+  Render(false);
+  viewport()->update();
+}
+
+LRESULT CRangePictureView::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT answer = 0;
+  Guarded([&] {
+    if (message == WM_TRACKER_DRAW)
+      answer = OnTrackerDraw(reinterpret_cast<const TrackerDrawRecord*>(wParam));
+    else if (message == WM_TRACKER_CHANGED)
+      OnTrackerChanged(reinterpret_cast<RECT*>(wParam), reinterpret_cast<CTracker*>(lParam));
+  });
+  return answer;
+}
+
+LRESULT CRangePictureView::OnTrackerDraw(const TrackerDrawRecord* record) {
+  if (!record || !record->rect) return 0;
+  RECT r = *record->rect;
+  if (m_bSquare) r = rangeview::SquareFromStart(r);
+  NormalizeRect(&r);
+  r = SnapToGrid(r);
+  const QRect clip(m_ptOffset.x, m_ptOffset.y, ScaleDown(m_nWidth - m_ptOrigin.x, m_nZoom),
+                   ScaleDown(m_nHeight - m_ptOrigin.y, m_nZoom));
+  const QRect frame(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  XorFrame(frame, clip);
+  viewport()->update(frame.adjusted(-2, -2, 2, 2));
+  return 0;
+}
+
+void CRangePictureView::OnTrackerChanged(RECT* previous, CTracker* tracker) {
+  if (!tracker) return;
+  const POINT corner{tracker->m_rect.right, tracker->m_rect.bottom};
+  const QSize client = viewport()->size();
+  int x = m_ptOrigin.x, y = m_ptOrigin.y;
+  if (m_hbar.shown) {
+    if (corner.x < 0 && x > 0) x = std::max(0, x - kAutoScrollStep);
+    if (corner.x >= client.width() && x < m_hbar.LastPosition())
+      x = std::min(m_hbar.LastPosition(), x + kAutoScrollStep);
+  }
+  if (m_vbar.shown) {
+    if (corner.y < 0 && y > 0) y = std::max(0, y - kAutoScrollStep);
+    if (corner.y >= client.height() && y < m_vbar.LastPosition())
+      y = std::min(m_vbar.LastPosition(), y + kAutoScrollStep);
+  }
+  const int dx = x - m_ptOrigin.x, dy = y - m_ptOrigin.y;
+  if (dx == 0 && dy == 0) {
+    if (corner.x >= 0 && corner.y >= 0 && corner.x < client.width() && corner.y < client.height())
+      m_bAutoScroll = false;
+    return;
+  }
+  ScrollTo(x, y);
+  Render(true);
+  viewport()->repaint();
+  if (!m_timer->isActive()) m_timer->start();
+  m_bAutoScroll = true;
+  // The start corner stays on the same picture point: it moves against the scroll, in whole
+  // screen pixels, the fractions kept for the next step.
+  const double scale = m_nZoom * 0.01;
+  m_dRemainX += -dx * scale;
+  m_dRemainY += -dy * scale;
+  const double moveX = std::floor(m_dRemainX), moveY = std::floor(m_dRemainY);
+  m_dRemainX -= moveX;
+  m_dRemainY -= moveY;
+  tracker->m_rect.left += static_cast<LONG>(moveX);
+  tracker->m_rect.top += static_cast<LONG>(moveY);
+  if (previous) SetRectEmpty(previous);
+}
+
+void CRangePictureView::OnTimer() {
+  if (!m_bAutoScroll) {
+    m_tracker.SetForceRedraw(FALSE);
+    m_timer->stop();
+    return;
+  }
+  m_tracker.SetForceRedraw(TRUE);
+  InputState input;
+  if (GetDesktopServices()) {
+    input = GetLiveInputState();
+  } else {
+    const QPoint c = QCursor::pos();
+    input.cursor = POINT{c.x(), c.y()};
+    const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+    const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
+    input.leftButton = buttons & Qt::LeftButton;
+    input.rightButton = buttons & Qt::RightButton;
+    input.shift = keys & Qt::ShiftModifier;
+    input.control = keys & Qt::ControlModifier;
+  }
+  Qt::MouseButtons buttons;
+  if (input.leftButton) buttons |= Qt::LeftButton;
+  if (input.rightButton) buttons |= Qt::RightButton;
+  Qt::KeyboardModifiers keys;
+  if (input.shift) keys |= Qt::ShiftModifier;
+  if (input.control) keys |= Qt::ControlModifier;
+  const QPointF global(input.cursor.x, input.cursor.y);
+  const QPointF local = m_client->mapFromGlobal(global);
+  QCoreApplication::postEvent(
+      m_client, new QMouseEvent(QEvent::MouseMove, local, global, Qt::NoButton, buttons, keys));
+}
+
+// ---- cursors --------------------------------------------------------------------------------
+
+void CRangePictureView::UpdateCursor(POINT point) {
+  int id = IDC_ARROW;
+  if (m_pPixels && PictureArea().contains(QPoint(point.x, point.y))) {
+    if (m_nMode == 0)
+      id = IDC_CROSS;
+    else if (m_nMode == 1)
+      id = m_nZoom >= rangeview::kMaxZoom ? kCursorNoZoom : kCursorZoomIn;
+    else
+      id = m_nZoom <= rangeview::kMinZoom ? kCursorNoZoom : kCursorZoomOut;
+  }
+  ApplyCursor(id);
+}
+
+void CRangePictureView::ApplyCursor(int id) {
+  m_nCursorId = id;
+  if (id == IDC_ARROW) {
+    m_client->setCursor(Qt::ArrowCursor);
+    return;
+  }
+  if (id == IDC_CROSS) {
+    m_client->setCursor(Qt::CrossCursor);
+    return;
+  }
+  auto found = m_qtCursors.find(id);
+  if (found == m_qtCursors.end()) {
+    const HCURSOR cursor = id == kCursorZoomIn ? m_hZoomIn : id == kCursorZoomOut ? m_hZoomOut : m_hNoZoom;
+    found = m_qtCursors.emplace(id, ToQCursor(cursor)).first;
+  }
+  m_client->setCursor(found->second);
+}
+
+// ---- Window ---------------------------------------------------------------------------------
+
+Window* CRangePictureView::GetClientWindow() const { return m_client; }
+Window* CRangePictureView::GetParent() const { return m_pParentDialog; }
+RECT CRangePictureView::GetWindowRect() const { return WidgetWindowRect(this); }
+RECT CRangePictureView::GetClientRect() const { return WidgetClientRect(viewport()); }
+POINT CRangePictureView::GetClientOrigin() const { return WidgetClientOrigin(viewport()); }
+void CRangePictureView::MoveWindow(int x, int y, int width, int height) {
+  MoveWidgetWindow(this, x, y, width, height);
+}
