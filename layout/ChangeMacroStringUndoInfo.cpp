@@ -9,6 +9,8 @@ IMPLEMENT_DYNAMIC(CChangeMacroStringUndoInfo, CUndoInfo)
 
 MacroEntry::MacroEntry() = default;
 MacroEntry::~MacroEntry() = default;
+MacroEntry::MacroEntry(MacroEntry&&) noexcept = default;
+MacroEntry& MacroEntry::operator=(MacroEntry&&) noexcept = default;
 
 BOOL CChangeMacroStringUndoInfo::AddItem(CInsertImageFrameItem* frame,
                                          std::unique_ptr<CMacroStringItem> date,

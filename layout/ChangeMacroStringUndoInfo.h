@@ -14,6 +14,8 @@ class CMacroStringItem;
 struct MacroEntry {
   MacroEntry();
   ~MacroEntry();
+  MacroEntry(MacroEntry&&) noexcept;
+  MacroEntry& operator=(MacroEntry&&) noexcept;
   CInsertImageFrameItem* frame = nullptr;  // in the manager's list, not owned
   std::unique_ptr<CMacroStringItem> date;
   std::unique_ptr<CMacroStringItem> exposure;
