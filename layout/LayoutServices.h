@@ -68,6 +68,9 @@ class LayoutServices {
   // The first listed item that reports itself selected (null when none) into out. FALSE
   // without a main frame.
   virtual BOOL GetItemListFirstSelectedItem(CLayoutItem** out) = 0;
+  // The view's message box: localized text textId under the program's caption with the box
+  // flags (the layout's refusals pass MB_ICONHAND), over the main window. Nothing comes back.
+  virtual void ShowLocalizedMessage(int textId, UINT boxFlags) = 0;
 };
 
 // The process-wide services (not owned); null removes them.
@@ -82,3 +85,5 @@ CLayoutManager* GetActiveLayoutManager();
 BOOL HasLayoutMainWindow();
 // The installed services' active view; null without services, main window or view.
 Window* GetLayoutActiveView();
+// The installed services' message box; without services the program's own box.
+void ShowLayoutMessage(int textId, UINT boxFlags);
