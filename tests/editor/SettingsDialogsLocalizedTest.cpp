@@ -7,12 +7,15 @@
 
 #include "app/ZUFEditorAppInstance.h"
 #include "dialogs/SetGridDialog.h"
+#include "dialogs/SetLineDialog.h"
 #include "dialogs/SetRollPaperDialog.h"
 #include "platform/fs.h"
 #include "tests/editor/FakeDesktopServices.h"
 #include "tests/editor/SettingsDialogFixture.h"
 #include "tests/foundation/FakeModalServices.h"
 #include "tests/foundation/FakeShellServices.h"
+#include "tests/layout/FakeLayoutServices.h"
+#include "tests/layout/PageTestSupport.h"
 
 namespace {
 
@@ -83,6 +86,28 @@ TEST_F(SettingsDialogsLocalizedTest, RollPaperDialogIsLabelled) {
   EXPECT_EQ(d.GetDlgItemText(CSetRollPaperDialog::kUnitLabelId), "インチ");
   EXPECT_EQ(d.GetDlgItemText(CSetRollPaperDialog::kLengthId), "5.000");
   EXPECT_EQ(d.GetDlgItemText(2117), "長さ(&L):");
+}
+
+TEST_F(SettingsDialogsLocalizedTest, LineDialogIsLabelledAndExplainsARefusal) {
+  FakeLayoutServices layout;
+  pagetest::Page page;
+  CLineItem* line = page.Line("L", RECT{10, 0, 500, 0}, 1);  // on the page's top edge
+  line->SetSelected(TRUE);
+  layout.layoutManager = &page.manager;
+  CSetLineDialog d;
+  d.m_nWidth = 3;
+  Open(d);
+  EXPECT_EQ(d.windowTitle().toStdString(), "線の太さ");
+  ExpectPlaced(d, QSize(270, 100));
+  EXPECT_EQ(d.GetDlgItemText(2116), "ポイント (1～256)");
+  QTest::mouseClick(d.GetDlgItemWidget(IDOK), Qt::LeftButton);
+  ASSERT_EQ(modal_.boxes.size(), 1u);
+  EXPECT_EQ(modal_.boxes[0].text,
+            "選択されている線をこの太さにできません。\n太くした線が印刷範囲からはみ出します。");
+  d.SetDlgItemText(CSetLineDialog::kWidthId, "300");
+  QTest::mouseClick(d.GetDlgItemWidget(IDOK), Qt::LeftButton);
+  ASSERT_EQ(modal_.boxes.size(), 2u);
+  EXPECT_EQ(modal_.boxes[1].text, "1 から 256 までの値を入力してください。");
 }
 
 }  // namespace
