@@ -1,11 +1,16 @@
 #include "app/ZUFEditorAppInstance.h"
 
-#include <atomic>
-
 namespace {
-std::atomic<CZUFEditorApp*> g_app{nullptr};
+
+CZUFEditorApp* g_app = nullptr;
+
+}  // namespace
+
+void SetZUFEditorApp(CZUFEditorApp* app) { g_app = app; }
+CZUFEditorApp* GetZUFEditorApp() { return g_app; }
+
+int GetAppUnit() {
+  if (g_app) return g_app->GetUnit();
+  static const int kDefault = CZUFEditorApp().GetUnit();
+  return kDefault;
 }
-
-void SetZUFEditorApp(CZUFEditorApp* app) { g_app.store(app); }
-
-CZUFEditorApp* GetZUFEditorApp() { return g_app.load(); }

@@ -1,9 +1,13 @@
 #pragma once
 // The program's one application object, as the dialogs and editors reach its settings. The
 // shell installs it at start-up; tests install one of their own. Without one installed the
-// editors keep nothing between runs and place their windows by default.
-class CZUFEditorApp;
+// editors keep nothing between runs, place their windows by default and show the default unit.
+#include "app/ZUFEditorApp.h"
 
-// The process-wide object (not owned); null clears it.
+// The process-wide application (not owned); null clears it.
 void SetZUFEditorApp(CZUFEditorApp* app);
 CZUFEditorApp* GetZUFEditorApp();
+
+// The installed application's display unit ("Unit"), or the unit of an application with every
+// setting at its default when none is installed.
+int GetAppUnit();

@@ -153,7 +153,7 @@ void DDX_Slider(CDataExchange* dx, int id, int& value) {
   auto* slider = qobject_cast<QSlider*>(Control(dx, id));
   if (!slider) return;
   if (dx->m_bSaveAndValidate)
-    value = slider->value();
+    value = slider->sliderPosition();  // the thumb, also while it is dragged
   else
     slider->setValue(value);
 }

@@ -51,8 +51,60 @@ const DialogTemplate kWaitPrintSetting{
     },
 };
 
-const std::array<const DialogTemplate*, 4> kTemplates{&kWizardSheet, &kAboutBox, &kLogo,
-                                                      &kWaitPrintSetting};
+// The grid dialog: show and snap check boxes, the cell width and height with their units.
+const DialogTemplate kSetGrid{
+    143,
+    180,
+    96,
+    "グリッドの設定",
+    {
+        {1110, ControlKind::CheckBox, R(10, 8, 160, 10), "グリッドを表示する(&S)", kGroup | kTabStop},
+        {1111, ControlKind::CheckBox, R(10, 22, 160, 10), "グリッドに合わせる(&A)", kTabStop},
+        {2113, ControlKind::Static, R(10, 42, 40, 10), "幅(&W):", kGroup},
+        {1462, ControlKind::Edit, R(52, 40, 50, 12), "", kTabStop},
+        {1537, ControlKind::Static, R(106, 42, 60, 10), "", 0},
+        {2114, ControlKind::Static, R(10, 58, 40, 10), "高さ(&H):", 0},
+        {1461, ControlKind::Edit, R(52, 56, 50, 12), "", kTabStop},
+        {2112, ControlKind::Static, R(106, 58, 60, 10), "", 0},
+        {IDOK, ControlKind::PushButton, R(66, 76, 50, 14), "OK", kGroup | kTabStop | kDefault},
+        {IDCANCEL, ControlKind::PushButton, R(122, 76, 50, 14), "キャンセル", kTabStop},
+    },
+};
+
+// The line-width dialog: one width in points.
+const DialogTemplate kSetLine{
+    145,
+    160,
+    60,
+    "線の太さ",
+    {
+        {2115, ControlKind::Static, R(10, 12, 50, 10), "線の太さ(&W):", 0},
+        {1460, ControlKind::Edit, R(62, 10, 40, 12), "", kGroup | kTabStop},
+        {2116, ControlKind::Static, R(106, 12, 50, 10), "ポイント", 0},
+        {IDOK, ControlKind::PushButton, R(46, 38, 50, 14), "OK", kGroup | kTabStop | kDefault},
+        {IDCANCEL, ControlKind::PushButton, R(102, 38, 50, 14), "キャンセル", kTabStop},
+    },
+};
+
+// The roll-paper dialog: the length on a track bar and in an edit with its unit.
+const DialogTemplate kSetRollPaper{
+    147,
+    220,
+    76,
+    "ロール紙の長さ",
+    {
+        {2117, ControlKind::Static, R(10, 10, 50, 10), "長さ(&L):", 0},
+        {1472, ControlKind::Edit, R(62, 8, 60, 12), "", kGroup | kTabStop},
+        {2111, ControlKind::Static, R(126, 10, 60, 10), "", 0},
+        {1410, ControlKind::Slider, R(10, 26, 200, 16), "", kGroup | kTabStop},
+        {IDOK, ControlKind::PushButton, R(106, 54, 50, 14), "OK", kGroup | kTabStop | kDefault},
+        {IDCANCEL, ControlKind::PushButton, R(162, 54, 50, 14), "キャンセル", kTabStop},
+    },
+};
+
+const std::array<const DialogTemplate*, 7> kTemplates{&kWizardSheet, &kAboutBox, &kLogo,
+                                                      &kWaitPrintSetting, &kSetGrid, &kSetLine,
+                                                      &kSetRollPaper};
 
 }  // namespace
 
