@@ -120,6 +120,11 @@ inline std::string PutRawPackage(const std::string& relative, const std::string&
   return Get(relative);
 }
 
+// A file's bytes in a form short enough to show in a failure.
+inline std::string Describe(const std::string& bytes) {
+  return "file of " + std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+}
+
 // Every entry below a native folder (links not followed): relative path -> kind and bytes.
 inline std::map<std::string, std::string> Tree(const std::string& nativeFolder) {
   std::map<std::string, std::string> out;
@@ -133,7 +138,7 @@ inline std::map<std::string, std::string> Tree(const std::string& nativeFolder) 
     } else if (it->is_directory()) {
       out[rel] = "folder";
     } else {
-      out[rel] = "file " + zuftest::ReadNativeFile(it->path().string());
+      out[rel] = Describe(zuftest::ReadNativeFile(it->path().string()));
     }
   }
   return out;
