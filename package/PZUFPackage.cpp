@@ -1,12 +1,14 @@
 #include "package/PZUFPackage.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "package/PackageName.h"
 #include "package/PathUtil.h"
 #include "package/ResultCodes.h"
-#include "package/ZUF_FileUtil.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
 
@@ -15,6 +17,7 @@ using namespace package_format;
 void PZUFPackage::Reset() {
   m_header = Header{};
   for (Directory& d : m_directories) d = Directory{};
+  for (auto& stamps : m_stamps) stamps.clear();
 }
 
 int PZUFPackage::Write(PathBuffer packagePath, int count0, const PathBuffer* files0, int count1,
@@ -38,9 +41,11 @@ int PZUFPackage::Build(const int* counts, const PathBuffer* const* files) {
     for (int i = 0; i < counts[g]; ++i) {
       const PathBuffer& path = files[g][i];
       if (!IsUsablePath(path.path)) return SDKERR_INVALID_ARGUMENT;
-      int size = 0;
-      ZUF_FileUtil file(path.path, false, false);
-      if (file.GetSize(&size) != SDKERR_OK) return SDKERR_FILE_IO;
+      // The stamp lets the copy tell whether the file is still the one measured here.
+      fs::File file;
+      fs::File::Stamp stamp;
+      if (!file.Open(path.path, fs::File::kRead) || !file.GetStamp(&stamp)) return SDKERR_FILE_IO;
+      if (stamp.size > 0xFFFFFFFFull) return SDKERR_INVALID_ARGUMENT;
       char name[PathBuffer::kCapacity];
       if (GetFileNamePart(path.path, name, sizeof name) != SDKERR_OK) return SDKERR_INVALID_ARGUMENT;
       std::string cp;
@@ -49,7 +54,8 @@ int PZUFPackage::Build(const int* counts, const PathBuffer* const* files) {
       }
       NameRecord record{};
       std::memcpy(record.data(), cp.data(), cp.size());
-      d.sizes.push_back(static_cast<DWORD>(size));
+      d.sizes.push_back(static_cast<DWORD>(stamp.size));
+      m_stamps[g].push_back(stamp);
       d.names.push_back(record);
     }
   }
@@ -82,6 +88,36 @@ int PZUFPackage::Build(const int* counts, const PathBuffer* const* files) {
   return SDKERR_OK;
 }
 
+namespace {
+
+constexpr std::size_t kCopyPiece = 1 << 20;
+
+// Copies the file into the package, exactly as it was measured: same file, same stamp before
+// and after, exactly its length of bytes.
+int CopyInto(const PathBuffer& path, const fs::File::Stamp& measured, std::vector<char>* piece,
+             fs::AtomicReplace* package) {
+  fs::File file;
+  fs::File::Stamp stamp;
+  if (!file.Open(path.path, fs::File::kRead) || !file.GetStamp(&stamp) || !(stamp == measured)) {
+    return SDKERR_FILE_IO;
+  }
+  std::uint64_t left = measured.size;
+  while (left > 0) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece->size()));
+    std::size_t got = 0;
+    if (!file.Read(piece->data(), want, &got) || got != want) return SDKERR_FILE_IO;
+    if (!package->Write(piece->data(), got)) return SDKERR_FILE_IO;
+    left -= got;
+  }
+  std::size_t extra = 0;
+  char probe = 0;
+  if (!file.Read(&probe, 1, &extra) || extra != 0) return SDKERR_FILE_IO;
+  if (!file.GetStamp(&stamp) || !(stamp == measured)) return SDKERR_FILE_IO;
+  return SDKERR_OK;
+}
+
+}  // namespace
+
 int PZUFPackage::WriteContents(const PathBuffer& packagePath, const int* counts,
                                const PathBuffer* const* files) {
   if (!IsUsablePath(packagePath.path) || packagePath.IsEmpty()) return SDKERR_INVALID_ARGUMENT;
@@ -92,25 +128,20 @@ int PZUFPackage::WriteContents(const PathBuffer& packagePath, const int* counts,
   AppendHeader(m_header, &index);
   for (const Directory& d : m_directories) AppendDirectory(d, &index);
 
-  ZUF_FileUtil package(packagePath.path, true, true);
-  if (!package.IsOpen()) return SDKERR_FILE_IO;
-  int rc = SDKERR_OK;
-  unsigned written = 0;
-  rc = package.Write(static_cast<unsigned>(index.size()), index.data(), &written);
-  for (int g = 0; g < kGroupCount && rc == SDKERR_OK; ++g) {
-    for (int i = 0; i < counts[g] && rc == SDKERR_OK; ++i) {
-      const DWORD expected = m_directories[g].sizes[static_cast<std::size_t>(i)];
-      std::string bytes;
-      // A file that changed since its length went into the size table would shift every offset
-      // after it.
-      if (!fs::ReadFileBytes(files[g][i].path, &bytes) || bytes.size() != expected) {
-        rc = SDKERR_FILE_IO;
-        break;
-      }
-      if (!bytes.empty()) rc = package.Write(expected, bytes.data(), &written);
+  fs::AtomicReplace package;
+  if (!package.Open(packagePath.path, fs::AtomicReplace::kRefuseLinks)) {
+    return fs::GetFileInfo(packagePath.path, &existing, false) ? PKGERR_TARGET_EXISTS : SDKERR_FILE_IO;
+  }
+  if (!package.Write(index.data(), index.size())) return SDKERR_FILE_IO;
+  std::vector<char> piece(kCopyPiece);
+  for (int g = 0; g < kGroupCount; ++g) {
+    for (int i = 0; i < counts[g]; ++i) {
+      const int rc = CopyInto(files[g][i], m_stamps[g][static_cast<std::size_t>(i)], &piece, &package);
+      if (rc != SDKERR_OK) return rc;  // the package handle removes the unfinished file
     }
   }
-  if (!package.CloseFileHandle() && rc == SDKERR_OK) rc = SDKERR_FILE_IO;
-  if (rc != SDKERR_OK) fs::DeleteFile(packagePath.path);
-  return rc;
+  if (!package.CommitNew()) {
+    return errno == EEXIST ? PKGERR_TARGET_EXISTS : SDKERR_FILE_IO;
+  }
+  return SDKERR_OK;
 }

@@ -1,18 +1,22 @@
 #pragma once
 // Writes a packaged frame file from the file lists of its five groups.
+#include <vector>
+
 #include "package/PackageDirectory.h"
 #include "package/PathBuffer.h"
+#include "platform/fs_stream.h"
 
 class PZUFPackage {
  public:
   PZUFPackage() = default;
 
   // Packs the files of groups 0 to 4, each given as a count and that many paths, into a new
-  // package. 7000 when something exists at the package path (it is left alone); 6100 for a bad
-  // list, a path that cannot be handled, a name that is not a plain name of at most 12 CP932
-  // bytes, or files too large for 32-bit offsets; 6002 when a file cannot be read, has changed
-  // length since it was measured, or the package cannot be written. A package that fails once
-  // created is deleted again.
+  // package. 7000 when something exists at the package path (it is left alone, also when it
+  // appears while the package is written); 6100 for a bad list, a path that cannot be handled, a
+  // name that is not a plain name of at most 12 CP932 bytes, or files too large for 32-bit
+  // offsets; 6002 when a file cannot be read, has changed in any way since it was measured (or
+  // changes while it is copied), or the package cannot be written. The package is written beside
+  // its place and takes its name only when complete, so a failed write leaves no file.
   int Write(PathBuffer packagePath, int count0, const PathBuffer* files0, int count1,
             const PathBuffer* files1, int count2, const PathBuffer* files2, int count3,
             const PathBuffer* files3, int count4, const PathBuffer* files4);
@@ -26,4 +30,6 @@ class PZUFPackage {
 
   package_format::Header m_header;
   package_format::Directory m_directories[package_format::kGroupCount];
+  // Each file's state when it was measured, group by group in table order.
+  std::vector<fs::File::Stamp> m_stamps[package_format::kGroupCount];
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "package/PackageName.h"
 #include "package/PathUtil.h"
@@ -11,6 +12,7 @@
 #include "package/ZUF_FileUtil.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
+#include "platform/fs_stream.h"
 
 using namespace package_format;
 
@@ -165,4 +167,27 @@ int PZUFPackageInfo::ReadFile(const char* name, void* buffer, unsigned size) con
   if (file.Seek(static_cast<LONG>(offset)) != SDKERR_OK) return SDKERR_FILE_IO;
   unsigned got = 0;
   return file.Read(size, buffer, &got);
+}
+
+int PZUFPackageInfo::ReadFileInPieces(const char* name,
+                                      const std::function<bool(const void*, std::size_t)>& sink) const {
+  DWORD offset = 0;
+  DWORD entrySize = 0;
+  const int rc = FindFile(name, &offset, &entrySize);
+  if (rc != SDKERR_OK) return rc;
+  fs::File file;
+  std::uint64_t length = 0;
+  if (!file.Open(m_path.path, fs::File::kRead) || !file.Size(&length)) return SDKERR_FILE_IO;
+  if (static_cast<std::uint64_t>(offset) + entrySize > length || !file.Seek(offset)) return SDKERR_FILE_IO;
+  constexpr std::size_t kPiece = 1 << 20;
+  std::vector<char> piece(std::min<std::size_t>(kPiece, std::max<DWORD>(entrySize, 1)));
+  std::uint64_t left = entrySize;
+  while (left > 0) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece.size()));
+    std::size_t got = 0;
+    if (!file.Read(piece.data(), want, &got) || got != want) return SDKERR_FILE_IO;
+    if (!sink(piece.data(), got)) return SDKERR_FILE_IO;
+    left -= got;
+  }
+  return SDKERR_OK;
 }

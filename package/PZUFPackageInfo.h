@@ -1,6 +1,8 @@
 #pragma once
 // Reads the index of a packaged frame file and the bytes of single packed files. The file comes
 // from outside: every count, offset, size and name is checked against the file before it is used.
+#include <functional>
+
 #include "package/PackageDirectory.h"
 #include "package/PackageFileEntry.h"
 #include "package/PathBuffer.h"
@@ -31,6 +33,10 @@ class PZUFPackageInfo {
   // follows). 7004 for an unknown name, 6100 for a null buffer, 6002 when the package file has
   // fewer bytes there.
   int ReadFile(const char* name, void* buffer, unsigned size) const;
+  // Hands the named file's whole contents to sink in pieces of at most 1 MiB, so a large entry
+  // never sits in memory whole. 7004 for an unknown name, 6002 when the package file no longer
+  // holds the entry or sink answers false.
+  int ReadFileInPieces(const char* name, const std::function<bool(const void*, std::size_t)>& sink) const;
 
   void Reset();
 

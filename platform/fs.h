@@ -116,6 +116,10 @@ class AtomicReplace {
   bool Write(const void* data, std::size_t size);
   // True when the new content has taken the target's place. The handle is closed either way.
   bool Commit();
+  // As Commit for a file that must be new: it never replaces anything. When something exists at
+  // the target by then (a link included), the new file is removed, the target is left as it is
+  // and false is returned with errno EEXIST.
+  bool CommitNew();
   // Gives up the write and leaves the old file as it was; nothing happens when none is open.
   void Drop();
 

@@ -1,5 +1,6 @@
 // Writing a file that may exist: a new file beside it, renamed over it when complete.
 #include <fcntl.h>
+#include <stdio.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -225,6 +226,35 @@ bool AtomicReplace::Commit() {
   ok = ok && rename(m_temp.c_str(), m_target.c_str()) == 0;
   if (!ok) {
     Drop();
+    return false;
+  }
+  SyncFolder(FolderOf(m_target));
+  Reset();
+  return true;
+}
+
+bool AtomicReplace::CommitNew() {
+  if (m_fd < 0) return false;
+  if (m_temp.empty()) {
+    // Writing in place means the target existed when the write began.
+    Drop();
+    errno = EEXIST;
+    return false;
+  }
+  bool ok = !m_failed && Flush() && fsync(m_fd) == 0;
+  if (ok) {
+    ok = close(m_fd) == 0;
+    m_fd = -1;
+  }
+  if (ok && renameat2(AT_FDCWD, m_temp.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE) != 0) {
+    // A file system without the no-replace rename still refuses a hard link onto a taken name.
+    ok = (errno == EINVAL || errno == ENOSYS) && link(m_temp.c_str(), m_target.c_str()) == 0;
+    if (ok) unlink(m_temp.c_str());
+  }
+  if (!ok) {
+    const int error = errno;
+    Drop();
+    errno = error;
     return false;
   }
   SyncFolder(FolderOf(m_target));

@@ -25,6 +25,10 @@ bool File::Open(const std::string& path, Mode mode) {
     m_fd = detail::OpenNativeForReading(native);
     return m_fd >= 0;
   }
+  if (mode == kCreateNew) {
+    m_fd = open(native.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return m_fd >= 0;
+  }
   if (lstat(native.c_str(), &st) == 0 && (S_ISLNK(st.st_mode) || IsReadOnlyMode(st.st_mode)))
     return false;
   const int fd = open(native.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -64,6 +68,17 @@ bool File::Size(std::uint64_t* size) const {
   struct stat st;
   if (m_fd < 0 || !size || fstat(m_fd, &st) != 0) return false;
   *size = static_cast<std::uint64_t>(st.st_size);
+  return true;
+}
+
+bool File::GetStamp(Stamp* stamp) const {
+  struct stat st;
+  if (m_fd < 0 || !stamp || fstat(m_fd, &st) != 0) return false;
+  stamp->device = static_cast<std::uint64_t>(st.st_dev);
+  stamp->inode = static_cast<std::uint64_t>(st.st_ino);
+  stamp->size = static_cast<std::uint64_t>(st.st_size);
+  stamp->modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp->changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
   return true;
 }
 

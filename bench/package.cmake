@@ -1,0 +1,1 @@
+zuf_bench(package DEPS sdk)
