@@ -5,6 +5,7 @@
 // a tile of 64 x 64 pixels) copied out of the buffer, drawn on and copied back. An optional
 // companion canvas of the same size holds the transparency in byte 2 of each pixel
 // (0 opaque, 255 transparent).
+#include <memory>
 #include <string>
 
 #include "platform/gdi/DeviceContext.h"
@@ -26,7 +27,7 @@ class CLargeImage {
   int GetHeight() const { return m_nHeight; }
   // The pixel buffer (null when empty) and the mask canvas (null until CreateMask).
   const BYTE* GetBits() const { return m_pBits; }
-  const CLargeImage* GetMask() const { return m_pMask; }
+  const CLargeImage* GetMask() const { return m_pMask.get(); }
 
   // The mask canvas at this size, all black (opaque); 1 or 0.
   int CreateMask();
@@ -70,7 +71,7 @@ class CLargeImage {
   BYTE* m_pBits = nullptr;
   int m_nWidth = 0;
   int m_nHeight = 0;
-  CLargeImage* m_pMask = nullptr;
+  std::unique_ptr<CLargeImage> m_pMask;
   HDC m_hBandDC = nullptr;
   HBITMAP m_hBandBitmap = nullptr;
   HGDIOBJ m_hPrevObject = nullptr;

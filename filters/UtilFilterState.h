@@ -4,6 +4,7 @@
 #include "filters/UCImageDesc.h"
 
 #include <cstdint>
+#include <memory>
 
 class UtilFilter;
 
@@ -25,8 +26,8 @@ enum UCFilterEvent : int {
 constexpr int UC_WORK_BUFFER_COUNT = 7;
 
 struct UtilFilterState {
-  UCImageDesc* source = nullptr;
-  UCImageDesc* destination = nullptr;
+  std::unique_ptr<UCImageDesc> source;
+  std::unique_ptr<UCImageDesc> destination;
   int parameterLength = 0;
   std::uint8_t* parameters = nullptr;
   UCFilterCallback callback = nullptr;
@@ -51,7 +52,7 @@ struct UtilFilterState {
   int sourceWidth = 0;
   UCImageDesc workSource;
   UCImageDesc workDestination;
-  UCFilter* filter = nullptr;
+  std::unique_ptr<UCFilter> filter;
   std::uint8_t* workBuffers[UC_WORK_BUFFER_COUNT] = {};
   int sourceLinesLeft = 0;
   int sourceLinesPassed = 0;

@@ -3,13 +3,13 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Cursor.h"
 #include "platform/gdi/Raster.h"
 
-Icon::~Icon() {
-  delete m_colour;
-  delete m_mask;
-}
+Icon::Icon(HBITMAP colour, HBITMAP mask) : GdiObject(0), m_colour(colour), m_mask(mask) {}
+
+Icon::~Icon() = default;
 
 int Icon::Width() const { return m_colour ? m_colour->Width() : (m_mask ? m_mask->Width() : 0); }
 int Icon::Height() const { return m_colour ? m_colour->Height() : (m_mask ? m_mask->Height() : 0); }
