@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/fs.h"
-#include "platform/fs_internal.h"
+#include "platform/FsInternal.h"
 
 namespace fs {
 
