@@ -174,10 +174,34 @@ void AddDefinitions(Places* places, const std::vector<std::string>& files) {
   }
 }
 
-std::string Duplicates(const Places& places) {
+// The names defined in more than one file; with a prefix, only those with a place under it.
+// The files with the test headers they include from other test folders, followed to the end.
+std::vector<std::string> WithIncludedTestHeaders(std::vector<std::string> files) {
+  std::set<std::string> seen(files.begin(), files.end());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string text = zuftest::ReadSource(std::string(ZUF_SOURCE_ROOT) + "/" + files[i]);
+    const std::string code = zuftest::CodeOnly(text);
+    for (std::size_t at = code.find("#include"); at != std::string::npos;
+         at = code.find("#include", at + 1)) {
+      const std::size_t open = text.find('"', at);
+      const std::size_t end = text.find('\n', at);
+      if (open == std::string::npos || (end != std::string::npos && open > end)) continue;
+      const std::size_t close = text.find('"', open + 1);
+      if (close == std::string::npos) continue;
+      const std::string target = text.substr(open + 1, close - open - 1);
+      if (target.rfind("tests/", 0) == 0 && seen.insert(target).second) files.push_back(target);
+    }
+  }
+  return files;
+}
+
+std::string Duplicates(const Places& places, const std::string& involving = "") {
   std::string list;
   for (const auto& [name, where] : places) {
     if (where.size() < 2) continue;
+    bool involved = involving.empty();
+    for (const std::string& w : where) involved = involved || w.rfind(involving, 0) == 0;
+    if (!involved) continue;
     list += "\n  " + name + ":";
     for (const std::string& w : where) list += " " + w;
   }
@@ -240,9 +264,11 @@ TEST(DuplicateClassScan, NoClassNameIsDefinedTwiceInOneProgram) {
     if (files.empty()) continue;
     Places places = programPlaces;
     AddDefinitions(&places, common);
-    AddDefinitions(&places, files);
+    std::vector<std::string> suiteFiles = WithIncludedTestHeaders(files);
+    for (const std::string& f : common) std::erase(suiteFiles, f);
+    AddDefinitions(&places, suiteFiles);
     SCOPED_TRACE(suite);
-    EXPECT_EQ(Duplicates(places), "") << "class names defined in two files of the tests/" << suite
-                                      << " suite (with the program)";
+    EXPECT_EQ(Duplicates(places, "tests/"), "")
+        << "class names defined in two files of the tests/" << suite << " suite (with the program)";
   }
 }
