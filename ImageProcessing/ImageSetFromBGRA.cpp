@@ -6,9 +6,7 @@
 #include "foundation/Units.h"
 
 using imagefile::Require;
-
 using pixelconvert::PageBuffer;
-
 
 int CImage::SetFromBGRA(const BYTE* pixels, int width, int height, const int* targetSize,
                         double* scaleOut, COLORREF background, BOOL fitSize) {

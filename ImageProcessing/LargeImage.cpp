@@ -20,7 +20,6 @@ namespace {
 constexpr int kBandRows = 64;
 constexpr int kTileSide = 64;
 
-
 std::size_t RowBytes(int width) { return static_cast<std::size_t>(width) * 4; }
 
 // Start of the row y (counted from the top) of a bottom-up canvas.
@@ -79,9 +78,9 @@ int CLargeImage::Create(int cx, int cy) {
     Require(cx > 0 && cy > 0, 0);
     const std::int64_t bytes = std::int64_t{cx} * cy * 4;
     Require(bytes <= INT32_MAX, 0);
-    m_pBits = static_cast<BYTE*>(AllocVirtualMemory(static_cast<int>(bytes)));
-    Require(m_pBits, 0);
-    std::memset(m_pBits, 0xFF, static_cast<std::size_t>(bytes));
+    m_pBits.reset(static_cast<BYTE*>(AllocVirtualMemory(static_cast<int>(bytes))));
+    Require(m_pBits != nullptr, 0);
+    std::memset(m_pBits.get(), 0xFF, static_cast<std::size_t>(bytes));
     m_nWidth = cx;
     m_nHeight = cy;
     return 1;
@@ -94,8 +93,7 @@ int CLargeImage::Create(int cx, int cy) {
 void CLargeImage::Release() {
   EndBand();
   m_pMask.reset();  // releases its own canvas (and any mask of it)
-  if (m_pBits) FreeVirtualMemory(m_pBits);
-  m_pBits = nullptr;
+  m_pBits.reset();
   m_nWidth = 0;
   m_nHeight = 0;
 }
@@ -115,8 +113,8 @@ int CLargeImage::SetMaskFromColorKey(const CLargeImage* source, COLORREF key) {
     Require(m_pMask->m_nWidth == m_nWidth && m_pMask->m_nHeight == m_nHeight, 0);
     const BYTE blue = GetBValue(key), green = GetGValue(key), red = GetRValue(key);
     const std::size_t count = static_cast<std::size_t>(m_nWidth) * m_nHeight;
-    const BYTE* s = source->m_pBits;
-    BYTE* m = m_pMask->m_pBits;
+    const BYTE* s = source->m_pBits.get();
+    BYTE* m = m_pMask->m_pBits.get();
     for (std::size_t i = 0; i < count; ++i, s += 4, m += 4)
       m[2] = (s[0] == blue && s[1] == green && s[2] == red) ? 255 : 0;
     return 1;
@@ -130,7 +128,7 @@ BYTE* CLargeImage::GetMaskPlane() const {
   const std::int64_t count = std::int64_t{m_pMask->m_nWidth} * m_pMask->m_nHeight;
   auto* plane = static_cast<BYTE*>(AllocVirtualMemory(static_cast<int>(count)));
   if (!plane) return nullptr;
-  const BYTE* m = m_pMask->m_pBits;
+  const BYTE* m = m_pMask->m_pBits.get();
   for (std::int64_t i = 0; i < count; ++i) plane[i] = m[4 * i + 2];
   return plane;
 }
@@ -265,13 +263,13 @@ int CLargeImage::FillRect(int x, int y, int cx, int cy, COLORREF colour) {
   int result = 1;
   const long long end = std::min<long long>(m_nHeight, static_cast<long long>(y) + cy);
   for (int b = std::max(y, 0); b < end; b += kBandRows) {
-    if (!OpenBand(b, kBandRows, m_nWidth, m_nHeight, m_pBits)) {
+    if (!OpenBand(b, kBandRows, m_nWidth, m_nHeight, m_pBits.get())) {
       result = 0;
       break;
     }
     RECT r{x, y - b, x + cx, y + cy - b};
     ::FillRect(m_hBandDC, &r, brush);
-    if (!CloseBand(b, kBandRows, m_nWidth, m_nHeight, m_pBits)) {
+    if (!CloseBand(b, kBandRows, m_nWidth, m_nHeight, m_pBits.get())) {
       result = 0;
       break;
     }
@@ -288,7 +286,7 @@ int CLargeImage::DrawText(const char* text, int count, const RECT* r, UINT forma
   const int right = std::min<int>(r->right, m_nWidth), bottom = std::min<int>(r->bottom, m_nHeight);
   for (int row = top; row < bottom; row += kTileSide) {
     for (int column = left; column < right; column += kTileSide) {
-      if (!OpenTile(column, row, kTileSide, kTileSide, m_nWidth, m_nHeight, m_pBits) ||
+      if (!OpenTile(column, row, kTileSide, kTileSide, m_nWidth, m_nHeight, m_pBits.get()) ||
           !m_hBandDC)
         continue;
       HGDIOBJ oldFont = m_hFont ? ::SelectObject(m_hBandDC, m_hFont) : nullptr;
@@ -301,7 +299,7 @@ int CLargeImage::DrawText(const char* text, int count, const RECT* r, UINT forma
       if (m_nBkMode != -1) ::SetBkMode(m_hBandDC, oldMode);
       if (m_bTextColorSet) ::SetTextColor(m_hBandDC, oldText);
       if (m_bBkColorSet) ::SetBkColor(m_hBandDC, oldBk);
-      CloseTile(column, row, kTileSide, kTileSide, m_nWidth, m_nHeight, m_pBits);
+      CloseTile(column, row, kTileSide, kTileSide, m_nWidth, m_nHeight, m_pBits.get());
     }
   }
   EndBand();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ImageProcessing/PixelConvert.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/types.h"
 
@@ -26,7 +27,7 @@ class CLargeImage {
   int GetWidth() const { return m_nWidth; }
   int GetHeight() const { return m_nHeight; }
   // The pixel buffer (null when empty) and the mask canvas (null until CreateMask).
-  const BYTE* GetBits() const { return m_pBits; }
+  const BYTE* GetBits() const { return m_pBits.get(); }
   const CLargeImage* GetMask() const { return m_pMask.get(); }
 
   // The mask canvas at this size, all black (opaque); 1 or 0.
@@ -68,7 +69,7 @@ class CLargeImage {
   int CloseTile(int x, int y, int cx, int cy, int width, int height, BYTE* pixels);
   void EndBand();
 
-  BYTE* m_pBits = nullptr;
+  pixelconvert::PageBuffer m_pBits;  // page-allocated
   int m_nWidth = 0;
   int m_nHeight = 0;
   std::unique_ptr<CLargeImage> m_pMask;

@@ -44,13 +44,13 @@ int CLargeImage::SaveEFF(const std::string& path, const int* maxSize, int* sizeO
       scaled = AllocPixels(width, height, 4);
       CanContinue(__FILE__, __LINE__);
       CResize resize;
-      resize.ExecuteBuffers(kResizeAreaAverage, m_pBits, m_nWidth, m_nHeight, scaled.get(), width,
+      resize.ExecuteBuffers(kResizeAreaAverage, m_pBits.get(), m_nWidth, m_nHeight, scaled.get(), width,
                             height);
       if (m_pMask) {
         if (!m_pMask->IsValid()) Fail(IMG_READ_ERROR);
         CanContinue(__FILE__, __LINE__);
         PageBuffer scaledMask = AllocPixels(width, height, 4);
-        resize.ExecuteBuffers(kResizeAreaAverage, m_pMask->m_pBits, m_pMask->m_nWidth,
+        resize.ExecuteBuffers(kResizeAreaAverage, m_pMask->m_pBits.get(), m_pMask->m_nWidth,
                               m_pMask->m_nHeight, scaledMask.get(), width, height);
         plane = AllocPixels(width, height, 1);
         const std::int64_t count = std::int64_t{width} * height;
@@ -61,7 +61,7 @@ int CLargeImage::SaveEFF(const std::string& path, const int* maxSize, int* sizeO
       if (!plane) Fail(IMG_READ_ERROR);
     }
     CEFFFile file;
-    result = file.SaveRawQuality(path, scaled ? scaled.get() : m_pBits, plane.get(), width,
+    result = file.SaveRawQuality(path, scaled ? scaled.get() : m_pBits.get(), plane.get(), width,
                                  height, sampling, quality);
     if (sizeOut) {
       sizeOut[0] = width;

@@ -102,18 +102,18 @@ void UtilFilter::Construct(const UCImageDesc* source, const UCImageDesc* destina
       m_nLastError = UCR_BAD_ARGUMENT;
       return;
     }
-    s.parameters = static_cast<std::uint8_t*>(std::malloc(parameterLength));
+    s.parameters.reset(static_cast<std::uint8_t*>(std::malloc(parameterLength)));
     if (!s.parameters) {
       m_nLastError = UCR_OUT_OF_MEMORY;
       return;
     }
-    std::memcpy(s.parameters, parameters, parameterLength);
+    std::memcpy(s.parameters.get(), parameters, parameterLength);
   }
   if (s.source) s.workSource = *s.source;
   if (s.destination) s.workDestination = *s.destination;
 
   int result = s.filter->GetInfo(source, s.takesParameters ? s.parameterLength : 0,
-                                 s.takesParameters ? s.parameters : nullptr, &s.info);
+                                 s.takesParameters ? s.parameters.get() : nullptr, &s.info);
   if (result == UCR_SUCCESS) result = s.filter->Command(UCC_ATTACH, 0);
   m_nLastError = result;
 }
@@ -622,12 +622,8 @@ void UtilFilter::FreeBuffers() {
   UtilFilterState& s = *m_pState;
   s.source.reset();
   s.destination.reset();
-  std::free(s.parameters);
-  s.parameters = nullptr;
-  for (auto& buffer : s.workBuffers) {
-    std::free(buffer);
-    buffer = nullptr;
-  }
+  s.parameters.reset();
+  for (auto& buffer : s.workBuffers) buffer.reset();
 }
 
 int UtilFilter::NotifyHost(int event) {
@@ -646,26 +642,25 @@ int UtilFilter::ReportProgress(int percent) {
 
 std::uint8_t* UtilFilter::AllocWorkBuffer(int index, int size) {
   if (!m_pState || index < 0 || index >= UC_WORK_BUFFER_COUNT || size < 0) return nullptr;
-  std::free(m_pState->workBuffers[index]);
-  m_pState->workBuffers[index] =
-      static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(std::max(size, 1))));
-  return m_pState->workBuffers[index];
+  UCBuffer& buffer = m_pState->workBuffers[index];
+  buffer.reset();
+  buffer.reset(static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(std::max(size, 1)))));
+  return buffer.get();
 }
 
 void UtilFilter::FreeWorkBuffer(int index) {
   if (!m_pState || index < 0 || index >= UC_WORK_BUFFER_COUNT) return;
-  std::free(m_pState->workBuffers[index]);
-  m_pState->workBuffers[index] = nullptr;
+  m_pState->workBuffers[index].reset();
 }
 
 std::uint8_t* UtilFilter::GetWorkBuffer(int index) {
   if (!m_pState || index < 0 || index >= UC_WORK_BUFFER_COUNT) return nullptr;
-  return m_pState->workBuffers[index];
+  return m_pState->workBuffers[index].get();
 }
 
 void* UtilFilter::GetParameters() {
   if (!m_pState || !m_pState->takesParameters) return nullptr;
-  return m_pState->parameters;
+  return m_pState->parameters.get();
 }
 
 int UtilFilter::GetParameterLength() {

@@ -4,6 +4,7 @@
 #include "filters/UCImageDesc.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 class UtilFilter;
@@ -25,11 +26,17 @@ enum UCFilterEvent : int {
 
 constexpr int UC_WORK_BUFFER_COUNT = 7;
 
+// Owner of a buffer from malloc.
+struct UCFreeBuffer {
+  void operator()(std::uint8_t* p) const { std::free(p); }
+};
+using UCBuffer = std::unique_ptr<std::uint8_t, UCFreeBuffer>;
+
 struct UtilFilterState {
   std::unique_ptr<UCImageDesc> source;
   std::unique_ptr<UCImageDesc> destination;
   int parameterLength = 0;
-  std::uint8_t* parameters = nullptr;
+  UCBuffer parameters;
   UCFilterCallback callback = nullptr;
   int cancelRequest = 0;
   void* userData = nullptr;
@@ -53,7 +60,7 @@ struct UtilFilterState {
   UCImageDesc workSource;
   UCImageDesc workDestination;
   std::unique_ptr<UCFilter> filter;
-  std::uint8_t* workBuffers[UC_WORK_BUFFER_COUNT] = {};
+  UCBuffer workBuffers[UC_WORK_BUFFER_COUNT];
   int sourceLinesLeft = 0;
   int sourceLinesPassed = 0;
   int outputLinesProduced = 0;
