@@ -66,8 +66,7 @@ int CUtilFilter::SetProgressWindow(Window* window) {
 void CUtilFilter::Reset() {
   m_source = UCImageDesc();
   m_destination = UCImageDesc();
-  delete m_pHost;
-  m_pHost = nullptr;
+  m_pHost.reset();
 }
 
 int CUtilFilter::SetImages(CImage* source, CImage* destination) {
@@ -90,6 +89,31 @@ int CUtilFilter::SetBuffers(void* source, int width, int height, void* destinati
                    RowBytes(destinationWidth, 4));
   }
   return 1;
+}
+
+int CUtilFilter::ExecuteBuffersFormat(int argument, void* source, int width, int height,
+                                      int sourceFormat, void* destination, int destinationWidth,
+                                      int destinationHeight, int destinationFormat) {
+  Require(source && (destination || !NeedsDestination()));
+  CheckArgument(argument);
+  SetBuffers(source, width, height, destination, destinationWidth, destinationHeight);
+  SetPixelFormats(sourceFormat, destinationFormat);
+  return Run(argument);
+}
+
+int CUtilFilter::ExecuteBuffers(int argument, void* source, int width, int height,
+                                void* destination, int destinationWidth, int destinationHeight) {
+  Require(source && (destination || !NeedsDestination()));
+  CheckArgument(argument);
+  SetBuffers(source, width, height, destination, destinationWidth, destinationHeight);
+  return Run(argument);
+}
+
+int CUtilFilter::ExecuteImages(int argument, CImage* source, CImage* destination) {
+  Require(source && (destination || !NeedsDestination()));
+  Require(SetImages(source, destination) == 1);
+  CheckArgument(argument);
+  return Run(argument);
 }
 
 int CUtilFilter::SetPixelFormats(int sourceFormat, int destinationFormat) {
@@ -127,20 +151,17 @@ void CUtilFilter::ThrowForEngineResult(int result) {
 
 int CUtilFilter::RunFilter(int filterId, const UCImageDesc* destination, int parameterLength,
                            const void* parameters) {
-  delete m_pHost;
-  m_pHost = new (std::nothrow)
-      UtilFilter(&m_source, destination, filterId, parameterLength, parameters);
+  m_pHost.reset(new (std::nothrow)
+                    UtilFilter(&m_source, destination, filterId, parameterLength, parameters));
   if (!m_pHost) throw EID_NO_RESOURCE;
   try {
     if (m_pHost->GetLastError() != 0) throw EID_FAILED;
     m_pHost->SetUserData(this);
     ThrowForEngineResult(m_pHost->Execute(&CUtilFilter::ProgressCallback, UCM_BOTH, 0));
   } catch (...) {
-    delete m_pHost;
-    m_pHost = nullptr;
+    m_pHost.reset();
     throw;
   }
-  delete m_pHost;
-  m_pHost = nullptr;
+  m_pHost.reset();
   return 1;
 }

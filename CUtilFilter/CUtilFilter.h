@@ -1,11 +1,13 @@
 #pragma once
-// The common part of the filter front ends: two engine descriptors made from images or raw
-// buffers, one engine host per run, and the run's events forwarded to a progress window as
-// WM_FILTER_PROGRESS. Every failure is thrown as an enumErrorID.
+// The common part of the filter front ends: the three entry points, two engine descriptors made
+// from images or raw buffers, one engine host per run, and the run's events forwarded to a
+// progress window as WM_FILTER_PROGRESS. Every failure is thrown as an enumErrorID.
+#include <memory>
+
 #include "filters/UtilFilter.h"
 #include "foundation/Check.h"
 #include "platform/types.h"
-#include "platform/window.h"
+#include "platform/Window.h"
 
 class CImage;
 
@@ -33,6 +35,20 @@ class CUtilFilter {
   // Sends WM_FILTER_PROGRESS to the progress window; the window's answer, 0 without one.
   virtual int OnProgress(int event, UtilFilter* host);
 
+  // The entry points: describe the buffers (with their engine pixel formats) or the images, then
+  // Run(argument). Each answers 1 or throws an enumErrorID: EID_FAILED for a null source, for a
+  // null destination when the filter needs one, for an unusable source image, and for an
+  // argument the filter refuses.
+  virtual int ExecuteBuffersFormat(int argument, void* source, int width, int height,
+                                   int sourceFormat, void* destination, int destinationWidth,
+                                   int destinationHeight, int destinationFormat);
+  virtual int ExecuteBuffers(int argument, void* source, int width, int height,
+                             void* destination, int destinationWidth, int destinationHeight);
+  virtual int ExecuteImages(int argument, CImage* source, CImage* destination);
+
+  // One engine run of the filter over the current descriptors.
+  virtual int Run(int argument) = 0;
+
   // Sets both engine pixel formats and the row strides that follow from them. Throws
   // EID_FAILED for a format other than 1, 2, 4 or 8. Always 1.
   int SetPixelFormats(int sourceFormat, int destinationFormat);
@@ -47,6 +63,12 @@ class CUtilFilter {
   // One engine run over the current descriptors (destination null: none); throws enumErrorID.
   int RunFilter(int filterId, const UCImageDesc* destination, int parameterLength,
                 const void* parameters);
+  // Whether the entry points require a destination (a filter that works in place says no).
+  virtual bool NeedsDestination() const { return true; }
+  // Throws EID_FAILED for an argument the filter refuses; the buffer entry points ask before
+  // describing the buffers, ExecuteImages after describing the images.
+  virtual void CheckArgument(int /*argument*/) const {}
+
   // Throws EID_FAILED when the condition does not hold.
   static void Require(bool condition);
   // An engine result as the wrappers report it: nothing for 0, EID_NO_RESOURCE for the engine's
@@ -55,6 +77,6 @@ class CUtilFilter {
 
   UCImageDesc m_source;
   UCImageDesc m_destination;
-  UtilFilter* m_pHost = nullptr;
+  std::unique_ptr<UtilFilter> m_pHost;
   Window* m_pProgressWindow = nullptr;
 };

@@ -6,16 +6,12 @@
 class CGaussianBlur : public CUtilFilter {
  public:
   CGaussianBlur();
-  // Each answers 1 or throws an enumErrorID (EID_FAILED for a failed precondition).
-  virtual int ExecuteBuffersFormat(int argument, void* source, int width, int height,
-                                   int sourceFormat, void* destination, int destinationWidth,
-                                   int destinationHeight, int destinationFormat);
-  virtual int ExecuteBuffers(int argument, void* source, int width, int height,
-                             void* destination, int destinationWidth, int destinationHeight);
-  virtual int ExecuteImages(int argument, CImage* source, CImage* destination);
+  int Run(int argument) override;
 
-  // One engine run over the current descriptors.
-  int Run(int argument);
+ protected:
+  bool NeedsDestination() const override { return false; }
+  // EID_FAILED for a radius outside 2..100.
+  void CheckArgument(int radius) const override;
 
  private:
   // The engine's parameter block: radius, then 0.

@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ImageProcessing/ImageFailure.h"
 #include "ImageProcessing/ImageFileSteps.h"
 #include "ImageProcessing/PixelConvert.h"
 #include "foundation/Check.h"
+
+using imagefile::Fail;
+using imagefile::Require;
 
 namespace {
 
@@ -95,33 +99,33 @@ void CBMPFile::SeekToPixels(DWORD dataOffset, std::int64_t headersEnd) {
   // Some writers leave the offset 0; the data then follow the colour table.
   if (dataOffset == 0) return;
   if (dataOffset < headersEnd || static_cast<std::int64_t>(dataOffset) >= GetLength()) {
-    throw static_cast<int>(IMG_READ_ERROR);
+    Fail(IMG_READ_ERROR);
   }
-  if (Seek(dataOffset, begin) < 0) throw static_cast<int>(IMG_READ_ERROR);
+  if (Seek(dataOffset, begin) < 0) Fail(IMG_READ_ERROR);
 }
 
 void CBMPFile::ReadPicture(const std::string& path, Picture& picture, const int* maxSize,
                            int* outSize, double* outScale) {
-  if (!FileExists(path)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
+  if (!FileExists(path)) Fail(IMG_FILE_NOT_FOUND);
   picture.header = static_cast<BYTE*>(AllocVirtualMemory(kWorkingHeaderBytes));
-  if (!picture.header) throw static_cast<int>(IMG_NO_MEMORY);
-  if (!Open(path, modeRead)) throw static_cast<int>(IMG_OPEN_FAILED);
+  if (!picture.header) Fail(IMG_NO_MEMORY);
+  if (!Open(path, modeRead)) Fail(IMG_OPEN_FAILED);
 
   BYTE fileHeader[kFileHeaderBytes];
-  if (Read(fileHeader, kFileHeaderBytes) < kFileHeaderBytes) throw static_cast<int>(IMG_READ_ERROR);
-  if (fileHeader[0] != 'B' || fileHeader[1] != 'M') throw static_cast<int>(IMG_UNSUPPORTED);
+  if (Read(fileHeader, kFileHeaderBytes) < kFileHeaderBytes) Fail(IMG_READ_ERROR);
+  if (fileHeader[0] != 'B' || fileHeader[1] != 'M') Fail(IMG_UNSUPPORTED);
   const DWORD dataOffset = Get32(fileHeader + 10);
 
   BYTE raw[kInfoHeaderBytes] = {};
   const UINT got = Read(raw, kInfoHeaderBytes);
-  if (got < kCoreHeaderBytes) throw static_cast<int>(IMG_READ_ERROR);
+  if (got < kCoreHeaderBytes) Fail(IMG_READ_ERROR);
   BITMAPINFOHEADER& h = picture.Header();
   const DWORD headerSize = Get32(raw);
   bool core = false;
   std::int64_t headersEnd = kFileHeaderBytes;
   if (headerSize == kCoreHeaderBytes) {
     if (Seek(kFileHeaderBytes, begin) < 0 || Read(raw, kCoreHeaderBytes) < kCoreHeaderBytes) {
-      throw static_cast<int>(IMG_READ_ERROR);
+      Fail(IMG_READ_ERROR);
     }
     core = true;
     h = BITMAPINFOHEADER{};
@@ -138,24 +142,24 @@ void CBMPFile::ReadPicture(const std::string& path, Picture& picture, const int*
   } else if (headerSize == kShortOs2HeaderBytes) {
     // Width, height, planes and bit count as in the info header, the fields it leaves out taken
     // as zero (so no compression); its colour table has 4-byte entries like the info header's.
-    if (got < kShortOs2HeaderBytes) throw static_cast<int>(IMG_READ_ERROR);
+    if (got < kShortOs2HeaderBytes) Fail(IMG_READ_ERROR);
     BYTE full[kInfoHeaderBytes] = {};
     std::memcpy(full, raw, kShortOs2HeaderBytes);
     ParseInfoHeader(full, &h);
     h.biSize = kInfoHeaderBytes;
     if (Seek(kFileHeaderBytes + kShortOs2HeaderBytes, begin) < 0) {
-      throw static_cast<int>(IMG_READ_ERROR);
+      Fail(IMG_READ_ERROR);
     }
     headersEnd += kShortOs2HeaderBytes;
   } else {
     // Other headers shorter than the info header are not a variant we know; a header cut short
     // by the end of the file is damaged.
-    if (headerSize < kInfoHeaderBytes) throw static_cast<int>(IMG_UNSUPPORTED);
-    if (got < kInfoHeaderBytes) throw static_cast<int>(IMG_READ_ERROR);
+    if (headerSize < kInfoHeaderBytes) Fail(IMG_UNSUPPORTED);
+    if (got < kInfoHeaderBytes) Fail(IMG_READ_ERROR);
     ParseInfoHeader(raw, &h);
     if (headerSize != kInfoHeaderBytes) {
       if (Seek(kFileHeaderBytes + static_cast<std::int64_t>(headerSize), begin) < 0) {
-        throw static_cast<int>(IMG_READ_ERROR);
+        Fail(IMG_READ_ERROR);
       }
       h.biSize = kInfoHeaderBytes;
     }
@@ -164,29 +168,29 @@ void CBMPFile::ReadPicture(const std::string& path, Picture& picture, const int*
 
   const int bitCount = h.biBitCount;
   if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24) {
-    throw static_cast<int>(IMG_UNSUPPORTED);
+    Fail(IMG_UNSUPPORTED);
   }
   imagefile::CancelOverLimit(maxSize, h.biWidth, h.biHeight, outSize, outScale);
-  if (h.biPlanes != 1 || h.biCompression > BI_RLE4) throw static_cast<int>(IMG_UNSUPPORTED);
+  if (h.biPlanes != 1 || h.biCompression > BI_RLE4) Fail(IMG_UNSUPPORTED);
 
   if (bitCount <= 8) {
     const DWORD entries = h.biClrUsed ? h.biClrUsed : (1u << bitCount);
     // The table holds 256 entries; a file claiming more is not a picture we read.
-    if (entries > kPaletteEntries) throw static_cast<int>(IMG_UNSUPPORTED);
+    if (entries > kPaletteEntries) Fail(IMG_UNSUPPORTED);
     BYTE* table = picture.header + kInfoHeaderBytes;
     if (core) {
       for (DWORD i = 0; i < entries; ++i) {
-        if (Read(table + 4 * i, 3) < 3) throw static_cast<int>(IMG_READ_ERROR);
+        if (Read(table + 4 * i, 3) < 3) Fail(IMG_READ_ERROR);
         table[4 * i + 3] = 0;
       }
     } else if (Read(table, 4 * entries) < 4 * entries) {
-      throw static_cast<int>(IMG_READ_ERROR);
+      Fail(IMG_READ_ERROR);
     }
   }
 
   CanContinue(__FILE__, __LINE__);
   // Negative heights (top-down files) and empty pictures are refused as the allocator would.
-  if (!IsImageSizeAllowed(h.biWidth, h.biHeight)) throw static_cast<int>(IMG_NO_MEMORY);
+  if (!IsImageSizeAllowed(h.biWidth, h.biHeight)) Fail(IMG_NO_MEMORY);
   // Only now are the depth and the size known to be sane.
   if (h.biSizeImage == 0) {
     h.biSizeImage = static_cast<DWORD>(RowSize(bitCount, h.biWidth) * h.biHeight);
@@ -199,15 +203,15 @@ void CBMPFile::ReadPicture(const std::string& path, Picture& picture, const int*
   std::int64_t needed = size - RowSize(bitCount, h.biWidth) + (bitCount * std::int64_t{h.biWidth} + 7) / 8;
   if (IsRunLength(h)) {
     // Encoded data may be longer than the rows they expand to; take what the file holds.
-    if (remaining <= 0) throw static_cast<int>(IMG_READ_ERROR);
+    if (remaining <= 0) Fail(IMG_READ_ERROR);
     size = std::min(remaining, kMaxImageBytes);
     needed = 1;
   } else if (remaining < needed) {
-    throw static_cast<int>(IMG_READ_ERROR);
+    Fail(IMG_READ_ERROR);
   }
-  if (!picture.pixels.Alloc(static_cast<int>(size))) throw static_cast<int>(IMG_NO_MEMORY);
+  if (!picture.pixels.Alloc(static_cast<int>(size))) Fail(IMG_NO_MEMORY);
   picture.bytesRead = ReadChunks(picture.pixels.GetData(), picture.pixels.GetSize());
-  if (picture.bytesRead < needed) throw static_cast<int>(IMG_READ_ERROR);
+  if (picture.bytesRead < needed) Fail(IMG_READ_ERROR);
 }
 
 BYTE* CBMPFile::DecodePicture(Picture& picture) {
@@ -235,8 +239,8 @@ BYTE* CBMPFile::DecodePicture(Picture& picture) {
 int CBMPFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, int* outSize,
                       const int* maxSize) {
   const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
-    NullCheck(pixels, 0, __FILE__, __LINE__);
-    NullCheck(outSize, 0, __FILE__, __LINE__);
+    Require(pixels != nullptr, 0);
+    Require(outSize != nullptr, 0);
     Picture picture;
     ReadPicture(path, picture, maxSize, outSize, nullptr);
     const int width = picture.Header().biWidth;
@@ -245,10 +249,10 @@ int CBMPFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, 
     outSize[1] = height;
     CanContinue(__FILE__, __LINE__);
     pixelconvert::PageBuffer converted(DecodePicture(picture));
-    if (!converted) throw static_cast<int>(IMG_NO_MEMORY);
+    if (!converted) Fail(IMG_NO_MEMORY);
     if (maskPlane) {
       BYTE* plane = static_cast<BYTE*>(AllocVirtualMemory(width * height));
-      if (!plane) throw static_cast<int>(IMG_NO_MEMORY);
+      if (!plane) Fail(IMG_NO_MEMORY);
       *maskPlane = plane;
     }
     *pixels = converted.release();
@@ -258,39 +262,39 @@ int CBMPFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, 
 }
 
 BYTE* CBMPFile::ReadWorkFile(const std::string& path, BITMAPINFOHEADER* header) {
-  if (!FileExists(path)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
-  if (!Open(path, modeRead)) throw static_cast<int>(IMG_OPEN_FAILED);
+  if (!FileExists(path)) Fail(IMG_FILE_NOT_FOUND);
+  if (!Open(path, modeRead)) Fail(IMG_OPEN_FAILED);
   BYTE fileHeader[kFileHeaderBytes];
-  if (Read(fileHeader, kFileHeaderBytes) < kFileHeaderBytes) throw static_cast<int>(IMG_READ_ERROR);
-  if (fileHeader[0] != 'B' || fileHeader[1] != 'M') throw static_cast<int>(IMG_UNSUPPORTED);
+  if (Read(fileHeader, kFileHeaderBytes) < kFileHeaderBytes) Fail(IMG_READ_ERROR);
+  if (fileHeader[0] != 'B' || fileHeader[1] != 'M') Fail(IMG_UNSUPPORTED);
   BYTE raw[kInfoHeaderBytes] = {};
   const UINT got = Read(raw, kInfoHeaderBytes);
-  if (got < kCoreHeaderBytes) throw static_cast<int>(IMG_READ_ERROR);
-  if (Get32(raw) != kInfoHeaderBytes) throw static_cast<int>(IMG_UNSUPPORTED);
-  if (got < kInfoHeaderBytes) throw static_cast<int>(IMG_READ_ERROR);
+  if (got < kCoreHeaderBytes) Fail(IMG_READ_ERROR);
+  if (Get32(raw) != kInfoHeaderBytes) Fail(IMG_UNSUPPORTED);
+  if (got < kInfoHeaderBytes) Fail(IMG_READ_ERROR);
   ParseInfoHeader(raw, header);
   if (header->biBitCount != 32 || header->biPlanes != 1 || header->biCompression != BI_RGB) {
-    throw static_cast<int>(IMG_UNSUPPORTED);
+    Fail(IMG_UNSUPPORTED);
   }
   CanContinue(__FILE__, __LINE__);
   if (!IsImageSizeAllowed(header->biWidth, header->biHeight)) {
-    throw static_cast<int>(IMG_NO_MEMORY);
+    Fail(IMG_NO_MEMORY);
   }
   const std::int64_t size = std::int64_t{4} * header->biWidth * header->biHeight;
   if (header->biSizeImage == 0) header->biSizeImage = static_cast<DWORD>(size);
   SeekToPixels(Get32(fileHeader + 10), kFileHeaderBytes + kInfoHeaderBytes);
   // Every row must be in the file before the buffer is had.
-  if (GetLength() - GetPosition() < size) throw static_cast<int>(IMG_READ_ERROR);
+  if (GetLength() - GetPosition() < size) Fail(IMG_READ_ERROR);
   pixelconvert::PageBuffer rows(static_cast<BYTE*>(AllocVirtualMemory(static_cast<int>(size))));
-  if (!rows) throw static_cast<int>(IMG_NO_MEMORY);
-  if (ReadChunks(rows.get(), static_cast<int>(size)) < size) throw static_cast<int>(IMG_READ_ERROR);
+  if (!rows) Fail(IMG_NO_MEMORY);
+  if (ReadChunks(rows.get(), static_cast<int>(size)) < size) Fail(IMG_READ_ERROR);
   return rows.release();
 }
 
 int CBMPFile::ReadRaw32(const std::string& path, BYTE** pixels, int* outSize) {
   const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
-    NullCheck(pixels, 0, __FILE__, __LINE__);
-    NullCheck(outSize, 0, __FILE__, __LINE__);
+    Require(pixels != nullptr, 0);
+    Require(outSize != nullptr, 0);
     BITMAPINFOHEADER header;
     *pixels = ReadWorkFile(path, &header);
     outSize[0] = header.biWidth;
@@ -309,13 +313,13 @@ void CBMPFile::WriteFile(const BITMAPINFOHEADER& header, const BYTE* palette, in
   Put32(head + 2, static_cast<DWORD>(offset + rowBytes));
   Put32(head + 10, static_cast<DWORD>(offset));
   StoreInfoHeader(head + kFileHeaderBytes, header);
-  if (!Write(head, sizeof head)) throw static_cast<int>(IMG_OPEN_FAILED);
+  if (!Write(head, sizeof head)) Fail(IMG_OPEN_FAILED);
   if (paletteBytes > 0 && !Write(palette, static_cast<UINT>(paletteBytes))) {
-    throw static_cast<int>(IMG_OPEN_FAILED);
+    Fail(IMG_OPEN_FAILED);
   }
   for (std::int64_t done = 0; done < rowBytes;) {
     const UINT piece = static_cast<UINT>(std::min<std::int64_t>(kWriteChunk, rowBytes - done));
-    if (!Write(rows + done, piece)) throw static_cast<int>(IMG_OPEN_FAILED);
+    if (!Write(rows + done, piece)) Fail(IMG_OPEN_FAILED);
     done += piece;
   }
 }
@@ -323,18 +327,18 @@ void CBMPFile::WriteFile(const BITMAPINFOHEADER& header, const BYTE* palette, in
 int CBMPFile::SaveRaw(const std::string& path, const BYTE* pixels, const BYTE* /*maskPlane*/,
                       int width, int height) {
   const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
-    NullCheck(pixels, 0, __FILE__, __LINE__);
-    BoolCheck(width > 0 && height > 0, 0, __FILE__, __LINE__);
-    if (!IsImageSizeAllowed(width, height)) throw static_cast<int>(IMG_READ_ERROR);
+    Require(pixels != nullptr, 0);
+    Require(width > 0 && height > 0, 0);
+    if (!IsImageSizeAllowed(width, height)) Fail(IMG_READ_ERROR);
     // The converter only reads its source when it is not asked to free it.
     BYTE* packed = BGRXToBGR(const_cast<BYTE*>(pixels), 4 * width, height, FALSE);
-    if (!packed) throw static_cast<int>(IMG_READ_ERROR);
+    if (!packed) Fail(IMG_READ_ERROR);
     pixelconvert::PageBuffer rows(AlignRows(packed, 3 * width, height, TRUE));
     if (!rows) {
       FreeVirtualMemory(packed);
-      throw static_cast<int>(IMG_READ_ERROR);
+      Fail(IMG_READ_ERROR);
     }
-    if (!Open(path, modeCreateWrite)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
+    if (!Open(path, modeCreateWrite)) Fail(IMG_FILE_NOT_FOUND);
     BITMAPINFOHEADER header;
     header.biSize = kInfoHeaderBytes;
     header.biWidth = width;
@@ -345,7 +349,7 @@ int CBMPFile::SaveRaw(const std::string& path, const BYTE* pixels, const BYTE* /
     const std::int64_t rowBytes = std::int64_t{WidthBytes(3 * width)} * height;
     header.biSizeImage = static_cast<DWORD>(rowBytes);
     WriteFile(header, nullptr, 0, rows.get(), rowBytes);
-    if (!Commit()) throw static_cast<int>(IMG_OPEN_FAILED);
+    if (!Commit()) Fail(IMG_OPEN_FAILED);
   });
   Close();
   return result;
@@ -353,16 +357,16 @@ int CBMPFile::SaveRaw(const std::string& path, const BYTE* pixels, const BYTE* /
 
 int CBMPFile::WriteRaw32(const std::string& path, const BYTE* pixels, int width, int height) {
   const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
-    NullCheck(pixels, 0, __FILE__, __LINE__);
-    BoolCheck(width > 0 && height > 0, 0, __FILE__, __LINE__);
-    if (!IsImageSizeAllowed(width, height)) throw static_cast<int>(IMG_READ_ERROR);
+    Require(pixels != nullptr, 0);
+    Require(width > 0 && height > 0, 0);
+    if (!IsImageSizeAllowed(width, height)) Fail(IMG_READ_ERROR);
     pixelconvert::PageBuffer info(
         reinterpret_cast<BYTE*>(BuildBitmapInfo(width, height, 32, nullptr, 0)));
-    if (!info) throw static_cast<int>(IMG_READ_ERROR);
-    if (!Open(path, modeCreateWrite)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
+    if (!info) Fail(IMG_READ_ERROR);
+    if (!Open(path, modeCreateWrite)) Fail(IMG_FILE_NOT_FOUND);
     WriteFile(reinterpret_cast<BITMAPINFO*>(info.get())->bmiHeader, nullptr, 0, pixels,
               std::int64_t{4} * width * height);
-    if (!Commit()) throw static_cast<int>(IMG_OPEN_FAILED);
+    if (!Commit()) Fail(IMG_OPEN_FAILED);
   });
   Close();
   return result;

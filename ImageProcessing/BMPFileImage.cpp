@@ -5,9 +5,13 @@
 
 #include "ImageProcessing/BMPFile.h"
 #include "ImageProcessing/Image.h"
+#include "ImageProcessing/ImageFailure.h"
 #include "ImageProcessing/ImageFileSteps.h"
 #include "ImageProcessing/PixelConvert.h"
 #include "foundation/Check.h"
+
+using imagefile::Fail;
+using imagefile::Require;
 
 using pixelconvert::PageBuffer;
 
@@ -48,7 +52,7 @@ int CBMPFile::Load(const std::string& path, CImage* image) {
     ReadPicture(path, picture, nullptr, nullptr, nullptr);
     CanContinue(__FILE__, __LINE__);
     PageBuffer pixels(DecodePicture(picture));
-    if (!pixels) throw static_cast<int>(IMG_NO_MEMORY);
+    if (!pixels) Fail(IMG_NO_MEMORY);
     PutPixels(image, pixels.get(), picture.Header().biWidth, picture.Header().biHeight);
   });
   Close();
@@ -66,7 +70,7 @@ int CBMPFile::LoadFitted(const std::string& path, CImage* image, int targetWidth
     imagefile::ReportSize(outSize, nullptr, width, height);
     CanContinue(__FILE__, __LINE__);
     PageBuffer pixels(DecodePicture(picture));
-    if (!pixels) throw static_cast<int>(IMG_NO_MEMORY);
+    if (!pixels) Fail(IMG_NO_MEMORY);
     PutPixelsFitted(image, pixels.get(), width, height, targetWidth, targetHeight, outScale,
                     background, fitSize);
   });
@@ -76,16 +80,16 @@ int CBMPFile::LoadFitted(const std::string& path, CImage* image, int targetWidth
 
 int CBMPFile::LoadWithAlpha(const std::string& path, CImage* image) {
   const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
-    NullCheck(image, 0, __FILE__, __LINE__);
+    Require(image != nullptr, 0);
     BITMAPINFOHEADER header;
     PageBuffer rows(ReadWorkFile(path, &header));
     PutPixels(image, rows.get(), header.biWidth, header.biHeight);
     PageBuffer plane(ExtractAlphaPlane(rows.get(), 4 * header.biWidth, header.biHeight));
-    if (!plane) throw static_cast<int>(IMG_NO_MEMORY);
+    if (!plane) Fail(IMG_NO_MEMORY);
     CanContinue(__FILE__, __LINE__);
-    if (!image->CreateMask()) throw static_cast<int>(IMG_CREATE_FAILED);
+    if (!image->CreateMask()) Fail(IMG_CREATE_FAILED);
     CanContinue(__FILE__, __LINE__);
-    if (!image->SetMaskPlane(plane.get())) throw static_cast<int>(IMG_CREATE_FAILED);
+    if (!image->SetMaskPlane(plane.get())) Fail(IMG_CREATE_FAILED);
   });
   Close();
   return result;
@@ -93,18 +97,18 @@ int CBMPFile::LoadWithAlpha(const std::string& path, CImage* image) {
 
 int CBMPFile::SaveWithAlpha(const std::string& path, CImage* image) {
   const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
-    NullCheck(image, 0, __FILE__, __LINE__);
-    BoolCheck(image->IsValid(), 0, __FILE__, __LINE__);
+    Require(image != nullptr, 0);
+    Require(image->IsValid(), 0);
     const int width = image->GetWidth();
     const int height = image->GetHeight();
     PageBuffer info(reinterpret_cast<BYTE*>(BuildBitmapInfo(width, height, 32, nullptr, 0)));
-    if (!info) throw static_cast<int>(IMG_READ_ERROR);
+    if (!info) Fail(IMG_READ_ERROR);
     PageBuffer pixels(image->GetBGRA());
-    if (!pixels) throw static_cast<int>(IMG_READ_ERROR);
-    if (!Open(path, modeCreateWrite)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
+    if (!pixels) Fail(IMG_READ_ERROR);
+    if (!Open(path, modeCreateWrite)) Fail(IMG_FILE_NOT_FOUND);
     WriteFile(reinterpret_cast<BITMAPINFO*>(info.get())->bmiHeader, nullptr, 0, pixels.get(),
               std::int64_t{4} * width * height);
-    if (!Commit()) throw static_cast<int>(IMG_OPEN_FAILED);
+    if (!Commit()) Fail(IMG_OPEN_FAILED);
   });
   Close();
   return result;
@@ -112,11 +116,11 @@ int CBMPFile::SaveWithAlpha(const std::string& path, CImage* image) {
 
 int CBMPFile::Save(const std::string& path, CImage* image) {
   const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
-    NullCheck(image, 0, __FILE__, __LINE__);
+    Require(image != nullptr, 0);
     // The bitmap is described before the file is made, so an empty image leaves no file.
     BITMAP description;
-    BoolCheck(image->GetBitmap(&description), 0, __FILE__, __LINE__);
-    if (!Open(path, modeCreateWrite)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
+    Require(image->GetBitmap(&description), 0);
+    if (!Open(path, modeCreateWrite)) Fail(IMG_FILE_NOT_FOUND);
     const int width = description.bmWidth;
     const int height = description.bmHeight;
     const bool indexed = description.bmBitsPixel <= 8;
@@ -135,17 +139,17 @@ int CBMPFile::Save(const std::string& path, CImage* image) {
       header.biClrUsed = 256;
       RGBQUAD table[256] = {};
       PageBuffer rows(pixelconvert::AllocBytes(rowBytes));
-      if (!rows) throw static_cast<int>(IMG_READ_ERROR);
+      if (!rows) Fail(IMG_READ_ERROR);
       if (!FetchIndexRows(image, width, height, rows.get(), table)) {
-        throw static_cast<int>(IMG_READ_ERROR);
+        Fail(IMG_READ_ERROR);
       }
       WriteFile(header, reinterpret_cast<const BYTE*>(table), sizeof table, rows.get(), rowBytes);
     } else {
       PageBuffer rows(image->GetBits24());
-      if (!rows) throw static_cast<int>(IMG_READ_ERROR);
+      if (!rows) Fail(IMG_READ_ERROR);
       WriteFile(header, nullptr, 0, rows.get(), rowBytes);
     }
-    if (!Commit()) throw static_cast<int>(IMG_OPEN_FAILED);
+    if (!Commit()) Fail(IMG_OPEN_FAILED);
   });
   Close();
   return result;

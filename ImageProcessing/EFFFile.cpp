@@ -5,10 +5,14 @@
 #include <cstring>
 
 #include "ImageProcessing/Image.h"
+#include "ImageProcessing/ImageFailure.h"
 #include "ImageProcessing/ImageFilePlacement.h"
 #include "ImageProcessing/ImageFileSteps.h"
 #include "ImageProcessing/JpegStreamIO.h"
 #include "foundation/Check.h"
+
+using imagefile::Fail;
+using imagefile::Require;
 
 using pixelconvert::PageBuffer;
 
@@ -29,7 +33,7 @@ WORD BigEndian16(const BYTE* p) { return static_cast<WORD>((p[0] << 8) | p[1]); 
 PageBuffer SplitMask(BYTE* pixels, int width, int height) {
   BYTE* plane = nullptr;
   if (!CImageFile::SplitAlpha(pixels, width * 4, height, &plane)) {
-    throw static_cast<int>(QueryCanContinue() ? IMG_NO_MEMORY : IMG_CANCELLED);
+    Fail(QueryCanContinue() ? IMG_NO_MEMORY : IMG_CANCELLED);
   }
   return PageBuffer(plane);
 }
@@ -40,10 +44,10 @@ void BuildImage(CImage* image, BYTE* pixels, int width, int height) {
   PageBuffer plane = SplitMask(pixels, width, height);
   imagefile::PutTopDownRows(image, pixels, 32, width, height);
   CanContinue(__FILE__, __LINE__);
-  if (!image->CreateMask()) throw static_cast<int>(IMG_CREATE_FAILED);
-  if (!image->SetMaskPlane(plane.get())) throw static_cast<int>(IMG_CREATE_FAILED);
+  if (!image->CreateMask()) Fail(IMG_CREATE_FAILED);
+  if (!image->SetMaskPlane(plane.get())) Fail(IMG_CREATE_FAILED);
   CanContinue(__FILE__, __LINE__);
-  if (!image->GetMask()->FlipVertical()) throw static_cast<int>(IMG_CREATE_FAILED);
+  if (!image->GetMask()->FlipVertical()) Fail(IMG_CREATE_FAILED);
 }
 
 }  // namespace
@@ -54,9 +58,9 @@ int CEFFFile::ReadHeader(const std::string& path, EffHeader* header) {
   EffHeader h;
   int ok = 0;
   try {
-    if (!Open(path, modeRead)) throw 0;
+    if (!Open(path, modeRead)) Fail(0);
     auto bytes = [this](void* to, UINT count) {
-      if (Read(to, count) != count) throw 0;
+      if (Read(to, count) != count) Fail(0);
     };
     auto word = [&bytes]() {
       BYTE b[2];
@@ -70,11 +74,11 @@ int CEFFFile::ReadHeader(const std::string& path, EffHeader* header) {
     };
     BYTE start[4];
     bytes(start, 4);
-    if (start[0] != 0xFF || start[1] != 0xD8 || start[2] != 0xFF || start[3] != 0xE5) throw 0;
+    if (start[0] != 0xFF || start[1] != 0xD8 || start[2] != 0xFF || start[3] != 0xE5) Fail(0);
     h.marker = 0xFFE5;
     h.length = word();
     bytes(h.tag, 8);
-    if (std::memcmp(h.tag, kHeadTag, 8) != 0) throw 0;
+    if (std::memcmp(h.tag, kHeadTag, 8) != 0) Fail(0);
     bytes(h.banner, 52);
     h.formatByte1 = byte();
     h.formatByte2 = byte();
@@ -96,7 +100,7 @@ int CEFFFile::ReadHeader(const std::string& path, EffHeader* header) {
     h.extensionCount = word();
     if (h.extensionCount != 0) {
       bytes(h.extensionTag, 8);
-      if (std::memcmp(h.extensionTag, kExtensionTag, 8) != 0) throw 0;
+      if (std::memcmp(h.extensionTag, kExtensionTag, 8) != 0) Fail(0);
       h.extensionByte1 = byte();
       h.extensionByte2 = byte();
       h.extensionWord = word();
@@ -115,11 +119,11 @@ int CEFFFile::ReadHeader(const std::string& path, EffHeader* header) {
 
 void CEFFFile::DecodeFile(const std::string& path, jpegstream::DecodedPicture& picture,
                           const int* maxSize, int* outSize, double* outScale) {
-  if (!FileExists(path)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
+  if (!FileExists(path)) Fail(IMG_FILE_NOT_FOUND);
   EffHeader header;
-  if (!ReadHeader(path, &header)) throw 0;
-  if (header.mainImage == 0) throw static_cast<int>(IMG_NOT_AVAILABLE);
-  if (!Open(path, modeRead)) throw static_cast<int>(IMG_OPEN_FAILED);
+  if (!ReadHeader(path, &header)) Fail(0);
+  if (header.mainImage == 0) Fail(IMG_NOT_AVAILABLE);
+  if (!Open(path, modeRead)) Fail(IMG_OPEN_FAILED);
   // The decoder is given the whole file; it passes over the APP5 segments itself.
   picture = jpegstream::DecodeStream(
       [this](BYTE* buffer, int size) { return static_cast<int>(Read(buffer, static_cast<UINT>(size))); },
@@ -131,7 +135,7 @@ void CEFFFile::DecodeFile(const std::string& path, jpegstream::DecodedPicture& p
 
 int CEFFFile::Load(const std::string& path, CImage* image) {
   const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
-    NullCheck(image, 0, __FILE__, __LINE__);
+    Require(image != nullptr, 0);
     jpegstream::DecodedPicture picture;
     DecodeFile(path, picture, nullptr, nullptr, nullptr);
     BuildImage(image, picture.pixels.get(), picture.width, picture.height);
@@ -145,7 +149,7 @@ int CEFFFile::LoadFitted(const std::string& path, CImage* image, int targetWidth
                          int targetHeight, int* outSize, double* outScale, COLORREF background,
                          BOOL fitSize, const int* maxSize) {
   const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
-    NullCheck(image, 0, __FILE__, __LINE__);
+    Require(image != nullptr, 0);
     jpegstream::DecodedPicture picture;
     DecodeFile(path, picture, maxSize, outSize, outScale);
     const int width = picture.width;
@@ -159,17 +163,17 @@ int CEFFFile::LoadFitted(const std::string& path, CImage* image, int targetWidth
     picture.pixels.reset();
 
     CanContinue(__FILE__, __LINE__);
-    if (!image->CreateMask()) throw static_cast<int>(IMG_CREATE_FAILED);
+    if (!image->CreateMask()) Fail(IMG_CREATE_FAILED);
     PageBuffer padded(AlignRows(plane.get(), width, height, FALSE));
-    if (!padded) throw static_cast<int>(IMG_NO_MEMORY);
+    if (!padded) Fail(IMG_NO_MEMORY);
     CanContinue(__FILE__, __LINE__);
     // Grey entry i gives the mask value i; outside the rectangle the mask stays opaque.
     if (image->GetMask()->StretchGrayBits(r.left, r.top, r.right - r.left, r.bottom - r.top, 0,
                                           0, width, height, width, height, padded.get(),
                                           SRCCOPY) <= 0) {
-      throw static_cast<int>(IMG_CREATE_FAILED);
+      Fail(IMG_CREATE_FAILED);
     }
-    if (!image->GetMask()->FlipVertical()) throw static_cast<int>(IMG_CREATE_FAILED);
+    if (!image->GetMask()->FlipVertical()) Fail(IMG_CREATE_FAILED);
   });
   Close();
   if (result != IMG_OK && image) image->Release();
@@ -179,14 +183,14 @@ int CEFFFile::LoadFitted(const std::string& path, CImage* image, int targetWidth
 int CEFFFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, int* outSize,
                       const int* maxSize) {
   const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
-    NullCheck(pixels, 0, __FILE__, __LINE__);
-    NullCheck(outSize, 0, __FILE__, __LINE__);
+    Require(pixels != nullptr, 0);
+    Require(outSize != nullptr, 0);
     jpegstream::DecodedPicture picture;
     DecodeFile(path, picture, maxSize, outSize, nullptr);
     const int width = picture.width;
     const int height = picture.height;
-    if (!SwapRedBlue32(picture.pixels.get(), width * 4, height)) throw 0;
-    if (!FlipRows(picture.pixels.get(), width * 4, height)) throw 0;
+    if (!SwapRedBlue32(picture.pixels.get(), width * 4, height)) Fail(0);
+    if (!FlipRows(picture.pixels.get(), width * 4, height)) Fail(0);
     imagefile::HandOutPixels(picture.pixels, width, height, pixels, maskPlane, outSize);
   });
   Close();
@@ -196,14 +200,14 @@ int CEFFFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, 
 int CEFFFile::LoadThumbnail(const std::string& path, int index, CImage* image,
                             EffThumbnailInfo* info) {
   const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
-    NullCheck(image, 0, __FILE__, __LINE__);
-    if (!FileExists(path)) throw 0;
+    Require(image != nullptr, 0);
+    if (!FileExists(path)) Fail(0);
     EffHeader header;
-    if (!ReadHeader(path, &header)) throw 0;
-    if (header.mainImage == 0) throw static_cast<int>(IMG_NOT_AVAILABLE);
+    if (!ReadHeader(path, &header)) Fail(0);
+    if (header.mainImage == 0) Fail(IMG_NOT_AVAILABLE);
     const int count = header.extensionCount != 0 ? header.thumbnailCount : 0;
-    if (index < 0 || index >= count) throw static_cast<int>(IMG_UNSUPPORTED);
-    if (!Open(path, modeRead)) throw static_cast<int>(IMG_OPEN_FAILED);
+    if (index < 0 || index >= count) Fail(IMG_UNSUPPORTED);
+    if (!Open(path, modeRead)) Fail(IMG_OPEN_FAILED);
 
     std::int64_t start = 4 + std::int64_t{header.length};
     BYTE head[kThumbnailHeadBytes];
@@ -211,11 +215,11 @@ int CEFFFile::LoadThumbnail(const std::string& path, int index, CImage* image,
     // least as long as its own head.
     auto readHead = [&](UINT bytes) {
       if (Seek(start, begin) != start || Read(head, bytes) != bytes) {
-        throw static_cast<int>(IMG_UNSUPPORTED);
+        Fail(IMG_UNSUPPORTED);
       }
       if (head[0] != 0xFF || head[1] != 0xE5 || std::memcmp(head + 4, kThumbnailTag, 8) != 0 ||
           BigEndian16(head + 2) < kThumbnailLengthOverhead) {
-        throw static_cast<int>(IMG_UNSUPPORTED);
+        Fail(IMG_UNSUPPORTED);
       }
       return static_cast<int>(BigEndian16(head + 2));
     };
@@ -223,17 +227,17 @@ int CEFFFile::LoadThumbnail(const std::string& path, int index, CImage* image,
     const int length = readHead(kThumbnailHeadBytes);
     const WORD width = BigEndian16(head + 14);
     const WORD height = BigEndian16(head + 16);
-    if (width == 0 || height == 0) throw 0;
+    if (width == 0 || height == 0) Fail(0);
     const int streamBytes = length - kThumbnailLengthOverhead;
-    if (streamBytes <= 0) throw 0;
+    if (streamBytes <= 0) Fail(0);
     PageBuffer stream(pixelconvert::AllocBytes(streamBytes));
-    if (!stream) throw static_cast<int>(IMG_NO_MEMORY);
+    if (!stream) Fail(IMG_NO_MEMORY);
     // A stream cut off by the end of the file does not decode.
     if (Read(stream.get(), static_cast<UINT>(streamBytes)) != static_cast<UINT>(streamBytes)) {
-      throw 0;
+      Fail(0);
     }
     Close();
-    if (!DecodeThumbnail(stream.get(), streamBytes, image)) throw 0;
+    if (!DecodeThumbnail(stream.get(), streamBytes, image)) Fail(0);
     if (info) {
       info->marker = 0xFFE5;
       info->length = static_cast<WORD>(length);
@@ -251,7 +255,7 @@ int CEFFFile::LoadThumbnail(const std::string& path, int index, CImage* image,
 
 int CEFFFile::DecodeThumbnail(const BYTE* data, int length, CImage* image) {
   return imagefile::RunDecode(image, [&] {
-    if (!data || length <= 0) throw 0;
+    if (!data || length <= 0) Fail(0);
     jpegstream::DecodedPicture picture =
         jpegstream::DecodeStream(jpegstream::MemorySource(data, length), 4);
     BuildImage(image, picture.pixels.get(), picture.width, picture.height);

@@ -4,9 +4,13 @@
 
 #include "ImageProcessing/EFFFile.h"
 #include "ImageProcessing/Image.h"
+#include "ImageProcessing/ImageFailure.h"
 #include "ImageProcessing/ImageFileSteps.h"
 #include "ImageProcessing/JpegStreamIO.h"
 #include "foundation/Check.h"
+
+using imagefile::Fail;
+using imagefile::Require;
 
 using pixelconvert::PageBuffer;
 
@@ -28,23 +32,23 @@ void CEFFFile::WriteFile(const std::string& path, const BYTE* rows, const BYTE* 
 
 int CEFFFile::SaveQuality(const std::string& path, CImage* image, int sampling, int quality) {
   const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
-    NullCheck(image, 0, __FILE__, __LINE__);
-    BoolCheck(image->IsValid(), 0, __FILE__, __LINE__);
+    Require(image != nullptr, 0);
+    Require(image->IsValid(), 0);
     CImage copy;
-    BoolCheck(copy.CopyFrom(image), 0, __FILE__, __LINE__);
+    Require(copy.CopyFrom(image), 0);
     // After the flips the first row in memory is the picture's top row, in pixels and mask.
-    BoolCheck(copy.FlipVertical(), 0, __FILE__, __LINE__);
+    Require(copy.FlipVertical(), 0);
     if (copy.HasMask()) {
-      BoolCheck(copy.GetMask()->FlipVertical(), 0, __FILE__, __LINE__);
+      Require(copy.GetMask()->FlipVertical(), 0);
     } else {
-      BoolCheck(copy.CreateMask(), 0, __FILE__, __LINE__);
+      Require(copy.CreateMask(), 0);
     }
     const int width = copy.GetWidth();
     const int height = copy.GetHeight();
     PageBuffer rows = imagefile::PackedRows24(copy);
     PageBuffer plane(copy.GetMaskPlane());
-    if (!plane) throw static_cast<int>(IMG_READ_ERROR);
-    if (!SwapRedBlueRows(rows.get(), 3 * width, height)) throw 0;
+    if (!plane) Fail(IMG_READ_ERROR);
+    if (!SwapRedBlueRows(rows.get(), 3 * width, height)) Fail(0);
     WriteFile(path, rows.get(), plane.get(), width, height, sampling, quality);
   });
   Close();
@@ -54,15 +58,15 @@ int CEFFFile::SaveQuality(const std::string& path, CImage* image, int sampling, 
 int CEFFFile::SaveRawQuality(const std::string& path, const BYTE* pixels, const BYTE* maskPlane,
                              int width, int height, int sampling, int quality) {
   const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
-    NullCheck(pixels, 0, __FILE__, __LINE__);
+    Require(pixels != nullptr, 0);
     // A size the encoder refuses, checked before the band buffers are sized from it.
-    BoolCheck(IsImageSizeAllowed(width, height), 0, __FILE__, __LINE__);
+    Require(IsImageSizeAllowed(width, height), 0);
     // The rows go to the encoder one band at a time, turned top-down and into R, G, B on the
     // way, so a page-sized canvas is never copied whole.
     const int band = jpegstream::kBandRows;
     PageBuffer rgb(pixelconvert::AllocBytes(std::int64_t{width} * 3 * band));
     PageBuffer mask(pixelconvert::AllocBytes(std::int64_t{width} * band));
-    if (!rgb || !mask) throw static_cast<int>(IMG_READ_ERROR);
+    if (!rgb || !mask) Fail(IMG_READ_ERROR);
     JpegEncodeParams params;
     params.width = width;
     params.height = height;

@@ -7,15 +7,13 @@
 #include <mutex>
 #include <utility>
 
+#include "ImageProcessing/ImageFailure.h"
 #include "foundation/Check.h"
 #include "foundation/MemoryBlock.h"
 
+using imagefile::Require;
+
 namespace {
-
-constexpr const char* kFile = "ImageProcessing/Image";
-
-void Null(const void* p, int line) { NullCheck(p, 0, kFile, line); }
-void Bool(long long v, int line) { BoolCheck(v, 0, kFile, line); }
 
 // w * h * bytes as an allocation size, 0 when it does not fit an int.
 int BufferSize(int w, int h, int bytes) {
@@ -59,23 +57,23 @@ int CImage::CreateDIB(int cx, int cy, int bitsPerPixel, int paletteCount, const 
   HDC screen = ::GetDC(nullptr);
   BITMAPINFO* header = nullptr;
   try {
-    Null(screen, __LINE__);
+    Require(screen != nullptr, 0);
     m_hDC = CreateCompatibleDC(screen);
-    Null(m_hDC, __LINE__);
+    Require(m_hDC != nullptr, 0);
     bool withPalette = bitsPerPixel <= 8 && paletteCount > 0;
     header = BuildBitmapInfo(cx, cy, bitsPerPixel, withPalette ? palette : nullptr,
                              withPalette ? paletteCount : 0);
-    Null(header, __LINE__);
+    Require(header != nullptr, 0);
     void* bits = nullptr;
     m_hBitmap = CreateDIBSection(screen, header, DIB_RGB_COLORS, &bits, nullptr, 0);
-    Null(m_hBitmap, __LINE__);
+    Require(m_hBitmap != nullptr, 0);
     FreeVirtualMemory(header);
     header = nullptr;
     m_hPrevObject = ::SelectObject(m_hDC, m_hBitmap);
-    Null(m_hPrevObject, __LINE__);
+    Require(m_hPrevObject != nullptr, 0);
     RECT all{0, 0, cx, cy};
     ::FillRect(m_hDC, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    m_pMask = new CImage;
+    m_pMask = std::make_unique<CImage>();
     ReleaseDC(nullptr, screen);
     return 1;
   } catch (int) {
@@ -92,13 +90,13 @@ int CImage::CreateCompatible(int cx, int cy) {
   Release();
   HDC screen = ::GetDC(nullptr);
   try {
-    Null(screen, __LINE__);
+    Require(screen != nullptr, 0);
     m_hDC = CreateCompatibleDC(screen);
-    Null(m_hDC, __LINE__);
+    Require(m_hDC != nullptr, 0);
     m_hBitmap = CreateCompatibleBitmap(screen, cx, cy);
-    Null(m_hBitmap, __LINE__);
+    Require(m_hBitmap != nullptr, 0);
     m_hPrevObject = ::SelectObject(m_hDC, m_hBitmap);
-    Null(m_hPrevObject, __LINE__);
+    Require(m_hPrevObject != nullptr, 0);
     RECT all{0, 0, cx, cy};
     ::FillRect(m_hDC, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     ReleaseDC(nullptr, screen);
@@ -187,11 +185,7 @@ void CImage::Release() {
     m_hIcon = nullptr;
   }
   m_nResourceID = 0;
-  if (m_pMask) {
-    m_pMask->Release();
-    delete m_pMask;
-    m_pMask = nullptr;
-  }
+  m_pMask.reset();
   m_dcWrapper.reset();
 }
 
@@ -279,19 +273,19 @@ BYTE* CImage::GetBits24() {
   BYTE* bits = nullptr;
   try {
     header = static_cast<BITMAPINFO*>(AllocVirtualMemory(40 + 256 * 4));
-    Null(header, __LINE__);
+    Require(header != nullptr, 0);
     header->bmiHeader.biSize = 40;
     DeselectBitmap();
-    Bool(GetDIBits(m_hDC, m_hBitmap, 0, 0, nullptr, header, DIB_RGB_COLORS), __LINE__);
+    Require(GetDIBits(m_hDC, m_hBitmap, 0, 0, nullptr, header, DIB_RGB_COLORS), 0);
     int w = header->bmiHeader.biWidth, h = header->bmiHeader.biHeight;
     long long size = static_cast<long long>(WidthBytes(3 * w)) * h;
-    Bool(size > 0 && size <= INT_MAX, __LINE__);
+    Require(size > 0 && size <= INT_MAX, 0);
     header->bmiHeader.biBitCount = 24;
     header->bmiHeader.biCompression = BI_RGB;
     header->bmiHeader.biSizeImage = static_cast<DWORD>(size);
     bits = static_cast<BYTE*>(AllocVirtualMemory(static_cast<int>(size)));
-    Null(bits, __LINE__);
-    Bool(GetDIBits(m_hDC, m_hBitmap, 0, static_cast<UINT>(h), bits, header, DIB_RGB_COLORS), __LINE__);
+    Require(bits != nullptr, 0);
+    Require(GetDIBits(m_hDC, m_hBitmap, 0, static_cast<UINT>(h), bits, header, DIB_RGB_COLORS), 0);
     ::SelectObject(m_hDC, m_hBitmap);
     FreeVirtualMemory(header);
     return bits;
@@ -342,7 +336,7 @@ void CImage::DeselectBitmap() {
 }
 
 int CImage::CreateMask() {
-  if (!m_pMask) m_pMask = new CImage;
+  if (!m_pMask) m_pMask = std::make_unique<CImage>();
   if (!m_pMask->Create(GetWidth(), GetHeight())) return 0;
   m_pMask->FillRect(0, 0, GetWidth(), GetHeight(), RGB(0, 0, 0));
   return 1;

@@ -45,7 +45,7 @@ class CImage {
   int GetWidthBytes() const;
   BYTE* GetBits() const;
   CDC* GetDC();
-  CImage* GetMask() const { return m_pMask; }
+  CImage* GetMask() const { return m_pMask.get(); }
   BOOL HasMask() const { return m_pMask && m_pMask->IsValid(); }
   int GetResourceID() const { return m_nResourceID; }
   static int WidthBytes(int bytes);
@@ -165,6 +165,6 @@ class CImage {
   HGDIOBJ m_hPrevObject = nullptr;
   HICON m_hIcon = nullptr;
   int m_nResourceID = 0;
-  CImage* m_pMask = nullptr;
+  std::unique_ptr<CImage> m_pMask;
   std::unique_ptr<CDC> m_dcWrapper;
 };

@@ -8,8 +8,11 @@
 #include <cstring>
 #include <utility>
 
+#include "ImageProcessing/ImageFailure.h"
 #include "foundation/MemoryBlock.h"
 #include "platform/fs.h"
+
+using imagefile::Fail;
 
 namespace {
 
@@ -42,7 +45,7 @@ void ClearImageCancel() { g_imageCancel.store(0, std::memory_order_relaxed); }
 int QueryCanContinue() { return g_imageCancel.load(std::memory_order_relaxed) == 0 ? 1 : 0; }
 
 int CanContinue(const char* /*sourceFile*/, int /*line*/) {
-  if (!QueryCanContinue()) throw static_cast<int>(IMG_CANCELLED);
+  if (!QueryCanContinue()) Fail(IMG_CANCELLED);
   return 1;
 }
 

@@ -1,19 +1,22 @@
 // Putting decoded pixels into an image, at their own size or fitted to a target.
+#include "ImageProcessing/ImageFailure.h"
 #include "ImageProcessing/ImageFilePlacement.h"
 
 #include "ImageProcessing/Image.h"
 #include "ImageProcessing/ImageFile.h"
 #include "foundation/Units.h"
 
+using imagefile::Fail;
+
 namespace {
 
 // The image made at the picture's size from rows in its own (bottom-up) order.
 void PutRows(CImage* image, const BYTE* rows, int bitsPerPixel, int width, int height) {
   CanContinue(__FILE__, __LINE__);
-  if (!image || !image->Create(width, height)) throw static_cast<int>(IMG_CREATE_FAILED);
+  if (!image || !image->Create(width, height)) Fail(IMG_CREATE_FAILED);
   CanContinue(__FILE__, __LINE__);
   if (image->SetBits(0, height, bitsPerPixel, rows) <= 0) {
-    throw static_cast<int>(IMG_CREATE_FAILED);
+    Fail(IMG_CREATE_FAILED);
   }
 }
 
@@ -31,9 +34,9 @@ RECT StretchRowsFitted(CImage* image, const BYTE* rows, int bitsPerPixel, int wi
   int left = 0;
   int top = 0;
   if (fitSize) {
-    if (!image->Create(cx, cy)) throw static_cast<int>(IMG_CREATE_FAILED);
+    if (!image->Create(cx, cy)) Fail(IMG_CREATE_FAILED);
   } else {
-    if (!image->Create(targetWidth, targetHeight)) throw static_cast<int>(IMG_CREATE_FAILED);
+    if (!image->Create(targetWidth, targetHeight)) Fail(IMG_CREATE_FAILED);
     image->FillRectLTRB(0, 0, targetWidth, targetHeight, background);
     left = r.left;
     top = r.top;
@@ -41,14 +44,14 @@ RECT StretchRowsFitted(CImage* image, const BYTE* rows, int bitsPerPixel, int wi
   CanContinue(__FILE__, __LINE__);
   if (image->StretchBits(left, top, cx, cy, 0, 0, width, height, bitsPerPixel, width, height,
                          rows, SRCCOPY) <= 0) {
-    throw static_cast<int>(IMG_CREATE_FAILED);
+    Fail(IMG_CREATE_FAILED);
   }
   return RECT{left, top, left + cx, top + cy};
 }
 
 void FlipUpright(CImage* image) {
   CanContinue(__FILE__, __LINE__);
-  if (!image->FlipVertical()) throw static_cast<int>(IMG_CREATE_FAILED);
+  if (!image->FlipVertical()) Fail(IMG_CREATE_FAILED);
 }
 
 }  // namespace
@@ -61,7 +64,7 @@ void CImageFile::PutPixelsFitted(CImage* image, const BYTE* pixels, int width, i
                                  int targetWidth, int targetHeight, double* outScale,
                                  COLORREF background, BOOL fitSize) {
   if (outScale) *outScale = 1.0;
-  if (!image) throw static_cast<int>(IMG_CREATE_FAILED);
+  if (!image) Fail(IMG_CREATE_FAILED);
   if (fitSize && targetWidth >= width && targetHeight >= height) {
     PutPixels(image, pixels, width, height);
     return;
@@ -76,7 +79,7 @@ void PutTopDownRows(CImage* image, BYTE* rows, int bitsPerPixel, int width, int 
   CanContinue(__FILE__, __LINE__);
   const int stride = CImageFile::WidthBytes(width * (bitsPerPixel / 8));
   if (!CImageFile::FlipRows(rows, stride, height)) {
-    throw static_cast<int>(QueryCanContinue() ? IMG_CREATE_FAILED : IMG_CANCELLED);
+    Fail(QueryCanContinue() ? IMG_CREATE_FAILED : IMG_CANCELLED);
   }
   PutRows(image, rows, bitsPerPixel, width, height);
 }
@@ -90,7 +93,7 @@ RECT PutTopDownRowsFitted(CImage* image, const BYTE* rows, int bitsPerPixel, int
   } else {
     CanContinue(__FILE__, __LINE__);
     if (!image || targetWidth <= 0 || targetHeight <= 0) {
-      throw static_cast<int>(IMG_CREATE_FAILED);
+      Fail(IMG_CREATE_FAILED);
     }
     placed = StretchRowsFitted(image, rows, bitsPerPixel, width, height, targetWidth,
                                targetHeight, outScale, background, fitSize);

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "ImageProcessing/Image.h"
+#include "ImageProcessing/ImageFailure.h"
+
+using imagefile::Fail;
 
 namespace imagefile {
 
@@ -35,14 +38,14 @@ void CancelOverLimit(const int* maxSize, std::int64_t width, std::int64_t height
                      double* outScale) {
   if (!ExceedsLimit(maxSize, width, height)) return;
   ReportSize(outSize, outScale, width, height);
-  throw static_cast<int>(IMG_CANCELLED);
+  Fail(IMG_CANCELLED);
 }
 
 void HandOutPixels(pixelconvert::PageBuffer& pixels, int width, int height, BYTE** pixelsOut,
                    BYTE** maskPlane, int* outSize) {
   if (maskPlane) {
     BYTE* plane = CImageFile::ExtractAlphaPlane(pixels.get(), 4 * width, height);
-    if (!plane) throw static_cast<int>(IMG_NO_MEMORY);
+    if (!plane) Fail(IMG_NO_MEMORY);
     *maskPlane = plane;
   }
   outSize[0] = width;
@@ -54,11 +57,11 @@ pixelconvert::PageBuffer PackedRows24(CImage& image) {
   const int width = image.GetWidth();
   const int height = image.GetHeight();
   pixelconvert::PageBuffer rows(image.GetBits24());
-  if (!rows) throw static_cast<int>(IMG_READ_ERROR);
+  if (!rows) Fail(IMG_READ_ERROR);
   const int stride = CImageFile::WidthBytes(3 * width);
   if (stride != 3 * width) {
     BYTE* packed = CImageFile::PackRows(rows.get(), 3 * width, stride, height, TRUE);
-    if (!packed) throw static_cast<int>(IMG_READ_ERROR);
+    if (!packed) Fail(IMG_READ_ERROR);
     rows.release();  // freed by PackRows
     rows.reset(packed);
   }

@@ -1,5 +1,4 @@
 // Loading pictures into an image, the reader chosen by the file's extension.
-#include <cctype>
 #include <memory>
 #include <string>
 
@@ -10,24 +9,12 @@
 #include "ImageProcessing/TGAFile.h"
 #include "ImageProcessing/TIFFFile.h"
 #include "foundation/Paths.h"
+#include "platform/AsciiCase.h"
 
 namespace {
 
-bool EqualsAsciiNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
-// The extension begins with prefix (compared without regard to case).
-bool StartsWithNoCase(const std::string& extension, const std::string& prefix) {
-  return extension.size() >= prefix.size() &&
-         EqualsAsciiNoCase(extension.substr(0, prefix.size()), prefix);
-}
+using ascii::EqualsNoCase;
+using ascii::StartsWithNoCase;
 
 enum class Reader { kJpeg, kBmp, kTiff, kEff, kTarga, kNotAvailable, kUnsupported };
 
@@ -48,11 +35,11 @@ Reader ReaderForLoad(const std::string& path, bool withTarga) {
 // The raw-read table compares the whole extension.
 Reader ReaderForRaw(const std::string& path) {
   const std::string ext = GetFileExtension(path);
-  if (EqualsAsciiNoCase(ext, ".jpg") || EqualsAsciiNoCase(ext, ".jpeg")) return Reader::kJpeg;
-  if (EqualsAsciiNoCase(ext, ".bmp")) return Reader::kBmp;
-  if (EqualsAsciiNoCase(ext, ".tif") || EqualsAsciiNoCase(ext, ".tiff")) return Reader::kTiff;
-  if (EqualsAsciiNoCase(ext, ".eff")) return Reader::kEff;
-  if (EqualsAsciiNoCase(ext, ".ef2")) return Reader::kNotAvailable;
+  if (EqualsNoCase(ext, ".jpg") || EqualsNoCase(ext, ".jpeg")) return Reader::kJpeg;
+  if (EqualsNoCase(ext, ".bmp")) return Reader::kBmp;
+  if (EqualsNoCase(ext, ".tif") || EqualsNoCase(ext, ".tiff")) return Reader::kTiff;
+  if (EqualsNoCase(ext, ".eff")) return Reader::kEff;
+  if (EqualsNoCase(ext, ".ef2")) return Reader::kNotAvailable;
   return Reader::kUnsupported;
 }
 

@@ -1,18 +1,12 @@
 // Building an image and its mask from raw 32-bit pixels whose fourth byte is the transparency.
 #include "ImageProcessing/Image.h"
+#include "ImageProcessing/ImageFailure.h"
 #include "ImageProcessing/ImageFile.h"
 #include "ImageProcessing/PixelConvert.h"
 #include "foundation/Units.h"
 
+using imagefile::Require;
 using pixelconvert::PageBuffer;
-
-namespace {
-
-void Require(bool condition, int code) {
-  if (!condition) throw code;
-}
-
-}  // namespace
 
 int CImage::SetFromBGRA(const BYTE* pixels, int width, int height, const int* targetSize,
                         double* scaleOut, COLORREF background, BOOL fitSize) {

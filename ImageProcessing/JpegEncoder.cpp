@@ -16,7 +16,7 @@
 
 namespace {
 
-using jpegtables::HuffmanSpec;
+using jpegtables::DhtHuffmanTable;
 
 struct HuffCode {
   std::uint32_t code = 0;
@@ -71,7 +71,7 @@ void BuildQuantTables(EncoderState& s, int quality) {
   for (int t = 0; t < 3; ++t) jpegdct::BuildQuantDivisors(s.quant[t], s.divisors[t]);
 }
 
-void BuildHuffTable(const HuffmanSpec& huff, HuffTable& table) {
+void BuildHuffTable(const DhtHuffmanTable& huff, HuffTable& table) {
   std::uint16_t codes[256];
   std::uint8_t lengths[256];
   table = HuffTable{};
@@ -100,7 +100,7 @@ void Put16(BYTE*& p, int v) {
   *p++ = static_cast<BYTE>(v & 0xFF);
 }
 
-void WriteDht(BYTE*& p, int classAndId, const HuffmanSpec& huff) {
+void WriteDht(BYTE*& p, int classAndId, const DhtHuffmanTable& huff) {
   *p++ = static_cast<BYTE>(classAndId);
   std::memcpy(p, huff.counts, 16);
   p += 16;

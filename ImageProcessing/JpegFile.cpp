@@ -1,5 +1,6 @@
 // Reading JPEG files: the start-of-image probe, libjpeg for one and three components, the own
 // decoder for four, and the images made from the decoded rows.
+#include "ImageProcessing/ImageFailure.h"
 #include "ImageProcessing/JpegFile.h"
 
 #include <csetjmp>
@@ -17,6 +18,9 @@
 #include "ImageProcessing/JpegStreamIO.h"
 #include "foundation/Check.h"
 #include "platform/fs.h"
+
+using imagefile::Fail;
+using imagefile::Require;
 
 using pixelconvert::PageBuffer;
 
@@ -161,14 +165,14 @@ struct StreamCloser {
 
 void CJpegFile::ReadPicture(const std::string& path, Decoded& picture, const int* maxSize,
                             int* outSize, double* outScale) {
-  if (!FileExists(path)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
+  if (!FileExists(path)) Fail(IMG_FILE_NOT_FOUND);
   // One descriptor, opened by the read policy, serves the probe, libjpeg and the own decoder.
   std::unique_ptr<std::FILE, StreamCloser> stream(fs::OpenStreamForReading(path));
-  if (!stream) throw static_cast<int>(IMG_OPEN_FAILED);
+  if (!stream) Fail(IMG_OPEN_FAILED);
   BYTE probe[2] = {0, 0};
   const std::size_t got = std::fread(probe, 1, 2, stream.get());
-  if (got != 2 || probe[0] != 0xFF || probe[1] != 0xD8) throw static_cast<int>(IMG_UNSUPPORTED);
-  if (std::fseek(stream.get(), 0, SEEK_SET) != 0) throw static_cast<int>(IMG_READ_ERROR);
+  if (got != 2 || probe[0] != 0xFF || probe[1] != 0xD8) Fail(IMG_UNSUPPORTED);
+  if (std::fseek(stream.get(), 0, SEEK_SET) != 0) Fail(IMG_READ_ERROR);
 
   LibjpegOutcome outcome;
   DecodeWithLibjpeg(stream.get(), maxSize, outSize, outScale, &outcome);
@@ -179,10 +183,10 @@ void CJpegFile::ReadPicture(const std::string& path, Decoded& picture, const int
     picture.height = outcome.height;
     return;
   }
-  if (outcome.code != kFourComponentPath) throw outcome.code;
+  if (outcome.code != kFourComponentPath) Fail(outcome.code);
 
   // libjpeg only read the header; the own decoder reads the stream from its start.
-  if (std::fseek(stream.get(), 0, SEEK_SET) != 0) throw static_cast<int>(IMG_READ_ERROR);
+  if (std::fseek(stream.get(), 0, SEEK_SET) != 0) Fail(IMG_READ_ERROR);
   std::FILE* f = stream.get();
   jpegstream::DecodedPicture decoded = jpegstream::DecodeStream(
       [f](BYTE* buffer, int size) {
@@ -201,27 +205,27 @@ BYTE* CJpegFile::PaddedRows(Decoded& picture) {
   BYTE* packed = nullptr;
   if (picture.kind == Decoded::kFourComponents) {
     PageBuffer bgr(pixelconvert::AllocBytes(std::int64_t{width} * height * 3));
-    if (!bgr) throw static_cast<int>(IMG_NO_MEMORY);
-    if (!CMYKToBGR(picture.rows.get(), bgr.get(), width * height * 4)) throw 0;
+    if (!bgr) Fail(IMG_NO_MEMORY);
+    if (!CMYKToBGR(picture.rows.get(), bgr.get(), width * height * 4)) Fail(0);
     picture.rows.reset();
     packed = bgr.release();
   } else {
     if (picture.kind == Decoded::kRgb) {
-      if (!SwapRedBlueRows(picture.rows.get(), width * 3, height)) throw 0;
+      if (!SwapRedBlueRows(picture.rows.get(), width * 3, height)) Fail(0);
     }
     packed = picture.rows.release();
   }
   BYTE* padded = AlignRows(packed, width * 3, height, TRUE);
   if (!padded) {
     FreeVirtualMemory(packed);
-    throw static_cast<int>(IMG_NO_MEMORY);
+    Fail(IMG_NO_MEMORY);
   }
   return padded;
 }
 
 int CJpegFile::Load(const std::string& path, CImage* image) {
   const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
-    NullCheck(image, 0, __FILE__, __LINE__);
+    Require(image != nullptr, 0);
     Decoded picture;
     ReadPicture(path, picture, nullptr, nullptr, nullptr);
     PageBuffer rows(PaddedRows(picture));
@@ -236,7 +240,7 @@ int CJpegFile::LoadFitted(const std::string& path, CImage* image, int targetWidt
                           int targetHeight, int* outSize, double* outScale, COLORREF background,
                           BOOL fitSize, const int* maxSize) {
   const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
-    NullCheck(image, 0, __FILE__, __LINE__);
+    Require(image != nullptr, 0);
     Decoded picture;
     ReadPicture(path, picture, maxSize, outSize, outScale);
     const int width = picture.width;
@@ -254,8 +258,8 @@ int CJpegFile::LoadFitted(const std::string& path, CImage* image, int targetWidt
 int CJpegFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, int* outSize,
                        const int* maxSize) {
   const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
-    NullCheck(pixels, 0, __FILE__, __LINE__);
-    NullCheck(outSize, 0, __FILE__, __LINE__);
+    Require(pixels != nullptr, 0);
+    Require(outSize != nullptr, 0);
     Decoded picture;
     ReadPicture(path, picture, maxSize, outSize, nullptr);
     const int width = picture.width;
@@ -272,14 +276,14 @@ int CJpegFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane,
         converted = CMYKToBGRX(picture.rows.get(), width * 4, height, TRUE);
         break;
     }
-    if (!converted) throw static_cast<int>(IMG_NO_MEMORY);
+    if (!converted) Fail(IMG_NO_MEMORY);
     picture.rows.release();  // freed by the conversion
     PageBuffer out(converted);
-    if (!FlipRows(out.get(), width * 4, height)) throw 0;
+    if (!FlipRows(out.get(), width * 4, height)) Fail(0);
     PageBuffer plane;
     if (maskPlane) {
       plane.reset(pixelconvert::AllocBytes(std::int64_t{width} * height));
-      if (!plane) throw static_cast<int>(IMG_NO_MEMORY);
+      if (!plane) Fail(IMG_NO_MEMORY);
     }
     *pixels = out.release();
     if (maskPlane) *maskPlane = plane.release();

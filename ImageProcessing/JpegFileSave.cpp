@@ -3,10 +3,14 @@
 #include <cstdint>
 
 #include "ImageProcessing/Image.h"
+#include "ImageProcessing/ImageFailure.h"
 #include "ImageProcessing/ImageFileSteps.h"
 #include "ImageProcessing/JpegFile.h"
 #include "ImageProcessing/JpegStreamIO.h"
 #include "foundation/Check.h"
+
+using imagefile::Fail;
+using imagefile::Require;
 
 using pixelconvert::PageBuffer;
 
@@ -33,16 +37,16 @@ int CJpegFile::SaveRaw(const std::string& path, const BYTE* pixels, const BYTE* 
 
 int CJpegFile::SaveQuality(const std::string& path, CImage* image, int sampling, int quality) {
   const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
-    NullCheck(image, 0, __FILE__, __LINE__);
-    BoolCheck(image->IsValid(), 0, __FILE__, __LINE__);
+    Require(image != nullptr, 0);
+    Require(image->IsValid(), 0);
     CImage copy;
-    BoolCheck(copy.CopyFrom(image), 0, __FILE__, __LINE__);
+    Require(copy.CopyFrom(image), 0);
     // After the flip the first row in memory is the picture's top row.
-    BoolCheck(copy.FlipVertical(), 0, __FILE__, __LINE__);
+    Require(copy.FlipVertical(), 0);
     const int width = copy.GetWidth();
     const int height = copy.GetHeight();
     PageBuffer rows = imagefile::PackedRows24(copy);
-    if (!SwapRedBlueRows(rows.get(), 3 * width, height)) throw 0;
+    if (!SwapRedBlueRows(rows.get(), 3 * width, height)) Fail(0);
     WriteRgbStream(*this, path, rows.get(), width, height, sampling, quality);
   });
   Close();
@@ -53,16 +57,16 @@ int CJpegFile::SaveRawQuality(const std::string& path, const BYTE* pixels,
                               const BYTE* /*maskPlane*/, int width, int height, int sampling,
                               int quality) {
   const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
-    NullCheck(pixels, 0, __FILE__, __LINE__);
+    Require(pixels != nullptr, 0);
     // A size the encoder refuses, checked before the copy is sized from it.
-    BoolCheck(IsImageSizeAllowed(width, height), 0, __FILE__, __LINE__);
+    Require(IsImageSizeAllowed(width, height), 0);
     const std::int64_t bytes = std::int64_t{width} * height * 4;
     PageBuffer copy(pixelconvert::AllocBytes(bytes));
-    if (!copy) throw static_cast<int>(IMG_READ_ERROR);
+    if (!copy) Fail(IMG_READ_ERROR);
     std::copy(pixels, pixels + bytes, copy.get());
-    if (!FlipRows(copy.get(), width * 4, height)) throw 0;
+    if (!FlipRows(copy.get(), width * 4, height)) Fail(0);
     PageBuffer rows(BGRXToRGB(copy.get(), width * 4, height, TRUE));
-    if (!rows) throw static_cast<int>(IMG_READ_ERROR);
+    if (!rows) Fail(IMG_READ_ERROR);
     copy.release();  // freed by the conversion
     WriteRgbStream(*this, path, rows.get(), width, height, sampling, quality);
   });

@@ -5,13 +5,14 @@
 #include <cstring>
 #include <memory>
 
+#include "ImageProcessing/ImageFailure.h"
 #include "ImageProcessing/JpegDecoder.h"
+
+using imagefile::Fail;
 
 namespace jpegstream {
 
 namespace {
-
-[[noreturn]] void Fail(int code) { throw code; }
 
 // Resets the thread's decoding context on every way out, so a stopped decode holds nothing.
 struct DecoderReset {
@@ -132,7 +133,7 @@ void WriteStreamBands(CImageFile& file, const std::string& path, const JpegEncod
   }
   // Without the commit the new file is gone and the old one is as it was.
   file.Close();
-  if (code != IMG_OK) throw code;
+  if (code != IMG_OK) Fail(code);
 }
 
 void WriteStream(CImageFile& file, const std::string& path, const JpegEncodeParams& params,

@@ -15,15 +15,15 @@ extern const std::uint8_t kChrominanceQuant[64];
 extern const std::uint8_t kUnitQuant[64];
 
 // A Huffman table as stored in a DHT segment: code counts per length 1..16, then the symbols.
-struct HuffmanSpec {
+struct DhtHuffmanTable {
   std::uint8_t counts[16];
   const std::uint8_t* symbols;
   int symbolCount;
 };
-extern const HuffmanSpec kLuminanceDc;
-extern const HuffmanSpec kChrominanceDc;
-extern const HuffmanSpec kLuminanceAc;
-extern const HuffmanSpec kChrominanceAc;
+extern const DhtHuffmanTable kLuminanceDc;
+extern const DhtHuffmanTable kChrominanceDc;
+extern const DhtHuffmanTable kLuminanceAc;
+extern const DhtHuffmanTable kChrominanceAc;
 
 // Scales a base table by quality 1..100 (natural order in, natural order out, values 1..255).
 void ScaleQuantTable(const std::uint8_t base[64], int quality, std::uint8_t out[64]);

@@ -5,10 +5,13 @@
 #include <cstring>
 
 #include "ImageProcessing/Image.h"
+#include "ImageProcessing/ImageFailure.h"
 #include "foundation/Check.h"
 #include "foundation/MemoryBlock.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/GdiObject.h"
+
+using imagefile::Require;
 
 namespace {
 
@@ -16,9 +19,6 @@ namespace {
 // canvas size.
 constexpr int kBandRows = 64;
 constexpr int kTileSide = 64;
-
-void Check(const void* value, int line) { NullCheck(value, 0, __FILE__, line); }
-void Check(long long value, int line) { BoolCheck(value, 0, __FILE__, line); }
 
 std::size_t RowBytes(int width) { return static_cast<std::size_t>(width) * 4; }
 
@@ -30,17 +30,17 @@ BYTE* CanvasRow(BYTE* pixels, int width, int height, int y) {
 // The screen-compatible memory context a band or tile is drawn on.
 HDC CreateBandContext() {
   HDC screen = ::GetDC(nullptr);
-  Check(screen, __LINE__);
+  Require(screen, 0);
   HDC dc = CreateCompatibleDC(screen);
   ReleaseDC(nullptr, screen);
-  Check(dc, __LINE__);
+  Require(dc, 0);
   return dc;
 }
 
 // A page-allocated 32-bit header, freed when the holder goes.
 struct Header {
   Header(int width, int height) : info(CImage::BuildBitmapInfo(width, height, 32, nullptr, 0)) {
-    Check(info, __LINE__);
+    Require(info, 0);
   }
   ~Header() { FreeVirtualMemory(info); }
   Header(const Header&) = delete;
@@ -54,9 +54,9 @@ void OpenBandBitmap(const BITMAPINFO* info, HDC* dc, HBITMAP* bitmap, HGDIOBJ* p
   *dc = CreateBandContext();
   void* bits = nullptr;
   *bitmap = CreateDIBSection(*dc, info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  Check(*bitmap, __LINE__);
+  Require(*bitmap, 0);
   *previous = ::SelectObject(*dc, *bitmap);
-  Check(*previous, __LINE__);
+  Require(*previous, 0);
 }
 
 // The tile cut to the canvas; false when nothing of it is left.
@@ -75,12 +75,12 @@ CLargeImage::~CLargeImage() { Release(); }
 int CLargeImage::Create(int cx, int cy) {
   Release();
   try {
-    Check(cx > 0 && cy > 0, __LINE__);
+    Require(cx > 0 && cy > 0, 0);
     const std::int64_t bytes = std::int64_t{cx} * cy * 4;
-    Check(bytes <= INT32_MAX, __LINE__);
-    m_pBits = static_cast<BYTE*>(AllocVirtualMemory(static_cast<int>(bytes)));
-    Check(m_pBits, __LINE__);
-    std::memset(m_pBits, 0xFF, static_cast<std::size_t>(bytes));
+    Require(bytes <= INT32_MAX, 0);
+    m_pBits.reset(static_cast<BYTE*>(AllocVirtualMemory(static_cast<int>(bytes))));
+    Require(m_pBits != nullptr, 0);
+    std::memset(m_pBits.get(), 0xFF, static_cast<std::size_t>(bytes));
     m_nWidth = cx;
     m_nHeight = cy;
     return 1;
@@ -92,31 +92,29 @@ int CLargeImage::Create(int cx, int cy) {
 
 void CLargeImage::Release() {
   EndBand();
-  delete m_pMask;  // releases its own canvas (and any mask of it)
-  m_pMask = nullptr;
-  if (m_pBits) FreeVirtualMemory(m_pBits);
-  m_pBits = nullptr;
+  m_pMask.reset();  // releases its own canvas (and any mask of it)
+  m_pBits.reset();
   m_nWidth = 0;
   m_nHeight = 0;
 }
 
 int CLargeImage::CreateMask() {
-  if (!m_pMask) m_pMask = new CLargeImage;
+  if (!m_pMask) m_pMask = std::make_unique<CLargeImage>();
   if (!m_pMask->Create(m_nWidth, m_nHeight)) return 0;
   return m_pMask->FillRect(0, 0, m_nWidth, m_nHeight, RGB(0, 0, 0));
 }
 
 int CLargeImage::SetMaskFromColorKey(const CLargeImage* source, COLORREF key) {
   try {
-    Check(source, __LINE__);
-    Check(source->IsValid() && IsValid(), __LINE__);
-    Check(source->m_nWidth == m_nWidth && source->m_nHeight == m_nHeight, __LINE__);
-    Check(m_pMask && m_pMask->IsValid(), __LINE__);
-    Check(m_pMask->m_nWidth == m_nWidth && m_pMask->m_nHeight == m_nHeight, __LINE__);
+    Require(source, 0);
+    Require(source->IsValid() && IsValid(), 0);
+    Require(source->m_nWidth == m_nWidth && source->m_nHeight == m_nHeight, 0);
+    Require(m_pMask && m_pMask->IsValid(), 0);
+    Require(m_pMask->m_nWidth == m_nWidth && m_pMask->m_nHeight == m_nHeight, 0);
     const BYTE blue = GetBValue(key), green = GetGValue(key), red = GetRValue(key);
     const std::size_t count = static_cast<std::size_t>(m_nWidth) * m_nHeight;
-    const BYTE* s = source->m_pBits;
-    BYTE* m = m_pMask->m_pBits;
+    const BYTE* s = source->m_pBits.get();
+    BYTE* m = m_pMask->m_pBits.get();
     for (std::size_t i = 0; i < count; ++i, s += 4, m += 4)
       m[2] = (s[0] == blue && s[1] == green && s[2] == red) ? 255 : 0;
     return 1;
@@ -130,7 +128,7 @@ BYTE* CLargeImage::GetMaskPlane() const {
   const std::int64_t count = std::int64_t{m_pMask->m_nWidth} * m_pMask->m_nHeight;
   auto* plane = static_cast<BYTE*>(AllocVirtualMemory(static_cast<int>(count)));
   if (!plane) return nullptr;
-  const BYTE* m = m_pMask->m_pBits;
+  const BYTE* m = m_pMask->m_pBits.get();
   for (std::int64_t i = 0; i < count; ++i) plane[i] = m[4 * i + 2];
   return plane;
 }
@@ -168,9 +166,9 @@ int CLargeImage::OpenBand(int firstRow, int rowCount, int width, int height, BYT
     OpenBandBitmap(header.info, &m_hBandDC, &m_hBandBitmap, &m_hPrevObject);
     // The band's rows start at buffer row height - n - f, counted from the bottom.
     const BYTE* first = pixels + static_cast<std::size_t>(height - n - f) * RowBytes(width);
-    Check(SetDIBits(m_hBandDC, m_hBandBitmap, 0, static_cast<UINT>(n), first, header.info,
-                    DIB_RGB_COLORS) == n,
-          __LINE__);
+    Require(SetDIBits(m_hBandDC, m_hBandBitmap, 0, static_cast<UINT>(n), first, header.info,
+                      DIB_RGB_COLORS) == n,
+            0);
     return 1;
   } catch (int) {
     EndBand();
@@ -184,13 +182,13 @@ int CLargeImage::CloseBand(int firstRow, int rowCount, int width, int height, BY
   const int n = std::min(rowCount, height - f);
   if (n <= 0) return 1;
   try {
-    Check(m_hBandDC && m_hBandBitmap, __LINE__);
-    Check(m_hBandBitmap->Width() == width && m_hBandBitmap->Height() == n, __LINE__);
+    Require(m_hBandDC && m_hBandBitmap, 0);
+    Require(m_hBandBitmap->Width() == width && m_hBandBitmap->Height() == n, 0);
     Header header(width, n);
     BYTE* first = pixels + static_cast<std::size_t>(height - n - f) * RowBytes(width);
-    Check(GetDIBits(m_hBandDC, m_hBandBitmap, 0, static_cast<UINT>(n), first, header.info,
-                    DIB_RGB_COLORS) == n,
-          __LINE__);
+    Require(GetDIBits(m_hBandDC, m_hBandBitmap, 0, static_cast<UINT>(n), first, header.info,
+                      DIB_RGB_COLORS) == n,
+            0);
     return 1;
   } catch (int) {
     EndBand();
@@ -207,10 +205,10 @@ int CLargeImage::OpenTile(int x, int y, int cx, int cy, int width, int height, B
     OpenBandBitmap(tile.info, &m_hBandDC, &m_hBandBitmap, &m_hPrevObject);
     // The whole canvas is the source; its rows count from the bottom.
     Header canvas(width, height);
-    Check(SetDIBitsToDevice(m_hBandDC, 0, 0, static_cast<DWORD>(cx), static_cast<DWORD>(cy), x,
-                            height - y - cy, 0, static_cast<UINT>(height), pixels, canvas.info,
-                            DIB_RGB_COLORS) > 0,
-          __LINE__);
+    Require(SetDIBitsToDevice(m_hBandDC, 0, 0, static_cast<DWORD>(cx), static_cast<DWORD>(cy), x,
+                              height - y - cy, 0, static_cast<UINT>(height), pixels, canvas.info,
+                              DIB_RGB_COLORS) > 0,
+            0);
     return 1;
   } catch (int) {
     EndBand();
@@ -223,14 +221,14 @@ int CLargeImage::CloseTile(int x, int y, int cx, int cy, int width, int height, 
   if (!ClipTile(x, y, cx, cy, width, height)) return 1;
   BYTE* tileBits = nullptr;
   try {
-    Check(m_hBandDC && m_hBandBitmap, __LINE__);
-    Check(m_hBandBitmap->Width() == cx && m_hBandBitmap->Height() == cy, __LINE__);
+    Require(m_hBandDC && m_hBandBitmap, 0);
+    Require(m_hBandBitmap->Width() == cx && m_hBandBitmap->Height() == cy, 0);
     Header header(cx, cy);
     tileBits = static_cast<BYTE*>(AllocVirtualMemory(cx * cy * 4));
-    Check(tileBits, __LINE__);
-    Check(GetDIBits(m_hBandDC, m_hBandBitmap, 0, static_cast<UINT>(cy), tileBits, header.info,
-                    DIB_RGB_COLORS) == cy,
-          __LINE__);
+    Require(tileBits, 0);
+    Require(GetDIBits(m_hBandDC, m_hBandBitmap, 0, static_cast<UINT>(cy), tileBits, header.info,
+                      DIB_RGB_COLORS) == cy,
+            0);
     for (int r = 0; r < cy; ++r) {
       const BYTE* from = tileBits + static_cast<std::size_t>(cy - 1 - r) * RowBytes(cx);
       std::memcpy(CanvasRow(pixels, width, height, y + r) + RowBytes(x), from, RowBytes(cx));
@@ -265,13 +263,13 @@ int CLargeImage::FillRect(int x, int y, int cx, int cy, COLORREF colour) {
   int result = 1;
   const long long end = std::min<long long>(m_nHeight, static_cast<long long>(y) + cy);
   for (int b = std::max(y, 0); b < end; b += kBandRows) {
-    if (!OpenBand(b, kBandRows, m_nWidth, m_nHeight, m_pBits)) {
+    if (!OpenBand(b, kBandRows, m_nWidth, m_nHeight, m_pBits.get())) {
       result = 0;
       break;
     }
     RECT r{x, y - b, x + cx, y + cy - b};
     ::FillRect(m_hBandDC, &r, brush);
-    if (!CloseBand(b, kBandRows, m_nWidth, m_nHeight, m_pBits)) {
+    if (!CloseBand(b, kBandRows, m_nWidth, m_nHeight, m_pBits.get())) {
       result = 0;
       break;
     }
@@ -288,7 +286,7 @@ int CLargeImage::DrawText(const char* text, int count, const RECT* r, UINT forma
   const int right = std::min<int>(r->right, m_nWidth), bottom = std::min<int>(r->bottom, m_nHeight);
   for (int row = top; row < bottom; row += kTileSide) {
     for (int column = left; column < right; column += kTileSide) {
-      if (!OpenTile(column, row, kTileSide, kTileSide, m_nWidth, m_nHeight, m_pBits) ||
+      if (!OpenTile(column, row, kTileSide, kTileSide, m_nWidth, m_nHeight, m_pBits.get()) ||
           !m_hBandDC)
         continue;
       HGDIOBJ oldFont = m_hFont ? ::SelectObject(m_hBandDC, m_hFont) : nullptr;
@@ -301,7 +299,7 @@ int CLargeImage::DrawText(const char* text, int count, const RECT* r, UINT forma
       if (m_nBkMode != -1) ::SetBkMode(m_hBandDC, oldMode);
       if (m_bTextColorSet) ::SetTextColor(m_hBandDC, oldText);
       if (m_bBkColorSet) ::SetBkColor(m_hBandDC, oldBk);
-      CloseTile(column, row, kTileSide, kTileSide, m_nWidth, m_nHeight, m_pBits);
+      CloseTile(column, row, kTileSide, kTileSide, m_nWidth, m_nHeight, m_pBits.get());
     }
   }
   EndBand();

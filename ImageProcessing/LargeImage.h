@@ -5,8 +5,10 @@
 // a tile of 64 x 64 pixels) copied out of the buffer, drawn on and copied back. An optional
 // companion canvas of the same size holds the transparency in byte 2 of each pixel
 // (0 opaque, 255 transparent).
+#include <memory>
 #include <string>
 
+#include "ImageProcessing/PixelConvert.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/types.h"
 
@@ -25,8 +27,8 @@ class CLargeImage {
   int GetWidth() const { return m_nWidth; }
   int GetHeight() const { return m_nHeight; }
   // The pixel buffer (null when empty) and the mask canvas (null until CreateMask).
-  const BYTE* GetBits() const { return m_pBits; }
-  const CLargeImage* GetMask() const { return m_pMask; }
+  const BYTE* GetBits() const { return m_pBits.get(); }
+  const CLargeImage* GetMask() const { return m_pMask.get(); }
 
   // The mask canvas at this size, all black (opaque); 1 or 0.
   int CreateMask();
@@ -67,10 +69,10 @@ class CLargeImage {
   int CloseTile(int x, int y, int cx, int cy, int width, int height, BYTE* pixels);
   void EndBand();
 
-  BYTE* m_pBits = nullptr;
+  pixelconvert::PageBuffer m_pBits;  // page-allocated
   int m_nWidth = 0;
   int m_nHeight = 0;
-  CLargeImage* m_pMask = nullptr;
+  std::unique_ptr<CLargeImage> m_pMask;
   HDC m_hBandDC = nullptr;
   HBITMAP m_hBandBitmap = nullptr;
   HGDIOBJ m_hPrevObject = nullptr;

@@ -3,10 +3,13 @@
 
 #include "CUtilFilter/Resize.h"
 #include "ImageProcessing/EFFFile.h"
+#include "ImageProcessing/ImageFailure.h"
 #include "ImageProcessing/ImageFile.h"
 #include "ImageProcessing/LargeImage.h"
 #include "ImageProcessing/PixelConvert.h"
 #include "foundation/Units.h"
+
+using imagefile::Fail;
 
 using pixelconvert::PageBuffer;
 
@@ -17,7 +20,7 @@ constexpr int kResizeAreaAverage = 2;
 
 PageBuffer AllocPixels(int width, int height, int bytesPerPixel) {
   PageBuffer buffer(pixelconvert::AllocBytes(std::int64_t{width} * height * bytesPerPixel));
-  if (!buffer) throw static_cast<int>(IMG_READ_ERROR);
+  if (!buffer) Fail(IMG_READ_ERROR);
   return buffer;
 }
 
@@ -41,13 +44,13 @@ int CLargeImage::SaveEFF(const std::string& path, const int* maxSize, int* sizeO
       scaled = AllocPixels(width, height, 4);
       CanContinue(__FILE__, __LINE__);
       CResize resize;
-      resize.ExecuteBuffers(kResizeAreaAverage, m_pBits, m_nWidth, m_nHeight, scaled.get(), width,
+      resize.ExecuteBuffers(kResizeAreaAverage, m_pBits.get(), m_nWidth, m_nHeight, scaled.get(), width,
                             height);
       if (m_pMask) {
-        if (!m_pMask->IsValid()) throw static_cast<int>(IMG_READ_ERROR);
+        if (!m_pMask->IsValid()) Fail(IMG_READ_ERROR);
         CanContinue(__FILE__, __LINE__);
         PageBuffer scaledMask = AllocPixels(width, height, 4);
-        resize.ExecuteBuffers(kResizeAreaAverage, m_pMask->m_pBits, m_pMask->m_nWidth,
+        resize.ExecuteBuffers(kResizeAreaAverage, m_pMask->m_pBits.get(), m_pMask->m_nWidth,
                               m_pMask->m_nHeight, scaledMask.get(), width, height);
         plane = AllocPixels(width, height, 1);
         const std::int64_t count = std::int64_t{width} * height;
@@ -55,10 +58,10 @@ int CLargeImage::SaveEFF(const std::string& path, const int* maxSize, int* sizeO
       }
     } else if (m_pMask) {
       plane.reset(GetMaskPlane());
-      if (!plane) throw static_cast<int>(IMG_READ_ERROR);
+      if (!plane) Fail(IMG_READ_ERROR);
     }
     CEFFFile file;
-    result = file.SaveRawQuality(path, scaled ? scaled.get() : m_pBits, plane.get(), width,
+    result = file.SaveRawQuality(path, scaled ? scaled.get() : m_pBits.get(), plane.get(), width,
                                  height, sampling, quality);
     if (sizeOut) {
       sizeOut[0] = width;

@@ -1,5 +1,6 @@
 // Targa pictures. The whole file is read once; the header, the pixel count and the length
 // of the data are checked against each other before a pixel is taken.
+#include "ImageProcessing/ImageFailure.h"
 #include "ImageProcessing/TGAFile.h"
 
 #include <algorithm>
@@ -9,6 +10,9 @@
 #include "ImageProcessing/ImageFileSteps.h"
 #include "ImageProcessing/PixelConvert.h"
 #include "foundation/Check.h"
+
+using imagefile::Fail;
+using imagefile::Require;
 
 namespace {
 
@@ -52,7 +56,7 @@ bool DecodeRunLength(const BYTE* data, std::int64_t size, int bytesPerPixel, BYT
 void ToBottomUpLeftToRight(BYTE* pixels, int width, int height, int descriptor) {
   if (descriptor & kTopToBottom) {
     if (!CImageFile::FlipRows(pixels, width * 4, height)) {
-      throw static_cast<int>(QueryCanContinue() ? IMG_NO_MEMORY : IMG_CANCELLED);
+      Fail(QueryCanContinue() ? IMG_NO_MEMORY : IMG_CANCELLED);
     }
   }
   if (descriptor & kRightToLeft) {
@@ -67,12 +71,12 @@ void ToBottomUpLeftToRight(BYTE* pixels, int width, int height, int descriptor) 
 }  // namespace
 
 BYTE* CTargaFile::ReadWholeFile(const std::string& path, Header* header, std::int64_t* length) {
-  if (!FileExists(path)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
-  if (!Open(path, modeRead)) throw static_cast<int>(IMG_OPEN_FAILED);
+  if (!FileExists(path)) Fail(IMG_FILE_NOT_FOUND);
+  if (!Open(path, modeRead)) Fail(IMG_OPEN_FAILED);
   const std::int64_t size = GetLength();
-  if (size <= 0 || size > INT32_MAX) throw static_cast<int>(IMG_NO_MEMORY);
+  if (size <= 0 || size > INT32_MAX) Fail(IMG_NO_MEMORY);
   pixelconvert::PageBuffer file(pixelconvert::AllocBytes(size));
-  if (!file) throw static_cast<int>(IMG_NO_MEMORY);
+  if (!file) Fail(IMG_NO_MEMORY);
   std::int64_t done = 0;
   while (done < size) {
     CanContinue(__FILE__, __LINE__);
@@ -81,47 +85,47 @@ BYTE* CTargaFile::ReadWholeFile(const std::string& path, Header* header, std::in
     if (got == 0) break;
     done += got;
   }
-  if (done < kHeaderBytes) throw static_cast<int>(IMG_UNSUPPORTED);
+  if (done < kHeaderBytes) Fail(IMG_UNSUPPORTED);
   const BYTE* h = file.get();
   header->type = h[2];
   header->width = ReadShort(h + 12, FALSE);
   header->height = ReadShort(h + 14, FALSE);
   header->depth = h[16];
   header->descriptor = h[17];
-  if (h[0] != 0 || h[1] != 0) throw static_cast<int>(IMG_UNSUPPORTED);
+  if (h[0] != 0 || h[1] != 0) Fail(IMG_UNSUPPORTED);
   if (header->type != kTypeTrueColour && header->type != kTypeTrueColourRle) {
-    throw static_cast<int>(IMG_UNSUPPORTED);
+    Fail(IMG_UNSUPPORTED);
   }
-  if (header->depth != 24 && header->depth != 32) throw static_cast<int>(IMG_UNSUPPORTED);
+  if (header->depth != 24 && header->depth != 32) Fail(IMG_UNSUPPORTED);
   *length = done;
   return file.release();
 }
 
 BYTE* CTargaFile::DecodePixels(const BYTE* file, std::int64_t length, const Header& header) {
-  if (!IsImageSizeAllowed(header.width, header.height)) throw static_cast<int>(IMG_NO_MEMORY);
+  if (!IsImageSizeAllowed(header.width, header.height)) Fail(IMG_NO_MEMORY);
   const int bytesPerPixel = header.depth / 8;
   const std::int64_t pixels = std::int64_t{header.width} * header.height;
   const BYTE* data = file + kHeaderBytes;
   const std::int64_t dataBytes = length - kHeaderBytes;
   if (header.type == kTypeTrueColourRle) {
     pixelconvert::PageBuffer out(pixelconvert::AllocBytes(pixels * 4));
-    if (!out) throw static_cast<int>(IMG_NO_MEMORY);
+    if (!out) Fail(IMG_NO_MEMORY);
     CanContinue(__FILE__, __LINE__);
     if (!DecodeRunLength(data, dataBytes, bytesPerPixel, out.get(), pixels)) {
-      throw static_cast<int>(IMG_READ_ERROR);
+      Fail(IMG_READ_ERROR);
     }
     ToBottomUpLeftToRight(out.get(), header.width, header.height, header.descriptor);
     return out.release();
   }
   // A file shorter than its header promises is damaged.
-  if (dataBytes < pixels * bytesPerPixel) throw static_cast<int>(IMG_READ_ERROR);
+  if (dataBytes < pixels * bytesPerPixel) Fail(IMG_READ_ERROR);
   pixelconvert::PageBuffer out;
   if (bytesPerPixel == 3) {
     out.reset(BGRToBGRX(const_cast<BYTE*>(data), 3 * header.width, header.height, FALSE));
-    if (!out) throw static_cast<int>(IMG_NO_MEMORY);
+    if (!out) Fail(IMG_NO_MEMORY);
   } else {
     out.reset(pixelconvert::AllocBytes(pixels * 4));
-    if (!out) throw static_cast<int>(IMG_NO_MEMORY);
+    if (!out) Fail(IMG_NO_MEMORY);
     std::memcpy(out.get(), data, static_cast<std::size_t>(pixels * 4));
   }
   ToBottomUpLeftToRight(out.get(), header.width, header.height, header.descriptor);
@@ -133,8 +137,8 @@ int CTargaFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane
   pixelconvert::PageBuffer file;
   pixelconvert::PageBuffer converted;
   const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
-    NullCheck(outSize, 0, __FILE__, __LINE__);
-    NullCheck(pixels, 0, __FILE__, __LINE__);
+    Require(outSize != nullptr, 0);
+    Require(pixels != nullptr, 0);
     Header header;
     std::int64_t length = 0;
     file.reset(ReadWholeFile(path, &header, &length));
@@ -153,7 +157,7 @@ int CTargaFile::Load(const std::string& path, CImage* image) {
     pixelconvert::PageBuffer file(ReadWholeFile(path, &header, &length));
     // A 32-bit picture of no size fails where the image is made, as the image would.
     if (header.depth == 32 && (header.width <= 0 || header.height <= 0)) {
-      throw static_cast<int>(IMG_CREATE_FAILED);
+      Fail(IMG_CREATE_FAILED);
     }
     pixelconvert::PageBuffer pixels(DecodePixels(file.get(), length, header));
     file.reset();

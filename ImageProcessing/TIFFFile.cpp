@@ -1,5 +1,6 @@
 // TIFF pictures through libtiff. libtiff's messages are silenced: a damaged picture is reported
 // by the result code, never by text on the terminal.
+#include "ImageProcessing/ImageFailure.h"
 #include "ImageProcessing/TIFFFile.h"
 
 #include <tiffio.h>
@@ -12,6 +13,9 @@
 #include "ImageProcessing/PixelConvert.h"
 #include "foundation/Check.h"
 #include "platform/fs.h"
+
+using imagefile::Fail;
+using imagefile::Require;
 
 namespace {
 
@@ -86,9 +90,9 @@ bool DataFitsTheFile(TIFF* tif, std::uint64_t fileLength, uint16_t compression, 
 
 BYTE* CTiffFile::ReadRaster(const std::string& path, const int* maxSize, int* outSize,
                             double* outScale, int* width, int* height) {
-  if (!FileExists(path)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
+  if (!FileExists(path)) Fail(IMG_FILE_NOT_FOUND);
   std::unique_ptr<TIFF, TiffCloser> tif(OpenTiff(path));
-  if (!tif) throw static_cast<int>(IMG_OPEN_FAILED);
+  if (!tif) Fail(IMG_OPEN_FAILED);
 
   uint32_t w = 0;
   uint32_t h = 0;
@@ -96,7 +100,7 @@ BYTE* CTiffFile::ReadRaster(const std::string& path, const int* maxSize, int* ou
   uint16_t photometric = 0;
   if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w) ||
       !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h)) {
-    throw static_cast<int>(IMG_OPEN_FAILED);
+    Fail(IMG_OPEN_FAILED);
   }
   TIFFGetField(tif.get(), TIFFTAG_COMPRESSION, &compression);
   // Read for completeness; the RGBA conversion handles every interpretation itself.
@@ -104,22 +108,22 @@ BYTE* CTiffFile::ReadRaster(const std::string& path, const int* maxSize, int* ou
 
   imagefile::CancelOverLimit(maxSize, w, h, outSize, outScale);
   if (compression < COMPRESSION_NONE || compression > COMPRESSION_LZW) {
-    throw static_cast<int>(IMG_UNSUPPORTED);
+    Fail(IMG_UNSUPPORTED);
   }
-  if (!IsImageSizeAllowed(w, h)) throw static_cast<int>(IMG_NO_MEMORY);
+  if (!IsImageSizeAllowed(w, h)) Fail(IMG_NO_MEMORY);
   fs::FileInfo info;
   if (!fs::GetFileInfo(path, &info) || !DataFitsTheFile(tif.get(), info.size, compression, h)) {
-    throw static_cast<int>(IMG_READ_ERROR);
+    Fail(IMG_READ_ERROR);
   }
   const std::int64_t bytes = std::int64_t{4} * w * h;
   pixelconvert::PageBuffer raster(pixelconvert::AllocBytes(bytes));
-  if (!raster) throw static_cast<int>(IMG_NO_MEMORY);
+  if (!raster) Fail(IMG_NO_MEMORY);
   // 1: a damaged strip or tile fails the read instead of leaving grey rows.
   if (!TIFFReadRGBAImage(tif.get(), w, h, reinterpret_cast<uint32_t*>(raster.get()), 1)) {
-    throw static_cast<int>(IMG_READ_ERROR);
+    Fail(IMG_READ_ERROR);
   }
   if (!SwapRedBlue32(raster.get(), static_cast<int>(4 * w), static_cast<int>(h))) {
-    throw 0;
+    Fail(0);
   }
   *width = static_cast<int>(w);
   *height = static_cast<int>(h);
@@ -130,8 +134,8 @@ int CTiffFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane,
                        const int* maxSize) {
   pixelconvert::PageBuffer raster;
   const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
-    NullCheck(pixels, 0, __FILE__, __LINE__);
-    NullCheck(outSize, 0, __FILE__, __LINE__);
+    Require(pixels != nullptr, 0);
+    Require(outSize != nullptr, 0);
     int width = 0;
     int height = 0;
     raster.reset(ReadRaster(path, maxSize, outSize, nullptr, &width, &height));

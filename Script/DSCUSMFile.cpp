@@ -15,7 +15,7 @@
 #include "layout/LayoutManager.h"
 #include "platform/fs.h"
 #include "platform/fs_find.h"
-#include "platform/profile.h"
+#include "platform/Profile.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "foundation/Check.h"
 #include "foundation/Paths.h"
-#include "foundation/ShellServices.h"
+#include "foundation/FoundationServices.h"
 #include "foundation/Text.h"
 #include "platform/codepage.h"
-#include "platform/profile.h"
+#include "platform/Profile.h"
 
 namespace {
 

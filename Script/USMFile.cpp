@@ -13,7 +13,7 @@
 #include "foundation/TempFolders.h"
 #include "foundation/Text.h"
 #include "platform/fs.h"
-#include "platform/profile.h"
+#include "platform/Profile.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/AboutDlg.h"
 
-#include "foundation/ShellServices.h"
+#include "foundation/FoundationServices.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(kTemplateId, parent) {}
 

@@ -12,7 +12,7 @@
 #include "platform/codepage.h"
 #include "platform/fs.h"
 #include "platform/fs_find.h"
-#include "platform/settings.h"
+#include "platform/Settings.h"
 
 namespace {
 

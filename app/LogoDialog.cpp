@@ -7,7 +7,7 @@
 #include <QPainter>
 
 #include "dialogs/ImagePainting.h"
-#include "foundation/ShellServices.h"
+#include "foundation/FoundationServices.h"
 
 namespace {
 std::atomic<bool> g_closedOnDeactivation{false};

@@ -1,21 +1,7 @@
 #include "app/MultibyteText.h"
 
-namespace {
+#include "platform/AsciiCase.h"
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool MbsEqualNoCase(std::string_view a, std::string_view b) { return ascii::EqualsNoCase(a, b); }
 
-}  // namespace
-
-bool MbsEqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
-std::string MbsLower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = LowerAscii(c);
-  return out;
-}
+std::string MbsLower(std::string_view text) { return ascii::Lower(text); }

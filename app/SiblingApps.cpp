@@ -9,9 +9,9 @@
 #include "foundation/Paths.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
-#include "platform/named_lock.h"
-#include "platform/profile.h"
-#include "platform/settings.h"
+#include "platform/NamedLock.h"
+#include "platform/Profile.h"
+#include "platform/Settings.h"
 
 namespace {
 

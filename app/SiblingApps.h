@@ -3,7 +3,7 @@
 // machine store (key "SOFTWARE\MORVA\MORVA Vellomatic3.0": "PATH" its program, "CAPTION" the name
 // of the object that exists while it runs); the other sibling only announces that it runs
 // (object "Local\MORVA Dorrimel-Dorrimel"). Named objects are the lock files of
-// platform/named_lock. Every answer is a snapshot, and nothing here creates a key or an object.
+// platform/NamedLock. Every answer is a snapshot, and nothing here creates a key or an object.
 #include <string>
 
 #include "platform/types.h"

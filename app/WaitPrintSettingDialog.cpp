@@ -1,6 +1,6 @@
 #include "app/WaitPrintSettingDialog.h"
 
-#include "foundation/ShellServices.h"
+#include "foundation/FoundationServices.h"
 
 CWaitPrintSettingDialog::CWaitPrintSettingDialog() : CDialog(kTemplateId) {}
 

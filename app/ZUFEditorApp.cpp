@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/MultibyteText.h"
-#include "platform/profile.h"
+#include "platform/Profile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "app/ZUFEditorApp.h"
 #include "foundation/Paths.h"
 #include "foundation/SystemFolders.h"
-#include "platform/settings.h"
+#include "platform/Settings.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "dialogs/WidgetWindow.h"
 #include "foundation/Localizers.h"
 #include "foundation/ModalServices.h"
-#include "foundation/ShellServices.h"
+#include "foundation/FoundationServices.h"
 
 namespace {
 

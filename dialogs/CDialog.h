@@ -16,7 +16,7 @@
 #include "dialogs/DialogControl.h"
 #include "dialogs/DialogTemplate.h"
 #include "platform/gdi/GdiTypes.h"
-#include "platform/window.h"
+#include "platform/Window.h"
 
 class QButtonGroup;
 class CDataExchange;

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "dialogs/DialogTemplate.h"
-#include "platform/window.h"
+#include "platform/Window.h"
 
 class CDialog;
 

@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QWidget>
 
-#include "platform/window.h"
+#include "platform/Window.h"
 
 // The Qt font of a LOGFONT (face, height in pixels, weight, italic, underline).
 QFont FontFromLogFont(const LOGFONT& lf);

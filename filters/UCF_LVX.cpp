@@ -10,10 +10,7 @@
 
 UCF_LVX::UCF_LVX(UtilFilter* host) : UCFilter(host) {}
 
-UCF_LVX::~UCF_LVX() {
-  delete m_pUsm;
-  delete m_pMemoryColour;
-}
+UCF_LVX::~UCF_LVX() = default;
 
 int UCF_LVX::GetInfo(const UCImageDesc*, int parameterLength, const void*, UCFilterInfo* info) {
   if (!info) return UCR_BAD_ARGUMENT;

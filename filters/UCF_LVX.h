@@ -9,6 +9,7 @@
 #include "filters/UCLvxBlock.h"
 
 #include <cstdint>
+#include <memory>
 
 // The sampling grid of one analysis.
 struct LvxGrid {
@@ -60,6 +61,16 @@ class UCF_LVX : public UCFilter {
   int BuildCorrection();
 
  private:
+  // The steps of BuildCorrection, in their order; a false answer ends it with 1.
+  void ResetCorrection();
+  bool BuildLevelCurves();
+  bool BuildBrightnessCurve();
+  void BuildColourBalanceCurves();
+  void ApplyGammaToMainCurves();
+  void BuildSelectiveFixes();
+  void BuildSaturation();
+  void BuildSharpening();
+
   LvxAnalysisBlock* Block();
   void SetDefaults(LvxAnalysisBlock* block);
   int SampleStrip(const UCStripLayout* layout);
@@ -92,8 +103,8 @@ class UCF_LVX : public UCFilter {
   std::uint8_t m_tables[6][4][256] = {};
 
   // Processing state.
-  UCFilter* m_pUsm = nullptr;
-  UCFilter* m_pMemoryColour = nullptr;
+  std::unique_ptr<UCFilter> m_pUsm;
+  std::unique_ptr<UCFilter> m_pMemoryColour;
   std::uint8_t m_custom[3][256] = {};
   bool m_bCustom = false;
   bool m_bMemoryColour = false;

@@ -11,12 +11,34 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 
 namespace {
 
 constexpr int kGray = 0;
 constexpr int kIdentityKnots[5] = {0, 64, 128, 192, 255};
+
+// The main switches' levels as tuning values; a level outside a table leaves its words alone.
+// Contrast factor for the levels switch 0..7.
+constexpr std::int32_t kContrastFactors[8] = {0, 0, 2, 4, 8, 16, 0, 0};
+// Subject target and gamma for the brightness switch 0..5.
+struct BrightnessTuning {
+  std::int32_t subjectTarget;
+  std::int32_t gamma;
+};
+constexpr BrightnessTuning kBrightnessTunings[6] = {{128, 100}, {86, 100},  {102, 100},
+                                                    {128, 100}, {153, 100}, {86, 70}};
+// Colour balance factor for the colour balance switch 0..5.
+constexpr std::int32_t kBalanceFactors[6] = {0, 4, 2, 4, 6, 4};
+constexpr std::int32_t kSaturationTargets[6] = {0, 96, 112, 128, 144, 160};
+constexpr std::int32_t kSharpenGains[6] = {0, 75, 150, 300, 400, 600};
+
+// The table's entry for a switch level, or null when the level lies outside it.
+template <typename T, std::size_t N>
+const T* LevelEntry(const T (&table)[N], int level) {
+  return level >= 0 && static_cast<std::size_t>(level) < N ? &table[level] : nullptr;
+}
 
 bool Active(int value) { return value != 0 && value != LVX_PRESET_NONE; }
 
@@ -108,59 +130,21 @@ void UCF_LVX::ApplyPreset() {
 
   // Main switch levels to tuning values; values not listed leave the words alone.
   if (sw.levels != LVX_PRESET_NONE) U[LVXT_GAMMA] = 100;
-  switch (sw.levels) {
-    case 0:
-    case 1:
-    case 6:
-    case 7: U[LVXT_CONTRAST_FACTOR] = 0; break;
-    case 2: U[LVXT_CONTRAST_FACTOR] = 2; break;
-    case 3: U[LVXT_CONTRAST_FACTOR] = 4; break;
-    case 4: U[LVXT_CONTRAST_FACTOR] = 8; break;
-    case 5: U[LVXT_CONTRAST_FACTOR] = 16; break;
-    default: break;
-  }
-  if ((sw.levels >= 0 && sw.levels <= 7) || sw.levels == LVX_PRESET_NONE) {
+  const std::int32_t* contrast = LevelEntry(kContrastFactors, sw.levels);
+  if (contrast) U[LVXT_CONTRAST_FACTOR] = *contrast;
+  if (contrast || sw.levels == LVX_PRESET_NONE) {
     U[LVXT_BLACK_TARGET] = 0;
     U[LVXT_WHITE_TARGET] = 255;
   }
-  switch (sw.brightness) {
-    case 1:
-      U[LVXT_SUBJECT_TARGET] = 86;
-      U[LVXT_GAMMA] = 100;
-      break;
-    case 2:
-      U[LVXT_SUBJECT_TARGET] = 102;
-      U[LVXT_GAMMA] = 100;
-      break;
-    case 4:
-      U[LVXT_SUBJECT_TARGET] = 153;
-      U[LVXT_GAMMA] = 100;
-      break;
-    case 5:
-      U[LVXT_SUBJECT_TARGET] = 86;
-      U[LVXT_GAMMA] = 70;
-      break;
-    case 0:
-    case 3:
-      U[LVXT_SUBJECT_TARGET] = 128;
-      U[LVXT_GAMMA] = 100;
-      break;
-    default: break;
+  if (const BrightnessTuning* b = LevelEntry(kBrightnessTunings, sw.brightness)) {
+    U[LVXT_SUBJECT_TARGET] = b->subjectTarget;
+    U[LVXT_GAMMA] = b->gamma;
   }
-  switch (sw.colourBalance) {
-    case 0: U[LVXT_BALANCE_FACTOR] = 0; break;
-    case 2: U[LVXT_BALANCE_FACTOR] = 2; break;
-    case 4: U[LVXT_BALANCE_FACTOR] = 6; break;
-    case 1:
-    case 3:
-    case 5: U[LVXT_BALANCE_FACTOR] = 4; break;
-    default: break;
-  }
-  static const int kSaturationTargets[6] = {0, 96, 112, 128, 144, 160};
-  if (sw.saturation >= 0 && sw.saturation <= 5)
-    U[LVXT_SATURATION_TARGET] = kSaturationTargets[sw.saturation];
-  static const int kSharpenGains[6] = {0, 75, 150, 300, 400, 600};
-  if (sw.sharpness >= 0 && sw.sharpness <= 5) U[LVXT_SHARPEN_GAIN] = kSharpenGains[sw.sharpness];
+  if (const std::int32_t* f = LevelEntry(kBalanceFactors, sw.colourBalance))
+    U[LVXT_BALANCE_FACTOR] = *f;
+  if (const std::int32_t* s = LevelEntry(kSaturationTargets, sw.saturation))
+    U[LVXT_SATURATION_TARGET] = *s;
+  if (const std::int32_t* g = LevelEntry(kSharpenGains, sw.sharpness)) U[LVXT_SHARPEN_GAIN] = *g;
   if (sw.sharpness == 10) U[LVXT_SHARPEN_GAIN] = 0;
   const auto set3 = [U](int word, int a, int b, int c) {
     U[word] = a;
@@ -336,20 +320,35 @@ void UCF_LVX::ApplySpecialMode() {
 }
 
 int UCF_LVX::BuildCorrection() {
-  const LvxSwitches& sw = m_switches;
-  const std::int32_t* S = m_statistics;
-  const std::int32_t* U = m_tuning;
-  std::int32_t* t = m_tone;
-  const std::int64_t k = sw.strength;
-  const bool fixC2 = sw.fix[2] == 2;
+  ResetCorrection();
+  if (!BuildLevelCurves()) return 1;
+  if (!BuildBrightnessCurve()) return 1;
+  BuildColourBalanceCurves();
+  ApplyGammaToMainCurves();
+  BuildSelectiveFixes();
+  BuildSaturation();
+  BuildSharpening();
+  return 0;
+}
 
+void UCF_LVX::ResetCorrection() {
+  const LvxSwitches& sw = m_switches;
   if (sw.specialMode == 0) ResetMainTone(sw.preset == 10);
   ResetFixAmounts();
   if (sw.levels != LVX_PRESET_NONE && sw.colourBalance != LVX_PRESET_NONE)
     for (auto& group : m_tables)
       for (auto& table : group) LvxIdentity(table);
+}
 
-  // Levels.
+// Levels: the stretch of the black and white points into the main curves, then the contrast
+// curve; false when the points leave no span.
+bool UCF_LVX::BuildLevelCurves() {
+  const LvxSwitches& sw = m_switches;
+  const std::int32_t* S = m_statistics;
+  const std::int32_t* U = m_tuning;
+  std::int32_t* t = m_tone;
+  const std::int64_t k = m_switches.strength;
+  const bool fixC2 = m_switches.fix[2] == 2;
   const std::int64_t targetSpan =
       static_cast<std::int64_t>(U[LVXT_WHITE_TARGET]) - U[LVXT_BLACK_TARGET];
   if (Active(sw.levels)) {
@@ -360,7 +359,7 @@ int UCF_LVX::BuildCorrection() {
     if (white - black <= 0 || white - black >= 512) {
       t[LVXP_BLACK] = 0;
       t[LVXP_WHITE] = 255;
-      return 1;
+      return false;
     }
     t[LVXP_SLOPE] = LvxClampTone(targetSpan * 255 / (white - black));
     t[LVXP_OFFSET] = LvxClampTone(static_cast<std::int64_t>(t[LVXP_SLOPE]) * black / 255);
@@ -372,7 +371,7 @@ int UCF_LVX::BuildCorrection() {
     }
   } else {
     const std::int64_t black = t[LVXP_BLACK], white = t[LVXP_WHITE];
-    if (black == white) return 1;
+    if (black == white) return false;
     t[LVXP_SLOPE] = LvxClampTone(targetSpan * 255 / (white - black));
     t[LVXP_OFFSET] = LvxClampTone(static_cast<std::int64_t>(t[LVXP_SLOPE]) * black / 255);
   }
@@ -388,17 +387,30 @@ int UCF_LVX::BuildCorrection() {
     const int xs[4] = {0, 64, 192, 255}, ys[4] = {0, 64 - a, 192 + a, 255};
     for (int c = 0; c < 4; ++c) LvxApplyCurve(m_tables[0][c], xs, ys, 4);
   }
+  return true;
+}
 
-  // Brightness of the main subject.
+// Brightness of the main subject; false when the span or the spread is empty.
+bool UCF_LVX::BuildBrightnessCurve() {
+  const LvxSwitches& sw = m_switches;
+  const std::int32_t* S = m_statistics;
+  const std::int32_t* U = m_tuning;
+  std::int32_t* t = m_tone;
+  const std::int64_t k = m_switches.strength;
+  const bool fixC2 = m_switches.fix[2] == 2;
+  const std::int64_t targetSpan =
+      static_cast<std::int64_t>(U[LVXT_WHITE_TARGET]) - U[LVXT_BLACK_TARGET];
+  const std::int64_t slope = t[LVXP_SLOPE];
+  const std::int64_t offset = t[LVXP_OFFSET];
   if (Active(sw.brightness)) {
     const std::int64_t w = 255 - (255 - static_cast<std::int64_t>(S[LVXS_WHITE])) * k / 5 -
                            (fixC2 ? -5 : k * S[LVXS_BLACK] / 5);
-    if (w <= 0) return 1;
+    if (w <= 0) return false;
     const std::int64_t slope2 = targetSpan * 255 / w;
     const std::int64_t h = U[LVXT_SUBJECT_TARGET] + offset - S[LVXS_SUBJECT] * slope / 255;
     const std::int64_t l = IntSqrt(LvxSqrtArgument(h > 0 ? 4 * h : -h));
     const std::int64_t q = slope2 * S[LVXS_SPREAD] / 255;
-    if (q == 0) return 1;
+    if (q == 0) return false;
     t[LVXP_BRIGHTNESS] = LvxClampTone(t[LVXP_BRIGHTNESS] + (l * 64 / q) * k / 5);
   }
   if (const int a = t[LVXP_BRIGHTNESS]; a != 0) {
@@ -407,8 +419,18 @@ int UCF_LVX::BuildCorrection() {
               ys[3] = {0, static_cast<int>(LvxClampTone(std::int64_t{b} + a)), 255};
     for (int c = 0; c < 4; ++c) LvxApplyCurve(m_tables[0][c], xs, ys, 3);
   }
+  return true;
+}
 
-  // Colour balance from the near-gray samples.
+// Colour balance from the near-gray samples, and the gray curve from the colour curves.
+void UCF_LVX::BuildColourBalanceCurves() {
+  const LvxSwitches& sw = m_switches;
+  const std::int32_t* S = m_statistics;
+  const std::int32_t* U = m_tuning;
+  std::int32_t* t = m_tone;
+  const std::int64_t k = m_switches.strength;
+  const bool fixC2 = m_switches.fix[2] == 2;
+  const std::int64_t slope = t[LVXP_SLOPE];
   if (Active(sw.colourBalance) && sw.colourMode == 1) {
     for (int i = 0; i < 3; ++i) {
       const std::int64_t e =
@@ -435,7 +457,10 @@ int UCF_LVX::BuildCorrection() {
   for (int x = 0; x < 256; ++x)
     m_tables[0][kGray][x] = static_cast<std::uint8_t>(
         (30 * m_tables[0][1][x] + 59 * m_tables[0][2][x] + 11 * m_tables[0][3][x]) / 100);
+}
 
+void UCF_LVX::ApplyGammaToMainCurves() {
+  const std::int32_t* U = m_tuning;
   if (U[LVXT_GAMMA] != 100) {
     std::uint8_t gamma[256];
     MakeGammaTable(static_cast<int>(std::clamp<std::int64_t>(
@@ -444,8 +469,15 @@ int UCF_LVX::BuildCorrection() {
     for (auto& table : m_tables[0])
       for (auto& entry : table) entry = gamma[entry];
   }
+}
 
-  // The selective fixes, each made from the main curves into its own group.
+// The selective fixes, each made from the main curves into its own group.
+void UCF_LVX::BuildSelectiveFixes() {
+  const LvxSwitches& sw = m_switches;
+  const std::int32_t* S = m_statistics;
+  const std::int32_t* U = m_tuning;
+  std::int32_t* t = m_tone;
+  const std::int64_t k = m_switches.strength;
   struct MeasuredFix {
     int statistics, tuning, tone, divisor, knot;
     bool active;
@@ -488,7 +520,15 @@ int UCF_LVX::BuildCorrection() {
       LvxApplyCurve(m_tables[1 + f][j], xs, ys, 3);
     }
   }
+}
 
+void UCF_LVX::BuildSaturation() {
+  const LvxSwitches& sw = m_switches;
+  const std::int32_t* S = m_statistics;
+  const std::int32_t* U = m_tuning;
+  std::int32_t* t = m_tone;
+  const std::int64_t k = m_switches.strength;
+  const std::int64_t slope = t[LVXP_SLOPE];
   if (Active(sw.saturation)) {
     std::int64_t c = (U[LVXT_SATURATION_TARGET] - ((S[LVXS_SATURATION] * slope) >> 8)) / 2;
     if (c < 0) c = 0;
@@ -497,7 +537,15 @@ int UCF_LVX::BuildCorrection() {
     for (int i = 0; i < 4; ++i)
       t[LVXP_SATURATION + i] = LvxClampTone(t[LVXP_SATURATION + i] + c + extra);
   }
+}
 
+void UCF_LVX::BuildSharpening() {
+  const LvxSwitches& sw = m_switches;
+  const std::int32_t* S = m_statistics;
+  const std::int32_t* U = m_tuning;
+  std::int32_t* t = m_tone;
+  const std::int64_t k = m_switches.strength;
+  const std::int64_t slope = t[LVXP_SLOPE];
   if (Active(sw.sharpness)) {
     const std::int64_t d = (S[LVXS_EDGE_STRENGTH] * slope) >> 8;
     const std::int64_t e = d > 0 ? U[LVXT_SHARPEN_GAIN] / d : 0;
@@ -509,5 +557,4 @@ int UCF_LVX::BuildCorrection() {
     t[LVXP_SHARPEN] = LvxClampTone(t[LVXP_SHARPEN] + h * k / 5);
   }
   if (sw.sharpness == 10) t[LVXP_SHARPEN] = t[LVXP_THRESHOLD] = 0;
-  return 0;
 }

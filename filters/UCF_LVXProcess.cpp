@@ -32,12 +32,11 @@ std::uint8_t Clamp8(std::int64_t v) {
 }  // namespace
 
 void UCF_LVX::DeleteInnerFilters() {
-  for (UCFilter** inner : {&m_pUsm, &m_pMemoryColour}) {
+  for (std::unique_ptr<UCFilter>* inner : {&m_pUsm, &m_pMemoryColour}) {
     if (!*inner) continue;
     (*inner)->Command(UCC_END_PROCESS, 0);
     (*inner)->Command(UCC_TERMINATE, 0);
-    delete *inner;
-    *inner = nullptr;
+    inner->reset();
   }
   m_bMemoryColour = false;
 }
@@ -92,7 +91,7 @@ int UCF_LVX::Prepare() {
 
   auto* usm = new (std::nothrow) UCF_USM(m_pHost);
   if (!usm) return UCR_NO_WORK_BUFFER;
-  m_pUsm = usm;
+  m_pUsm.reset(usm);
   usm->SetCorrector(this);
   WriteParameter(parameters, 0, std::clamp(block->sharpenRadius, 0, UC_USM_MAX_RADIUS));
   WriteParameter(parameters, 1, m_switches.sharpness != 0 ? 4LL * m_summary[16] : 0);
@@ -105,15 +104,14 @@ int UCF_LVX::Prepare() {
   for (int i = 0; i < 10; ++i) WriteParameter(parameters, 4 + i, block->memoryColour[i]);
   auto* stage = new (std::nothrow) UCF_NEWMEMC(m_pHost);
   if (!stage) return UCR_NO_WORK_BUFFER;
-  m_pMemoryColour = stage;
+  m_pMemoryColour.reset(stage);
   result = stage->Command(UCC_ATTACH, 0);
   if (result != UCR_SUCCESS) return result;
   if (stage->Command(UCC_PREPARE, 0) != UCR_SUCCESS) {
     // Processing goes on without the stage.
     stage->Command(UCC_END_PROCESS, 0);
     stage->Command(UCC_TERMINATE, 0);
-    delete stage;
-    m_pMemoryColour = nullptr;
+    m_pMemoryColour.reset();
     return UCR_SUCCESS;
   }
   m_bMemoryColour = true;

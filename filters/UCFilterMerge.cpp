@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 UCFilterMerge::UCFilterMerge(int mode, int opacity, const std::uint8_t* colour) {
   if (colour) std::copy(colour, colour + 3, m_colour);
@@ -20,27 +21,22 @@ int UCFilterMerge::SetMode(int mode, int opacity) {
 
 int UCFilterMerge::BuildTables() {
   FreeTables();
-  std::uint8_t* table = new (std::nothrow) std::uint8_t[UCBM_TABLE_BYTES];
-  m_pWeights = new (std::nothrow) std::int16_t[UCBM_WEIGHT_COUNT];
-  if (!table || !m_pWeights) {
-    delete[] table;
-    return UCR_NO_WORK_BUFFER;
-  }
-  m_pTable = table;
-  MakeMergeTable(m_pTable, m_pWeights, m_nMode, m_nOpacity, m_colour);
+  std::unique_ptr<std::uint8_t[]> table(new (std::nothrow) std::uint8_t[UCBM_TABLE_BYTES]);
+  m_pWeights.reset(new (std::nothrow) std::int16_t[UCBM_WEIGHT_COUNT]);
+  if (!table || !m_pWeights) return UCR_NO_WORK_BUFFER;
+  m_pTable = std::move(table);
+  MakeMergeTable(m_pTable.get(), m_pWeights.get(), m_nMode, m_nOpacity, m_colour);
   return UCR_SUCCESS;
 }
 
 void UCFilterMerge::FreeTables() {
-  delete[] m_pTable;
-  delete[] m_pWeights;
-  m_pTable = nullptr;
-  m_pWeights = nullptr;
+  m_pTable.reset();
+  m_pWeights.reset();
 }
 
 std::uint8_t UCFilterMerge::ColourChannel(std::uint8_t in, int v, int channel) const {
   const int W = m_pWeights[v & 0xFF];
-  const int product = MergeProduct(m_pTable, W).value[channel];
+  const int product = MergeProduct(m_pTable.get(), W).value[channel];
   return static_cast<std::uint8_t>((in * (256 - W) + product) >> 8);
 }
 

@@ -4,6 +4,7 @@
 #include "filters/UCBlendTables.h"
 
 #include <cstdint>
+#include <memory>
 
 class UCFilterMerge {
  public:
@@ -29,8 +30,8 @@ class UCFilterMerge {
   void MergePixel(std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue, int layerRed,
                   int layerGreen, int layerBlue) const;
 
-  const std::uint8_t* GetTable() const { return m_pTable; }
-  const std::int16_t* GetWeights() const { return m_pWeights; }
+  const std::uint8_t* GetTable() const { return m_pTable.get(); }
+  const std::int16_t* GetWeights() const { return m_pWeights.get(); }
   int GetMode() const { return m_nMode; }
   int GetOpacity() const { return m_nOpacity; }
 
@@ -38,8 +39,8 @@ class UCFilterMerge {
   // Mode 11: one channel of value in under layer value v, with the channel's product.
   std::uint8_t ColourChannel(std::uint8_t in, int v, int channel) const;
 
-  std::uint8_t* m_pTable = nullptr;
-  std::int16_t* m_pWeights = nullptr;
+  std::unique_ptr<std::uint8_t[]> m_pTable;
+  std::unique_ptr<std::int16_t[]> m_pWeights;
   int m_nMode = 0;
   std::uint8_t m_colour[3] = {0, 0, 0};
   int m_nOpacity = 0;

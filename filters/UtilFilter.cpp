@@ -63,13 +63,13 @@ void UtilFilter::Construct(const UCImageDesc* source, const UCImageDesc* destina
                            const UCFilterEntry* entry, int parameterLength,
                            const void* parameters) {
   m_nLastError = UCR_SUCCESS;
-  m_pState = new (std::nothrow) UtilFilterState();
+  m_pState.reset(new (std::nothrow) UtilFilterState());
   if (!m_pState) {
     m_nLastError = UCR_OUT_OF_MEMORY;
     return;
   }
   UtilFilterState& s = *m_pState;
-  s.filter = (entry && entry->create) ? entry->create(this) : nullptr;
+  s.filter.reset((entry && entry->create) ? entry->create(this) : nullptr);
   if (!s.filter) {
     m_nLastError = UCR_NO_FILTER;
     return;
@@ -83,14 +83,14 @@ void UtilFilter::Construct(const UCImageDesc* source, const UCImageDesc* destina
   s.filter->SetHost(this);
 
   if (source) {
-    s.source = new (std::nothrow) UCImageDesc(*source);
+    s.source.reset(new (std::nothrow) UCImageDesc(*source));
     if (!s.source) {
       m_nLastError = UCR_OUT_OF_MEMORY;
       return;
     }
   }
   if (destination) {
-    s.destination = new (std::nothrow) UCImageDesc(*destination);
+    s.destination.reset(new (std::nothrow) UCImageDesc(*destination));
     if (!s.destination) {
       m_nLastError = UCR_OUT_OF_MEMORY;
       return;
@@ -102,18 +102,18 @@ void UtilFilter::Construct(const UCImageDesc* source, const UCImageDesc* destina
       m_nLastError = UCR_BAD_ARGUMENT;
       return;
     }
-    s.parameters = static_cast<std::uint8_t*>(std::malloc(parameterLength));
+    s.parameters.reset(static_cast<std::uint8_t*>(std::malloc(parameterLength)));
     if (!s.parameters) {
       m_nLastError = UCR_OUT_OF_MEMORY;
       return;
     }
-    std::memcpy(s.parameters, parameters, parameterLength);
+    std::memcpy(s.parameters.get(), parameters, parameterLength);
   }
   if (s.source) s.workSource = *s.source;
   if (s.destination) s.workDestination = *s.destination;
 
   int result = s.filter->GetInfo(source, s.takesParameters ? s.parameterLength : 0,
-                                 s.takesParameters ? s.parameters : nullptr, &s.info);
+                                 s.takesParameters ? s.parameters.get() : nullptr, &s.info);
   if (result == UCR_SUCCESS) result = s.filter->Command(UCC_ATTACH, 0);
   m_nLastError = result;
 }
@@ -122,11 +122,9 @@ UtilFilter::~UtilFilter() {
   if (!m_pState) return;
   if (m_pState->filter) {
     m_pState->filter->Command(UCC_TERMINATE, 0);
-    delete m_pState->filter;
-    m_pState->filter = nullptr;
+    m_pState->filter.reset();
   }
   FreeBuffers();
-  delete m_pState;
 }
 
 int UtilFilter::Store(int code) {
@@ -173,7 +171,7 @@ int UtilFilter::EnsureBandDestination() {
     built.pixels = nullptr;
     built.fullHeight = s.bandLines;
     built.height = s.bandLines;
-    s.destination = new (std::nothrow) UCImageDesc(built);
+    s.destination.reset(new (std::nothrow) UCImageDesc(built));
     if (!s.destination) return UCR_OUT_OF_MEMORY;
     s.workDestination = built;
     if (NotifyHost(UCFE_NEED_DESTINATION) != 0) return UCR_REFUSED;
@@ -622,16 +620,10 @@ int UtilFilter::EndProcess() {
 void UtilFilter::FreeBuffers() {
   if (!m_pState) return;
   UtilFilterState& s = *m_pState;
-  delete s.source;
-  s.source = nullptr;
-  delete s.destination;
-  s.destination = nullptr;
-  std::free(s.parameters);
-  s.parameters = nullptr;
-  for (auto& buffer : s.workBuffers) {
-    std::free(buffer);
-    buffer = nullptr;
-  }
+  s.source.reset();
+  s.destination.reset();
+  s.parameters.reset();
+  for (auto& buffer : s.workBuffers) buffer.reset();
 }
 
 int UtilFilter::NotifyHost(int event) {
@@ -650,26 +642,25 @@ int UtilFilter::ReportProgress(int percent) {
 
 std::uint8_t* UtilFilter::AllocWorkBuffer(int index, int size) {
   if (!m_pState || index < 0 || index >= UC_WORK_BUFFER_COUNT || size < 0) return nullptr;
-  std::free(m_pState->workBuffers[index]);
-  m_pState->workBuffers[index] =
-      static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(std::max(size, 1))));
-  return m_pState->workBuffers[index];
+  UCBuffer& buffer = m_pState->workBuffers[index];
+  buffer.reset();
+  buffer.reset(static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(std::max(size, 1)))));
+  return buffer.get();
 }
 
 void UtilFilter::FreeWorkBuffer(int index) {
   if (!m_pState || index < 0 || index >= UC_WORK_BUFFER_COUNT) return;
-  std::free(m_pState->workBuffers[index]);
-  m_pState->workBuffers[index] = nullptr;
+  m_pState->workBuffers[index].reset();
 }
 
 std::uint8_t* UtilFilter::GetWorkBuffer(int index) {
   if (!m_pState || index < 0 || index >= UC_WORK_BUFFER_COUNT) return nullptr;
-  return m_pState->workBuffers[index];
+  return m_pState->workBuffers[index].get();
 }
 
 void* UtilFilter::GetParameters() {
   if (!m_pState || !m_pState->takesParameters) return nullptr;
-  return m_pState->parameters;
+  return m_pState->parameters.get();
 }
 
 int UtilFilter::GetParameterLength() {
@@ -680,10 +671,9 @@ int UtilFilter::GetParameterLength() {
 int UtilFilter::SetSource(const UCImageDesc* desc) {
   if (!m_pState) return UCR_NO_STATE;
   if (!m_pState->filter) return UCR_NO_FILTER;
-  delete m_pState->source;
-  m_pState->source = nullptr;
+  m_pState->source.reset();
   if (desc) {
-    m_pState->source = new (std::nothrow) UCImageDesc(*desc);
+    m_pState->source.reset(new (std::nothrow) UCImageDesc(*desc));
     if (!m_pState->source) return Store(UCR_OUT_OF_MEMORY);
   }
   return UCR_SUCCESS;
@@ -692,10 +682,9 @@ int UtilFilter::SetSource(const UCImageDesc* desc) {
 int UtilFilter::SetDestination(const UCImageDesc* desc) {
   if (!m_pState) return UCR_NO_STATE;
   if (!m_pState->filter) return UCR_NO_FILTER;
-  delete m_pState->destination;
-  m_pState->destination = nullptr;
+  m_pState->destination.reset();
   if (desc) {
-    m_pState->destination = new (std::nothrow) UCImageDesc(*desc);
+    m_pState->destination.reset(new (std::nothrow) UCImageDesc(*desc));
     if (!m_pState->destination) return Store(UCR_OUT_OF_MEMORY);
   }
   return UCR_SUCCESS;
@@ -739,4 +728,4 @@ UCImageDesc* UtilFilter::GetWorkingSource() { return m_pState ? &m_pState->workS
 UCImageDesc* UtilFilter::GetWorkingDestination() {
   return m_pState ? &m_pState->workDestination : nullptr;
 }
-UCFilter* UtilFilter::GetFilter() { return m_pState ? m_pState->filter : nullptr; }
+UCFilter* UtilFilter::GetFilter() { return m_pState ? m_pState->filter.get() : nullptr; }

@@ -8,6 +8,7 @@
 #include "filters/UtilFilterState.h"
 
 #include <cstdint>
+#include <memory>
 
 // Execute mode: 1 analyse, 2 process, 3 both; plus the band-output flag.
 constexpr unsigned UCM_ANALYZE = 1;
@@ -71,7 +72,7 @@ class UtilFilter {
 
   // For callers and callbacks.
   int GetLastError() const { return m_nLastError; }
-  UtilFilterState* GetState() { return m_pState; }
+  UtilFilterState* GetState() { return m_pState.get(); }
   void* GetUserData() const;
   void SetUserData(void* userData);
   int GetCancelRequest() const;
@@ -94,6 +95,6 @@ class UtilFilter {
   int CommandFilter(int code, std::intptr_t argument = 0);
   int ProcessBandsCommon();
 
-  UtilFilterState* m_pState = nullptr;
+  std::unique_ptr<UtilFilterState> m_pState;
   int m_nLastError = 0;
 };

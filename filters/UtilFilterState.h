@@ -4,6 +4,8 @@
 #include "filters/UCImageDesc.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 class UtilFilter;
 
@@ -24,11 +26,17 @@ enum UCFilterEvent : int {
 
 constexpr int UC_WORK_BUFFER_COUNT = 7;
 
+// Owner of a buffer from malloc.
+struct UCFreeBuffer {
+  void operator()(std::uint8_t* p) const { std::free(p); }
+};
+using UCBuffer = std::unique_ptr<std::uint8_t, UCFreeBuffer>;
+
 struct UtilFilterState {
-  UCImageDesc* source = nullptr;
-  UCImageDesc* destination = nullptr;
+  std::unique_ptr<UCImageDesc> source;
+  std::unique_ptr<UCImageDesc> destination;
   int parameterLength = 0;
-  std::uint8_t* parameters = nullptr;
+  UCBuffer parameters;
   UCFilterCallback callback = nullptr;
   int cancelRequest = 0;
   void* userData = nullptr;
@@ -51,8 +59,8 @@ struct UtilFilterState {
   int sourceWidth = 0;
   UCImageDesc workSource;
   UCImageDesc workDestination;
-  UCFilter* filter = nullptr;
-  std::uint8_t* workBuffers[UC_WORK_BUFFER_COUNT] = {};
+  std::unique_ptr<UCFilter> filter;
+  UCBuffer workBuffers[UC_WORK_BUFFER_COUNT];
   int sourceLinesLeft = 0;
   int sourceLinesPassed = 0;
   int outputLinesProduced = 0;

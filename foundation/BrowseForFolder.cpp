@@ -4,7 +4,7 @@
 #include "foundation/ModalServices.h"
 #include "foundation/SystemFolders.h"
 #include "platform/fs.h"
-#include "platform/profile.h"
+#include "platform/Profile.h"
 
 namespace {
 constexpr int kBrowseTitleId = 232;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/types.h"
-#include "platform/window.h"
+#include "platform/Window.h"
 
 // Lets the user choose an existing folder, titled with text 232, starting at startFolder (null
 // or empty: the documents folder without its trailing backslash; at most 259 bytes of its

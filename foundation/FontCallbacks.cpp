@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/AsciiCase.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -10,9 +11,7 @@ namespace {
 std::string SortKey(const std::string& name) {
   std::string bytes;
   if (!cp932::FromUtf8(name, &bytes)) bytes = name;
-  for (char& c : bytes)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return bytes;
+  return ascii::Lower(bytes);
 }
 
 bool IsTrueType(DWORD fontType) { return (fontType & TRUETYPE_FONTTYPE) != 0; }

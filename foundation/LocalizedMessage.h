@@ -6,7 +6,7 @@
 
 #include "foundation/MessageFormat.h"
 #include "platform/types.h"
-#include "platform/window.h"
+#include "platform/Window.h"
 
 constexpr int kMessageCaptionId = 161;
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/gdi/GdiTypes.h"
-#include "platform/menu.h"
-#include "platform/window.h"
+#include "platform/Menu.h"
+#include "platform/Window.h"
 
 // Sizes the dialog and sets its caption from its dialog entry, gives it and every descendant
 // the font (null: the system font), then places and labels each descendant from its control

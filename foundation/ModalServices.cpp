@@ -1,17 +1,16 @@
 #include "foundation/ModalServices.h"
 
 #include <atomic>
-#include <cctype>
+
+#include "platform/AsciiCase.h"
 
 namespace {
 std::atomic<ModalServices*> g_services{nullptr};
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
 // "D:\", "d:" and "D:/" name the same root.
 bool SameRoot(const std::string& a, const std::string& b) {
   if (a.size() < 2 || b.size() < 2 || a[1] != ':' || b[1] != ':') return false;
-  if (Upper(a[0]) != Upper(b[0])) return false;
+  if (ascii::ToUpper(a[0]) != ascii::ToUpper(b[0])) return false;
   auto rest = [](const std::string& s) { return s.size() == 2 || (s.size() == 3 && (s[2] == '\\' || s[2] == '/')); };
   return rest(a) && rest(b);
 }

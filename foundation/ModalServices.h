@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/types.h"
-#include "platform/window.h"
+#include "platform/Window.h"
 
 // Message box types beyond the basic ones of platform/types.h.
 constexpr UINT MB_ABORTRETRYIGNORE = 0x2;

@@ -3,7 +3,7 @@
 #include "foundation/Folders.h"
 #include "platform/fs.h"
 #include "platform/fs_find.h"
-#include "platform/fs_system.h"
+#include "platform/FsSystem.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "foundation/Paths.h"
 #include "foundation/ScreenServices.h"
-#include "platform/fs_system.h"
+#include "platform/FsSystem.h"
 
 int GetScreenColorDepth() {
   if (ScreenServices* services = GetScreenServices()) return services->GetScreenColorDepth();

@@ -4,8 +4,9 @@
 
 #include "foundation/Folders.h"
 #include "foundation/Paths.h"
+#include "platform/AsciiCase.h"
 #include "platform/fs.h"
-#include "platform/fs_system.h"
+#include "platform/FsSystem.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ namespace {
 std::string CanonicalPath(const std::string& path) {
   if (path.size() < 3 || path[1] != ':' || (path[2] != '\\' && path[2] != '/')) return "";
   const char drive = path[0];
-  if (!((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z'))) return "";
+  if (!ascii::IsLetter(drive)) return "";
   std::vector<std::string> parts;
   std::string part;
   auto flush = [&]() -> bool {

@@ -1,6 +1,6 @@
 #pragma once
 // Window rectangles as the dialogs and picture editors place them.
-#include "platform/window.h"
+#include "platform/Window.h"
 
 // The window's outer rectangle in its parent's client coordinates (in screen coordinates when
 // it has no parent). FALSE for a null window or out.

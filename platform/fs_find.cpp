@@ -7,7 +7,7 @@
 
 #include "platform/fs.h"
 #include "platform/fs_find.h"
-#include "platform/fs_internal.h"
+#include "platform/FsInternal.h"
 
 namespace fs {
 

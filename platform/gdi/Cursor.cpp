@@ -1,6 +1,7 @@
 #include "platform/gdi/Cursor.h"
 
 #include <atomic>
+#include <memory>
 
 #include "platform/gdi/Bitmap.h"
 
@@ -12,19 +13,13 @@ HCURSOR CreateCursor(int xHotSpot, int yHotSpot, int width, int height, const BY
                      const BYTE* xorPlane) {
   if (width <= 0 || height <= 0 || !andPlane || !xorPlane) return nullptr;
   if (xHotSpot < 0 || yHotSpot < 0 || xHotSpot >= width || yHotSpot >= height) return nullptr;
-  Bitmap* mask = CreateBitmap(width, height, 1, 1, andPlane);
-  Bitmap* bits = CreateBitmap(width, height, 1, 1, xorPlane);
-  Bitmap* colour = Bitmap::Create(width, height, 32, nullptr, 0, false);
-  if (!mask || !bits || !colour) {
-    delete mask;
-    delete bits;
-    delete colour;
-    return nullptr;
-  }
+  std::unique_ptr<Bitmap> mask(CreateBitmap(width, height, 1, 1, andPlane));
+  std::unique_ptr<Bitmap> bits(CreateBitmap(width, height, 1, 1, xorPlane));
+  std::unique_ptr<Bitmap> colour(Bitmap::Create(width, height, 32, nullptr, 0, false));
+  if (!mask || !bits || !colour) return nullptr;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) colour->SetRawPixel(x, y, bits->RawPixel(x, y) ? 0xFFFFFF : 0);
-  delete bits;
-  return new Cursor(colour, mask, xHotSpot, yHotSpot, 0);
+  return new Cursor(colour.release(), mask.release(), xHotSpot, yHotSpot, 0);
 }
 
 BOOL DestroyCursor(HCURSOR cursor) {

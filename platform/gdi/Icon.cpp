@@ -3,13 +3,13 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Cursor.h"
 #include "platform/gdi/Raster.h"
 
-Icon::~Icon() {
-  delete m_colour;
-  delete m_mask;
-}
+Icon::Icon(HBITMAP colour, HBITMAP mask) : GdiObject(0), m_colour(colour), m_mask(mask) {}
+
+Icon::~Icon() = default;
 
 int Icon::Width() const { return m_colour ? m_colour->Width() : (m_mask ? m_mask->Width() : 0); }
 int Icon::Height() const { return m_colour ? m_colour->Height() : (m_mask ? m_mask->Height() : 0); }
@@ -33,13 +33,9 @@ HICON CreateIcon(int width, int height, BYTE planes, BYTE bitsPerPixel, const BY
                  const BYTE* colourBits) {
   if (planes != 1 || (bitsPerPixel != 24 && bitsPerPixel != 32) || !andBits || !colourBits)
     return nullptr;
-  Bitmap* mask = CreateBitmap(width, height, 1, 1, andBits);
-  Bitmap* colour = Bitmap::Create(width, height, 32, nullptr, 0, false);
-  if (!mask || !colour) {
-    delete mask;
-    delete colour;
-    return nullptr;
-  }
+  std::unique_ptr<Bitmap> mask(CreateBitmap(width, height, 1, 1, andBits));
+  std::unique_ptr<Bitmap> colour(Bitmap::Create(width, height, 32, nullptr, 0, false));
+  if (!mask || !colour) return nullptr;
   int bytes = bitsPerPixel / 8;
   int stride = ((width * bitsPerPixel + 15) / 16) * 2;
   for (int y = 0; y < height; ++y) {
@@ -49,7 +45,7 @@ HICON CreateIcon(int width, int height, BYTE planes, BYTE bitsPerPixel, const BY
       colour->SetRawPixel(x, y, p[0] | (p[1] << 8) | (p[2] << 16));
     }
   }
-  return new Icon(colour, mask);
+  return new Icon(colour.release(), mask.release());
 }
 
 BOOL DestroyIcon(HICON icon) {

@@ -1,19 +1,22 @@
 #pragma once
 // Icons: a colour bitmap with an AND mask (1 = keep the destination, 0 = draw the colour pixel).
+#include <memory>
+
 #include "platform/gdi/GdiObject.h"
 
 class Icon : public GdiObject {
  public:
-  Icon(HBITMAP colour, HBITMAP mask) : GdiObject(0), m_colour(colour), m_mask(mask) {}
+  // Takes both bitmaps (either may be null).
+  Icon(HBITMAP colour, HBITMAP mask);
   ~Icon() override;
-  HBITMAP Colour() const { return m_colour; }
-  HBITMAP Mask() const { return m_mask; }
+  HBITMAP Colour() const { return m_colour.get(); }
+  HBITMAP Mask() const { return m_mask.get(); }
   int Width() const;
   int Height() const;
 
  private:
-  HBITMAP m_colour;
-  HBITMAP m_mask;
+  std::unique_ptr<Bitmap> m_colour;
+  std::unique_ptr<Bitmap> m_mask;
 };
 
 // andBits: rows of ceil(width / 8) bytes, top row first, padded to 2 bytes; colourBits: top row

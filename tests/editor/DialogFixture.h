@@ -9,7 +9,7 @@
 #include "platform/fs.h"
 #include "tests/common/TempFolder.h"
 #include "tests/foundation/FakeModalServices.h"
-#include "tests/foundation/FakeShellServices.h"
+#include "tests/foundation/FakeFoundationServices.h"
 
 class DialogFixture : public testing::Test {
  protected:
@@ -19,10 +19,10 @@ class DialogFixture : public testing::Test {
     zuftest::WriteNativeFile(zuftest::TempFolder() + "/Localize.ini", bytes);
     path_ = fs::FromNativePath(zuftest::TempFolder()) + "\\Localize.ini";
     shell_.reset();  // the old fake puts back what it found, so it goes first
-    shell_ = std::make_unique<FakeShellServices>(path_);
+    shell_ = std::make_unique<FakeFoundationServices>(path_);
   }
 
   std::string path_;
-  std::unique_ptr<FakeShellServices> shell_;
+  std::unique_ptr<FakeFoundationServices> shell_;
   FakeModalServices modal_;
 };

@@ -9,6 +9,7 @@
 #include "foundation/Paths.h"
 #include "foundation/SystemFolders.h"
 #include "platform/codepage.h"
+#include "platform/AsciiCase.h"
 #include "platform/fs.h"
 #include "tests/common/TempFolder.h"
 
@@ -30,12 +31,7 @@ void WriteCp932(const std::string& native, const std::string& utf8) {
   zuftest::WriteNativeFile(native, bytes);
 }
 
-std::string UpperAscii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
-}
+std::string UpperAscii(const std::string& s) { return ascii::Upper(s); }
 
 }  // namespace
 
@@ -177,13 +173,7 @@ TEST(FrameFolders, FrameSetMembersAreExistingFilesOfTheFolder) {
   List members;
   ASSERT_TRUE(CollectFrameSetMembers(folder, &members));
   members.sort();
-  const std::string lower = [&] {
-    std::string s = folder;
-    for (char& c : s) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
-  }();
+  const std::string lower = ascii::Lower(folder);
   EXPECT_EQ(members, (List{lower + "\\page1.usd", lower + "\\page2.usd"}));
 
   EXPECT_TRUE(IsReferencedByFrameSet(folder + "\\page1.usd"));

@@ -5,7 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/fs.h"
 #include "tests/common/TempFolder.h"
-#include "tests/foundation/FakeShellServices.h"
+#include "tests/foundation/FakeFoundationServices.h"
 
 TEST(PaperNames, KeysGiveIdsExactlyAndWithCase) {
   struct Case {
@@ -28,7 +28,7 @@ TEST(PaperNames, NamesAreReadAfreshFromTheLocalizationFile) {
   std::string bytes;
   ASSERT_TRUE(cp932::FromUtf8("[PaperSizeString]\r\n1=3,A4判\r\n2=12,パノラマ\r\n", &bytes));
   zuftest::WriteNativeFile(native, bytes);
-  FakeShellServices shell(fs::FromNativePath(native));
+  FakeFoundationServices shell(fs::FromNativePath(native));
 
   EXPECT_EQ(GetPaperSizeName(3), "A4判");
   EXPECT_EQ(GetPaperSizeName(12), "パノラマ");
@@ -43,7 +43,7 @@ TEST(PaperNames, NamesAreReadAfreshFromTheLocalizationFile) {
 }
 
 TEST(PaperNames, TheShippedLocalizationFileNamesEveryPaper) {
-  FakeShellServices shell(fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res/Localize.ini"));
+  FakeFoundationServices shell(fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res/Localize.ini"));
   for (int id = 0; id <= 24; ++id) {
     SCOPED_TRACE(id);
     EXPECT_FALSE(GetPaperSizeName(id).empty());

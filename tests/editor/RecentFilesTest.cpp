@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/ZUFEditorApp.h"
-#include "platform/settings.h"
+#include "platform/Settings.h"
 
 namespace {
 

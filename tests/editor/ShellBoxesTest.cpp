@@ -17,7 +17,7 @@
 #include "platform/fs.h"
 #include "platform/gdi/Bitmap.h"
 #include "tests/foundation/FakeModalServices.h"
-#include "tests/foundation/FakeShellServices.h"
+#include "tests/foundation/FakeFoundationServices.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ class ShellBoxesTest : public testing::Test {
     return logo.DoModal();
   }
 
-  FakeShellServices shell_;
+  FakeFoundationServices shell_;
   FakeModalServices modal_;  // work area 1024 x 768
   ArtworkResourceProvider artwork_;
 };

@@ -11,7 +11,7 @@
 #include "app/FrameFolders.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
-#include "platform/named_lock.h"
+#include "platform/NamedLock.h"
 #include "tests/common/TempFolder.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "foundation/SystemFolders.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
-#include "platform/settings.h"
+#include "platform/Settings.h"
 #include "tests/common/TempFolder.h"
 
 namespace {

@@ -280,6 +280,8 @@ TEST(Crop, NarrowsADescriptor) {
                {UCPF_BGR24, 0, 0, 10, 71, UCR_BAD_ARGUMENT},
                {UCPF_BGR24, 5, 5, 5, 10, UCR_BAD_ARGUMENT}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "format " << c.format << ", rectangle " << c.left << ","
+                                    << c.top << "-" << c.right << "," << c.bottom);
     UCImageDesc e;
     e.format = c.format;
     e.width = 1000;

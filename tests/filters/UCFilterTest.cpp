@@ -31,6 +31,7 @@ TEST(PixelFormats, DecodeAndLayouts) {
                       {64, 3, 2, 0, 1, 2, -1}};
   std::uint8_t buffer[64] = {};
   for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "format " << r.format);
     int spp = -1, bps = -1;
     EXPECT_EQ(DecodePixelFormat(r.format, &spp, &bps), 0);
     EXPECT_EQ(spp, r.spp);

@@ -6,7 +6,7 @@
 #include "platform/fs.h"
 #include "tests/common/TempFolder.h"
 #include "tests/foundation/FakeModalServices.h"
-#include "tests/foundation/FakeShellServices.h"
+#include "tests/foundation/FakeFoundationServices.h"
 
 namespace {
 
@@ -16,11 +16,11 @@ class BrowseForFolderTest : public testing::Test {
     std::string bytes;
     ASSERT_TRUE(cp932::FromUtf8("[Caption]\r\n232=フォルダを選んでください\r\n", &bytes));
     zuftest::WriteNativeFile(zuftest::TempFolder() + "/Localize.ini", bytes);
-    shell_ = std::make_unique<FakeShellServices>(fs::FromNativePath(zuftest::TempFolder()) + "\\Localize.ini");
+    shell_ = std::make_unique<FakeFoundationServices>(fs::FromNativePath(zuftest::TempFolder()) + "\\Localize.ini");
     start_ = fs::FromNativePath(zuftest::TempFolder());
   }
 
-  std::unique_ptr<FakeShellServices> shell_;
+  std::unique_ptr<FakeFoundationServices> shell_;
   FakeModalServices modal_;
   std::string start_;
 };

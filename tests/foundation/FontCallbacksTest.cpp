@@ -42,6 +42,7 @@ TEST(FontCallbacksTest, CollectKeepsASortedListWithoutCaseDuplicates) {
       {"Courier", TRUETYPE_FONTTYPE},
   };
   for (const auto& font : fonts) {
+    SCOPED_TRACE(font.name);
     ENUMLOGFONTEX f = Named(font.name);
     EXPECT_EQ(CollectTrueTypeFontsProc(&f, nullptr, font.type, data), 1);  // always goes on
   }

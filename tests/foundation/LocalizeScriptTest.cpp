@@ -7,9 +7,9 @@
 #include "foundation/Paths.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
-#include "platform/profile.h"
+#include "platform/Profile.h"
 #include "tests/common/TempFolder.h"
-#include "tests/foundation/FakeShellServices.h"
+#include "tests/foundation/FakeFoundationServices.h"
 
 namespace {
 
@@ -229,7 +229,7 @@ TEST_F(LocalizeScriptTest, ResourceFileNamesStayBesideTheProgram) {
 
 TEST_F(LocalizeScriptTest, DefaultPathComesFromTheShell) {
   {
-    FakeShellServices shell(path_);
+    FakeFoundationServices shell(path_);
     CLocalizeScript script;
     EXPECT_EQ(shell.localizePathCalls, 1);
     EXPECT_EQ(script.GetFilePath(), path_);

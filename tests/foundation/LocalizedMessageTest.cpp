@@ -11,7 +11,7 @@
 #include "platform/fs.h"
 #include "tests/common/TempFolder.h"
 #include "tests/foundation/FakeModalServices.h"
-#include "tests/foundation/FakeShellServices.h"
+#include "tests/foundation/FakeFoundationServices.h"
 
 namespace {
 
@@ -23,10 +23,10 @@ class LocalizedMessageTest : public testing::Test {
                                 "146=読めません。\r\n",
                                 &bytes));
     zuftest::WriteNativeFile(zuftest::TempFolder() + "/Localize.ini", bytes);
-    shell_ = std::make_unique<FakeShellServices>(fs::FromNativePath(zuftest::TempFolder()) + "\\Localize.ini");
+    shell_ = std::make_unique<FakeFoundationServices>(fs::FromNativePath(zuftest::TempFolder()) + "\\Localize.ini");
   }
 
-  std::unique_ptr<FakeShellServices> shell_;
+  std::unique_ptr<FakeFoundationServices> shell_;
   FakeModalServices modal_;
 };
 

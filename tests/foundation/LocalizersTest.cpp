@@ -8,7 +8,7 @@
 #include "platform/fs.h"
 #include "platform/gdi/Font.h"
 #include "tests/common/TempFolder.h"
-#include "tests/foundation/FakeShellServices.h"
+#include "tests/foundation/FakeFoundationServices.h"
 #include "tests/foundation/RecordingControlWindow.h"
 
 namespace {
@@ -48,11 +48,11 @@ class LocalizersTest : public testing::Test {
     ASSERT_TRUE(cp932::FromUtf8(kIni, &bytes));
     zuftest::WriteNativeFile(zuftest::TempFolder() + "/Localize.ini", bytes);
     path_ = fs::FromNativePath(zuftest::TempFolder()) + "\\Localize.ini";
-    shell_ = std::make_unique<FakeShellServices>(path_);
+    shell_ = std::make_unique<FakeFoundationServices>(path_);
   }
 
   std::string path_;
-  std::unique_ptr<FakeShellServices> shell_;
+  std::unique_ptr<FakeFoundationServices> shell_;
 };
 
 // The menu as the program makes it, before its texts are localized.

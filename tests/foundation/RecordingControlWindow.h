@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window.h"
+#include "platform/Window.h"
 
 class RecordingControlWindow : public Window {
  public:

@@ -60,12 +60,14 @@ TEST(TempFolders, KeepTheirNamesInsideThePrivateFolder) {
 
 TEST(TempFolders, TempFilesAreNewEmptyFilesNamedZuk) {
   const struct {
+    const char* name;
     BOOL (*create)(std::string*, BOOL);
     Getter folder;
-  } cases[] = {{CreateTempImageFile, GetTempImageFolder},
-               {CreateTempSaveImageFile, GetTempSaveImageFolder},
-               {CreateTempClipFile, GetTempClipFolder}};
+  } cases[] = {{"image", CreateTempImageFile, GetTempImageFolder},
+               {"save image", CreateTempSaveImageFile, GetTempSaveImageFolder},
+               {"clip", CreateTempClipFile, GetTempClipFolder}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     std::string folder;
     ASSERT_TRUE(c.folder(&folder, FALSE));
     std::string file = "unchanged";

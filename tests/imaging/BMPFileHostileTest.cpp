@@ -44,8 +44,8 @@ void SetU32(Bytes& b, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-BmpSpec Palette4(int width, int height) {
-  BmpSpec s;
+BmpFileFields Palette4(int width, int height) {
+  BmpFileFields s;
   s.width = width;
   s.height = height;
   s.bits = 4;
@@ -66,9 +66,9 @@ TEST(BMPFileHostile, TruncatedAtEveryField) {
     std::size_t lastRowPadding;
     int (*read)(const std::string&);
   };
-  BmpSpec core = Palette4(5, 3);
+  BmpFileFields core = Palette4(5, 3);
   core.core = true;
-  BmpSpec work;
+  BmpFileFields work;
   work.width = 3;
   work.height = 2;
   work.bits = 32;
@@ -96,18 +96,18 @@ TEST(BMPFileHostile, DamagedFieldsGiveTheirCodes) {
     SetU32(b, at, v);
     return b;
   };
-  BmpSpec rle;
+  BmpFileFields rle;
   rle.width = 4;
   rle.height = 2;
   rle.bits = 8;
   rle.compression = 1;
   rle.palette = TestPalette(256);
   auto rleFile = [&](Bytes data) {
-    BmpSpec s = rle;
+    BmpFileFields s = rle;
     s.pixelData = std::move(data);
     return BuildBmp(s);
   };
-  BmpSpec rle4 = rle;
+  BmpFileFields rle4 = rle;
   rle4.bits = 4;
   rle4.compression = 2;
   rle4.palette = TestPalette(16);
@@ -167,7 +167,7 @@ TEST(BMPFileHostile, DamagedFieldsGiveTheirCodes) {
 }
 
 TEST(BMPFileHostile, WorkFileSizes) {
-  BmpSpec work;
+  BmpFileFields work;
   work.width = 3;
   work.height = 2;
   work.bits = 32;

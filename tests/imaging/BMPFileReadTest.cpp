@@ -44,10 +44,10 @@ Bytes WithoutFourthByte(Bytes px) {
   return px;
 }
 
-std::string Write(const std::string& name, const BmpSpec& layout) { return WriteFixture(name, BuildBmp(layout)); }
+std::string Write(const std::string& name, const BmpFileFields& layout) { return WriteFixture(name, BuildBmp(layout)); }
 
-BmpSpec Uncompressed(int width, int height, int bits) {
-  BmpSpec s;
+BmpFileFields Uncompressed(int width, int height, int bits) {
+  BmpFileFields s;
   s.width = width;
   s.height = height;
   s.bits = bits;
@@ -66,7 +66,7 @@ TEST(BMPFileRead, EveryDepthGivesThePixelsOfTheFormat) {
   // Row sizes: 1 bit x 33 -> 8 bytes, 4 bits x 9 -> 8, 24 bits x 5 -> 16.
   const Case cases[] = {{33, 3, 1, 8}, {9, 4, 4, 8}, {7, 3, 8, 8}, {5, 3, 24, 16}, {1, 1, 24, 4}};
   for (const Case& c : cases) {
-    const BmpSpec layout = Uncompressed(c.width, c.height, c.bits);
+    const BmpFileFields layout = Uncompressed(c.width, c.height, c.bits);
     ASSERT_EQ(layout.pixelData.size(), static_cast<std::size_t>(c.rowBytes) * c.height);
     const std::string path = Write("depth.bmp", layout);
     const int count = c.bits == 24 ? 0 : 1 << c.bits;
@@ -88,9 +88,9 @@ TEST(BMPFileRead, EveryDepthGivesThePixelsOfTheFormat) {
 }
 
 TEST(BMPFileRead, CoreHeaderGivesTheSameColoursAsTheInfoHeader) {
-  BmpSpec info = Uncompressed(6, 5, 8);
+  BmpFileFields info = Uncompressed(6, 5, 8);
   for (Colour& c : info.palette) c.x = 0;  // a core table has no fourth byte
-  BmpSpec core = info;
+  BmpFileFields core = info;
   core.core = true;
   const Raw a = ReadRaw(Write("info.bmp", info));
   const Raw b = ReadRaw(Write("core.bmp", core));
@@ -98,7 +98,7 @@ TEST(BMPFileRead, CoreHeaderGivesTheSameColoursAsTheInfoHeader) {
   ASSERT_EQ(b.result, IMG_OK);
   EXPECT_EQ(a.pixels, b.pixels);
   // A longer header is skipped as a whole.
-  BmpSpec longer = info;
+  BmpFileFields longer = info;
   longer.headerSize = 124;
   EXPECT_EQ(ReadRaw(Write("v5.bmp", longer)).pixels, a.pixels);
 }
@@ -106,8 +106,8 @@ TEST(BMPFileRead, CoreHeaderGivesTheSameColoursAsTheInfoHeader) {
 TEST(BMPFileRead, ShortOs2HeaderGivesTheSameColoursAsTheInfoHeader) {
   for (int bits : {1, 4, 8, 24}) {
     SCOPED_TRACE(bits);
-    const BmpSpec info = Uncompressed(7, 3, bits);
-    BmpSpec os2 = info;
+    const BmpFileFields info = Uncompressed(7, 3, bits);
+    BmpFileFields os2 = info;
     os2.shortOs2 = true;
     const Raw a = ReadRaw(Write("info.bmp", info));
     const Raw b = ReadRaw(Write("os2.bmp", os2));
@@ -121,15 +121,15 @@ TEST(BMPFileRead, ShortOs2HeaderGivesTheSameColoursAsTheInfoHeader) {
     EXPECT_EQ(ImageColours(image), WithoutFourthByte(a.pixels));
   }
   // The checks of the info header hold for its fields; a header cut inside is damaged.
-  BmpSpec twoPlanes = Uncompressed(4, 2, 24);
+  BmpFileFields twoPlanes = Uncompressed(4, 2, 24);
   twoPlanes.shortOs2 = true;
   twoPlanes.planes = 2;
   EXPECT_EQ(ReadRaw(Write("os2.bmp", twoPlanes)).result, IMG_UNSUPPORTED);
-  BmpSpec upsideDown = Uncompressed(4, 2, 24);
+  BmpFileFields upsideDown = Uncompressed(4, 2, 24);
   upsideDown.shortOs2 = true;
   upsideDown.height = -2;
   EXPECT_EQ(ReadRaw(Write("os2.bmp", upsideDown)).result, IMG_NO_MEMORY);
-  BmpSpec cut = Uncompressed(4, 2, 24);
+  BmpFileFields cut = Uncompressed(4, 2, 24);
   cut.shortOs2 = true;
   const Bytes whole = BuildBmp(cut);
   EXPECT_EQ(ReadRaw(WriteFixture("os2.bmp", Bytes(whole.begin(), whole.begin() + 14 + 15))).result,
@@ -137,12 +137,12 @@ TEST(BMPFileRead, ShortOs2HeaderGivesTheSameColoursAsTheInfoHeader) {
 }
 
 TEST(BMPFileRead, TheDataOffsetIsHonoured) {
-  BmpSpec gap = Uncompressed(4, 2, 8);
+  BmpFileFields gap = Uncompressed(4, 2, 8);
   gap.gapBeforePixels = 10;
-  const BmpSpec plain = Uncompressed(4, 2, 8);
+  const BmpFileFields plain = Uncompressed(4, 2, 8);
   EXPECT_EQ(ReadRaw(Write("gap.bmp", gap)).pixels, ReadRaw(Write("plain.bmp", plain)).pixels);
   // An offset of 0 means the data follow the table.
-  BmpSpec zero = plain;
+  BmpFileFields zero = plain;
   zero.dataOffset = 0;
   EXPECT_EQ(ReadRaw(Write("zero.bmp", zero)).pixels, ReadRaw(Write("plain.bmp", plain)).pixels);
 }
@@ -155,7 +155,7 @@ TEST(BMPFileRead, RunLengthFilesMatchTheirUncompressedForm) {
       2, 2, 2, 2, 2,   // top
       1, 0, 0, 0, 4,   // middle
       5, 6, 7, 3, 3};  // bottom
-  BmpSpec rle8;
+  BmpFileFields rle8;
   rle8.width = 5;
   rle8.height = 3;
   rle8.bits = 8;
@@ -166,14 +166,14 @@ TEST(BMPFileRead, RunLengthFilesMatchTheirUncompressedForm) {
                     1, 1, 0, 2, 3, 0,  // one pixel, delta right 3
                     1, 4, 0, 0,        // one pixel, end of line
                     5, 2, 0, 1};       // top row, end of bitmap
-  BmpSpec rle4 = rle8;
+  BmpFileFields rle4 = rle8;
   rle4.bits = 4;
   rle4.compression = 2;
   rle4.palette = TestPalette(16);
   rle4.pixelData = {0, 3, 0x56, 0x70,  // absolute 3 nibbles in 2 bytes, no pad
                     2, 0x33, 0, 0, 1, 0x10, 0, 2, 3, 0, 1, 0x40, 0, 0, 5, 0x22, 0, 1};
-  for (const BmpSpec* layout : {&rle8, &rle4}) {
-    BmpSpec plain = *layout;
+  for (const BmpFileFields* layout : {&rle8, &rle4}) {
+    BmpFileFields plain = *layout;
     plain.compression = 0;
     plain.pixelData = EncodeRows(grid, 5, 3, layout->bits);
     const std::string rlePath = Write("rle.bmp", *layout);
@@ -201,23 +201,23 @@ TEST(BMPFileRead, RefusedFilesGiveTheirCodes) {
     int load;  // the answer of Load and ReadRaw
   };
   auto layout = [](auto change) {
-    BmpSpec s = Uncompressed(4, 2, 24);
+    BmpFileFields s = Uncompressed(4, 2, 24);
     change(s);
     return BuildBmp(s);
   };
-  Bytes notBm = layout([](BmpSpec&) {});
+  Bytes notBm = layout([](BmpFileFields&) {});
   notBm[0] = 'P';
   const Case cases[] = {
       {"not BM", notBm, IMG_UNSUPPORTED},
       {"13 bytes", Bytes(notBm.begin(), notBm.begin() + 13), IMG_READ_ERROR},
       {"empty", {}, IMG_READ_ERROR},
-      {"negative height", layout([](BmpSpec& s) { s.height = -2; }), IMG_NO_MEMORY},
-      {"width 0", layout([](BmpSpec& s) { s.width = 0; }), IMG_NO_MEMORY},
-      {"16 bits", layout([](BmpSpec& s) { s.bits = 16; }), IMG_UNSUPPORTED},
-      {"32 bits", layout([](BmpSpec& s) { s.bits = 32; }), IMG_UNSUPPORTED},
-      {"bit fields", layout([](BmpSpec& s) { s.compression = 3; }), IMG_UNSUPPORTED},
-      {"two planes", layout([](BmpSpec& s) { s.planes = 2; }), IMG_UNSUPPORTED},
-      {"257 colours", layout([](BmpSpec& s) { s.bits = 8; s.clrUsed = 257; s.palette = TestPalette(257); }), IMG_UNSUPPORTED},
+      {"negative height", layout([](BmpFileFields& s) { s.height = -2; }), IMG_NO_MEMORY},
+      {"width 0", layout([](BmpFileFields& s) { s.width = 0; }), IMG_NO_MEMORY},
+      {"16 bits", layout([](BmpFileFields& s) { s.bits = 16; }), IMG_UNSUPPORTED},
+      {"32 bits", layout([](BmpFileFields& s) { s.bits = 32; }), IMG_UNSUPPORTED},
+      {"bit fields", layout([](BmpFileFields& s) { s.compression = 3; }), IMG_UNSUPPORTED},
+      {"two planes", layout([](BmpFileFields& s) { s.planes = 2; }), IMG_UNSUPPORTED},
+      {"257 colours", layout([](BmpFileFields& s) { s.bits = 8; s.clrUsed = 257; s.palette = TestPalette(257); }), IMG_UNSUPPORTED},
   };
   for (const Case& c : cases) {
     const std::string path = WriteFixture("refused.bmp", c.file);
@@ -234,7 +234,7 @@ TEST(BMPFileRead, RefusedFilesGiveTheirCodes) {
 }
 
 TEST(BMPFileRead, FewerColoursThanTheDepthAllows) {
-  BmpSpec s = Uncompressed(3, 1, 8);
+  BmpFileFields s = Uncompressed(3, 1, 8);
   s.palette = TestPalette(4);
   s.clrUsed = 4;
   s.pixelData = EncodeRows({0, 3, 2}, 3, 1, 8);
@@ -264,7 +264,7 @@ TEST(BMPFileRead, SizeLimit) {
 
 TEST(BMPFileRead, FittedLoads) {
   // 400 x 200 in one colour.
-  BmpSpec big;
+  BmpFileFields big;
   big.width = 400;
   big.height = 200;
   big.bits = 24;

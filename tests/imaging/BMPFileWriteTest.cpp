@@ -72,7 +72,7 @@ TEST(BMPFileWrite, WorkFileRefusals) {
   EXPECT_EQ(CBMPFile().WriteRaw32(fs::FromNativePath(NativeFile("no/such/x.bmp")), px.data(), 2, 2),
             IMG_FILE_NOT_FOUND);
   // The work-file readers take 32-bit files only.
-  BmpSpec s;
+  BmpFileFields s;
   s.width = 2;
   s.height = 2;
   s.bits = 24;

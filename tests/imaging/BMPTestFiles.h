@@ -13,7 +13,8 @@ struct Colour {
   int b = 0, g = 0, r = 0, x = 0;
 };
 
-struct BmpSpec {
+// The header fields, colour table and pixel data a test bitmap file is written from.
+struct BmpFileFields {
   int width = 0;
   int height = 0;
   int bits = 8;
@@ -52,7 +53,7 @@ inline Bytes EncodeRows(const std::vector<std::uint32_t>& topDown, int width, in
   return out;
 }
 
-inline Bytes BuildBmp(const BmpSpec& s) {
+inline Bytes BuildBmp(const BmpFileFields& s) {
   Bytes info;
   if (s.core) {
     Le32(info, 12);

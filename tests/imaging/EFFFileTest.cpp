@@ -139,6 +139,7 @@ TEST(EFFFile, TimeOfDayIsWrittenOnTheTwelveHourClock) {
     const char* suffix;
   } cases[] = {{0, "00", "AM"}, {23, "11", "PM"}, {14, "02", "PM"}, {13, "13", "AM"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "local hour " << c.hour);
     std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);
@@ -269,7 +270,7 @@ TEST(EFFFile, SizeLimitAndFittedLoads) {
   }
 }
 
-TEST(EFFFile, ThumbnailsAndHeaderRecords) {
+TEST(EFFFile, ThumbnailsAndTheirHeaderRecordsLoad) {
   SavedEff("base.eff", 16, 16);
   const Bytes base = FileBytes("base.eff");
   const Bytes mask0(8 * 8, 0);
@@ -301,9 +302,15 @@ TEST(EFFFile, ThumbnailsAndHeaderRecords) {
   // The main picture still loads behind the thumbnails.
   ASSERT_EQ(CEFFFile().Load(path, &image), IMG_OK);
   EXPECT_EQ(image.GetWidth(), 16);
+}
 
+TEST(EFFFile, AHeaderWithAWrongExtensionTagIsRefused) {
+  SavedEff("base.eff", 16, 16);
+  const Bytes base = FileBytes("base.eff");
   const std::string badTag =
       WriteFixture("b.eff", Assemble(HeaderSegment("", 1, "EFFEXHX", 2), {}, base));
+  EffHeader header;
+  CImage image;
   header.mainImage = 5;
   EXPECT_EQ(CEFFFile().ReadHeader(badTag, &header), 0);
   EXPECT_EQ(header.mainImage, 0);

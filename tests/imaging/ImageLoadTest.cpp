@@ -218,6 +218,8 @@ TEST(ImageLoadTest, CropJpegFileWholeOrEmptyRectangleRewritesThePicture) {
   WriteJpeg("crop.jpg");
   const RECT rects[] = {{0, 0, 32, 16}, {0, 0, 0, 0}, {5, 5, 5, 9}, {9, 3, 2, 8}};
   for (const RECT& r : rects) {
+    SCOPED_TRACE(testing::Message() << "rectangle " << r.left << "," << r.top << "-" << r.right
+                                    << "," << r.bottom);
     ASSERT_TRUE(CImage::CropJPEGFile(PathOf("crop.jpg"), PathOf("whole.jpg"), r));
     RawPicture raw;
     ASSERT_EQ(ReadJpeg("whole.jpg", &raw), IMG_OK);

@@ -117,7 +117,7 @@ TEST(ImageCore, BitsBitmapInfoAndRows) {
   EXPECT_EQ(bm.bmBits, image.GetBits());
 }
 
-TEST(ImageCore, OtherKindsOfImages) {
+TEST(ImageCore, CreateDIBMakesAPaletteImage) {
   CImage mono;
   RGBQUAD pal[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
   ASSERT_EQ(mono.CreateDIB(10, 4, 1, 2, pal), 1);
@@ -125,6 +125,9 @@ TEST(ImageCore, OtherKindsOfImages) {
   EXPECT_EQ(mono.GetWidthBytes(), 4);
   EXPECT_EQ(mono.GetBits()[0], 0xFF);  // filled white: palette entry 1
   EXPECT_EQ(mono.GetBGRA(), nullptr);  // only for 32-bit images
+}
+
+TEST(ImageCore, ACompatibleImageIsCopiedAndAttachedAsASection) {
   CImage compatible;
   ASSERT_EQ(compatible.CreateCompatible(3, 3), 1);
   EXPECT_EQ(compatible.GetMask(), nullptr);
@@ -136,6 +139,9 @@ TEST(ImageCore, OtherKindsOfImages) {
   EXPECT_EQ(attached.GetWidth(), 3);
   EXPECT_NE(attached.GetBits(), nullptr);
   EXPECT_EQ(attached.Attach(nullptr), 0);
+}
+
+TEST(ImageCore, AnImageThatWasNeverMadeAnswersEmpty) {
   CImage none;
   EXPECT_EQ(none.Create(0, 5), 0);
   EXPECT_FALSE(none.IsValid());

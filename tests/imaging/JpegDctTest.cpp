@@ -78,10 +78,14 @@ TEST(JpegDctFast, ForwardWithQuantisationMatchesThePlainForm) {
   }
   tables.push_back(std::vector<std::uint8_t>(64, 1));
   const auto blocks = SampleBlocks();
-  for (const auto& table : tables) {
+  for (std::size_t t = 0; t < tables.size(); ++t) {
+    SCOPED_TRACE(testing::Message() << "table " << t);
+    const auto& table = tables[t];
     jpegdct::QuantDivisors d;
     jpegdct::BuildQuantDivisors(table.data(), d);
-    for (const auto& b : blocks) {
+    for (std::size_t n = 0; n < blocks.size(); ++n) {
+      SCOPED_TRACE(testing::Message() << "block " << n);
+      const auto& b = blocks[n];
       int coef[64];
       jpegdct::ForwardDct(b.data(), coef);
       // Stored with a row stride wider than the block, as the encoder's planes are.

@@ -80,7 +80,7 @@ TEST(JpegEncoderTables, QuantAndHuffmanTablesMatchTheReferenceLibrary) {
       }
     }
   }
-  const jpegtables::HuffmanSpec* ours[4] = {&jpegtables::kLuminanceDc, &jpegtables::kChrominanceDc,
+  const jpegtables::DhtHuffmanTable* ours[4] = {&jpegtables::kLuminanceDc, &jpegtables::kChrominanceDc,
                                            &jpegtables::kLuminanceAc, &jpegtables::kChrominanceAc};
   JHUFF_TBL* theirs[4] = {info.dc_huff_tbl_ptrs[0], info.dc_huff_tbl_ptrs[1],
                           info.ac_huff_tbl_ptrs[0], info.ac_huff_tbl_ptrs[1]};
@@ -171,6 +171,7 @@ TEST(JpegEncoderHead, TimestampFields) {
   const Case cases[] = {{0, 5, 9, "000509AM"},  {23, 5, 9, "110509PM"}, {12, 30, 5, "123005AM"},
                         {13, 30, 5, "133005AM"}, {14, 30, 5, "023005PM"}, {11, 59, 59, "115959AM"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
     std::tm t{};
     t.tm_year = 2024 - 1900;
     t.tm_mon = 2;

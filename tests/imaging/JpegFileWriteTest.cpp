@@ -44,6 +44,7 @@ TEST(JpegFileWrite, SavedFilesDecodeInLibjpegTheRightWayUp) {
     int w, h;
   } cases[] = {{17, 9}, {40, 33}, {1, 1}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
     const Bytes rgb = jpegtest::PhotoLike(c.w, c.h, 3);
     const Bytes raw = BottomUpBGRX(rgb, c.w, c.h);
     ASSERT_EQ(CJpegFile().SaveRaw(PathOf("raw.jpg"), raw.data(), nullptr, c.w, c.h), IMG_OK);

@@ -81,6 +81,8 @@ TEST(LargeImageTest, FillRectAcrossBandsChangesOnlyTheRectangle) {
       {5, 190, 40, 40, 190, 199},  // past the right and bottom edges
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "fill " << c.x << "," << c.y << ", " << c.cx << " x "
+                                    << c.cy);
     CLargeImage canvas;
     ASSERT_EQ(canvas.Create(20, 200), 1);
     ASSERT_EQ(canvas.FillRect(c.x, c.y, c.cx, c.cy, RGB(10, 20, 30)), 1);

@@ -2,7 +2,7 @@
 // A window that keeps every message sent to it, in order.
 #include <vector>
 
-#include "platform/window.h"
+#include "platform/Window.h"
 
 namespace imagetest {
 

@@ -14,7 +14,8 @@ using namespace imagetest;
 
 namespace {
 
-struct TiffSpec {
+// The tags a test TIFF file is written with.
+struct TiffFileFields {
   int width = 3;
   int height = 2;
   int samples = 3;  // 1 grey, 3 RGB, 4 RGB with unassociated alpha
@@ -25,7 +26,7 @@ struct TiffSpec {
 // Sample values of pixel (x, y) from the top, channel c.
 int SampleAt(int x, int y, int c) { return (x * 50 + y * 90 + c * 70 + 11) & 0xFF; }
 
-bool WriteTiff(const std::string& native, const TiffSpec& s) {
+bool WriteTiff(const std::string& native, const TiffFileFields& s) {
   TIFF* tif = TIFFOpen(native.c_str(), "w");
   if (!tif) return false;
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, s.width);
@@ -53,7 +54,7 @@ bool WriteTiff(const std::string& native, const TiffSpec& s) {
 
 // What the reader must give: bottom-up blue, green, red, alpha. libtiff's RGBA road multiplies
 // unassociated alpha into the colours, rounding to nearest.
-Bytes Expected(const TiffSpec& s) {
+Bytes Expected(const TiffFileFields& s) {
   Bytes out;
   for (int y = s.height - 1; y >= 0; --y) {
     for (int x = 0; x < s.width; ++x) {
@@ -128,7 +129,7 @@ void PatchTag(Bytes& file, uint16_t tag, uint32_t value) {
 
 TEST(TIFFFile, UncompressedAndLzwLoad) {
   for (int compression : {COMPRESSION_NONE, COMPRESSION_LZW}) {
-    TiffSpec s;
+    TiffFileFields s;
     s.compression = compression;
     const std::string native = NativeFile("rgb.tif");
     ASSERT_TRUE(WriteTiff(native, s));
@@ -148,11 +149,11 @@ TEST(TIFFFile, UncompressedAndLzwLoad) {
 }
 
 TEST(TIFFFile, GreyAndAlphaPictures) {
-  TiffSpec grey;
+  TiffFileFields grey;
   grey.samples = 1;
   ASSERT_TRUE(WriteTiff(NativeFile("grey.tif"), grey));
   EXPECT_EQ(ReadRaw(NativeFile("grey.tif")).pixels, Expected(grey));
-  TiffSpec alpha;
+  TiffFileFields alpha;
   alpha.samples = 4;
   ASSERT_TRUE(WriteTiff(NativeFile("alpha.tif"), alpha));
   const Raw r = ReadRaw(NativeFile("alpha.tif"));
@@ -166,7 +167,7 @@ TEST(TIFFFile, GreyAndAlphaPictures) {
 // Files converted by the outside tool load to the pixels that were written; its PackBits output
 // is refused although libtiff could read it.
 TEST(TIFFFile, FilesWrittenByTiffcp) {
-  TiffSpec s;
+  TiffFileFields s;
   s.width = 37;
   s.height = 11;
   const std::string source = NativeFile("source.tif");
@@ -218,7 +219,7 @@ TEST(TIFFFile, RefusalsAndLimits) {
   BYTE* pixels = nullptr;
   EXPECT_EQ(CTiffFile().ReadRaw(fs::FromNativePath(NativeFile("not.tif")), &pixels, nullptr, nullptr, nullptr), IMG_FAILED);
 
-  TiffSpec s;
+  TiffFileFields s;
   s.width = 200;
   s.height = 50;
   ASSERT_TRUE(WriteTiff(NativeFile("wide.tif"), s));
@@ -234,7 +235,7 @@ TEST(TIFFFile, RefusalsAndLimits) {
 }
 
 TEST(TIFFFile, FittedLoadIsCentred) {
-  TiffSpec s;
+  TiffFileFields s;
   s.width = 400;
   s.height = 200;
   ASSERT_TRUE(WriteTiff(NativeFile("big.tif"), s));
@@ -257,7 +258,7 @@ TEST(TIFFFile, FittedLoadIsCentred) {
 }
 
 TEST(TIFFFile, DamagedFiles) {
-  TiffSpec s;
+  TiffFileFields s;
   s.width = 8;
   s.height = 4;
   s.compression = COMPRESSION_LZW;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/AsciiCase.h"
 #include "platform/fs.h"
 #include "platform/fs_find.h"
 #include "tests/common/TempFolder.h"
@@ -48,7 +49,7 @@ TEST(FsPath, FindsAFileAgainWithoutRegardToCase) {
   EXPECT_EQ(zuftest::ReadNativeFile(base + "/Sub/File.TXT"), "hello");
 
   std::string lower = Win(base) + "\\sub\\file.txt";
-  for (std::size_t i = 0; i < 3; ++i) lower[i] = static_cast<char>(std::tolower(lower[i]));  // "z:\"
+  for (std::size_t i = 0; i < 3; ++i) lower[i] = ascii::ToLower(lower[i]);  // "z:\"
   EXPECT_EQ(fs::ToNativePath(lower), base + "/Sub/File.TXT");
   std::string bytes;
   ASSERT_TRUE(fs::ReadFileBytes(lower, &bytes));

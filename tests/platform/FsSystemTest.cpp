@@ -7,7 +7,7 @@
 #include <set>
 
 #include "platform/fs.h"
-#include "platform/fs_system.h"
+#include "platform/FsSystem.h"
 #include "tests/common/ChildProcess.h"
 #include "tests/common/TempFolder.h"
 

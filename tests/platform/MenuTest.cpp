@@ -1,4 +1,4 @@
-#include "platform/menu.h"
+#include "platform/Menu.h"
 
 #include <gtest/gtest.h>
 

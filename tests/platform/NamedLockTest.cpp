@@ -1,4 +1,4 @@
-#include "platform/named_lock.h"
+#include "platform/NamedLock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/profile.h"
+#include "platform/Profile.h"
 
 #include <gtest/gtest.h>
 

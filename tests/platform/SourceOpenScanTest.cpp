@@ -3,14 +3,13 @@
 // and string literals taken out.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/common/SourceText.h"
 
 namespace {
 
@@ -51,57 +50,10 @@ bool OpensByName(const std::string& line) {
   return false;
 }
 
-// The text with comments, string and character literals blanked (line ends kept).
-std::string CodeOnly(const std::string& text) {
-  std::string out = text;
-  enum { kCode, kLine, kBlock, kString, kChar } state = kCode;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const char c = text[i];
-    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-    switch (state) {
-      case kCode:
-        if (c == '/' && next == '/') state = kLine;
-        else if (c == '/' && next == '*') state = kBlock;
-        else if (c == '"') state = kString;
-        else if (c == '\'') state = kChar;
-        else continue;
-        break;
-      case kLine:
-        if (c == '\n') {
-          state = kCode;
-          continue;
-        }
-        break;
-      case kBlock:
-        if (c == '*' && next == '/') {
-          out[i] = out[i + 1] = ' ';
-          ++i;
-          state = kCode;
-          continue;
-        }
-        break;
-      case kString:
-      case kChar:
-        if (c == '\\') {
-          out[i] = ' ';
-          if (i + 1 < out.size() && text[i + 1] != '\n') out[++i] = ' ';
-          continue;
-        }
-        if ((state == kString && c == '"') || (state == kChar && c == '\'')) {
-          state = kCode;
-          continue;
-        }
-        break;
-    }
-    if (out[i] != '\n') out[i] = ' ';
-  }
-  return out;
-}
-
 // "line: text" for each line of the code that opens a file by name.
 std::vector<std::string> NamedOpens(const std::string& text) {
   std::vector<std::string> found;
-  std::istringstream code(CodeOnly(text));
+  std::istringstream code(zuftest::CodeOnly(text));
   std::istringstream original(text);
   std::string line, shown;
   for (int n = 1; std::getline(code, line) && std::getline(original, shown); ++n) {
@@ -141,32 +93,38 @@ TEST(SourceOpenScan, TheScanSeesNamedOpensAndNothingElse) {
             std::vector<std::string>{"4: b = open(z);"});
 }
 
+// The gate's own files: platform/fs.h and the files of the platform layer named after it.
+bool IsFsGate(const std::string& relative) {
+  const std::string prefix = "platform/";
+  return relative.compare(0, prefix.size(), prefix) == 0 && relative.size() > prefix.size() + 2 &&
+         (relative[prefix.size()] == 'f' || relative[prefix.size()] == 'F') &&
+         relative[prefix.size() + 1] == 's' &&
+         (relative[prefix.size() + 2] == '.' || relative[prefix.size() + 2] == '_' ||
+          std::isupper(static_cast<unsigned char>(relative[prefix.size() + 2])));
+}
+
+TEST(SourceOpenScan, TheGateIsPlatformFsAndItsPartsOnly) {
+  EXPECT_TRUE(IsFsGate("platform/fs.h"));
+  EXPECT_TRUE(IsFsGate("platform/fs_find.cpp"));
+  EXPECT_TRUE(IsFsGate("platform/FsOpen.cpp"));
+  EXPECT_FALSE(IsFsGate("platform/Fsck.cpp"));
+  EXPECT_FALSE(IsFsGate("platform/Profile.cpp"));
+  EXPECT_FALSE(IsFsGate("foundation/FsOpen.cpp"));
+}
+
 TEST(SourceOpenScan, NoModuleOpensAFileByNameOutsidePlatformFs) {
-  namespace stdfs = std::filesystem;
-  const stdfs::path root(ZUF_SOURCE_ROOT);
-  // Every module folder (tests, benchmarks and fuzz harnesses make their own fixtures).
-  const char* modules[] = {"platform", "foundation", "filters", "ImageProcessing", "CUtilFilter",
-                           "layout",   "Script",     "package", "sdk",             "app",
-                           "dialogs",  "picture"};
-  // The gate itself, and the named locks, whose lock files are ours, never outside files.
+  // The named locks, whose lock files are ours, never outside files.
   const struct {
     const char* file;
     std::size_t lines;
-  } allowed[] = {{"platform/named_lock.cpp", 2}};
+  } allowed[] = {{"platform/NamedLock.cpp", 2}};
   std::size_t scanned = 0;
-  for (const char* module : modules) {
-    const stdfs::path folder = root / module;
-    if (!stdfs::is_directory(folder)) continue;
-    for (const auto& entry : stdfs::recursive_directory_iterator(folder)) {
-      const std::string ext = entry.path().extension().string();
-      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-      const std::string relative = stdfs::relative(entry.path(), root).generic_string();
-      if (relative.rfind("platform/fs", 0) == 0) continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::ostringstream text;
-      text << in.rdbuf();
+  for (const char* module : zuftest::kModuleFolders) {
+    for (const std::string& relative : zuftest::SourceFiles(ZUF_SOURCE_ROOT, module)) {
+      if (IsFsGate(relative)) continue;
+      const std::string text = zuftest::ReadSource(std::string(ZUF_SOURCE_ROOT) + "/" + relative);
       ++scanned;
-      const std::vector<std::string> found = NamedOpens(text.str());
+      const std::vector<std::string> found = NamedOpens(text);
       std::size_t permitted = 0;
       for (const auto& a : allowed) {
         if (relative == a.file) permitted = a.lines;
@@ -178,5 +136,5 @@ TEST(SourceOpenScan, NoModuleOpensAFileByNameOutsidePlatformFs) {
       }
     }
   }
-  EXPECT_GT(scanned, 100u) << "the source tree was not found at " << root;
+  EXPECT_GT(scanned, 100u) << "the source tree was not found at " << ZUF_SOURCE_ROOT;
 }

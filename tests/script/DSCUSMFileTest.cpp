@@ -9,7 +9,7 @@
 #include "foundation/Folders.h"
 #include "foundation/MemoryBlock.h"
 #include "foundation/TempFolders.h"
-#include "platform/profile.h"
+#include "platform/Profile.h"
 #include "tests/script/FakeScriptServices.h"
 #include "tests/script/ScriptTestUtil.h"
 

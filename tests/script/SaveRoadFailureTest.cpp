@@ -26,7 +26,7 @@
 #include "foundation/Folders.h"
 #include "foundation/MemoryBlock.h"
 #include "platform/fs.h"
-#include "platform/profile.h"
+#include "platform/Profile.h"
 #include "tests/common/ChildProcess.h"
 #include "tests/common/TempFolder.h"
 

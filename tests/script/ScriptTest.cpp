@@ -75,6 +75,7 @@ TEST(ScriptEscapes, PercentAndQuoteRoundTrip) {
       {"%%", "%%%%"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     std::string s = c.text;
     ASSERT_TRUE(CScript::EscapePercent(&s));
     ASSERT_TRUE(CScript::EscapeQuotes(&s));

@@ -224,10 +224,10 @@ TEST(ZUFScriptSetters, TitleAndCommentMirrorIntoTheCameraHeader) {
   EXPECT_EQ(bytes.find("HdTitle="), bytes.rfind("HdTitle="));
 }
 
-TEST(ZUFScriptSetters, SharedAccessorsAndClear) {
-  CZUFScript script;
-  EXPECT_EQ(script.GetPaperSize(), 3);
-  EXPECT_EQ(script.GetEntry(0), nullptr);
+namespace {
+
+// A script with every shared field and two entries set.
+void FillScript(CZUFScript& script) {
   script.SetDSC(1);
   ASSERT_TRUE(script.SetTitle("t"));
   script.SetPaperSize(6);
@@ -242,7 +242,20 @@ TEST(ZUFScriptSetters, SharedAccessorsAndClear) {
   script.SetEntries(e);
   EXPECT_EQ(script.GetEntry(1), &e[1]);
   EXPECT_EQ(script.GetEntry(2), nullptr);
+}
 
+}  // namespace
+
+TEST(ZUFScriptSetters, SharedAccessorsTakeTheirValues) {
+  CZUFScript script;
+  EXPECT_EQ(script.GetPaperSize(), 3);
+  EXPECT_EQ(script.GetEntry(0), nullptr);
+  ASSERT_NO_FATAL_FAILURE(FillScript(script));
+}
+
+TEST(ZUFScriptSetters, ClearPutsEveryFieldBack) {
+  CZUFScript script;
+  ASSERT_NO_FATAL_FAILURE(FillScript(script));
   script.Clear();
   EXPECT_FALSE(script.IsDSC());
   EXPECT_EQ(script.GetEntryCount(), 0);

@@ -1,9 +1,9 @@
-#include "platform/profile.h"
+#include "platform/Profile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
+#include "platform/AsciiCase.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
 
@@ -38,16 +38,6 @@ std::string Trim(const std::string& s) {
   while (b < e && IsBlank(s[b])) ++b;
   while (e > b && IsBlank(s[e - 1])) --e;
   return s.substr(b, e - b);
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
 }
 
 // What one line of the file is, read in UTF-8. A line whose bytes are not CP932 counts as
@@ -107,7 +97,7 @@ std::optional<std::vector<Parsed>> SectionLines(const std::string& bytes,
                                                 const std::string& section) {
   std::vector<Parsed> all = ParseAll(bytes);
   for (std::size_t i = 0; i < all.size(); ++i) {
-    if (all[i].kind != Parsed::kSection || !EqualNoCase(all[i].name, section)) continue;
+    if (all[i].kind != Parsed::kSection || !ascii::EqualsNoCase(all[i].name, section)) continue;
     std::vector<Parsed> out;
     for (std::size_t j = i + 1; j < all.size() && all[j].kind != Parsed::kSection; ++j)
       out.push_back(all[j]);
@@ -126,7 +116,7 @@ std::optional<SectionRange> FindSection(const std::string& bytes, const std::vec
                                         const std::string& section) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     Parsed p = ParseLine(bytes, lines[i]);
-    if (p.kind != Parsed::kSection || !EqualNoCase(p.name, section)) continue;
+    if (p.kind != Parsed::kSection || !ascii::EqualsNoCase(p.name, section)) continue;
     std::size_t j = i + 1;
     while (j < lines.size() && ParseLine(bytes, lines[j]).kind != Parsed::kSection) ++j;
     return SectionRange{i, j};
@@ -152,7 +142,7 @@ std::optional<std::string> ProfileText::Get(const std::string& section,
   if (!lines) return std::nullopt;
   const std::string wanted = Trim(key);
   for (const Parsed& p : *lines) {
-    if (p.kind == Parsed::kKey && EqualNoCase(p.name, wanted)) return p.value;
+    if (p.kind == Parsed::kKey && ascii::EqualsNoCase(p.name, wanted)) return p.value;
   }
   return std::nullopt;
 }
@@ -183,7 +173,7 @@ bool ProfileText::Set(const std::string& section, const std::string& key,
   }
   for (std::size_t i = range->header + 1; i < range->end; ++i) {
     Parsed p = ParseLine(m_bytes, lines[i]);
-    if (p.kind != Parsed::kKey || !EqualNoCase(p.name, k)) continue;
+    if (p.kind != Parsed::kKey || !ascii::EqualsNoCase(p.name, k)) continue;
     if (value) {
       m_bytes.replace(lines[i].begin, lines[i].end - lines[i].begin, newLine);
     } else {
@@ -242,7 +232,7 @@ std::optional<long long> ParseProfileInt(const std::string& value) {
   if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
   int base = 10;
   if (i + 1 < value.size() && value[i] == '0') {
-    const char p = static_cast<char>(std::tolower(static_cast<unsigned char>(value[i + 1])));
+    const char p = ascii::ToLower(value[i + 1]);
     if (p == 'x') base = 16;
     else if (p == 'o') base = 8;
     else if (p == 'b') base = 2;
@@ -250,7 +240,7 @@ std::optional<long long> ParseProfileInt(const std::string& value) {
   }
   unsigned long long n = 0;
   for (; i < value.size(); ++i) {
-    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(value[i])));
+    const char c = ascii::ToLower(value[i]);
     int d;
     if (c >= '0' && c <= '9') d = c - '0';
     else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;

@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
+#include "platform/AsciiCase.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
-#include "platform/fs_internal.h"
+#include "platform/FsInternal.h"
 
 namespace fs {
 
@@ -26,7 +26,7 @@ char32_t Fold(char32_t c) {
 }
 
 bool StartsWithDrive(const std::string& p) {
-  return p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]));
+  return p.size() >= 2 && p[1] == ':' && ascii::IsLetter(p[0]);
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -86,7 +86,7 @@ std::string ReadMountTable() {
 }
 
 bool DriveRoot(char letter, std::string* root) {
-  letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  letter = ascii::ToUpper(letter);
   if (letter == 'Z') {
     *root = "/";
     return true;

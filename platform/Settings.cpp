@@ -1,13 +1,14 @@
-#include "platform/settings.h"
+#include "platform/Settings.h"
 
 #include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <optional>
 
+#include "platform/AsciiCase.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
-#include "platform/profile.h"
+#include "platform/Profile.h"
 
 namespace settings {
 
@@ -68,15 +69,6 @@ std::string StoredForm(const std::string& value) {
   return value;
 }
 
-char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualsAsciiNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  }
-  return true;
-}
 
 std::string MachineFile(const std::string& company) {
   return fs::FromNativePath(NativeMachineConfigDir() + "/" + SafeName(company) + "/machine.ini");
@@ -220,19 +212,19 @@ bool GetMachineSubkeys(const std::string& company, const std::string& keyPath,
   bool exists = false;
   std::vector<std::string> names;
   for (const std::string& section : profile::ProfileText(bytes).SectionNames()) {
-    if (EqualsAsciiNoCase(section, key)) {
+    if (ascii::EqualsNoCase(section, key)) {
       exists = true;
       continue;
     }
     if (section.size() <= prefix.size() ||
-        !EqualsAsciiNoCase(section.substr(0, prefix.size()), prefix))
+        !ascii::EqualsNoCase(section.substr(0, prefix.size()), prefix))
       continue;
     exists = true;
     const std::string rest = section.substr(prefix.size());
     const std::string name = rest.substr(0, rest.find('\\'));
     if (name.empty()) continue;
     bool seen = false;
-    for (const std::string& n : names) seen = seen || EqualsAsciiNoCase(n, name);
+    for (const std::string& n : names) seen = seen || ascii::EqualsNoCase(n, name);
     if (!seen) names.push_back(name);
   }
   if (!exists) return false;

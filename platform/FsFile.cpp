@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/fs.h"
-#include "platform/fs_internal.h"
+#include "platform/FsInternal.h"
 
 namespace fs {
 

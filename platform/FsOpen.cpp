@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "platform/fs.h"
-#include "platform/fs_internal.h"
+#include "platform/FsInternal.h"
 
 namespace fs {
 

@@ -4,11 +4,15 @@
 #include <cstring>
 
 #include "ImageProcessing/Image.h"
+#include "ImageProcessing/ImageFailure.h"
 #include "ImageProcessing/ImageFileSteps.h"
 #include "ImageProcessing/JpegFile.h"
 #include "ImageProcessing/JpegStreamIO.h"
 #include "ImageProcessing/TiffTagReader.h"
 #include "foundation/Check.h"
+
+using imagefile::Fail;
+using imagefile::Require;
 
 using pixelconvert::PageBuffer;
 
@@ -35,7 +39,7 @@ DWORD TagNumber(CTiffTagReader& reader, WORD tag) {
   WORD type = 0;
   int count = 0;
   const BYTE* value = nullptr;
-  if (!reader.FindTag(&type, &count, &value, tag)) throw 0;
+  if (!reader.FindTag(&type, &count, &value, tag)) Fail(0);
   return type == kTypeShort ? reader.ReadShort(value) : reader.ReadLong(value);
 }
 
@@ -44,7 +48,7 @@ WORD CompressionOf(CTiffTagReader& reader) {
   WORD type = 0;
   int count = 0;
   const BYTE* value = nullptr;
-  if (!reader.FindTag(&type, &count, &value, kTagCompression)) throw 0;
+  if (!reader.FindTag(&type, &count, &value, kTagCompression)) Fail(0);
   return reader.ReadShort(value);
 }
 
@@ -52,45 +56,45 @@ WORD CompressionOf(CTiffTagReader& reader) {
 void PutPackedRowsUpright(CImage* image, const BYTE* rows, int width, int height,
                           int noMemoryCode) {
   PageBuffer padded(CImageFile::AlignRows(const_cast<BYTE*>(rows), width * 3, height, FALSE));
-  if (!padded) throw noMemoryCode;
-  if (image->SetBits(0, height, 24, padded.get()) <= 0) throw static_cast<int>(IMG_CREATE_FAILED);
+  if (!padded) Fail(noMemoryCode);
+  if (image->SetBits(0, height, 24, padded.get()) <= 0) Fail(IMG_CREATE_FAILED);
   padded.reset();
   CanContinue(__FILE__, __LINE__);
-  if (!image->FlipVertical()) throw static_cast<int>(IMG_CREATE_FAILED);
+  if (!image->FlipVertical()) Fail(IMG_CREATE_FAILED);
 }
 
 }  // namespace
 
 int CJpegFile::LoadExifThumbnail(const std::string& path, CImage* image) {
   const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
-    NullCheck(image, 0, __FILE__, __LINE__);
-    if (!FileExists(path)) throw static_cast<int>(IMG_FILE_NOT_FOUND);
-    if (!Open(path, modeRead)) throw static_cast<int>(IMG_OPEN_FAILED);
+    Require(image != nullptr, 0);
+    if (!FileExists(path)) Fail(IMG_FILE_NOT_FOUND);
+    if (!Open(path, modeRead)) Fail(IMG_OPEN_FAILED);
     // The first APP1 "Exif" segment among the application segments that follow SOI.
     std::int64_t segment = 2;
     int n = 0;
     for (int i = 0;; ++i) {
       BYTE head[kSegmentHead] = {};
       if (i == kMaxLeadingSegments || Seek(segment, begin) != segment) {
-        throw static_cast<int>(IMG_UNSUPPORTED);
+        Fail(IMG_UNSUPPORTED);
       }
       const UINT got = Read(head, kSegmentHead);
       if (got < 4 || head[0] != 0xFF || head[1] < 0xE0 || head[1] > 0xEF) {
-        throw static_cast<int>(IMG_UNSUPPORTED);
+        Fail(IMG_UNSUPPORTED);
       }
       const int length = (int{head[2]} << 8) | head[3];
       if (head[1] == 0xE1 && got == kSegmentHead && std::memcmp(head + 4, "Exif", 4) == 0) {
         n = length - 8;
         break;
       }
-      if (length < 2) throw static_cast<int>(IMG_UNSUPPORTED);
+      if (length < 2) Fail(IMG_UNSUPPORTED);
       segment += 2 + length;
     }
-    if (n <= 0) throw static_cast<int>(IMG_NO_MEMORY);
+    if (n <= 0) Fail(IMG_NO_MEMORY);
     PageBuffer buffer(pixelconvert::AllocBytes((n + kReadBlock - 1) / kReadBlock * kReadBlock));
-    if (!buffer) throw static_cast<int>(IMG_NO_MEMORY);
+    if (!buffer) Fail(IMG_NO_MEMORY);
     const std::int64_t tiffStart = segment + kSegmentHead;
-    if (Seek(tiffStart, begin) != tiffStart) throw static_cast<int>(IMG_READ_ERROR);
+    if (Seek(tiffStart, begin) != tiffStart) Fail(IMG_READ_ERROR);
     // Only the bytes really read are looked at: a segment cut short by the end of the file
     // offers no more.
     const int size = static_cast<int>(Read(buffer.get(), static_cast<UINT>(n)));
@@ -101,25 +105,25 @@ int CJpegFile::LoadExifThumbnail(const std::string& path, CImage* image) {
     if (compression == 6) {
       const std::int64_t offset = TagNumber(reader, kTagJpegOffset);
       const std::int64_t length = TagNumber(reader, kTagJpegLength);
-      if (length <= 0 || offset + length > size) throw 0;
-      if (!DecodeMemory(buffer.get() + offset, static_cast<int>(length), image)) throw 0;
+      if (length <= 0 || offset + length > size) Fail(0);
+      if (!DecodeMemory(buffer.get() + offset, static_cast<int>(length), image)) Fail(0);
     } else if (compression == 1) {
       const std::int64_t width = TagNumber(reader, kTagImageWidth);
       const std::int64_t height = TagNumber(reader, kTagRowsPerStrip);
       const std::int64_t bytes = TagNumber(reader, kTagStripByteCounts);
       // 64-bit products: a huge row count cannot wrap around to the byte count.
-      if (!IsImageSizeAllowed(width, height) || bytes != width * height * 3) throw 0;
+      if (!IsImageSizeAllowed(width, height) || bytes != width * height * 3) Fail(0);
       const std::int64_t offset = TagNumber(reader, kTagStripOffsets);
-      if (offset + bytes > size) throw 0;
+      if (offset + bytes > size) Fail(0);
       const int w = static_cast<int>(width);
       const int h = static_cast<int>(height);
       BYTE* rows = buffer.get() + offset;
       CanContinue(__FILE__, __LINE__);
-      if (!image->Create(w, h)) throw static_cast<int>(IMG_CREATE_FAILED);
-      if (!SwapRedBlueRows(rows, w * 3, h)) throw 0;
+      if (!image->Create(w, h)) Fail(IMG_CREATE_FAILED);
+      if (!SwapRedBlueRows(rows, w * 3, h)) Fail(0);
       PutPackedRowsUpright(image, rows, w, h, IMG_NO_MEMORY);
     } else {
-      throw 0;
+      Fail(0);
     }
   });
   Close();
@@ -128,14 +132,14 @@ int CJpegFile::LoadExifThumbnail(const std::string& path, CImage* image) {
 
 int CJpegFile::DecodeMemory(const BYTE* data, int length, CImage* image) {
   return imagefile::RunDecode(image, [&] {
-    if (!data || length <= 0) throw 0;
+    if (!data || length <= 0) Fail(0);
     // A preview of another component count is refused by the loop before its rows are kept.
     jpegstream::DecodedPicture picture =
         jpegstream::DecodeStream(jpegstream::MemorySource(data, length), 3);
     const int width = picture.width;
     const int height = picture.height;
-    if (!SwapRedBlueRows(picture.pixels.get(), width * 3, height)) throw 0;
-    if (!image->Create(width, height)) throw 0;
+    if (!SwapRedBlueRows(picture.pixels.get(), width * 3, height)) Fail(0);
+    if (!image->Create(width, height)) Fail(0);
     CanContinue(__FILE__, __LINE__);
     PutPackedRowsUpright(image, picture.pixels.get(), width, height, 0);
   });

@@ -1,4 +1,4 @@
-#include "platform/menu.h"
+#include "platform/Menu.h"
 
 void Menu::AppendItem(UINT commandId, std::string text) {
   Entry e;

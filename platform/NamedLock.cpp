@@ -1,4 +1,4 @@
-#include "platform/named_lock.h"
+#include "platform/NamedLock.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "platform/fs.h"
-#include "platform/fs_system.h"
+#include "platform/FsSystem.h"
 
 namespace namedlock {
 

@@ -1,13 +1,14 @@
 #pragma once
-// What the foundation asks of the application shell. The shell installs its implementation at
-// start-up; tests install a recording fake. Without one, the answers are empty.
+// What the foundation asks of the application shell. The shell installs its implementation
+// (app/AppFoundationServices) at start-up; tests install the recording fake of
+// tests/foundation. Without one, the answers are empty.
 #include <string>
 
 #include "platform/gdi/GdiTypes.h"
 
-class ShellServices {
+class FoundationServices {
  public:
-  virtual ~ShellServices() = default;
+  virtual ~FoundationServices() = default;
   // Full path of "Localize.ini" in the executable's folder (Windows form).
   virtual std::string GetLocalizeFilePath() = 0;
   // The user-interface font the dialogs are localized with (owned by the shell); null: the
@@ -16,8 +17,8 @@ class ShellServices {
 };
 
 // The process-wide services (not owned); null clears them.
-void SetShellServices(ShellServices* services);
-ShellServices* GetShellServices();
+void SetFoundationServices(FoundationServices* services);
+FoundationServices* GetFoundationServices();
 
 // The installed services' localization file path, or "" when none are installed.
 std::string GetLocalizeFilePath();

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "platform/fs.h"
-#include "platform/fs_internal.h"
-#include "platform/fs_system.h"
+#include "platform/FsInternal.h"
+#include "platform/FsSystem.h"
 
 namespace fs {
 

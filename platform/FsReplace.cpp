@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/fs.h"
-#include "platform/fs_internal.h"
+#include "platform/FsInternal.h"
 
 namespace fs {
 
