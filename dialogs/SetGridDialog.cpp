@@ -9,7 +9,7 @@
 #include "dialogs/DisplayUnits.h"
 #include "foundation/LocalizedMessage.h"
 #include "foundation/ModalServices.h"
-#include "foundation/ShellServices.h"
+#include "foundation/FoundationServices.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "dialogs/DisplayUnits.h"
 #include "foundation/LocalizedMessage.h"
 #include "foundation/ModalServices.h"
-#include "foundation/ShellServices.h"
+#include "foundation/FoundationServices.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutServices.h"
 

@@ -15,7 +15,7 @@
 #include "platform/clipboard_format.h"
 #include "platform/codepage.h"
 #include "platform/gdi/Font.h"
-#include "platform/window.h"
+#include "platform/Window.h"
 
 namespace {
 

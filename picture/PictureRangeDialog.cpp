@@ -13,7 +13,7 @@
 #include "foundation/LocalizedMessage.h"
 #include "foundation/ModalServices.h"
 #include "foundation/Paths.h"
-#include "foundation/ShellServices.h"
+#include "foundation/FoundationServices.h"
 #include "layout/InsertImageFrameItem.h"
 #include "picture/IconImage.h"
 #include "picture/RangeGeometry.h"

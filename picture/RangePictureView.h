@@ -15,7 +15,7 @@
 #include "picture/RangeGeometry.h"
 #include "picture/Tracker.h"
 #include "platform/gdi/Cursor.h"
-#include "platform/window.h"
+#include "platform/Window.h"
 
 class CDialog;
 class CImageFrameItem;

@@ -24,7 +24,7 @@
 #include "platform/fs.h"
 #include "tests/editor/FakeDesktopServices.h"
 #include "tests/foundation/FakeModalServices.h"
-#include "tests/foundation/FakeShellServices.h"
+#include "tests/foundation/FakeFoundationServices.h"
 #include "tests/layout/PictureTestSupport.h"
 
 using picturetest::WriteJpeg;
@@ -74,7 +74,7 @@ class PictureRangeDialogTest : public testing::Test {
   static QWidget* Client(CPictureRangeDialog& dialog) { return dialog.GetView()->viewport(); }
 
   ArtworkResourceProvider artwork_;
-  FakeShellServices shell_;
+  FakeFoundationServices shell_;
   FakeModalServices modal_;
   CZUFEditorApp app_;
   ResourceProvider* previousResources_ = nullptr;

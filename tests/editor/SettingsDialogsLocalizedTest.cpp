@@ -13,7 +13,7 @@
 #include "tests/editor/FakeDesktopServices.h"
 #include "tests/editor/SettingsDialogFixture.h"
 #include "tests/foundation/FakeModalServices.h"
-#include "tests/foundation/FakeShellServices.h"
+#include "tests/foundation/FakeFoundationServices.h"
 #include "tests/layout/FakeLayoutServices.h"
 #include "tests/layout/PageTestSupport.h"
 
@@ -47,7 +47,7 @@ class SettingsDialogsLocalizedTest : public testing::Test {
     }
   }
 
-  FakeShellServices shell_;
+  FakeFoundationServices shell_;
   FakeModalServices modal_;
   FakeDesktopServices desktop_;
   UnitApp app_;

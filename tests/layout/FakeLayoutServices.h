@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "layout/LayoutServices.h"
-#include "platform/window.h"
+#include "platform/Window.h"
 
 // A view that records every message it is sent, in order.
 class RecordingView : public Window {

@@ -10,7 +10,7 @@
 #include "layout/LayoutManager.h"
 #include "layout/MacroStringItem.h"
 #include "platform/archive.h"
-#include "tests/foundation/FakeShellServices.h"
+#include "tests/foundation/FakeFoundationServices.h"
 #include "tests/layout/FakeLayoutServices.h"
 #include "tests/layout/LayoutTestSupport.h"
 #include "tests/layout/PictureTestSupport.h"
@@ -206,7 +206,7 @@ TEST(InsertImageFrameItemTest, CameraDocumentsAndForcedDrawingsHaveNoMarksOrHand
 }
 
 TEST(InsertImageFrameItemTest, SelectFontTakesTheDrawingFaceFromTheLocalizationFile) {
-  FakeShellServices shell(fs::FromNativePath(ZUF_SOURCE_ROOT "/res/Localize.ini"));
+  FakeFoundationServices shell(fs::FromNativePath(ZUF_SOURCE_ROOT "/res/Localize.ini"));
   CInsertImageFrameItem frame;
   frame.SelectFont("\xE6\x98\x8E\xE6\x9C\x9D");  // "明朝"
   EXPECT_EQ(frame.GetFontName(), "\xE6\x98\x8E\xE6\x9C\x9D");
