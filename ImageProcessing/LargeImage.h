@@ -10,6 +10,8 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/types.h"
 
+class CImage;
+
 class CLargeImage {
  public:
   CLargeImage() = default;
@@ -27,6 +29,7 @@ class CLargeImage {
   // The pixel buffer (null when empty) and the mask canvas (null until CreateMask).
   const BYTE* GetBits() const { return m_pBits; }
   const CLargeImage* GetMask() const { return m_pMask; }
+  CLargeImage* GetMask() { return m_pMask; }
 
   // The mask canvas at this size, all black (opaque); 1 or 0.
   int CreateMask();
@@ -51,6 +54,26 @@ class CLargeImage {
   void ResetTextColor();
   // The whole string in the font, measured on the screen's context; 0, 0 without one.
   SIZE GetTextExtent(const std::string& text);
+
+  // A clip rectangle (canvas pixels, y from the top) that bounds every drawing operation below
+  // and FillRect and DrawText above, like a clip region on a device context; null removes it.
+  void SetClipRect(const RECT* clip);
+
+  // Pictures drawn into the canvas with the drawing layer's nearest-pixel stretch (each
+  // destination pixel takes the source pixel under its centre): the source rectangle (y from
+  // the top) onto the destination rectangle, both with positive extents, clipped to the canvas
+  // and the clip rectangle. Source pixels outside the source picture leave the canvas as it was.
+  // 1, or 0 for an invalid canvas or source, a source that is not 32-bit, or an empty extent.
+  int StretchBltFrom(const CImage* source, int x, int y, int cx, int cy, int xSrc, int ySrc,
+                     int cxSrc, int cySrc);
+  int StretchBltFrom(const CLargeImage* source, int x, int y, int cx, int cy, int xSrc, int ySrc,
+                     int cxSrc, int cySrc);
+  // As CImage::StretchCompositeTo onto a picture of this canvas and its mask: the source
+  // rectangle is first cut to the picture, then it and the source's mask (opaque without one)
+  // are stretched and layered over the canvas, whose mask receives the combined transparency.
+  // 0 also when the canvas has no mask.
+  int StretchCompositeFrom(const CImage* source, int x, int y, int cx, int cy, int xSrc, int ySrc,
+                           int cxSrc, int cySrc);
 
   // Writes canvas and mask as an EFF picture, reduced by area averaging into maxSize (width,
   // height) when given and exceeded; sizeOut receives the written size. An enumImageResult;
@@ -80,4 +103,6 @@ class CLargeImage {
   BOOL m_bTextColorSet = FALSE;
   COLORREF m_crBk = 0;
   BOOL m_bBkColorSet = FALSE;
+  RECT m_rcClip{0, 0, 0, 0};
+  BOOL m_bClip = FALSE;
 };

@@ -7,8 +7,10 @@
 // Item coordinates are page dots relative to the printable origin: the margin corner of the
 // paper on a bordered page, the outer corner of the bleed on a borderless one. The page image
 // spans the extent.
+#include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
 
 #include "layout/Item.h"
 #include "layout/LayoutItem.h"
@@ -56,6 +58,31 @@ class CLayoutManager : public CItem {
   void DrawPaper(CImage* target, BOOL outlinePrintable, const POINT* origin);
   void DrawGrid(CImage* target, const POINT* origin);
   void DrawPrintAreaOverlay(CImage* target, const POINT* origin);
+
+  // ---- Preview picture and pre-save checks (LayoutManagerPreview.cpp) ----
+  // Results of SavePreviewImage.
+  enum PreviewResult : int {
+    kPreviewWritten = 0,
+    kPreviewTooFewItems = 1,
+    kPreviewNoImage = -1,
+    kPreviewSaveFailed = -2,
+    kPreviewTooLarge = -3,
+  };
+  // The size a saved frame must stay below when the size is limited.
+  static constexpr std::uint64_t kPreviewSizeLimit = 0x3C000;
+  // The lines, strings and background pictures of the printable area, one pixel per dot and
+  // padded so that no side is shorter than 160 (a small area is padded square and saved at
+  // 160 x 160), with a transparency mask, as an EFF picture at effPath. With limitSize the
+  // quality drops by 10 from *quality until the written file, or with a sizeCheckPath the
+  // saved frame there as the document counts it, is below kPreviewSizeLimit. A PreviewResult;
+  // 0 also for an empty effPath (nothing written); *quality receives the quality written last.
+  // A picture whose working copy cannot be read or turned gives -1 with nothing written.
+  int SavePreviewImage(const std::string& effPath, const std::string& sizeCheckPath, int sampling,
+                       int* quality, BOOL limitSize);
+  // FALSE when more than 20 visible items meet on one row of the printable area (one column
+  // in a landscape layout), both edges of an item included and a line counting its stroke.
+  BOOL CheckItemsPerRow() const;
+  // ---- end of the preview block ----
 
   int m_nPaperSize = 0;
   int m_nPaperMargin = 0;

@@ -2,6 +2,9 @@
 // What the layout model asks of the application shell about the active document. The shell
 // installs its implementation at start-up; tests install a recording fake. Without services,
 // or without an active document, the model behaves as for an ordinary (not camera) document.
+#include <cstdint>
+#include <string>
+
 #include "platform/types.h"
 
 class CLayoutManager;
@@ -48,6 +51,10 @@ class LayoutServices {
   // The application has a main window whose device context text can be measured on; FALSE
   // when running without one (headless).
   virtual BOOL HasMainWindow() = 0;
+
+  // The bytes of the saved frame at path as the active document counts them (the file, the
+  // companion files of its format and its companion folder); 0 without a document.
+  virtual std::uint64_t GetSavedFileSize(const std::string& path) = 0;
 };
 
 // The process-wide services (not owned); null removes them.

@@ -1,6 +1,7 @@
 #pragma once
 // A recording stand-in for the shell's side of the layout model: answers what the test sets,
 // records every call in order, and installs itself for its lifetime.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ class FakeLayoutServices : public LayoutServices {
     return mainWindow;
   }
 
+  std::uint64_t GetSavedFileSize(const std::string& path) override {
+    calls.push_back("GetSavedFileSize(" + path + ")");
+    return savedFileSize;
+  }
+
   // Answers.
   BOOL dscFrame = FALSE;
   int printAreaMode = 0;
@@ -55,6 +61,7 @@ class FakeLayoutServices : public LayoutServices {
   RECT areaRect;
   CLayoutManager* layoutManager = nullptr;
   BOOL mainWindow = FALSE;
+  std::uint64_t savedFileSize = 0;
 
   // Every call, in order.
   std::vector<std::string> calls;
