@@ -298,17 +298,28 @@ int CLargeImage::FillRect(int x, int y, int cx, int cy, COLORREF colour) {
 }
 
 int CLargeImage::DrawText(const char* text, int count, const RECT* r, UINT format) {
+  return DrawTextTiled(text, count, r, format, kTileSide);
+}
+
+int CLargeImage::DrawTextStrips(const char* text, int count, const RECT* r, UINT format) {
+  if (!r) return 0;
+  const int covered = std::min<int>(r->right, m_nWidth) - std::max<int>(r->left, 0);
+  return DrawTextTiled(text, count, r, format, std::max(covered, 1));
+}
+
+int CLargeImage::DrawTextTiled(const char* text, int count, const RECT* r, UINT format,
+                               int tileWidth) {
   if (!IsValid() || !text || !r) return 0;
   int result = 0;
   const int left = std::max<int>(r->left, 0), top = std::max<int>(r->top, 0);
   const int right = std::min<int>(r->right, m_nWidth), bottom = std::min<int>(r->bottom, m_nHeight);
   for (int row = top; row < bottom; row += kTileSide) {
-    for (int column = left; column < right; column += kTileSide) {
+    for (int column = left; column < right; column += tileWidth) {
       // The tiles stay those of the unclipped drawing, so clipping only removes pixels.
-      if (m_bClip && (column + kTileSide <= m_rcClip.left || column >= m_rcClip.right ||
+      if (m_bClip && (column + tileWidth <= m_rcClip.left || column >= m_rcClip.right ||
                       row + kTileSide <= m_rcClip.top || row >= m_rcClip.bottom))
         continue;
-      if (!OpenTile(column, row, kTileSide, kTileSide, m_nWidth, m_nHeight, m_pBits) ||
+      if (!OpenTile(column, row, tileWidth, kTileSide, m_nWidth, m_nHeight, m_pBits) ||
           !m_hBandDC)
         continue;
       if (m_bClip) {
@@ -328,7 +339,7 @@ int CLargeImage::DrawText(const char* text, int count, const RECT* r, UINT forma
       if (m_nBkMode != -1) ::SetBkMode(m_hBandDC, oldMode);
       if (m_bTextColorSet) ::SetTextColor(m_hBandDC, oldText);
       if (m_bBkColorSet) ::SetBkColor(m_hBandDC, oldBk);
-      CloseTile(column, row, kTileSide, kTileSide, m_nWidth, m_nHeight, m_pBits);
+      CloseTile(column, row, tileWidth, kTileSide, m_nWidth, m_nHeight, m_pBits);
     }
   }
   EndBand();

@@ -10,8 +10,6 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/types.h"
 
-class CImage;
-
 class CLargeImage {
  public:
   CLargeImage() = default;
@@ -59,21 +57,34 @@ class CLargeImage {
   // and FillRect and DrawText above, like a clip region on a device context; null removes it.
   void SetClipRect(const RECT* clip);
 
-  // Pictures drawn into the canvas with the drawing layer's nearest-pixel stretch (each
-  // destination pixel takes the source pixel under its centre): the source rectangle (y from
-  // the top) onto the destination rectangle, both with positive extents, clipped to the canvas
-  // and the clip rectangle. Source pixels outside the source picture leave the canvas as it was.
-  // 1, or 0 for an invalid canvas or source, a source that is not 32-bit, or an empty extent.
-  int StretchBltFrom(const CImage* source, int x, int y, int cx, int cy, int xSrc, int ySrc,
-                     int cxSrc, int cySrc);
+  // A canvas (or its mask) drawn into this one with the drawing layer's nearest-pixel stretch
+  // (each destination pixel takes the source pixel under its centre): the source rectangle
+  // (y from the top) onto the destination rectangle, both with positive extents, clipped to
+  // the canvas and the clip rectangle. Source pixels outside the source leave the canvas as it
+  // was. 1, or 0 for an invalid canvas or source or an empty extent.
   int StretchBltFrom(const CLargeImage* source, int x, int y, int cx, int cy, int xSrc, int ySrc,
                      int cxSrc, int cySrc);
-  // As CImage::StretchCompositeTo onto a picture of this canvas and its mask: the source
-  // rectangle is first cut to the picture, then it and the source's mask (opaque without one)
-  // are stretched and layered over the canvas, whose mask receives the combined transparency.
-  // 0 also when the canvas has no mask.
-  int StretchCompositeFrom(const CImage* source, int x, int y, int cx, int cy, int xSrc, int ySrc,
-                           int cxSrc, int cySrc);
+
+  // Faster forms for canvases drawn whole at print size (LargeImageDraw.cpp).
+  // The mask canvas at this size, all transparent (every byte 0xFF); 1 or 0.
+  int CreateClearMask();
+  // The pixels FillRect gives, written straight into the buffer, clipped to the clip
+  // rectangle; 1, or 0 for an invalid canvas.
+  int FillSolid(int x, int y, int cx, int cy, COLORREF colour);
+  // DrawText in strips of at most 64 rows, each as wide as the covered part of the rectangle
+  // (never wider than the canvas) instead of 64 x 64 tiles: the same pixels with far fewer
+  // drawing passes for long lines.
+  int DrawTextStrips(const char* text, int count, const RECT* r, UINT format);
+  // A picture given as width x height 32-bit bottom-up rows whose fourth byte is the
+  // transparency, turned first by quarters quarter turns clockwise (1..3; any other count
+  // leaves it unturned), layered over the canvas as CImage::StretchCompositeTo layers a picture
+  // with its mask over another: the source rectangle (in the turned picture) is first cut to
+  // the picture, then stretched over the whole destination rectangle, and the canvas's mask
+  // receives the combined transparency. The same pixels as making the picture and its mask,
+  // turning both and compositing them, without making any of them. 1, or 0 for an invalid
+  // canvas or picture, a canvas without mask, or an empty extent.
+  int StretchCompositeRawFrom(const BYTE* pixels, int width, int height, int quarters, int x,
+                              int y, int cx, int cy, int xSrc, int ySrc, int cxSrc, int cySrc);
 
   // Writes canvas and mask as an EFF picture, reduced by area averaging into maxSize (width,
   // height) when given and exceeded; sizeOut receives the written size. An enumImageResult;
@@ -89,6 +100,8 @@ class CLargeImage {
   int OpenTile(int x, int y, int cx, int cy, int width, int height, BYTE* pixels);
   int CloseTile(int x, int y, int cx, int cy, int width, int height, BYTE* pixels);
   void EndBand();
+  // DrawText through tiles of tileWidth x 64 pixels.
+  int DrawTextTiled(const char* text, int count, const RECT* r, UINT format, int tileWidth);
 
   BYTE* m_pBits = nullptr;
   int m_nWidth = 0;

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "CUtilFilter/Rotate.h"
 #include "ImageProcessing/BMPFile.h"
 #include "ImageProcessing/ImageFile.h"
 #include "ImageProcessing/LargeImage.h"
@@ -26,10 +25,6 @@ constexpr int kQualityStep = 10;
 constexpr int kLowestQuality = 10;
 constexpr int kMostItemsPerRow = 20;
 constexpr COLORREF kOpaque = RGB(0, 0, 0);
-constexpr COLORREF kTransparent = RGB(255, 255, 255);
-// The engine's quarter-turn directions on bottom-up rows.
-constexpr int kClockwise = 1;
-constexpr int kCounterClockwise = 0;
 
 // The working picture's size, the shift of the printable area into it and whether the area
 // was padded square (then saved at 160 x 160).
@@ -111,47 +106,19 @@ void DrawPreviewLine(CLargeImage* canvas, const CLineItem& line, RECT r) {
     r.bottom = std::max<LONG>(r.bottom + w - 1, r.top + 1);
   NormalizeRect(&r);
   const int cx = r.right - r.left, cy = r.bottom - r.top;
-  canvas->FillRect(r.left, r.top, cx, cy, line.GetColor());
-  canvas->GetMask()->FillRect(r.left, r.top, cx, cy, kOpaque);
+  canvas->FillSolid(r.left, r.top, cx, cy, line.GetColor());
+  canvas->GetMask()->FillSolid(r.left, r.top, cx, cy, kOpaque);
 }
 
-// Turns picture (and its mask) once into a new picture of exchanged size.
-bool TurnOnce(CImage* picture, int direction) {
-  CImage turned;
-  if (!turned.Create(picture->GetHeight(), picture->GetWidth())) return false;
-  try {
-    CRotate rotate;
-    rotate.ExecuteImages(direction, picture, &turned);
-    if (picture->HasMask()) {
-      if (!turned.CreateMask()) return false;
-      rotate.ExecuteImages(direction, picture->GetMask(), turned.GetMask());
-    }
-  } catch (...) {
-    return false;
-  }
-  picture->Swap(turned);
-  return true;
-}
-
-// The picture of a background item from its full-size working copy, turned by its rotation
-// (automatic rotation resolved as on screen). False when it cannot be read or turned.
-bool LoadTurnedPicture(const CBackgroundImageFrameItem& item, CImage* picture) {
+// The full-size working copy of a background picture: 32-bit bottom-up rows whose fourth
+// byte is the transparency. False when it cannot be read.
+bool ReadWorkingCopy(const CBackgroundImageFrameItem& item, pixelconvert::PageBuffer* pixels,
+                     int size[2]) {
   BYTE* raw = nullptr;
-  int size[2] = {0, 0};
   CBMPFile file;
   const int read = file.ReadRaw32(item.GetWorkFilePath(), &raw, size);
-  pixelconvert::PageBuffer pixels(raw);
-  if (read != IMG_OK || !pixels) return false;
-  if (picture->SetFromBGRA(pixels.get(), size[0], size[1], nullptr, nullptr, kTransparent, FALSE) !=
-      IMG_OK)
-    return false;
-  pixels.reset();
-  switch (item.EffectiveRotation()) {
-    case 1: return TurnOnce(picture, kClockwise);
-    case 2: return TurnOnce(picture, kClockwise) && TurnOnce(picture, kClockwise);
-    case 3: return TurnOnce(picture, kCounterClockwise);
-    default: return true;
-  }
+  pixels->reset(raw);
+  return read == IMG_OK && *pixels && size[0] > 0 && size[1] > 0;
 }
 
 int64_t NonZero(int64_t v) { return v == 0 ? 1 : v; }
@@ -159,9 +126,15 @@ int64_t NonZero(int64_t v) { return v == 0 ? 1 : v; }
 // Draws a background picture into d; false when its picture cannot be had.
 bool DrawPreviewBackground(CLargeImage* canvas, const CBackgroundImageFrameItem& item, RECT d) {
   if (item.GetWorkFilePath().empty()) return true;  // no picture applied: nothing to draw
-  CImage picture;
-  if (!LoadTurnedPicture(item, &picture)) return false;
-  RECT s{0, 0, picture.GetWidth(), picture.GetHeight()};
+  pixelconvert::PageBuffer pixels;
+  int size[2] = {0, 0};
+  if (!ReadWorkingCopy(item, &pixels, size)) return false;
+  // The picture turned by its rotation, automatic rotation resolved as on screen; it keeps
+  // the transparency of its working copy.
+  int quarters = item.EffectiveRotation();
+  if (quarters < 1 || quarters > 3) quarters = 0;
+  const bool across = quarters % 2 != 0;
+  RECT s{0, 0, across ? size[1] : size[0], across ? size[0] : size[1]};
   const int64_t sw = s.right, sh = s.bottom;
   const int64_t dw = d.right - d.left, dh = d.bottom - d.top;
   const bool taller = sh * dw >= dh * sw;
@@ -190,12 +163,8 @@ bool DrawPreviewBackground(CLargeImage* canvas, const CBackgroundImageFrameItem&
   }
   const int x = d.left, y = d.top, cx = d.right - d.left, cy = d.bottom - d.top;
   const int xs = s.left, ys = s.top, cxs = s.right - s.left, cys = s.bottom - s.top;
-  if (picture.HasMask()) {
-    canvas->StretchCompositeFrom(&picture, x, y, cx, cy, xs, ys, cxs, cys);
-  } else {
-    canvas->StretchBltFrom(&picture, x, y, cx, cy, xs, ys, cxs, cys);
-    canvas->GetMask()->FillRect(x, y, cx, cy, kOpaque);
-  }
+  canvas->StretchCompositeRawFrom(pixels.get(), size[0], size[1], quarters, x, y, cx, cy, xs, ys,
+                                  cxs, cys);
   return true;
 }
 
@@ -212,9 +181,8 @@ int CLayoutManager::SavePreviewImage(const std::string& effPath, const std::stri
   if (effPath.empty()) return kPreviewWritten;
 
   CLargeImage canvas;
-  if (!canvas.Create(g.width, g.height) || !canvas.CreateMask() ||
-      !canvas.GetMask()->FillRect(0, 0, g.width, g.height, kTransparent))
-    return kPreviewNoImage;
+  // White, with a mask that leaves everything transparent until drawn on.
+  if (!canvas.Create(g.width, g.height) || !canvas.CreateClearMask()) return kPreviewNoImage;
   const int shiftX = P.left - g.padX, shiftY = P.top - g.padY;
   for (auto it = m_itemList.rbegin(); it != m_itemList.rend(); ++it) {
     CLayoutItem* item = it->get();
@@ -236,7 +204,7 @@ int CLayoutManager::SavePreviewImage(const std::string& effPath, const std::stri
   CLargeImage squared;
   CLargeImage* saved = &canvas;
   if (g.square) {
-    if (!squared.Create(kPreviewMinSide, kPreviewMinSide) || !squared.CreateMask() ||
+    if (!squared.Create(kPreviewMinSide, kPreviewMinSide) || !squared.CreateClearMask() ||
         !squared.StretchBltFrom(&canvas, 0, 0, kPreviewMinSide, kPreviewMinSide, 0, 0, g.width,
                                 g.height) ||
         !squared.GetMask()->StretchBltFrom(canvas.GetMask(), 0, 0, kPreviewMinSide,

@@ -36,8 +36,8 @@ BOOL CStringItem::DrawPreview(CLargeImage* canvas, const RECT& r) {
   canvas->SetClipRect(&r);
   mask->SetClipRect(&r);
   if (HasBackground()) {
-    canvas->FillRect(r.left, r.top, r.right - r.left, r.bottom - r.top, GetBackColor());
-    mask->FillRect(r.left, r.top, r.right - r.left, r.bottom - r.top, kOpaque);
+    canvas->FillSolid(r.left, r.top, r.right - r.left, r.bottom - r.top, GetBackColor());
+    mask->FillSolid(r.left, r.top, r.right - r.left, r.bottom - r.top, kOpaque);
   }
   HFONT measure = CreateScaledFont(1.0, FALSE);
   HFONT render = CreateScaledFont(1.0, TRUE);
@@ -77,8 +77,8 @@ BOOL CStringItem::DrawPreview(CLargeImage* canvas, const RECT& r) {
       const int count = static_cast<int>(line.size());
       canvas->SetFont(render);
       mask->SetFont(render);
-      canvas->DrawText(line.c_str(), count, &cell, format);
-      mask->DrawText(line.c_str(), count, &cell, format);
+      canvas->DrawTextStrips(line.c_str(), count, &cell, format);
+      mask->DrawTextStrips(line.c_str(), count, &cell, format);
     }
   }
   for (CLargeImage* image : {canvas, mask}) {

@@ -1,5 +1,5 @@
-// Pictures stretched into the banded canvas must come out as the drawing layer's own stretch
-// and the image's composite give them on an ordinary picture of the same content; the clip
+// Drawing straight into the canvas buffer must give the pixels the drawing layer's own stretch,
+// the image's turn-and-composite path and the banded fill and tiled text give; the clip
 // rectangle bounds every drawing operation.
 #include <gtest/gtest.h>
 
@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "CUtilFilter/Rotate.h"
 #include "ImageProcessing/Image.h"
+#include "ImageProcessing/ImageFile.h"
 #include "ImageProcessing/LargeImage.h"
+#include "foundation/MemoryBlock.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiObject.h"
 
@@ -89,20 +92,6 @@ const StretchCase kStretchCases[] = {
     {"off the canvas", 80, 80, 10, 10, 0, 0, 10, 10},
 };
 
-TEST(LargeImageDrawTest, StretchBltFromMatchesTheDrawingLayersStretch) {
-  CImage picture;
-  MakePattern(&picture, 31, 27, false);
-  for (const StretchCase& c : kStretchCases) {
-    SCOPED_TRACE(c.why);
-    CImage image;
-    CLargeImage canvas;
-    MakeTargets(&image, &canvas, 64, 48);
-    picture.StretchBltToImage(&image, c.x, c.y, c.cx, c.cy, c.xSrc, c.ySrc, c.cxSrc, c.cySrc, SRCCOPY);
-    EXPECT_EQ(canvas.StretchBltFrom(&picture, c.x, c.y, c.cx, c.cy, c.xSrc, c.ySrc, c.cxSrc, c.cySrc), 1);
-    EXPECT_TRUE(SameColours(image, canvas, false));
-  }
-}
-
 TEST(LargeImageDrawTest, StretchBltFromACanvasMatchesTheSameFromAPicture) {
   CImage picture;
   MakePattern(&picture, 31, 27, false);
@@ -121,40 +110,170 @@ TEST(LargeImageDrawTest, StretchBltFromACanvasMatchesTheSameFromAPicture) {
   }
 }
 
-TEST(LargeImageDrawTest, StretchCompositeFromMatchesTheImagesComposite) {
-  for (bool sourceMask : {true, false}) {
+// The image path the raw composite stands for: the picture and its mask from the rows, turned
+// by the rotate filter (clockwise is direction 1 on bottom-up rows), then composited.
+void TurnOnce(CImage* picture) {
+  CImage turned;
+  ASSERT_TRUE(turned.Create(picture->GetHeight(), picture->GetWidth()));
+  ASSERT_TRUE(turned.CreateMask());
+  CRotate rotate;
+  rotate.ExecuteImages(1, picture, &turned);
+  rotate.ExecuteImages(1, picture->GetMask(), turned.GetMask());
+  picture->Swap(turned);
+}
+
+std::vector<BYTE> RawPicture(int w, int h) {
+  std::vector<BYTE> raw(static_cast<std::size_t>(w) * h * 4);
+  for (int i = 0; i < w * h; ++i) {
+    const int x = i % w, y = i / w;
+    raw[4 * i + 0] = static_cast<BYTE>(x * 7 + y);
+    raw[4 * i + 1] = static_cast<BYTE>(y * 11 + 3);
+    raw[4 * i + 2] = static_cast<BYTE>(x * y + 5);
+    raw[4 * i + 3] = static_cast<BYTE>((x * 37 + y * 23) % 256);  // the transparency
+  }
+  return raw;
+}
+
+TEST(LargeImageDrawTest, RawCompositeMatchesTurningAndCompositingTheImage) {
+  const int w = 31, h = 27;
+  const std::vector<BYTE> raw = RawPicture(w, h);
+  for (int quarters = 0; quarters < 4; ++quarters) {
     CImage picture;
-    MakePattern(&picture, 31, 27, sourceMask);
+    ASSERT_EQ(picture.SetFromBGRA(raw.data(), w, h, nullptr, nullptr, RGB(255, 255, 255), FALSE), IMG_OK);
+    for (int q = 0; q < quarters; ++q) TurnOnce(&picture);
     for (const StretchCase& c : kStretchCases) {
-      SCOPED_TRACE(std::string(c.why) + (sourceMask ? " (masked source)" : " (opaque source)"));
+      SCOPED_TRACE(std::string(c.why) + ", quarter turns " + std::to_string(quarters));
       CImage image;
       CLargeImage canvas;
       MakeTargets(&image, &canvas, 64, 48);
       picture.StretchCompositeTo(&image, c.x, c.y, c.cx, c.cy, c.xSrc, c.ySrc, c.cxSrc, c.cySrc);
-      EXPECT_EQ(canvas.StretchCompositeFrom(&picture, c.x, c.y, c.cx, c.cy, c.xSrc, c.ySrc, c.cxSrc,
-                                            c.cySrc),
+      EXPECT_EQ(canvas.StretchCompositeRawFrom(raw.data(), w, h, quarters, c.x, c.y, c.cx, c.cy,
+                                               c.xSrc, c.ySrc, c.cxSrc, c.cySrc),
                 1);
       EXPECT_TRUE(SameColours(image, canvas, true));
     }
   }
 }
 
+TEST(LargeImageDrawTest, FillSolidGivesTheBandedFillsPixels) {
+  const RECT clip{5, 70, 19, 140};
+  const struct {
+    const char* why;
+    int x, y, cx, cy;
+    bool clipped;
+  } cases[] = {
+      {"inside", 3, 10, 12, 150, false},
+      {"negative start", -4, -30, 9, 50, false},
+      {"past the right and bottom edges", 5, 190, 40, 40, false},
+      {"clipped", 0, 0, 20, 200, true},
+      {"empty", 3, 3, 0, 10, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    CLargeImage banded, direct;
+    ASSERT_EQ(banded.Create(20, 200), 1);
+    ASSERT_EQ(direct.Create(20, 200), 1);
+    if (c.clipped) {
+      banded.SetClipRect(&clip);
+      direct.SetClipRect(&clip);
+    }
+    banded.FillRect(c.x, c.y, c.cx, c.cy, RGB(10, 20, 30));
+    EXPECT_EQ(direct.FillSolid(c.x, c.y, c.cx, c.cy, RGB(10, 20, 30)), 1);
+    EXPECT_EQ(std::memcmp(banded.GetBits(), direct.GetBits(), 20 * 200 * 4), 0);
+  }
+  CLargeImage empty;
+  EXPECT_EQ(empty.FillSolid(0, 0, 5, 5, 0), 0);
+}
+
+TEST(LargeImageDrawTest, TextInStripsGivesTheTiledTextsPixels) {
+  LOGFONT lf;
+  lf.lfHeight = -40;
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  std::strcpy(lf.lfFaceName, "IPAGothic");
+  const RECT clip{30, 20, 170, 150};
+  const struct {
+    const char* why;
+    RECT r;
+    UINT format;
+    LONG escapement;
+    bool clipped;
+  } cases[] = {
+      {"a long line across many tiles", {-10, 30, 260, 80}, DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER, 0, false},
+      // Turned lines land in cells built from the unturned extent (cx, cy) about a corner.
+      {"turned, aligned right", {200, 10, 0, 0}, DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT, -900, false},
+      {"upside down without clipping", {230, 170, 0, 0}, DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT | DT_BOTTOM | DT_NOCLIP, 1800, true},
+  };
+  const char* kText = "写真Photo文字";
+  SIZE extent;
+  {
+    HFONT upright = CreateFontIndirect(&lf);
+    CLargeImage measure;
+    measure.SetFont(upright);
+    extent = measure.GetTextExtent(kText);
+    measure.SetFont(nullptr);
+    DeleteObject(upright);
+  }
+  ASSERT_GT(extent.cx, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    lf.lfEscapement = c.escapement;
+    HFONT font = CreateFontIndirect(&lf);
+    RECT cell = c.r;
+    const LONG cx = extent.cx, cy = extent.cy;
+    if (c.escapement == -900) cell = RECT{c.r.left - cy, c.r.top, c.r.left + cx, c.r.top + cx + cy};
+    if (c.escapement == 1800) cell = RECT{c.r.left - cx, c.r.top - cx, c.r.left + cx, c.r.top + cy};
+    CLargeImage tiled, strips;
+    for (CLargeImage* canvas : {&tiled, &strips}) {
+      ASSERT_EQ(canvas->Create(240, 180), 1);
+      canvas->SetFont(font);
+      canvas->SetBkMode(TRANSPARENT);
+      canvas->SetTextColor(RGB(200, 0, 40));
+      if (c.clipped) canvas->SetClipRect(&clip);
+    }
+    tiled.DrawText(kText, -1, &cell, c.format);
+    strips.DrawTextStrips(kText, -1, &cell, c.format);
+    const std::vector<BYTE> untouched(240 * 180 * 4, 0xFF);
+    EXPECT_NE(std::memcmp(tiled.GetBits(), untouched.data(), untouched.size()), 0) << "drew something";
+    EXPECT_EQ(std::memcmp(tiled.GetBits(), strips.GetBits(), untouched.size()), 0);
+    tiled.SetFont(nullptr);
+    strips.SetFont(nullptr);
+    DeleteObject(font);
+  }
+}
+
+TEST(LargeImageDrawTest, AClearMaskIsFullyTransparent) {
+  CLargeImage canvas;
+  ASSERT_EQ(canvas.Create(7, 5), 1);
+  ASSERT_EQ(canvas.CreateClearMask(), 1);
+  BYTE* plane = canvas.GetMaskPlane();
+  ASSERT_NE(plane, nullptr);
+  EXPECT_EQ(std::vector<BYTE>(plane, plane + 35), std::vector<BYTE>(35, 255));
+  FreeVirtualMemory(plane);
+}
+
 TEST(LargeImageDrawTest, RefusalsLeaveTheCanvasAsItWas) {
-  CImage picture;
-  MakePattern(&picture, 8, 8, true);
-  CImage empty;
+  const std::vector<BYTE> raw = RawPicture(8, 8);
+  CLargeImage source, emptySource;
+  ASSERT_EQ(source.Create(8, 8), 1);
   CLargeImage canvas;
   ASSERT_EQ(canvas.Create(16, 16), 1);
   const std::vector<BYTE> before(canvas.GetBits(), canvas.GetBits() + 16 * 16 * 4);
-  EXPECT_EQ(canvas.StretchCompositeFrom(&picture, 0, 0, 16, 16, 0, 0, 8, 8), 0) << "canvas without mask";
-  EXPECT_EQ(canvas.StretchBltFrom(&empty, 0, 0, 16, 16, 0, 0, 8, 8), 0) << "empty source";
-  EXPECT_EQ(canvas.StretchBltFrom(static_cast<const CImage*>(nullptr), 0, 0, 16, 16, 0, 0, 8, 8), 0);
-  EXPECT_EQ(canvas.StretchBltFrom(&picture, 0, 0, 0, 16, 0, 0, 8, 8), 0) << "no width";
-  EXPECT_EQ(canvas.StretchBltFrom(&picture, 0, 0, 16, -16, 0, 0, 8, 8), 0) << "mirrored";
-  EXPECT_EQ(canvas.StretchBltFrom(&picture, 0, 0, 16, 16, 0, 0, 8, 0), 0) << "empty source rectangle";
+  EXPECT_EQ(canvas.StretchCompositeRawFrom(raw.data(), 8, 8, 0, 0, 0, 16, 16, 0, 0, 8, 8), 0)
+      << "canvas without mask";
+  ASSERT_EQ(canvas.CreateMask(), 1);
+  EXPECT_EQ(canvas.StretchCompositeRawFrom(nullptr, 8, 8, 0, 0, 0, 16, 16, 0, 0, 8, 8), 0);
+  EXPECT_EQ(canvas.StretchCompositeRawFrom(raw.data(), 0, 8, 0, 0, 0, 16, 16, 0, 0, 8, 8), 0);
+  EXPECT_EQ(canvas.StretchCompositeRawFrom(raw.data(), 8, 8, 0, 0, 0, -16, 16, 0, 0, 8, 8), 0)
+      << "mirrored";
+  EXPECT_EQ(canvas.StretchBltFrom(&emptySource, 0, 0, 16, 16, 0, 0, 8, 8), 0) << "empty source";
+  EXPECT_EQ(canvas.StretchBltFrom(nullptr, 0, 0, 16, 16, 0, 0, 8, 8), 0);
+  EXPECT_EQ(canvas.StretchBltFrom(&source, 0, 0, 0, 16, 0, 0, 8, 8), 0) << "no width";
+  EXPECT_EQ(canvas.StretchBltFrom(&source, 0, 0, 16, -16, 0, 0, 8, 8), 0) << "mirrored";
+  EXPECT_EQ(canvas.StretchBltFrom(&source, 0, 0, 16, 16, 0, 0, 8, 0), 0) << "empty source rectangle";
   EXPECT_EQ(std::vector<BYTE>(canvas.GetBits(), canvas.GetBits() + 16 * 16 * 4), before);
   CLargeImage invalid;
-  EXPECT_EQ(invalid.StretchBltFrom(&picture, 0, 0, 4, 4, 0, 0, 4, 4), 0);
+  EXPECT_EQ(invalid.StretchBltFrom(&source, 0, 0, 4, 4, 0, 0, 4, 4), 0);
 }
 
 // Pixels that changed, y from the top.
@@ -176,23 +295,37 @@ TEST(LargeImageDrawTest, TheClipRectangleBoundsEveryDrawing) {
   lf.lfCharSet = SHIFTJIS_CHARSET;
   std::strcpy(lf.lfFaceName, "IPAGothic");
   HFONT font = CreateFontIndirect(&lf);
-  CImage picture;
-  MakePattern(&picture, 20, 20, true);
+  CLargeImage picture;
+  ASSERT_EQ(picture.Create(20, 20), 1);
+  picture.FillSolid(0, 0, 10, 20, RGB(9, 9, 9));
   const struct {
     const char* why;
-    void (*draw)(CLargeImage*, HFONT, CImage*);
+    void (*draw)(CLargeImage*, HFONT, CLargeImage*);
   } cases[] = {
-      {"fill", [](CLargeImage* c, HFONT, CImage*) { c->FillRect(0, 0, 200, 140, RGB(1, 2, 3)); }},
+      {"fill", [](CLargeImage* c, HFONT, CLargeImage*) { c->FillRect(0, 0, 200, 140, RGB(1, 2, 3)); }},
+      {"solid fill", [](CLargeImage* c, HFONT, CLargeImage*) { c->FillSolid(0, 0, 200, 140, RGB(1, 2, 3)); }},
       {"text without clipping",
-       [](CLargeImage* c, HFONT f, CImage*) {
+       [](CLargeImage* c, HFONT f, CLargeImage*) {
          c->SetFont(f);
          c->SetBkMode(TRANSPARENT);
          c->SetTextColor(RGB(0, 0, 0));
          RECT r{10, 10, 60, 80};  // the glyphs run past the rectangle and into the clip
          c->DrawText("WWWWWWWWW", -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
        }},
-      {"stretch", [](CLargeImage* c, HFONT, CImage* p) { c->StretchBltFrom(p, 0, 0, 200, 140, 0, 0, 20, 20); }},
-      {"composite", [](CLargeImage* c, HFONT, CImage* p) { c->StretchCompositeFrom(p, 0, 0, 200, 140, 0, 0, 20, 20); }},
+      {"text in strips",
+       [](CLargeImage* c, HFONT f, CLargeImage*) {
+         c->SetFont(f);
+         c->SetBkMode(TRANSPARENT);
+         c->SetTextColor(RGB(0, 0, 0));
+         RECT r{10, 10, 190, 80};
+         c->DrawTextStrips("WWWWWWWWW", -1, &r, DT_SINGLELINE | DT_NOPREFIX);
+       }},
+      {"stretch", [](CLargeImage* c, HFONT, CLargeImage* p) { c->StretchBltFrom(p, 0, 0, 200, 140, 0, 0, 20, 20); }},
+      {"composite",
+       [](CLargeImage* c, HFONT, CLargeImage*) {
+         const std::vector<BYTE> raw = RawPicture(20, 20);
+         c->StretchCompositeRawFrom(raw.data(), 20, 20, 1, 0, 0, 200, 140, 0, 0, 20, 20);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
