@@ -249,6 +249,15 @@ class CLayoutManager : public CItem {
   void DrawGrid(CImage* target, const POINT* origin);
   void DrawPrintAreaOverlay(CImage* target, const POINT* origin);
 
+  // Item copies, for deletion records, the clipboard and the other undo records. A new item of
+  // the source's class (line, string, macro text, background picture, photo frame, tested in
+  // that order) filled by its CopyFrom; a picture item gets its own copy of the working file.
+  // The copy is in no list and belongs to the caller. FALSE, out untouched, for null, for any
+  // other class, or when the copy cannot be made.
+  static BOOL CloneItem(CLayoutItem** out, const CLayoutItem* source);
+  // The same; null where the form above answers FALSE.
+  static std::unique_ptr<CLayoutItem> CloneItem(const CLayoutItem* source);
+
   // ---- Preview picture and pre-save checks (LayoutManagerPreview.cpp) ----
   // Results of SavePreviewImage.
   enum PreviewResult : int {
