@@ -16,8 +16,7 @@
 class CArchive;
 class CLayoutItem;
 
-// The name of the private clipboard format, and the type it travels under on the clipboard.
-constexpr char kLayoutClipboardFormat[] = "TRVX_LayoutManager";
+// The type the private clipboard format (CLayoutManager::kClipboardFormatName) travels under.
 constexpr char kLayoutClipboardMimeType[] = "application/x-TRVX_LayoutManager";
 
 enum LayoutClipboardKind : std::int32_t {

@@ -258,6 +258,22 @@ class CLayoutManager : public CItem {
   // The same; null where the form above answers FALSE.
   static std::unique_ptr<CLayoutItem> CloneItem(const CLayoutItem* source);
 
+  // ---- Clipboard transfer (LayoutManagerClipboard.cpp) ----
+  // Hands the selected items (macro texts excepted) to the clipboard under the layout format,
+  // back to front. FALSE, with the clipboard as it was, when the format is not registered, an
+  // item's record cannot be written or the clipboard does not take the data.
+  BOOL HandOverSelection();
+  // HandOverSelection; TRUE when the clipboard holds the layout format afterwards.
+  BOOL Copy();
+  // FALSE when the clipboard is empty or lacks the layout format; TRUE otherwise, pasted or
+  // not. More than 20 lines, or more than 20 items that are neither lines nor macro texts, on
+  // the page after the paste show message 157; a photo frame for a camera document 241; a
+  // stream that does not read whole pastes nothing. Pasted items are visible and selected (all
+  // others deselected), fitted into the printable area when they stick out, numbered anew and
+  // added in front, in their copied order; their addition record becomes the undo record.
+  BOOL Paste();
+  // ---- end of the clipboard block ----
+
   // ---- Preview picture and pre-save checks (LayoutManagerPreview.cpp) ----
   // Results of SavePreviewImage.
   enum PreviewResult : int {

@@ -29,3 +29,8 @@ Window* GetLayoutActiveView() {
   LayoutServices* services = g_services.load();
   return services ? services->GetActiveView() : nullptr;
 }
+
+void ShowLayoutMessage(int textId, UINT type) {
+  LayoutServices* services = g_services.load();
+  if (services) services->ShowLocalizedMessage(textId, type);
+}

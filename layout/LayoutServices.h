@@ -75,6 +75,10 @@ class LayoutServices {
   // The bytes of the saved frame at path as the active document counts them (the file, the
   // companion files of its format and its companion folder); 0 without a document.
   virtual std::uint64_t GetSavedFileSize(const std::string& path) = 0;
+
+  // The active view's localized message box: text textId of the localization file with the
+  // box type (buttons and icon, e.g. MB_ICONHAND); nothing without a view.
+  virtual void ShowLocalizedMessage(int textId, UINT type) = 0;
 };
 
 // The process-wide services (not owned); null removes them.
@@ -89,3 +93,5 @@ CLayoutManager* GetActiveLayoutManager();
 BOOL HasLayoutMainWindow();
 // The installed services' active view; null without services, main window or view.
 Window* GetLayoutActiveView();
+// The installed services' message on the active view; nothing without services.
+void ShowLayoutMessage(int textId, UINT type);

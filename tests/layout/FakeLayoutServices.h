@@ -101,6 +101,11 @@ class FakeLayoutServices : public LayoutServices {
     return savedFileSize;
   }
 
+  void ShowLocalizedMessage(int textId, UINT type) override {
+    calls.push_back("ShowLocalizedMessage(" + std::to_string(textId) + ")");
+    messages.push_back(Message{textId, type});
+  }
+
   // Answers.
   BOOL dscFrame = FALSE;
   int printAreaMode = 0;
@@ -118,6 +123,13 @@ class FakeLayoutServices : public LayoutServices {
   // What the item list was last given as its current item.
   CLayoutItem* currentItem = nullptr;
   std::uint64_t savedFileSize = 0;
+
+  // The messages shown, in order.
+  struct Message {
+    int textId;
+    UINT type;
+  };
+  std::vector<Message> messages;
 
   // Every call, in order.
   std::vector<std::string> calls;
