@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "foundation/LocalizedMessage.h"
+
 namespace {
 std::atomic<LayoutServices*> g_services{nullptr};
 }
@@ -30,7 +32,10 @@ Window* GetLayoutActiveView() {
   return services ? services->GetActiveView() : nullptr;
 }
 
-void ShowLayoutMessage(int textId, UINT type) {
+void ShowLayoutMessage(int textId, UINT boxFlags) {
   LayoutServices* services = g_services.load();
-  if (services) services->ShowLocalizedMessage(textId, type);
+  if (services)
+    services->ShowLocalizedMessage(textId, boxFlags);
+  else
+    ShowLocalizedMessage(textId, boxFlags);
 }

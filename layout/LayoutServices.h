@@ -75,10 +75,9 @@ class LayoutServices {
   // The bytes of the saved frame at path as the active document counts them (the file, the
   // companion files of its format and its companion folder); 0 without a document.
   virtual std::uint64_t GetSavedFileSize(const std::string& path) = 0;
-
-  // The active view's localized message box: text textId of the localization file with the
-  // box type (buttons and icon, e.g. MB_ICONHAND); nothing without a view.
-  virtual void ShowLocalizedMessage(int textId, UINT type) = 0;
+  // The view's message box: localized text textId under the program's caption with the box
+  // flags (the layout's refusals pass MB_ICONHAND), over the main window. Nothing comes back.
+  virtual void ShowLocalizedMessage(int textId, UINT boxFlags) = 0;
 };
 
 // The process-wide services (not owned); null removes them.
@@ -93,5 +92,5 @@ CLayoutManager* GetActiveLayoutManager();
 BOOL HasLayoutMainWindow();
 // The installed services' active view; null without services, main window or view.
 Window* GetLayoutActiveView();
-// The installed services' message on the active view; nothing without services.
-void ShowLayoutMessage(int textId, UINT type);
+// The installed services' message box; without services the program's own box.
+void ShowLayoutMessage(int textId, UINT boxFlags);

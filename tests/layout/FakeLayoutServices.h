@@ -101,9 +101,9 @@ class FakeLayoutServices : public LayoutServices {
     return savedFileSize;
   }
 
-  void ShowLocalizedMessage(int textId, UINT type) override {
+  void ShowLocalizedMessage(int textId, UINT boxFlags) override {
     calls.push_back("ShowLocalizedMessage(" + std::to_string(textId) + ")");
-    messages.push_back(Message{textId, type});
+    messages.push_back({textId, boxFlags});
   }
 
   // Answers.
@@ -124,15 +124,15 @@ class FakeLayoutServices : public LayoutServices {
   CLayoutItem* currentItem = nullptr;
   std::uint64_t savedFileSize = 0;
 
-  // The messages shown, in order.
-  struct Message {
-    int textId;
-    UINT type;
-  };
-  std::vector<Message> messages;
-
   // Every call, in order.
   std::vector<std::string> calls;
+  // Every message box asked for: text id and box flags.
+  struct Box {
+    int textId;
+    UINT boxFlags;
+    friend bool operator==(const Box&, const Box&) = default;
+  };
+  std::vector<Box> messages;
 
  private:
   LayoutServices* previous_ = nullptr;

@@ -219,7 +219,7 @@ TEST(LayoutManagerClipboardTest, LimitsAndTheCameraDocument) {
     if (c.message) {
       ASSERT_EQ(services.messages.size(), 1u);
       EXPECT_EQ(services.messages[0].textId, c.message);
-      EXPECT_EQ(services.messages[0].type, MB_ICONHAND);
+      EXPECT_EQ(services.messages[0].boxFlags, MB_ICONHAND);
       EXPECT_EQ(b.page.m_itemList.size(), before);
       EXPECT_TRUE(Codes(view).empty());
     } else {
