@@ -1,23 +1,214 @@
 #pragma once
-// The page of one document. This part holds the paper: a paper id, an orientation (the CItem
-// base's), a margin kind and, for roll papers, a roll length, turned into sizes in dots through
-// the paper table; the page extent (paper plus bleed), the printable rectangle and the origin of
-// item coordinates; and the three background steps of the page drawing.
+// The page of one document: its paper, its items in z-order, the selection, the zoom, the state
+// of a mouse drag, the defaults for new lines and strings, and the one undo record. The
+// document owns one manager for its whole life; everything else changes the layout through it.
+//
+// The paper: a paper id, an orientation (the CItem base's), a margin kind and, for roll papers,
+// a roll length, turned into sizes in dots through the paper table; the page extent (paper plus
+// bleed), the printable rectangle and the origin of item coordinates.
 //
 // Item coordinates are page dots relative to the printable origin: the margin corner of the
 // paper on a bordered page, the outer corner of the bleed on a borderless one. The page image
 // spans the extent.
+//
+// Owned lists: m_itemList holds every item of the page (head = front-most, drawn last, hit
+// first); m_trackers holds the trackers of a move, one per moved item (head = the last one
+// made). m_pCreateTracker, m_pResizeTracker and m_pUndoInfo own one object each or nothing.
+// Trackers point to their target items without owning them; m_pPressItem likewise.
+//
+// Every item in the list carries the manager's zoom, orientation, thumbnail rectangle and
+// thumbnail scale: they are pushed on insertion, on zoom changes and on page setup.
+//
+// The view's two images: the page is rendered into the view's back image (DrawAtZoom) and
+// copied to its screen image; drag feedback (DrawDragFeedback) is drawn in inverted pixels into
+// the screen image, the one painted to the window, so it shows without a new rendering.
 #include <list>
 #include <memory>
+#include <string>
 
+#include "layout/EditItem.h"
 #include "layout/Item.h"
 #include "layout/LayoutItem.h"
 #include "layout/PaperTable.h"
+#include "layout/UndoInfo.h"
+#include "platform/gdi/ClassLib.h"
 
 class CLayoutManager : public CItem {
  public:
-  CLayoutManager() = default;
-  ~CLayoutManager() override = default;
+  // Tool codes (m_nTool) and drag modes (m_nDragMode); creation modes equal their tools.
+  enum ToolCode : int { kToolSelect = 3, kToolLine = 4, kToolString = 5, kToolFrame = 6,
+                        kToolBackground = 7 };
+  enum DragMode : int { kDragNone = 0, kDragMove = 1, kDragResize = 2, kDragRubberBand = 3,
+                        kDragCreateLine = 4, kDragCreateString = 5, kDragCreateFrame = 6,
+                        kDragCreateBackground = 7 };
+  // The name of the clipboard format of copied items.
+  static constexpr const char* kClipboardFormatName = "TRVX_LayoutManager";
+
+  // Registers the clipboard format and builds the default string font; no paper until the
+  // first page setup.
+  CLayoutManager();
+  // Clear, then the members go.
+  ~CLayoutManager() override;
+
+  // An empty page with the same paper: no undo record, no items, no tracking, the view centre
+  // at (0, 0); with a main window the item list's current item is cleared.
+  void Clear();
+
+  // ---- the item list ----------------------------------------------------------------------
+  // Takes ownership of item and answers TRUE; FALSE (nothing taken) for null or an item already
+  // in the list. The item first gets the zoom, orientation and thumbnail geometry. Position
+  // n > 0 puts it before the item at index n from the front (at the back when the list is
+  // shorter). Position 0 (or less) puts it at the front, behind the run of macro texts whose
+  // frame keeps them in front; such a macro text itself goes to the very front.
+  BOOL AddItem(int position, CLayoutItem* item);
+  // Destroys an item of the list (a photo frame with its linked texts). FALSE for null or an
+  // item not in the list.
+  BOOL RemoveItem(CLayoutItem* item);
+  // Destroys every item.
+  void DeleteAllItems();
+
+  // ---- selection queries (the list from the front) -----------------------------------------
+  // The front-most selected item of the class (kind test), or null.
+  CLayoutItem* GetFirstSelected(const CRuntimeClass* runtimeClass) const;
+  // (-1, -1, null): the list's count. Otherwise the items passing both flag filters (0 only
+  // those without the flag, 1 only those with it, any other value no filter) and, given a
+  // class, the kind test.
+  int CountItems(int selected, int visible, const CRuntimeClass* runtimeClass) const;
+  // TRUE when a selected item (a visible one, with visibleOnly) is of the class; with
+  // exclusive, every other such item must be of it too, except that for photo frames a macro
+  // text whose frame is selected is allowed unless noLinkedMacros.
+  BOOL IsSelectionOfClass(const CRuntimeClass* runtimeClass, BOOL exclusive, BOOL visibleOnly,
+                          BOOL noLinkedMacros) const;
+  // TRUE when the selection is photo frames and macro texts of one and the same frame (the
+  // frame itself need not be selected).
+  BOOL IsSingleFrameSelected() const;
+  // TRUE when a photo frame is selected and every selected one has this placement (0 cover,
+  // 1 inside) / this rotation (4 automatic).
+  BOOL IsSelectedPlacement(int placement) const;
+  BOOL IsSelectedRotation(int rotation) const;
+  // TRUE when a background picture is selected and every selected one keeps its aspect.
+  BOOL IsSelectedAspectFixed() const;
+  // The unscaled width all selected lines share; 0 when none is selected or they differ.
+  int GetSelectedLineWidth() const;
+  // The colour all selected lines share; 0xFFFFFFFF (-1) when none is selected, 0 when they
+  // differ.
+  COLORREF GetSelectedLineColor() const;
+  // TRUE when a selected photo frame turns automatically (rotation 4).
+  BOOL HasSelectedAutoRotation() const;
+  // FALSE when a photo frame or background picture with a picture path has lost its working
+  // copy.
+  BOOL CheckImageFilesExist() const;
+  // The rectangle the tool box's position readout shows, unscaled: the one selected item (or
+  // the front-most selected frame of a single-frame selection), a line widened by its stroke;
+  // while dragging, what is moved, resized, spanned or created. FALSE when nothing qualifies.
+  BOOL GetSelectionInfoRect(RECT* out) const;
+
+  // ---- the undo record ------------------------------------------------------------------
+  // Destroys the current record and keeps info (null allowed).
+  void SetUndoInfo(std::unique_ptr<CUndoInfo> info);
+  void ClearUndoInfo();
+
+  // ---- notifications --------------------------------------------------------------------
+  // Sends WM_LAYOUT_CHANGED with code and lParam to the active view: the view's answer, 0
+  // without a view.
+  LRESULT SendLayoutChanged(int code, LPARAM lParam = 0);
+
+  // ---- zoom and view position ---------------------------------------------------------------
+  // The zoom of the manager, the rubber band and every item (move trackers keep theirs); with
+  // notify code 2 goes to the view when there is a main window. TRUE.
+  BOOL SetZoomAll(float zoom, BOOL notify);
+  // The next zoom step above (zoomIn) or below the present zoom, within 1/15 .. 1.0; a zoom
+  // above 1.0 goes to 1.0 either way. The new zoom.
+  float ZoomStep(BOOL zoomIn, BOOL notify);
+  // The zoom at which the page extent's width is width (ZoomToWidth) or the whole extent fits
+  // area; not limited to the steps. Before the first page setup (no extent) the zoom stays.
+  // The zoom in effect afterwards.
+  float ZoomToWidth(int width, BOOL notify);
+  float ZoomToFit(const SIZE* area, BOOL notify);
+  // Null is ignored.
+  void SetOrigin(const POINT* origin);
+  void SetViewCenter(const POINT* center);
+  // The page in view pixels: top-left m_ptOrigin, the extent scaled by the zoom; unscaled, the
+  // whole rectangle divided by the zoom.
+  RECT GetRect(BOOL scaled) const override;
+  // The manager's orientation, then every item's; the manager's answer.
+  BOOL SetOrientation(int direction) override;
+
+  // ---- page setup -----------------------------------------------------------------------
+  // FALSE without any change for a paper id outside 0..24 or the one without a key (11), a
+  // direction outside 0..1 or a margin kind outside 0..6. Otherwise paper, margins,
+  // orientation (every item too) and margin kind are set; a roll paper keeps the roll length,
+  // or 500 when it lies outside 500..15840 (the length its dimensions were taken for); other
+  // papers 500. Then the thumbnail geometry, the line-width bound, the undo record discarded,
+  // code 2 with notify. TRUE.
+  BOOL SetupPaper(int paperSize, int direction, int paperMargin, int rollPaperLength,
+                  BOOL notify);
+  // The camera page: 703 x 1023 dots (turned for direction 1), no margins, paper id 3, margin
+  // kind 0, roll length 500; then as SetupPaper. FALSE for a direction outside 0..1.
+  BOOL SetupDSCPaper(int direction, BOOL notify);
+
+  // ---- drawing --------------------------------------------------------------------------
+  // The whole page at the zoom, its top-left at origin: paper, grid, the items from the back,
+  // the print-area shading, the selection. TRUE.
+  BOOL DrawAtZoom(CImage* target, const POINT* origin) override;
+  // Not dragging: the handles of the visible selected items. Dragging: the feedback of the
+  // drag in inverted pixels (the move outline, the resize or create tracker, the rubber band).
+  void DrawSelection(CImage* target, const POINT* origin);
+  // DrawSelection into the view's screen image at the page's place in it (m_ptOrigin less the
+  // scroll position). FALSE without a view or its image.
+  BOOL DrawDragFeedback();
+
+  // ---- tracking -------------------------------------------------------------------------
+  // Starts a move of the selection pressed on its body: the selected items are hidden behind
+  // trackers, their outline is collected, a rectangle undo record of them is stored and code 5
+  // sent. FALSE (no record) unless the press hit a body and something is selected.
+  BOOL BeginMoveTracking();
+  // Starts a resize of the pressed item: hidden and selected behind one tracker, its
+  // rectangle undo record stored, code 5 sent. FALSE without a pressed item.
+  BOOL BeginResizeTracking();
+  // A new tracker for an item being created: a line (handle 2) or a rectangle (handle 1).
+  BOOL CreateNewItemTracker(BOOL line);
+  // Both drag flags off; every tracker destroyed; the move bounds, the outline and the rubber
+  // band emptied.
+  void EndTracking();
+  // The move bounds of the drag start, scaled by the zoom when asked, grown by 9 on every side
+  // when asked, and moved by the first move tracker's displacement when asked. Returns out.
+  RECT* GetTrackerBounds(RECT* out, BOOL scaled, BOOL inflate, BOOL atCurrentOffset) const;
+
+  // ---- checks, numbering and the item list box ------------------------------------------
+  // FALSE when a visible string item cannot be rendered with both sides in 160..4095 dots.
+  BOOL CheckStringItemSizes() const;
+  // The visible items; -1 with no item at all or when every visible item is an empty
+  // placeholder (a photo frame without picture, a macro text whose frame has none).
+  int CountPrintableItems() const;
+  // The item at a 0-based position from the front; null outside the list.
+  CLayoutItem* GetItemAt(int index) const;
+  // The 0-based position from the front; -1 for null, -2 when not in the list.
+  int GetItemIndex(const CLayoutItem* item) const;
+  // The lowest number 1..65534 no line (GetNextLineNumber) / photo frame carries; 0 when every
+  // one is taken.
+  USHORT GetNextLineNumber() const;
+  int GetNextFrameNumber() const;
+  // Closes the gaps between frame numbers, keeping their order (frames that shared a number
+  // share the new one) and renaming each renumbered frame. With visibleOnly only the visible
+  // frames are renumbered, and never to a number an invisible frame carries. TRUE when a
+  // number was lowered.
+  BOOL RenumberFrames(BOOL visibleOnly);
+  // TRUE when a photo frame is selected and every selected one's aspect code is in code's
+  // family: 0 and 1 (3:2 either way), 2 and 3 (4:3 either way), -1 alone (free).
+  BOOL IsSelectedAspectRatio(int code) const;
+  // The item list's current item becomes item / its first selected entry. FALSE without a
+  // main frame.
+  BOOL SetToolBoxCurrentItem(CLayoutItem* item);
+  BOOL SyncToolBoxCurrentItem();
+
+  // An item's unscaled rectangle, a line widened by its stroke (width - 1 to the right of a
+  // vertical line, downwards otherwise).
+  static RECT GetItemBounds(const CLayoutItem& item);
+
+  std::string GetLineNameFormat() const { return m_strLineNameFormat; }
+  std::string GetFrameNameFormat() const { return m_strFrameNameFormat; }
+
 
   // The portrait row of a paper id (the roll rule for ids 6 to 11: roll length - 1 when the
   // length lies in 500..15840, else 499), cx and cy swapped for direction 1; (0, 0) for ids
@@ -57,20 +248,74 @@ class CLayoutManager : public CItem {
   void DrawGrid(CImage* target, const POINT* origin);
   void DrawPrintAreaOverlay(CImage* target, const POINT* origin);
 
+  // Item copies, for deletion records, the clipboard and the other undo records. A new item of
+  // the source's class (line, string, macro text, background picture, photo frame, tested in
+  // that order) filled by its CopyFrom; a picture item gets its own copy of the working file.
+  // The copy is in no list and belongs to the caller. FALSE, out untouched, for null, for any
+  // other class, or when the copy cannot be made.
+  static BOOL CloneItem(CLayoutItem** out, const CLayoutItem* source);
+  // The same; null where the form above answers FALSE.
+  static std::unique_ptr<CLayoutItem> CloneItem(const CLayoutItem* source);
+
   int m_nPaperSize = 0;
   int m_nPaperMargin = 0;
   USHORT m_nRollPaperLength = kPaperRollLengthMin;
   // Every item, owned; head = front-most.
   std::list<std::unique_ptr<CLayoutItem>> m_itemList;
+  // The one undo record; null = nothing to undo.
+  std::unique_ptr<CUndoInfo> m_pUndoInfo;
+  // The registered id of the clipboard format.
+  UINT m_cfLayout = 0;
+  // The page's top-left in the view's scroll coordinates (pixels).
+  POINT m_ptOrigin;
+  // The unscaled page point shown at the centre of the view.
+  POINT m_ptViewCenter;
   PaperDimensions m_dimensions;
   PaperMargins m_margins;
-  // Grid spacing in dots (drawn at least 64 dots apart) and its switches.
+  // Grid spacing in dots (drawn at least 64 dots apart) and its switches (both ignored in
+  // camera documents).
   int m_nGridWidth = 0;
   int m_nGridHeight = 0;
   BOOL m_bShowGrid = FALSE;
   BOOL m_bSnapGrid = FALSE;
+  // The printable area inside a 50 x 50 item thumbnail and the dots-to-thumbnail scale.
+  RECT m_rcThumbnail{0, 0, 0, 0};
+  float m_fThumbnailScale = 0.0f;
+  // The left button went down on the page; tracking has not begun.
+  BOOL m_bPressed = FALSE;
+  // A drag with trackers is under way.
+  BOOL m_bDragging = FALSE;
+  int m_nTool = kToolFrame;
+  // The mode of the current or last drag.
+  int m_nDragMode = kDragNone;
+  // The press in view pixels relative to the printable area's top-left.
+  POINT m_ptPress;
+  // The hit code under the press (0 none, 1 body, 2..9 handle + 2) and its item.
+  int m_nPressHit = 0;
+  CLayoutItem* m_pPressItem = nullptr;
+  std::unique_ptr<CEditItem> m_pCreateTracker;
+  std::unique_ptr<CEditItem> m_pResizeTracker;
+  std::list<std::unique_ptr<CEditItem>> m_trackers;
+  // The moved items' bounds when the move began (unscaled, lines widened by their stroke).
+  RECT m_rcTrackStart{0, 0, 0, 0};
+  // The moved items' outline at scale.
+  CRgn m_rgnFeedback;
+  CItem m_rubberBand;
+  // Colour and width in dots (5 dots = 1 point) of new lines and of the line commands.
+  COLORREF m_crLineColor = 0;
+  int m_nLineWidth = 5;
+  // Names of new lines and photo frames from their numbers: one integer placeholder each.
+  std::string m_strLineNameFormat;
+  // Font and colour of new string items.
+  LOGFONT m_lfDefaultFont;
+  COLORREF m_crDefaultTextColor = 0;
+  std::string m_strFrameNameFormat;
 
  private:
+  void BuildDefaultFont();
+  // The thumbnail geometry and the line-width bound of a new paper, and what every page setup
+  // does after it.
+  void FinishPageSetup(BOOL notify);
   // r scaled by the zoom, then shifted by origin.
   RECT ToTarget(RECT r, const POINT* origin) const;
   void DrawDSCPaper(CImage* target, const POINT* origin);

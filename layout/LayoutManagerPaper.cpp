@@ -17,8 +17,14 @@ constexpr COLORREF kBleedColour = 0xDCC8C8;
 constexpr COLORREF kGridColour = 0xE1E1E1;
 constexpr int kMinGridSpacing = 64;
 
-// An item's unscaled right and bottom edges, a line widened by its stroke.
-RECT ItemExtent(const CLayoutItem& item) {
+// A portrait rectangle of the camera page turned for a landscape layout.
+RECT TurnedForLandscape(const RECT& r) {
+  return RECT{r.top, kDSCPageWidth - r.right, r.bottom, kDSCPageWidth - r.left};
+}
+
+}  // namespace
+
+RECT CLayoutManager::GetItemBounds(const CLayoutItem& item) {
   RECT r = item.GetRect(FALSE);
   if (const CLineItem* line = dynamic_cast<const CLineItem*>(&item)) {
     if (r.left == r.right)
@@ -28,13 +34,6 @@ RECT ItemExtent(const CLayoutItem& item) {
   }
   return r;
 }
-
-// A portrait rectangle of the camera page turned for a landscape layout.
-RECT TurnedForLandscape(const RECT& r) {
-  return RECT{r.top, kDSCPageWidth - r.right, r.bottom, kDSCPageWidth - r.left};
-}
-
-}  // namespace
 
 PaperDimensions CLayoutManager::LookupPaperDimensions(int paperSize, int direction,
                                                       int rollPaperLength) {
@@ -110,7 +109,7 @@ int CLayoutManager::GetItemsRight() const {
   bool any = false;
   for (const auto& item : m_itemList) {
     if (!item) continue;
-    const LONG r = ItemExtent(*item).right;
+    const LONG r = GetItemBounds(*item).right;
     right = any ? std::max<int>(right, r) : r;
     any = true;
   }
@@ -122,7 +121,7 @@ int CLayoutManager::GetItemsBottom() const {
   bool any = false;
   for (const auto& item : m_itemList) {
     if (!item) continue;
-    const LONG b = ItemExtent(*item).bottom;
+    const LONG b = GetItemBounds(*item).bottom;
     bottom = any ? std::max<int>(bottom, b) : b;
     any = true;
   }

@@ -24,3 +24,8 @@ BOOL HasLayoutMainWindow() {
   LayoutServices* services = g_services.load();
   return services && services->HasMainWindow() ? TRUE : FALSE;
 }
+
+Window* GetLayoutActiveView() {
+  LayoutServices* services = g_services.load();
+  return services ? services->GetActiveView() : nullptr;
+}

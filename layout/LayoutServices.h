@@ -4,7 +4,10 @@
 // or without an active document, the model behaves as for an ordinary (not camera) document.
 #include "platform/types.h"
 
+class CImage;
+class CLayoutItem;
 class CLayoutManager;
+class Window;
 
 // One print area of a camera frame set; rectangles lie in the 703 x 1023 portrait page.
 struct PrintAreaEntry {
@@ -48,6 +51,23 @@ class LayoutServices {
   // The application has a main window whose device context text can be measured on; FALSE
   // when running without one (headless).
   virtual BOOL HasMainWindow() = 0;
+
+  // The active view (not owned), to which the page sends WM_LAYOUT_CHANGED; null without a
+  // main window or without a view.
+  virtual Window* GetActiveView() = 0;
+  // The view keeps two images of its client area's size: the back image, into which it has the
+  // page drawn, and the screen image, copied from the back image after each rendering and
+  // painted to the window. Drag feedback is drawn into the screen image, so that it shows at
+  // the next paint without a new rendering; the next rendering covers it. Null without a view.
+  virtual CImage* GetViewScreenImage() = 0;
+  // The view's scroll position in pixels; (0, 0) without a view.
+  virtual POINT GetViewScrollPosition() = 0;
+  // The tool box's item list: makes item (null allowed) its current item. FALSE without a
+  // main frame.
+  virtual BOOL SetItemListCurrentItem(CLayoutItem* item) = 0;
+  // The first listed item that reports itself selected (null when none) into out. FALSE
+  // without a main frame.
+  virtual BOOL GetItemListFirstSelectedItem(CLayoutItem** out) = 0;
 };
 
 // The process-wide services (not owned); null removes them.
@@ -60,3 +80,5 @@ BOOL IsDSCDocument();
 CLayoutManager* GetActiveLayoutManager();
 // The installed services' answer; FALSE without services.
 BOOL HasLayoutMainWindow();
+// The installed services' active view; null without services, main window or view.
+Window* GetLayoutActiveView();

@@ -5,6 +5,31 @@
 #include <vector>
 
 #include "layout/LayoutServices.h"
+#include "platform/window.h"
+
+// A view that records every message it is sent, in order.
+class RecordingView : public Window {
+ public:
+  struct Message {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    friend bool operator==(const Message&, const Message&) = default;
+  };
+  LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    messages.push_back({message, wParam, lParam});
+    return answer;
+  }
+  // The wParam of every message, in order.
+  std::vector<WPARAM> Codes() const {
+    std::vector<WPARAM> codes;
+    for (const Message& m : messages) codes.push_back(m.wParam);
+    return codes;
+  }
+
+  LRESULT answer = 0;
+  std::vector<Message> messages;
+};
 
 class FakeLayoutServices : public LayoutServices {
  public:
@@ -45,6 +70,30 @@ class FakeLayoutServices : public LayoutServices {
     calls.push_back("HasMainWindow");
     return mainWindow;
   }
+  Window* GetActiveView() override {
+    calls.push_back("GetActiveView");
+    return view;
+  }
+  CImage* GetViewScreenImage() override {
+    calls.push_back("GetViewScreenImage");
+    return screenImage;
+  }
+  POINT GetViewScrollPosition() override {
+    calls.push_back("GetViewScrollPosition");
+    return scrollPosition;
+  }
+  BOOL SetItemListCurrentItem(CLayoutItem* item) override {
+    calls.push_back("SetItemListCurrentItem");
+    if (!mainFrame) return FALSE;
+    currentItem = item;
+    return TRUE;
+  }
+  BOOL GetItemListFirstSelectedItem(CLayoutItem** out) override {
+    calls.push_back("GetItemListFirstSelectedItem");
+    if (!mainFrame || !out) return FALSE;
+    *out = firstSelectedItem;
+    return TRUE;
+  }
 
   // Answers.
   BOOL dscFrame = FALSE;
@@ -55,6 +104,13 @@ class FakeLayoutServices : public LayoutServices {
   RECT areaRect;
   CLayoutManager* layoutManager = nullptr;
   BOOL mainWindow = FALSE;
+  Window* view = nullptr;
+  CImage* screenImage = nullptr;
+  POINT scrollPosition;
+  BOOL mainFrame = FALSE;
+  CLayoutItem* firstSelectedItem = nullptr;
+  // What the item list was last given as its current item.
+  CLayoutItem* currentItem = nullptr;
 
   // Every call, in order.
   std::vector<std::string> calls;

@@ -1,0 +1,3 @@
+#include "layout/AddUndoInfo.h"
+
+IMPLEMENT_DYNAMIC(CAddUndoInfo, CUndoInfo)

@@ -1,0 +1,20 @@
+#pragma once
+// The record of an addition (pasted or newly drawn items, or the items a deletion's undo put
+// back): the added items in the order they were added. The items belong to the manager's list,
+// not to the record; undoing deletes them again.
+#include <list>
+
+#include "layout/UndoInfo.h"
+
+class CLayoutItem;
+
+class CAddUndoInfo : public CUndoInfo {
+  DECLARE_DYNAMIC(CAddUndoInfo)
+
+ public:
+  CAddUndoInfo() = default;
+  ~CAddUndoInfo() override = default;
+
+  // Not owned: pointers into the manager's list.
+  std::list<CLayoutItem*> m_items;
+};

@@ -1,0 +1,3 @@
+#include "layout/ChangeOrderUndoInfo.h"
+
+IMPLEMENT_DYNAMIC(CChangeOrderUndoInfo, CUndoInfo)
