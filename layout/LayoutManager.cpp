@@ -105,6 +105,8 @@ BOOL CLayoutManager::RemoveItem(CLayoutItem* item) {
   auto at = m_itemList.begin();
   while (at != m_itemList.end() && at->get() != item) ++at;
   if (at == m_itemList.end()) return FALSE;
+  // The record may point to the item or its texts (see UndoInfo.h).
+  ClearUndoInfo();
   if (auto* frame = dynamic_cast<CInsertImageFrameItem*>(item))
     frame->RemoveLinkedItems(&m_itemList);
   m_itemList.erase(at);
@@ -114,6 +116,7 @@ BOOL CLayoutManager::RemoveItem(CLayoutItem* item) {
 }
 
 void CLayoutManager::DeleteAllItems() {
+  ClearUndoInfo();
   DeleteListObjects(&m_itemList);
   m_pPressItem = nullptr;
 }

@@ -39,6 +39,16 @@ class CInsertImageFrameItem;
 class CLineItem;
 class CStringItem;
 class Window;
+class CAddUndoInfo;
+class CChangeImageFrameUndoInfo;
+class CChangeInsertImageFrameUndoInfo;
+class CChangeLineUndoInfo;
+class CChangeMacroStringUndoInfo;
+class CChangeOrderUndoInfo;
+class CChangeRectUndoInfo;
+class CChangeStateUndoInfo;
+class CChangeStringUndoInfo;
+class CDeleteUndoInfo;
 
 class CLayoutManager : public CItem {
  public:
@@ -68,10 +78,10 @@ class CLayoutManager : public CItem {
   // shorter). Position 0 (or less) puts it at the front, behind the run of macro texts whose
   // frame keeps them in front; such a macro text itself goes to the very front.
   BOOL AddItem(int position, CLayoutItem* item);
-  // Destroys an item of the list (a photo frame with its linked texts). FALSE for null or an
-  // item not in the list.
+  // Destroys an item of the list (a photo frame with its linked texts), the undo record first.
+  // FALSE for null or an item not in the list.
   BOOL RemoveItem(CLayoutItem* item);
-  // Destroys every item.
+  // Destroys every item, the undo record first.
   void DeleteAllItems();
 
   // ---- selection queries (the list from the front) -----------------------------------------
@@ -345,6 +355,54 @@ class CLayoutManager : public CItem {
   // the tool box to the select tool; FALSE (the item destroyed) when it cannot be added.
   BOOL AddNewItem(CLayoutItem* item);
   // ---- end of the property, mouse and keyboard block ----
+  // ---- editing commands and Undo --------------------------------------------------------
+  // A command that finds nothing to change keeps the undo record and tells the view nothing;
+  // otherwise its record replaces the old one and the view hears code 3, 4 or 5, then 1.
+  //
+  // The z-order commands: the selected items (a macro text only with its frame) in front of
+  // all others but behind the texts kept in front; behind all others (in a camera document just
+  // in front of the back-most item, which stays); each run of selected items over the next
+  // unselected item in front of it, or behind the next one behind it, a frame and its texts
+  // counting as one. TRUE.
+  BOOL BringToFront();
+  BOOL SendToBack();
+  BOOL BringForward();
+  BOOL SendBackward();
+  // The selection dropped on target in the item list: before it, or behind it once the walk has
+  // passed a selected target; null sends to the back. TRUE.
+  BOOL MoveSelectionBefore(CLayoutItem* target);
+  // The selection as one block centred on the printable area, vertically or horizontally.
+  // FALSE when nothing is selected or the block is centred both ways already.
+  BOOL CenterSelection(BOOL vertical);
+  // A quarter turn of each selected item about its centre, kept inside the printable area.
+  // FALSE, with text 155 shown and nothing changed, when a turned item would not fit.
+  BOOL RotateSelection(BOOL right);
+  // m_nLineWidth (the stroke's centre kept) and/or m_crLineColor to the selected lines.
+  void ApplyLineStyle(BOOL width, BOOL color);
+  // FALSE for a width above 1280 dots, or when a selected line of that width would reach
+  // beyond the printable area.
+  BOOL CheckLineWidth(int width) const;
+  // Deletes the selected items (a photo frame with its texts; a macro text only with its
+  // frame), frees the numbers only they carried and closes the gaps. TRUE.
+  BOOL DeleteSelection();
+  // Every item whose selected state differs gets select. TRUE.
+  BOOL SelectAll(BOOL select);
+  // Selects every unselected visible item whose top-left and bottom-right corners both lie in
+  // rect (right and bottom edges outside). FALSE for null.
+  BOOL SelectInRect(const RECT* rect);
+  // Frame numbers that only selected photo frames carry, into record; FALSE for null.
+  BOOL CollectFreedFrameNumbers(CDeleteUndoInfo* record) const;
+  // Every photo frame's number lowered by the freed numbers below it, renamed; FALSE for null.
+  BOOL CompactFrameNumbers(CDeleteUndoInfo* record);
+  // Deletes one item of the list as deletion does: recorded in record (when given) with its
+  // index once the items behind it are gone, a photo frame with its texts. FALSE for an item
+  // not in the list. The caller discards the undo record before, and must not hold the
+  // frame's texts.
+  BOOL DeleteRecorded(CLayoutItem* item, CDeleteUndoInfo* record);
+  // Applies the undo record and stores the record of the opposite change; codes 3 and 1
+  // (lParam 1). FALSE, nothing sent, without a record, for a kind it does not know, or when the
+  // record finds nothing to apply (it is then discarded; an empty addition record stays).
+  BOOL Undo();
 
   int m_nPaperSize = 0;
   int m_nPaperMargin = 0;
@@ -401,6 +459,27 @@ class CLayoutManager : public CItem {
   std::string m_strFrameNameFormat;
 
  private:
+  // The list's order, front to back.
+  std::list<CLayoutItem*> GetItemOrder() const;
+  // Stores the order record of before and tells the view, when the order is not before any
+  // more; FALSE (nothing stored or sent) when it is.
+  BOOL CommitOrderChange(std::list<CLayoutItem*> before);
+  // One function per record kind; FALSE when nothing of the record applied.
+  BOOL UndoAddition(CAddUndoInfo* record);
+  BOOL UndoDeletion(CDeleteUndoInfo* record);
+  BOOL UndoOrder(CChangeOrderUndoInfo* record);
+  BOOL UndoState(CChangeStateUndoInfo* record);
+  BOOL UndoRect(CChangeRectUndoInfo* record);
+  BOOL UndoLine(CChangeLineUndoInfo* record);
+  BOOL UndoString(CChangeStringUndoInfo* record);
+  BOOL UndoImageFrame(CChangeImageFrameUndoInfo* record);
+  BOOL UndoInsertImageFrame(CChangeInsertImageFrameUndoInfo* record);
+  BOOL UndoMacroString(CChangeMacroStringUndoInfo* record);
+  // The zoom, orientation and thumbnail geometry every item of the list carries.
+  void PushPageSettings(CLayoutItem* item) const;
+  // Destroys an item of the list without touching the undo record.
+  void EraseItem(CLayoutItem* item);
+
   void BuildDefaultFont();
   // The thumbnail geometry and the line-width bound of a new paper, and what every page setup
   // does after it.

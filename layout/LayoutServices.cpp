@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "foundation/LocalizedMessage.h"
+
 namespace {
 std::atomic<LayoutServices*> g_services{nullptr};
 }
@@ -28,4 +30,12 @@ BOOL HasLayoutMainWindow() {
 Window* GetLayoutActiveView() {
   LayoutServices* services = g_services.load();
   return services ? services->GetActiveView() : nullptr;
+}
+
+void ShowLayoutMessage(int textId, UINT boxFlags) {
+  LayoutServices* services = g_services.load();
+  if (services)
+    services->ShowLocalizedMessage(textId, boxFlags);
+  else
+    ShowLocalizedMessage(textId, boxFlags);
 }

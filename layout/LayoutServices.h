@@ -72,6 +72,9 @@ class LayoutServices {
   // The first listed item that reports itself selected (null when none) into out. FALSE
   // without a main frame.
   virtual BOOL GetItemListFirstSelectedItem(CLayoutItem** out) = 0;
+  // The view's message box: localized text textId under the program's caption with the box
+  // flags (the layout's refusals pass MB_ICONHAND), over the main window. Nothing comes back.
+  virtual void ShowLocalizedMessage(int textId, UINT boxFlags) = 0;
 };
 
 // The process-wide services (not owned); null removes them.
@@ -192,3 +195,5 @@ class LayoutEditServices {
 void SetLayoutEditServices(LayoutEditServices* services);
 LayoutEditServices* GetLayoutEditServices();
 // ---- end of the edit services ---------------------------------------------------------------
+// The installed services' message box; without services the program's own box.
+void ShowLayoutMessage(int textId, UINT boxFlags);

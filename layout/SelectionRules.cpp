@@ -1,7 +1,6 @@
 #include "layout/SelectionRules.h"
 
 #include "layout/InsertImageFrameItem.h"
-#include "layout/LineItem.h"
 #include "layout/MacroStringItem.h"
 
 namespace {
@@ -23,17 +22,4 @@ BOOL MovesWithSelection(const CLayoutItem* item) {
   if (!item->IsKindOf(RUNTIME_CLASS(CMacroStringItem))) return TRUE;
   const CInsertImageFrameItem* frame = FrameOf(item);
   return frame && frame->IsSelected() ? TRUE : FALSE;
-}
-
-RECT GetWidenedRect(const CLayoutItem* item) {
-  if (!item) return RECT{};
-  RECT r = item->GetRect(FALSE);
-  if (item->IsKindOf(RUNTIME_CLASS(CLineItem))) {
-    const int extra = static_cast<const CLineItem*>(item)->GetWidth(FALSE) - 1;
-    if (r.left == r.right)
-      r.right += extra;
-    else
-      r.bottom += extra;
-  }
-  return r;
 }

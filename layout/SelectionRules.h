@@ -12,6 +12,3 @@ class CLayoutItem;
 BOOL IsInFrontMacroText(const CLayoutItem* item);
 // Selected, and for a macro text also its linked frame selected; FALSE for null.
 BOOL MovesWithSelection(const CLayoutItem* item);
-// The unscaled rectangle; a line's grown by its stroke: width - 1 to the right of a vertical
-// line (left equal to right), below any other.
-RECT GetWidenedRect(const CLayoutItem* item);

@@ -99,6 +99,11 @@ class FakeLayoutServices : public LayoutServices {
     return TRUE;
   }
 
+  void ShowLocalizedMessage(int textId, UINT boxFlags) override {
+    calls.push_back("ShowLocalizedMessage(" + std::to_string(textId) + ")");
+    messages.push_back({textId, boxFlags});
+  }
+
   // Answers.
   BOOL dscFrame = FALSE;
   int printAreaMode = 0;
@@ -118,6 +123,13 @@ class FakeLayoutServices : public LayoutServices {
 
   // Every call, in order.
   std::vector<std::string> calls;
+  // Every message box asked for: text id and box flags.
+  struct Box {
+    int textId;
+    UINT boxFlags;
+    friend bool operator==(const Box&, const Box&) = default;
+  };
+  std::vector<Box> messages;
 
  private:
   LayoutServices* previous_ = nullptr;
