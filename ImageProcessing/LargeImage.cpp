@@ -9,6 +9,8 @@
 #include "foundation/MemoryBlock.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/GdiObject.h"
+#include "platform/gdi/Region.h"
+#include "platform/geometry.h"
 
 namespace {
 
@@ -258,8 +260,22 @@ void CLargeImage::EndBand() {
 
 // ---- drawing ---------------------------------------------------------------------------------
 
+void CLargeImage::SetClipRect(const RECT* clip) {
+  m_bClip = clip ? TRUE : FALSE;
+  m_rcClip = clip ? *clip : RECT{0, 0, 0, 0};
+}
+
 int CLargeImage::FillRect(int x, int y, int cx, int cy, COLORREF colour) {
   if (!IsValid()) return 0;
+  if (m_bClip) {
+    const RECT wanted{x, y, x + cx, y + cy};
+    RECT inside;
+    if (!IntersectRect(&inside, &wanted, &m_rcClip)) return 1;
+    x = inside.left;
+    y = inside.top;
+    cx = inside.right - inside.left;
+    cy = inside.bottom - inside.top;
+  }
   HBRUSH brush = CreateSolidBrush(colour);
   if (!brush) return 0;
   int result = 1;
@@ -282,15 +298,37 @@ int CLargeImage::FillRect(int x, int y, int cx, int cy, COLORREF colour) {
 }
 
 int CLargeImage::DrawText(const char* text, int count, const RECT* r, UINT format) {
+  return DrawTextTiled(text, count, r, format, kTileSide);
+}
+
+int CLargeImage::DrawTextStrips(const char* text, int count, const RECT* r, UINT format) {
+  if (!r) return 0;
+  const int covered = std::min<int>(r->right, m_nWidth) - std::max<int>(r->left, 0);
+  return DrawTextTiled(text, count, r, format, std::max(covered, 1));
+}
+
+int CLargeImage::DrawTextTiled(const char* text, int count, const RECT* r, UINT format,
+                               int tileWidth) {
   if (!IsValid() || !text || !r) return 0;
   int result = 0;
   const int left = std::max<int>(r->left, 0), top = std::max<int>(r->top, 0);
   const int right = std::min<int>(r->right, m_nWidth), bottom = std::min<int>(r->bottom, m_nHeight);
   for (int row = top; row < bottom; row += kTileSide) {
-    for (int column = left; column < right; column += kTileSide) {
-      if (!OpenTile(column, row, kTileSide, kTileSide, m_nWidth, m_nHeight, m_pBits) ||
+    for (int column = left; column < right; column += tileWidth) {
+      // The tiles stay those of the unclipped drawing, so clipping only removes pixels.
+      if (m_bClip && (column + tileWidth <= m_rcClip.left || column >= m_rcClip.right ||
+                      row + kTileSide <= m_rcClip.top || row >= m_rcClip.bottom))
+        continue;
+      if (!OpenTile(column, row, tileWidth, kTileSide, m_nWidth, m_nHeight, m_pBits) ||
           !m_hBandDC)
         continue;
+      if (m_bClip) {
+        // Text without clipping (DT_NOCLIP) still stops at the clip rectangle.
+        HRGN clip = CreateRectRgn(m_rcClip.left - column, m_rcClip.top - row,
+                                  m_rcClip.right - column, m_rcClip.bottom - row);
+        ::SelectClipRgn(m_hBandDC, clip);
+        DeleteObject(clip);
+      }
       HGDIOBJ oldFont = m_hFont ? ::SelectObject(m_hBandDC, m_hFont) : nullptr;
       const int oldMode = m_nBkMode != -1 ? ::SetBkMode(m_hBandDC, m_nBkMode) : 0;
       const COLORREF oldText = m_bTextColorSet ? ::SetTextColor(m_hBandDC, m_crText) : 0;
@@ -301,7 +339,7 @@ int CLargeImage::DrawText(const char* text, int count, const RECT* r, UINT forma
       if (m_nBkMode != -1) ::SetBkMode(m_hBandDC, oldMode);
       if (m_bTextColorSet) ::SetTextColor(m_hBandDC, oldText);
       if (m_bBkColorSet) ::SetBkColor(m_hBandDC, oldBk);
-      CloseTile(column, row, kTileSide, kTileSide, m_nWidth, m_nHeight, m_pBits);
+      CloseTile(column, row, tileWidth, kTileSide, m_nWidth, m_nHeight, m_pBits);
     }
   }
   EndBand();

@@ -27,6 +27,7 @@ class CLargeImage {
   // The pixel buffer (null when empty) and the mask canvas (null until CreateMask).
   const BYTE* GetBits() const { return m_pBits; }
   const CLargeImage* GetMask() const { return m_pMask; }
+  CLargeImage* GetMask() { return m_pMask; }
 
   // The mask canvas at this size, all black (opaque); 1 or 0.
   int CreateMask();
@@ -52,6 +53,39 @@ class CLargeImage {
   // The whole string in the font, measured on the screen's context; 0, 0 without one.
   SIZE GetTextExtent(const std::string& text);
 
+  // A clip rectangle (canvas pixels, y from the top) that bounds every drawing operation below
+  // and FillRect and DrawText above, like a clip region on a device context; null removes it.
+  void SetClipRect(const RECT* clip);
+
+  // A canvas (or its mask) drawn into this one with the drawing layer's nearest-pixel stretch
+  // (each destination pixel takes the source pixel under its centre): the source rectangle
+  // (y from the top) onto the destination rectangle, both with positive extents, clipped to
+  // the canvas and the clip rectangle. Source pixels outside the source leave the canvas as it
+  // was. 1, or 0 for an invalid canvas or source or an empty extent.
+  int StretchBltFrom(const CLargeImage* source, int x, int y, int cx, int cy, int xSrc, int ySrc,
+                     int cxSrc, int cySrc);
+
+  // Faster forms for canvases drawn whole at print size (LargeImageDraw.cpp).
+  // The mask canvas at this size, all transparent (every byte 0xFF); 1 or 0.
+  int CreateClearMask();
+  // The pixels FillRect gives, written straight into the buffer, clipped to the clip
+  // rectangle; 1, or 0 for an invalid canvas.
+  int FillSolid(int x, int y, int cx, int cy, COLORREF colour);
+  // DrawText in strips of at most 64 rows, each as wide as the covered part of the rectangle
+  // (never wider than the canvas) instead of 64 x 64 tiles: the same pixels with far fewer
+  // drawing passes for long lines.
+  int DrawTextStrips(const char* text, int count, const RECT* r, UINT format);
+  // A picture given as width x height 32-bit bottom-up rows whose fourth byte is the
+  // transparency, turned first by quarters quarter turns clockwise (1..3; any other count
+  // leaves it unturned), layered over the canvas as CImage::StretchCompositeTo layers a picture
+  // with its mask over another: the source rectangle (in the turned picture) is first cut to
+  // the picture, then stretched over the whole destination rectangle, and the canvas's mask
+  // receives the combined transparency. The same pixels as making the picture and its mask,
+  // turning both and compositing them, without making any of them. 1, or 0 for an invalid
+  // canvas or picture, a canvas without mask, or an empty extent.
+  int StretchCompositeRawFrom(const BYTE* pixels, int width, int height, int quarters, int x,
+                              int y, int cx, int cy, int xSrc, int ySrc, int cxSrc, int cySrc);
+
   // Writes canvas and mask as an EFF picture, reduced by area averaging into maxSize (width,
   // height) when given and exceeded; sizeOut receives the written size. An enumImageResult;
   // a failure of the resize is thrown on as its enumErrorID, with every buffer freed.
@@ -66,6 +100,8 @@ class CLargeImage {
   int OpenTile(int x, int y, int cx, int cy, int width, int height, BYTE* pixels);
   int CloseTile(int x, int y, int cx, int cy, int width, int height, BYTE* pixels);
   void EndBand();
+  // DrawText through tiles of tileWidth x 64 pixels.
+  int DrawTextTiled(const char* text, int count, const RECT* r, UINT format, int tileWidth);
 
   BYTE* m_pBits = nullptr;
   int m_nWidth = 0;
@@ -80,4 +116,6 @@ class CLargeImage {
   BOOL m_bTextColorSet = FALSE;
   COLORREF m_crBk = 0;
   BOOL m_bBkColorSet = FALSE;
+  RECT m_rcClip{0, 0, 0, 0};
+  BOOL m_bClip = FALSE;
 };

@@ -69,6 +69,9 @@ class CImageFrameItem : public CLayoutItem {
   virtual BOOL CreateWorkFile(const std::string& source, const BYTE* pixels, int width,
                               int height) = 0;
 
+  // The effective rotation 0..3 of a drawing (4 resolved from the shapes); -1 for none.
+  int EffectiveRotation() const;
+
   // The used part, turned and placed, stretched from the preview into the scaled rectangle.
   BOOL Draw(CImage* target, float scale, const POINT* origin, BOOL force) override;
 
@@ -85,8 +88,6 @@ class CImageFrameItem : public CLayoutItem {
   CImageFrameItem* CopyFrom(const CImageFrameItem& other);
 
  protected:
-  // The effective rotation 0..3 of a drawing (4 resolved from the shapes); -1 for none.
-  int EffectiveRotation() const;
   // The preview of a quarter count 0..3.
   CImage* PreviewOf(int quarters);
   void ReleaseTurnedPreviews();

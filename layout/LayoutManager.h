@@ -22,6 +22,7 @@
 // The view's two images: the page is rendered into the view's back image (DrawAtZoom) and
 // copied to its screen image; drag feedback (DrawDragFeedback) is drawn in inverted pixels into
 // the screen image, the one painted to the window, so it shows without a new rendering.
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -403,6 +404,47 @@ class CLayoutManager : public CItem {
   // (lParam 1). FALSE, nothing sent, without a record, for a kind it does not know, or when the
   // record finds nothing to apply (it is then discarded; an empty addition record stays).
   BOOL Undo();
+
+  // ---- Clipboard transfer (LayoutManagerClipboard.cpp) ----
+  // Hands the selected items (macro texts excepted) to the clipboard under the layout format,
+  // back to front. FALSE, with the clipboard as it was, when the format is not registered, an
+  // item's record cannot be written or the clipboard does not take the data.
+  BOOL HandOverSelection();
+  // HandOverSelection; TRUE when the clipboard holds the layout format afterwards.
+  BOOL Copy();
+  // FALSE when the clipboard is empty or lacks the layout format; TRUE otherwise, pasted or
+  // not. More than 20 lines, or more than 20 items that are neither lines nor macro texts, on
+  // the page after the paste show message 157; a photo frame for a camera document 241; a
+  // stream that does not read whole pastes nothing. Pasted items are visible and selected (all
+  // others deselected), fitted into the printable area when they stick out, numbered anew and
+  // added in front, in their copied order; their addition record becomes the undo record.
+  BOOL Paste();
+  // ---- end of the clipboard block ----
+
+  // ---- Preview picture and pre-save checks (LayoutManagerPreview.cpp) ----
+  // Results of SavePreviewImage.
+  enum PreviewResult : int {
+    kPreviewWritten = 0,
+    kPreviewTooFewItems = 1,
+    kPreviewNoImage = -1,
+    kPreviewSaveFailed = -2,
+    kPreviewTooLarge = -3,
+  };
+  // The size a saved frame must stay below when the size is limited.
+  static constexpr std::uint64_t kPreviewSizeLimit = 0x3C000;
+  // The lines, strings and background pictures of the printable area, one pixel per dot and
+  // padded so that no side is shorter than 160 (a small area is padded square and saved at
+  // 160 x 160), with a transparency mask, as an EFF picture at effPath. With limitSize the
+  // quality drops by 10 from *quality until the written file, or with a sizeCheckPath the
+  // saved frame there as the document counts it, is below kPreviewSizeLimit. A PreviewResult;
+  // 0 also for an empty effPath (nothing written); *quality receives the quality written last.
+  // A picture whose working copy cannot be read or turned gives -1 with nothing written.
+  int SavePreviewImage(const std::string& effPath, const std::string& sizeCheckPath, int sampling,
+                       int* quality, BOOL limitSize);
+  // FALSE when more than 20 visible items meet on one row of the printable area (one column
+  // in a landscape layout), both edges of an item included and a line counting its stroke.
+  BOOL CheckItemsPerRow() const;
+  // ---- end of the preview block ----
 
   int m_nPaperSize = 0;
   int m_nPaperMargin = 0;

@@ -2,6 +2,7 @@
 // What the layout model asks of the application shell about the active document. The shell
 // installs its implementation at start-up; tests install a recording fake. Without services,
 // or without an active document, the model behaves as for an ordinary (not camera) document.
+#include <cstdint>
 #include <string>
 
 #include "platform/gdi/Cursor.h"
@@ -72,6 +73,10 @@ class LayoutServices {
   // The first listed item that reports itself selected (null when none) into out. FALSE
   // without a main frame.
   virtual BOOL GetItemListFirstSelectedItem(CLayoutItem** out) = 0;
+
+  // The bytes of the saved frame at path as the active document counts them (the file, the
+  // companion files of its format and its companion folder); 0 without a document.
+  virtual std::uint64_t GetSavedFileSize(const std::string& path) = 0;
   // The view's message box: localized text textId under the program's caption with the box
   // flags (the layout's refusals pass MB_ICONHAND), over the main window. Nothing comes back.
   virtual void ShowLocalizedMessage(int textId, UINT boxFlags) = 0;

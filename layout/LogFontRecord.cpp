@@ -66,16 +66,13 @@ BOOL ReadLogFont(CArchive& archive, LOGFONT* out) {
   font.lfClipPrecision = block[25];
   font.lfQuality = block[26];
   font.lfPitchAndFamily = block[27];
-  // The face ends at its NUL, and at the latest after 31 bytes.
+  // The face must end with a NUL inside its 32 bytes: a face without its end comes from no
+  // writer of ours.
   const char* raw = reinterpret_cast<const char*>(block + 28);
-  std::string bytes(raw, strnlen(raw, kLogFontFaceBytes - 1));
+  const std::size_t length = strnlen(raw, kLogFontFaceBytes);
+  if (length == kLogFontFaceBytes) return FALSE;
   std::string face;
-  if (!cp932::ToUtf8(bytes, &face)) {
-    // Only a lead byte whose trail byte lay beyond the cut is forgiven.
-    if (bytes.size() != kLogFontFaceBytes - 1) return FALSE;
-    bytes.pop_back();
-    if (!cp932::ToUtf8(bytes, &face)) return FALSE;
-  }
+  if (!cp932::ToUtf8(std::string(raw, length), &face)) return FALSE;
   if (face.size() >= sizeof font.lfFaceName) return FALSE;
   std::memcpy(font.lfFaceName, face.data(), face.size());
   *out = font;

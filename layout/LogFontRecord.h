@@ -14,7 +14,6 @@ constexpr std::size_t kLogFontFaceBytes = 32;
 // The face is cut, at a character, to the 31 bytes its CP932 form may hold. FALSE, with nothing
 // written, when loading or when the face has a character with no CP932 form.
 BOOL WriteLogFont(CArchive& archive, const LOGFONT& font);
-// The face is taken up to its first NUL within 31 bytes (a double-byte character cut there is
-// dropped). FALSE, with out untouched, when fewer than 60 bytes are left or the face is not
-// valid CP932.
+// The face is taken up to its NUL, which must lie within its 32 bytes. FALSE, with out
+// untouched, when fewer than 60 bytes are left, the face has no NUL, or it is not valid CP932.
 BOOL ReadLogFont(CArchive& archive, LOGFONT* out);

@@ -14,6 +14,8 @@
 
 #include "layout/LayoutItem.h"
 
+class CLargeImage;
+
 class CStringItem : public CLayoutItem {
   DECLARE_DYNAMIC(CStringItem)
 
@@ -69,6 +71,11 @@ class CStringItem : public CLayoutItem {
   // rectangle's work box would leave 160..4095 dots a side, or the picture cannot be made or
   // written (an old file at path is then left as it was).
   virtual BOOL ExportImage(const std::string& path);
+
+  // The text at one pixel per page dot into the rectangle r of a canvas and, opaque where it
+  // draws, of the canvas's mask (which must exist): the background when on, then the shadow
+  // and the lines, unshortened and clipped to r. FALSE without a canvas or its mask.
+  virtual BOOL DrawPreview(CLargeImage* canvas, const RECT& r);
 
   // RenderText at scale with glyphs up to 800 x 800.
   BOOL Draw(CImage* target, float scale, const POINT* origin, BOOL force) override;

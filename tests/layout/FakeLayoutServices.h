@@ -1,6 +1,7 @@
 #pragma once
 // A recording stand-in for the shell's side of the layout model: answers what the test sets,
 // records every call in order, and installs itself for its lifetime.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -99,6 +100,11 @@ class FakeLayoutServices : public LayoutServices {
     return TRUE;
   }
 
+  std::uint64_t GetSavedFileSize(const std::string& path) override {
+    calls.push_back("GetSavedFileSize(" + path + ")");
+    return savedFileSize;
+  }
+
   void ShowLocalizedMessage(int textId, UINT boxFlags) override {
     calls.push_back("ShowLocalizedMessage(" + std::to_string(textId) + ")");
     messages.push_back({textId, boxFlags});
@@ -120,6 +126,7 @@ class FakeLayoutServices : public LayoutServices {
   CLayoutItem* firstSelectedItem = nullptr;
   // What the item list was last given as its current item.
   CLayoutItem* currentItem = nullptr;
+  std::uint64_t savedFileSize = 0;
 
   // Every call, in order.
   std::vector<std::string> calls;

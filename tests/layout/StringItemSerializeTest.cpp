@@ -166,11 +166,12 @@ TEST(LogFontRecordTest, HostileFacesReadBoundedOrFail) {
     bool reads;
     std::string want;
   } cases[] = {
-      {"no NUL in 32 bytes", std::string(32, 'A'), true, std::string(31, 'A')},
+      {"no NUL in 32 bytes: a face without its end", std::string(32, 'A'), false, ""},
+      {"31 bytes and the NUL", std::string(31, 'A') + std::string(1, '\0'), true, std::string(31, 'A')},
       {"bytes after the NUL are ignored", std::string("Face\0junk", 9) + std::string(23, 'x'), true,
        "Face"},
-      {"a lead byte cut by the 31-byte limit", std::string(30, 'B') + "\x8E\x9A", true,
-       std::string(30, 'B')},
+      {"a double-byte character in the last two bytes leaves no room for the NUL",
+       std::string(30, 'B') + "\x8E\x9A", false, ""},
       {"invalid code page bytes", std::string("\x81\x01", 2) + std::string(30, '\0'), false, ""},
       {"a lone lead byte before the NUL", std::string("AB\x8E", 3) + std::string(29, '\0'), false, ""},
   };

@@ -1,0 +1,171 @@
+// Cut, Copy and Paste of the selected items through the system clipboard, in the layout's
+// private format.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/Folders.h"
+#include "foundation/MessageFormat.h"
+#include "foundation/ModalServices.h"
+#include "foundation/TempFolders.h"
+#include "foundation/Units.h"
+#include "layout/AddUndoInfo.h"
+#include "layout/InsertImageFrameItem.h"
+#include "layout/LayoutClipboard.h"
+#include "layout/LayoutClipboardStream.h"
+#include "layout/LayoutManager.h"
+#include "layout/LayoutMessages.h"
+#include "layout/LayoutServices.h"
+#include "layout/LineItem.h"
+#include "layout/MacroStringItem.h"
+#include "platform/archive.h"
+#include "platform/geometry.h"
+
+namespace {
+
+constexpr int kMostLines = 20;
+constexpr int kMostOtherItems = 20;
+constexpr int kMessageTooManyItems = 157;
+constexpr int kMessageCameraFrame = 241;
+
+// An item that sticks out of the printable rectangle is fitted into it at its top-left
+// corner, shrunk only when too large; a line stays a line of its former axis, its width taken
+// from the fitted thickness.
+void FitPastedItem(CLayoutItem* item, const RECT& printable) {
+  const RECT r = CLayoutManager::GetItemBounds(*item);
+  const RECT inside{printable.left, printable.top, printable.right + 1, printable.bottom + 1};
+  if (PtInRect(&inside, POINT{r.left, r.top}) && PtInRect(&inside, POINT{r.right, r.bottom})) return;
+  RECT fitted;
+  FitRectInRect(&fitted, printable, r, FALSE, FALSE);
+  if (auto* line = dynamic_cast<CLineItem*>(item)) {
+    const bool vertical = line->IsVertical() != FALSE;
+    const LONG thickness = vertical ? fitted.right - fitted.left : fitted.bottom - fitted.top;
+    line->SetWidth(std::max<LONG>((thickness + 1) / 5 * 5, 1));
+    if (vertical)
+      fitted.right = fitted.left;
+    else
+      fitted.bottom = fitted.top;
+  }
+  item->SetRect(&fitted);
+}
+
+}  // namespace
+
+BOOL CLayoutManager::HandOverSelection() {
+  CWaitCursor wait;
+  if (!m_cfLayout) return FALSE;
+  // The clip folder holds the picture files of the last copy only.
+  std::string clipFolder;
+  if (GetTempClipFolder(&clipFolder, FALSE) && FolderExists(clipFolder)) DeleteFolder(clipFolder);
+
+  std::vector<CLayoutItem*> copied;  // back to front
+  LayoutClipboardCounts counts;
+  for (auto it = m_itemList.rbegin(); it != m_itemList.rend(); ++it) {
+    CLayoutItem* item = it->get();
+    if (!item || !item->IsSelected()) continue;
+    const int kind = GetLayoutClipboardKind(*item);
+    if (kind < 0) continue;
+    copied.push_back(item);
+    ++counts.items;
+    if (kind == kClipboardLine) {
+      ++counts.lines;
+    } else {
+      ++counts.others;
+      if (kind == kClipboardFrame) ++counts.frames;
+    }
+  }
+  CArchive archive;
+  WriteLayoutClipboardCounts(archive, counts);
+  // A picture whose files cannot be copied would paste as an item without its picture.
+  for (CLayoutItem* item : copied)
+    if (!WriteLayoutClipboardRecord(archive, *item)) return FALSE;
+  return GetLayoutClipboard()->SetData(archive.GetBytes());
+}
+
+BOOL CLayoutManager::Copy() {
+  HandOverSelection();
+  LayoutClipboard* clipboard = GetLayoutClipboard();
+  return clipboard->CountFormats() > 0 && clipboard->IsDataAvailable() ? TRUE : FALSE;
+}
+
+BOOL CLayoutManager::Paste() {
+  LayoutClipboard* clipboard = GetLayoutClipboard();
+  if (clipboard->CountFormats() == 0 || !clipboard->IsDataAvailable()) return FALSE;
+  CWaitCursor wait;
+  std::string bytes;
+  if (!clipboard->GetData(&bytes)) return FALSE;
+  CArchive archive(std::move(bytes));
+  LayoutClipboardCounts counts;
+  // The clipboard may hold anything under the format's name: what does not read pastes nothing.
+  if (!ReadLayoutClipboardCounts(archive, &counts)) return TRUE;
+
+  int lines = 0, others = 0;
+  for (const auto& item : m_itemList) {
+    if (!item || dynamic_cast<const CMacroStringItem*>(item.get())) continue;
+    if (dynamic_cast<const CLineItem*>(item.get()))
+      ++lines;
+    else
+      ++others;
+  }
+  if (counts.lines + lines > kMostLines || counts.others + others > kMostOtherItems) {
+    ShowLayoutMessage(kMessageTooManyItems, MB_ICONHAND);
+    return TRUE;
+  }
+  if (IsDSCDocument() && counts.frames >= 1) {
+    ShowLayoutMessage(kMessageCameraFrame, MB_ICONHAND);
+    return TRUE;
+  }
+  if (counts.items == 0) return TRUE;
+  std::vector<std::unique_ptr<CLayoutItem>> items;
+  if (!ReadLayoutClipboardRecords(archive, counts, &items)) return TRUE;
+
+  ClearUndoInfo();
+  auto record = std::make_unique<CAddUndoInfo>();
+  for (auto& item : m_itemList)
+    if (item && item->IsSelected()) item->SetSelected(FALSE);
+  const int firstFree = GetNextFrameNumber();
+  const RECT printable = GetPrintableRect();
+  std::vector<CInsertImageFrameItem*> renumbered;
+  for (auto& item : items) {
+    if (auto* line = dynamic_cast<CLineItem*>(item.get())) {
+      const USHORT number = GetNextLineNumber();
+      line->SetNumber(static_cast<SHORT>(number));
+      line->m_name = FormatLocalizedText(m_strLineNameFormat, {static_cast<int>(number)});
+    }
+    auto* frame = dynamic_cast<CInsertImageFrameItem*>(item.get());
+    item->SetVisible(TRUE);
+    FitPastedItem(item.get(), printable);
+    // In front, behind the texts kept in front; reading from the back keeps the copied order.
+    CLayoutItem* added = item.get();
+    if (!AddItem(0, added)) continue;
+    item.release();
+    record->m_items.push_back(added);
+    if (frame && frame->GetFrameNumber() >= firstFree) renumbered.push_back(frame);
+  }
+  // Pasted frames numbered from the first free number, in the order of their old numbers;
+  // frames that shared a number share the new one.
+  int next = firstFree;
+  while (!renumbered.empty()) {
+    int lowest = renumbered.front()->GetFrameNumber();
+    for (const CInsertImageFrameItem* frame : renumbered) lowest = std::min(lowest, frame->GetFrameNumber());
+    for (auto it = renumbered.begin(); it != renumbered.end();) {
+      if ((*it)->GetFrameNumber() != lowest) {
+        ++it;
+        continue;
+      }
+      (*it)->SetFrameNumber(next);
+      (*it)->m_name = FormatLocalizedText(m_strFrameNameFormat, {next});
+      it = renumbered.erase(it);
+    }
+    ++next;
+  }
+  const bool added = !record->m_items.empty();
+  SetUndoInfo(std::move(record));
+  if (added) {
+    SendLayoutChanged(kLayoutItemsChanged);
+    SendLayoutChanged(kLayoutDocumentChanged);
+    SyncToolBoxCurrentItem();
+  }
+  return TRUE;
+}
