@@ -5,6 +5,7 @@
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/ItemMenus.h"
+#include "layout/LayoutClipboard.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutMessages.h"
 #include "layout/LayoutServices.h"
@@ -152,7 +153,9 @@ int CLayoutManager::OnContextMenu(Window* window, int x, int y) {
   LayoutEditServices* ui = GetLayoutEditServices();
   const BOOL dsc = IsDSCDocument();
   if (!m_pUndoInfo) Grey(m, kCmdUndo, MF_BYCOMMAND);
-  if (!ui || !ui->IsLayoutClipboardAvailable()) Grey(m, kCmdPaste, MF_BYCOMMAND);
+  LayoutClipboard* clipboard = GetLayoutClipboard();
+  if (!clipboard || clipboard->CountFormats() == 0 || !clipboard->IsDataAvailable())
+    Grey(m, kCmdPaste, MF_BYCOMMAND);
   if (m_itemList.empty()) Grey(m, kPagePosSelectAll, MF_BYPOSITION);
   if (GetZoom() >= 1.0f) Grey(m, kCmdZoomIn, MF_BYCOMMAND);
   if (GetZoom() <= kLeastZoom) Grey(m, kCmdZoomOut, MF_BYCOMMAND);

@@ -30,9 +30,7 @@ bool IsFrame(const CLayoutItem* item) {
   return dynamic_cast<const CInsertImageFrameItem*>(item) != nullptr;
 }
 
-void ShowMessage(int textId) {
-  if (LayoutEditServices* ui = GetLayoutEditServices()) ui->ShowLocalizedMessage(textId, MB_ICONHAND);
-}
+void ShowMessage(int textId) { ShowLayoutMessage(textId, MB_ICONHAND); }
 
 void Capture() {
   if (LayoutEditServices* ui = GetLayoutEditServices()) ui->SetViewCapture();

@@ -23,6 +23,7 @@
 #include "layout/MacroStringItem.h"
 #include "layout/StringItem.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/geometry.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ int ScreenDpi() {
   return dpi > 0 ? dpi : 96;
 }
 
-void ShowMessage(int textId) {
-  if (LayoutEditServices* ui = GetLayoutEditServices()) ui->ShowLocalizedMessage(textId, MB_ICONHAND);
-}
+void ShowMessage(int textId) { ShowLayoutMessage(textId, MB_ICONHAND); }
 
 // The picture record of an item: the item and a copy of its present state.
 std::unique_ptr<CChangeImageFrameUndoInfo> MakePictureRecord(CImageFrameItem* item) {

@@ -96,6 +96,7 @@ BOOL HasLayoutMainWindow();
 Window* GetLayoutActiveView();
 
 // ---- what the item commands and the mouse and keyboard handling ask of the shell ----------
+// (Their messages go through ShowLayoutMessage, the clipboard through LayoutClipboard.)
 // Font dialog flags the string command passes.
 constexpr DWORD CF_SCREENFONTS = 0x00000001;
 constexpr DWORD CF_INITTOLOGFONTSTRUCT = 0x00000040;
@@ -159,8 +160,6 @@ class LayoutEditServices {
   virtual ~LayoutEditServices() = default;
 
   // ---- the active view ------------------------------------------------------------------
-  // The view's message box: localized text textId under caption 161, with the box flags.
-  virtual void ShowLocalizedMessage(int textId, UINT boxFlags) = 0;
   // Captures the mouse for the view (the view releases it when the left button goes up).
   virtual void SetViewCapture() = 0;
   // Repaints the view at once: invalidate without erasing, then update.
@@ -179,8 +178,6 @@ class LayoutEditServices {
   virtual UINT TrackViewPopupMenu(Menu* menu, int x, int y) = 0;
   // Presses the tool's button in the tool box (3..7), which sets the active page's tool.
   virtual void SetToolBoxTool(int toolCode) = 0;
-  // The layout clipboard format is on the clipboard.
-  virtual BOOL IsLayoutClipboardAvailable() = 0;
 
   // ---- the dialogs and picture editors, modal; IDOK (1) when the user confirmed ---------
   virtual int RunStringFontDialog(StringFontDialogFields* fields) = 0;
@@ -195,7 +192,7 @@ class LayoutEditServices {
   virtual BOOL ChooseColor(COLORREF initial, COLORREF* chosen) = 0;
 };
 
-// The process-wide edit services (not owned); null removes them. Without them no box, menu or
+// The process-wide edit services (not owned); null removes them. Without them no menu or
 // dialog shows (dialogs answer as cancelled), no key is down and there is no cursor position.
 void SetLayoutEditServices(LayoutEditServices* services);
 LayoutEditServices* GetLayoutEditServices();

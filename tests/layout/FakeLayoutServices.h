@@ -156,11 +156,6 @@ class FakeLayoutEditServices : public LayoutEditServices {
   FakeLayoutEditServices(const FakeLayoutEditServices&) = delete;
   FakeLayoutEditServices& operator=(const FakeLayoutEditServices&) = delete;
 
-  void ShowLocalizedMessage(int textId, UINT boxFlags) override {
-    calls.push_back("message " + std::to_string(textId));
-    messages.push_back(textId);
-    lastBoxFlags = boxFlags;
-  }
   void SetViewCapture() override { calls.push_back("capture"); }
   void RepaintView() override { calls.push_back("repaint"); }
   void SetViewCursor(HCURSOR cursor) override {
@@ -189,7 +184,6 @@ class FakeLayoutEditServices : public LayoutEditServices {
   void SetToolBoxTool(int toolCode) override {
     calls.push_back("tool " + std::to_string(toolCode));
   }
-  BOOL IsLayoutClipboardAvailable() override { return clipboardHasLayout; }
 
   int RunStringFontDialog(StringFontDialogFields* fields) override {
     calls.push_back("font dialog");
@@ -255,7 +249,6 @@ class FakeLayoutEditServices : public LayoutEditServices {
   POINT cursorPos;
   BOOL fitWidth = FALSE, fitPage = FALSE;
   UINT popupAnswer = 0;
-  BOOL clipboardHasLayout = FALSE;
   int fontAnswer = 2;
   std::function<void(StringFontDialogFields*)> fontHook;
   int selectAnswer = 2;
@@ -269,8 +262,6 @@ class FakeLayoutEditServices : public LayoutEditServices {
 
   // What was seen.
   std::vector<std::string> calls;
-  std::vector<int> messages;
-  UINT lastBoxFlags = 0;
   int cursorId = 0;
   bool popupShown = false;
   POINT popupPoint;
