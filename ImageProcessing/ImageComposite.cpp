@@ -1,5 +1,7 @@
 // Colour-key masks, the blends through masks and their stretching forms.
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "ImageProcessing/Image.h"
 #include "ImageProcessing/ImageBlend.h"
@@ -100,6 +102,49 @@ namespace {
 
 enum class Layering { Blend, Composite };
 
+// Source index of destination index i for the platform stretch's nearest-pixel map of n onto
+// m pixels.
+inline int MapIndex(long long i, int n, int m) {
+  return static_cast<int>(((2 * i + 1) * m) / (2LL * n));
+}
+
+// The stretch and the blend in one pass over the visible rows of the destination rectangle,
+// for a 32-bit picture with a 32-bit mask of its size (or none): the pixels the stretch into a
+// temporary picture would give, blended as that picture would be, without making it. False
+// when the pictures are not of that form; nothing is drawn then.
+bool StretchBlendRows(const CImage* self, CImage* destination, int x, int y, int cx, int cy,
+                      int xSrc, int ySrc, int cxSrc, int cySrc, const RECT& visible) {
+  Pixels src, mask, dst;
+  if (self == destination || !PixelsOf(self, &src) || !PixelsOf(destination, &dst)) return false;
+  const bool masked = self->HasMask();
+  if (masked && !MaskOf(self, &mask)) return false;
+  const int w = visible.right - visible.left;
+  std::vector<int> columns(static_cast<size_t>(w));
+  for (int i = 0; i < w; ++i) columns[i] = xSrc + MapIndex(visible.left + i - x, cx, cxSrc);
+  std::vector<DWORD> colours(static_cast<size_t>(w));
+  std::vector<DWORD> alphas(static_cast<size_t>(w), 0);  // no mask: opaque
+  const imageblend::BlendKernels& kernels = imageblend::BlendKernelsInUse();
+  for (int row = visible.top; row < visible.bottom; ++row) {
+    const int sourceRow = ySrc + MapIndex(row - y, cy, cySrc);
+    DWORD s0;
+    const BYTE* from = src.At(0, sourceRow);
+    for (int i = 0; i < w; ++i) {
+      std::memcpy(&s0, from + 4 * static_cast<size_t>(columns[i]), 4);
+      colours[i] = s0;
+    }
+    if (masked) {
+      const BYTE* m = mask.At(0, sourceRow);
+      for (int i = 0; i < w; ++i) {
+        std::memcpy(&s0, m + 4 * static_cast<size_t>(columns[i]), 4);
+        alphas[i] = s0;
+      }
+    }
+    kernels.blend(reinterpret_cast<const BYTE*>(colours.data()),
+                  reinterpret_cast<const BYTE*>(alphas.data()), dst.At(visible.left, row), w);
+  }
+  return true;
+}
+
 // Stretches the source rectangle and its mask into a temporary image covering the visible part
 // of the destination rectangle, then layers that onto the destination.
 int StretchLayer(CImage* self, CImage* destination, int x, int y, int cx, int cy, int xSrc,
@@ -118,6 +163,10 @@ int StretchLayer(CImage* self, CImage* destination, int x, int y, int cx, int cy
   int right = std::min(x + cx, destination->GetWidth());
   int bottom = std::min(y + cy, destination->GetHeight());
   if (right <= left || bottom <= top) return 1;
+  if (how == Layering::Blend &&
+      StretchBlendRows(self, destination, x, y, cx, cy, xSrc, ySrc, cxSrc, cySrc,
+                       RECT{left, top, right, bottom}))
+    return 1;
   CImage temporary;
   if (!temporary.Create(right - left, bottom - top) || !temporary.CreateMask()) return 0;
   self->StretchBltToImage(&temporary, x - left, y - top, cx, cy, xSrc, ySrc, cxSrc, cySrc, SRCCOPY);

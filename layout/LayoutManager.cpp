@@ -46,7 +46,6 @@ void SetFaceName(LOGFONT* lf, const std::string& face) {
 
 CLayoutManager::CLayoutManager() {
   m_cfLayout = RegisterClipboardFormat(kClipboardFormatName);
-  m_rubberBand.SetRect(&m_rcTrackStart);
   BuildDefaultFont();
 }
 

@@ -407,10 +407,13 @@ class CLayoutManager : public CItem {
 
   // ---- Clipboard transfer (LayoutManagerClipboard.cpp) ----
   // Hands the selected items (macro texts excepted) to the clipboard under the layout format,
-  // back to front. FALSE, with the clipboard as it was, when the format is not registered, an
-  // item's record cannot be written or the clipboard does not take the data.
-  BOOL HandOverSelection();
-  // HandOverSelection; TRUE when the clipboard holds the layout format afterwards.
+  // back to front; with cut, once the clipboard holds them, they are deleted as
+  // DeleteSelection deletes them. FALSE, with the clipboard, the page and the undo record as
+  // they were, when the format is not registered, an item's record cannot be written or the
+  // clipboard does not take the data.
+  BOOL CopySelection(BOOL cut);
+  // CopySelection(TRUE) / (FALSE); TRUE when the clipboard holds the layout format afterwards.
+  BOOL Cut();
   BOOL Copy();
   // FALSE when the clipboard is empty or lacks the layout format; TRUE otherwise, pasted or
   // not. More than 20 lines, or more than 20 items that are neither lines nor macro texts, on

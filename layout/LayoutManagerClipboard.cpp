@@ -52,7 +52,7 @@ void FitPastedItem(CLayoutItem* item, const RECT& printable) {
 
 }  // namespace
 
-BOOL CLayoutManager::HandOverSelection() {
+BOOL CLayoutManager::CopySelection(BOOL cut) {
   CWaitCursor wait;
   if (!m_cfLayout) return FALSE;
   // The clip folder holds the picture files of the last copy only.
@@ -80,11 +80,20 @@ BOOL CLayoutManager::HandOverSelection() {
   // A picture whose files cannot be copied would paste as an item without its picture.
   for (CLayoutItem* item : copied)
     if (!WriteLayoutClipboardRecord(archive, *item)) return FALSE;
-  return GetLayoutClipboard()->SetData(archive.GetBytes());
+  // Only what the clipboard took may be cut: a failed hand-over deletes nothing.
+  if (!GetLayoutClipboard()->SetData(archive.GetBytes())) return FALSE;
+  if (cut) DeleteSelection();
+  return TRUE;
+}
+
+BOOL CLayoutManager::Cut() {
+  CopySelection(TRUE);
+  LayoutClipboard* clipboard = GetLayoutClipboard();
+  return clipboard->CountFormats() > 0 && clipboard->IsDataAvailable() ? TRUE : FALSE;
 }
 
 BOOL CLayoutManager::Copy() {
-  HandOverSelection();
+  CopySelection(FALSE);
   LayoutClipboard* clipboard = GetLayoutClipboard();
   return clipboard->CountFormats() > 0 && clipboard->IsDataAvailable() ? TRUE : FALSE;
 }
@@ -122,8 +131,7 @@ BOOL CLayoutManager::Paste() {
 
   ClearUndoInfo();
   auto record = std::make_unique<CAddUndoInfo>();
-  for (auto& item : m_itemList)
-    if (item && item->IsSelected()) item->SetSelected(FALSE);
+  SelectAll(FALSE);
   const int firstFree = GetNextFrameNumber();
   const RECT printable = GetPrintableRect();
   std::vector<CInsertImageFrameItem*> renumbered;

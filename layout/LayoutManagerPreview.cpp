@@ -86,18 +86,6 @@ PreviewGeometry CalcPreviewGeometry(const RECT& printable) {
   return g;
 }
 
-// An item's unscaled rectangle, a line widened by its stroke.
-RECT WidenedRect(const CLayoutItem& item) {
-  RECT r = item.GetRect(FALSE);
-  if (const auto* line = dynamic_cast<const CLineItem*>(&item)) {
-    if (r.left == r.right)
-      r.right += line->GetWidth(FALSE) - 1;
-    else
-      r.bottom += line->GetWidth(FALSE) - 1;
-  }
-  return r;
-}
-
 void DrawPreviewLine(CLargeImage* canvas, const CLineItem& line, RECT r) {
   const int w = line.GetWidth(FALSE);
   if (line.IsVertical())
@@ -234,7 +222,7 @@ int CLayoutManager::SavePreviewImage(const std::string& effPath, const std::stri
 BOOL CLayoutManager::CheckItemsPerRow() const {
   std::vector<RECT> rects;
   for (const auto& item : m_itemList)
-    if (item && item->IsVisible()) rects.push_back(WidenedRect(*item));
+    if (item && item->IsVisible()) rects.push_back(GetItemBounds(*item));
   if (rects.size() <= static_cast<std::size_t>(kMostItemsPerRow)) return TRUE;
   const RECT P = GetPrintableRect();
   const bool columns = GetOrientation() == 1;

@@ -179,6 +179,26 @@ BOOL CStringItem::RenderText(CImage* target, float scale, int maxW, int maxH, co
   target->SelectClipRgn(&clip);
   if (HasBackground()) target->FillRectLTRB(C.left, C.top, C.right, C.bottom, GetBackColor());
 
+  // Screen drawings of a size a view shows are kept; a drawing made from the same inputs is
+  // blended again from them.
+  const bool keep = maxW == kScreenRenderSize && maxH == kScreenRenderSize &&
+                    static_cast<long long>(Width(C)) * Height(C) <= kMaxKeptPixels;
+  std::string key;
+  if (keep) {
+    key = DrawingKey(EffectiveScale(scale), R, C, SIZE{target->GetWidth(), target->GetHeight()});
+    for (int i = 0; i < 2; ++i) {
+      if (m_drawn[i].key != key) continue;
+      if (i == 1) std::swap(m_drawn[0], m_drawn[1]);
+      for (const DrawnLayer& layer : m_drawn[0].layers)
+        layer.picture->AlphaBlendTo(target, layer.at.x, layer.at.y, layer.picture->GetWidth(),
+                                    layer.picture->GetHeight(), 0, 0);
+      target->SelectClipRgn(nullptr);
+      return TRUE;
+    }
+  }
+  DrawnText drawing;
+  drawing.key = key;
+
   const RECT unscaled = GetRect(FALSE);
   SIZE box;
   double s1 = 1.0;
@@ -195,7 +215,7 @@ BOOL CStringItem::RenderText(CImage* target, float scale, int maxW, int maxH, co
     if (f > 0.0) s2 = s1 * f;
   }
   const double k0 = EffectiveScale(scale) / s1;
-  const COLORREF key = GetKeyColor();
+  const COLORREF keyColour = GetKeyColor();
   const int direction = GetDirection();
   const bool along = direction == 1 || direction == 3;
   const int available = along ? box.cy : box.cx;
@@ -263,9 +283,9 @@ BOOL CStringItem::RenderText(CImage* target, float scale, int maxW, int maxH, co
       // Only the visible part of the turned line is rendered, at the rendering font's size.
       CImage glyphs;
       if (!glyphs.Create(Width(S), Height(S))) continue;
-      glyphs.FillRect(0, 0, Width(S), Height(S), key);
+      glyphs.FillRect(0, 0, Width(S), Height(S), keyColour);
       glyphs.SetBkMode(TRANSPARENT);
-      glyphs.SetBkColor(key);
+      glyphs.SetBkColor(keyColour);
       HGDIOBJ old = glyphs.SelectObject(render);
       glyphs.SetTextColor(passes[p].colour);
       UINT align = 0;
@@ -274,18 +294,60 @@ BOOL CStringItem::RenderText(CImage* target, float scale, int maxW, int maxH, co
       glyphs.DrawText(drawn, -1, &place, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP | align);
       glyphs.SelectObject(old);
 
-      CImage placed;
-      if (!placed.Create(Width(V), Height(V))) continue;
-      glyphs.StretchBltToImage(&placed, 0, 0, Width(V), Height(V), 0, 0, Width(S), Height(S), SRCCOPY);
-      if (!placed.CreateMask() || !placed.SetMaskFromColorKey(&placed, key)) continue;
-      placed.AlphaBlendTo(target, V.left, V.top, Width(V), Height(V), 0, 0);
+      auto placed = std::make_unique<CImage>();
+      if (!placed->Create(Width(V), Height(V))) continue;
+      glyphs.StretchBltToImage(placed.get(), 0, 0, Width(V), Height(V), 0, 0, Width(S), Height(S),
+                               SRCCOPY);
+      if (!placed->CreateMask() || !placed->SetMaskFromColorKey(placed.get(), keyColour)) continue;
+      placed->AlphaBlendTo(target, V.left, V.top, Width(V), Height(V), 0, 0);
+      if (keep) drawing.layers.push_back({POINT{V.left, V.top}, std::move(placed)});
     }
   }
 
   DeleteObject(measure);
   DeleteObject(render);
   target->SelectClipRgn(nullptr);
+  if (keep) {
+    m_drawn[1] = std::move(m_drawn[0]);
+    m_drawn[0] = std::move(drawing);
+  }
   return TRUE;
+}
+
+std::string CStringItem::DrawingKey(double scale, const RECT& r, const RECT& c,
+                                    SIZE target) const {
+  std::string key;
+  auto put = [&key](const auto& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+  };
+  LOGFONT lf;
+  GetLogFont(&lf);
+  const RECT own = GetRect(FALSE);
+  const POINT shadowOffset = GetShadowOffset();
+  const int values[] = {static_cast<int>(GetTextColor()), static_cast<int>(GetShadowColor()),
+                        HasShadow(), static_cast<int>(GetKeyColor()), IsVerticalWriting(),
+                        GetDirection(), GetOrientation(), static_cast<int>(shadowOffset.x),
+                        static_cast<int>(shadowOffset.y)};
+  put(scale);
+  put(r);
+  put(c);
+  put(target);
+  put(own);
+  put(GetZoom());
+  put(values);
+  put(lf.lfHeight);
+  put(lf.lfWidth);
+  put(lf.lfEscapement);
+  put(lf.lfOrientation);
+  put(lf.lfWeight);
+  const BYTE flags[] = {lf.lfItalic,        lf.lfUnderline,     lf.lfStrikeOut,
+                        lf.lfCharSet,       lf.lfOutPrecision,  lf.lfClipPrecision,
+                        lf.lfQuality,       lf.lfPitchAndFamily};
+  put(flags);
+  key.append(lf.lfFaceName);
+  key.push_back('\0');
+  key.append(m_text);
+  return key;
 }
 
 CStringItem* CStringItem::CopyFrom(const CStringItem& other) {

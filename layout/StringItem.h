@@ -9,8 +9,12 @@
 // overlong lines cut in a work box of at least 160 and at most 4095 dots a side, so the text
 // looks the same at every zoom. Glyphs never go straight onto the target: each visible part of a
 // line is drawn into a small picture filled with a key colour, stretched to its place and blended
-// through a mask made from the key colour.
+// through a mask made from the key colour. The blended pictures of the last two screen
+// drawings are kept, so that drawing again with nothing changed (the same text, font, colours,
+// place, scale and target size) blends them again instead of rendering the glyphs anew.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "layout/LayoutItem.h"
 
@@ -121,6 +125,22 @@ class CStringItem : public CLayoutItem {
   // italic overhang; FALSE when the text has no line i. An empty line stays empty.
   BOOL GetDrawnLine(int i, std::string* line) const;
 
+  // The stretched glyph pictures of one screen drawing, with their places on the target, and
+  // what the drawing was made from.
+  struct DrawnLayer {
+    POINT at;
+    std::unique_ptr<CImage> picture;
+  };
+  struct DrawnText {
+    std::string key;
+    std::vector<DrawnLayer> layers;
+  };
+  // Larger drawings (a page printed through the screen path) are not kept.
+  static constexpr long long kMaxKeptPixels = 4LL * 1024 * 1024;
+  // Everything a drawing at scale into a target of that size, in rectangle r clipped to c,
+  // depends on.
+  std::string DrawingKey(double scale, const RECT& r, const RECT& c, SIZE target) const;
+
   std::string m_text;
   LOGFONT m_logFont;
   COLORREF m_textColor = 0;
@@ -131,4 +151,6 @@ class CStringItem : public CLayoutItem {
   BOOL m_background = FALSE;
   BOOL m_vertical = FALSE;
   int m_direction = 0;
+  // The screen drawings kept, most recent first (the page view and the item's thumbnail).
+  DrawnText m_drawn[2];
 };

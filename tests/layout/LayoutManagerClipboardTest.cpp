@@ -11,6 +11,7 @@
 #include "foundation/TempFolders.h"
 #include "layout/AddUndoInfo.h"
 #include "layout/BackgroundImageFrameItem.h"
+#include "layout/DeleteUndoInfo.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutClipboard.h"
 #include "layout/LayoutClipboardStream.h"
@@ -334,7 +335,7 @@ TEST(LayoutManagerClipboardTest, ACopyTheClipboardRefusesOrWhosePictureIsGoneCha
   Page a;
   AddLine(&a.page, RECT{10, 10, 500, 10}, 1);
   clipboard.refuse = true;
-  EXPECT_FALSE(a.page.HandOverSelection());
+  EXPECT_FALSE(a.page.CopySelection(FALSE));
   EXPECT_FALSE(a.page.Copy());
   clipboard.refuse = false;
   ASSERT_TRUE(a.page.Copy());
@@ -344,7 +345,7 @@ TEST(LayoutManagerClipboardTest, ACopyTheClipboardRefusesOrWhosePictureIsGoneCha
   bg->SetSelected(TRUE);
   ASSERT_EQ(std::remove(fs::ToNativePath(bg->GetWorkFilePath()).c_str()), 0);
   const int sets = clipboard.sets;
-  EXPECT_FALSE(a.page.HandOverSelection());
+  EXPECT_FALSE(a.page.CopySelection(FALSE));
   EXPECT_EQ(clipboard.sets, sets) << "nothing was handed over";
   EXPECT_EQ(clipboard.data, held);
 }
@@ -387,6 +388,71 @@ TEST(LayoutManagerClipboardTest, AHostileStreamPastesNothingAndKeepsTheUndoRecor
     EXPECT_TRUE(Codes(view).empty());
     EXPECT_TRUE(services.messages.empty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LayoutManagerClipboardTest, CutHandsOverThenDeletesAsDeletionDoes) {
+  FakeLayoutServices services;
+  Page a, b;
+  AddFrame(&a.page, RECT{0, 0, 400, 300}, 1, FALSE);
+  CInsertImageFrameItem* two = AddFrame(&a.page, RECT{500, 0, 900, 300}, 2);
+  CInsertImageFrameItem* three = AddFrame(&a.page, RECT{1000, 0, 1400, 300}, 3, FALSE);
+  CMacroStringItem* date = Add<CMacroStringItem>(&a.page, RECT{500, 320, 900, 360}, FALSE);
+  date->SetLinkedFrame(two);
+  two->SetDateItem(date);
+  two->SetSelected(TRUE);  // with its text
+  CLineItem* line = AddLine(&a.page, RECT{10, 1000, 500, 1000}, 1);
+  RecordingWindow view;
+  services.view = &view;
+  ASSERT_TRUE(a.page.Cut());
+  EXPECT_EQ(a.page.m_itemList.size(), 2u) << "the frame went with its text, the line too";
+  for (const auto& item : a.page.m_itemList) {
+    EXPECT_NE(item.get(), static_cast<CLayoutItem*>(line));
+    EXPECT_NE(item.get(), static_cast<CLayoutItem*>(date));
+  }
+  EXPECT_EQ(three->GetFrameNumber(), 2) << "the freed number is closed up";
+  EXPECT_NE(dynamic_cast<const CDeleteUndoInfo*>(a.page.m_pUndoInfo.get()), nullptr);
+  EXPECT_EQ(Codes(view), (std::vector<WPARAM>{kLayoutItemsChanged, kLayoutDocumentChanged}));
+
+  // What was cut pastes elsewhere, and Undo brings it back where it was cut.
+  ASSERT_TRUE(b.page.Paste());
+  EXPECT_EQ(b.page.m_itemList.size(), 2u);
+  ASSERT_TRUE(a.page.Undo());
+  EXPECT_EQ(a.page.m_itemList.size(), 5u);
+}
+
+TEST(LayoutManagerClipboardTest, ACutWhoseHandOverFailsDeletesNothing) {
+  FakeLayoutServices services;
+  FakeClipboard clipboard;
+  Page a;
+  AddLine(&a.page, RECT{10, 10, 500, 10}, 1);
+  CBackgroundImageFrameItem* bg = Add<CBackgroundImageFrameItem>(&a.page, RECT{0, 100, 400, 400});
+  ASSERT_EQ(bg->LoadImageFile(picturetest::WriteBmp("bg.bmp", 300, 200)), 0);
+  bg->SetSelected(TRUE);
+  auto sentinel = std::make_unique<CAddUndoInfo>();
+  CUndoInfo* kept = sentinel.get();
+  a.page.SetUndoInfo(std::move(sentinel));
+  RecordingWindow view;
+  services.view = &view;
+
+  clipboard.refuse = true;
+  EXPECT_FALSE(a.page.CopySelection(TRUE));
+  EXPECT_FALSE(a.page.Cut());
+  EXPECT_EQ(a.page.m_itemList.size(), 2u);
+  EXPECT_EQ(a.page.m_pUndoInfo.get(), kept);
+  EXPECT_TRUE(Codes(view).empty());
+
+  // A picture whose working copy is gone cannot be handed over either.
+  clipboard.refuse = false;
+  ASSERT_EQ(std::remove(fs::ToNativePath(bg->GetWorkFilePath()).c_str()), 0);
+  EXPECT_FALSE(a.page.CopySelection(TRUE));
+  EXPECT_FALSE(clipboard.has);
+  EXPECT_EQ(a.page.m_itemList.size(), 2u);
+  EXPECT_EQ(a.page.m_pUndoInfo.get(), kept);
+  EXPECT_TRUE(Codes(view).empty());
 }
 
 }  // namespace
