@@ -97,7 +97,9 @@ TEST(LayoutManagerTest, DefaultStringFontIsTheGuiFontAtNinetySixDotsPerInch) {
   CLayoutManager page;
   const LOGFONT& lf = page.m_lfDefaultFont;
   EXPECT_STREQ(lf.lfFaceName, gui.lfFaceName);  // an IPA face, TrueType
-  const int dpi = GetDeviceCaps(GetDC(nullptr), LOGPIXELSY);
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
   EXPECT_EQ(lf.lfHeight, gui.lfHeight * 96 / dpi);
   EXPECT_EQ(lf.lfWeight, gui.lfWeight);
   EXPECT_EQ(lf.lfCharSet, gui.lfCharSet);
