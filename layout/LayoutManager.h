@@ -34,6 +34,12 @@
 #include "layout/UndoInfo.h"
 #include "platform/gdi/ClassLib.h"
 
+class CBackgroundImageFrameItem;
+class CImageFrameItem;
+class CInsertImageFrameItem;
+class CLineItem;
+class CStringItem;
+class Window;
 class CAddUndoInfo;
 class CChangeImageFrameUndoInfo;
 class CChangeInsertImageFrameUndoInfo;
@@ -269,6 +275,87 @@ class CLayoutManager : public CItem {
   // The same; null where the form above answers FALSE.
   static std::unique_ptr<CLayoutItem> CloneItem(const CLayoutItem* source);
 
+  // ---- item property commands, mouse and keyboard (LayoutManagerProperties.cpp,
+  // LayoutManagerMenus.cpp, LayoutManagerMouse.cpp, LayoutManagerKeys.cpp,
+  // LayoutManagerGeometry.cpp) ----
+  // The commands below that take an item or null: with null they take the first selected item
+  // of their class, keep their own undo record and, on success, store it and send codes 5 and
+  // 1 (FALSE at once when there is no such item); with an item they make no record and send
+  // nothing (the caller does). A cancelled dialog changes nothing. TRUE when the user
+  // confirmed and the item changed.
+  // The font dialog on a string item; afterwards its font and colour are the defaults of new
+  // strings. Switching vertical writing turns the text a quarter.
+  BOOL EditString(CStringItem* item);
+  // The transparency editor on a background picture with a picture.
+  BOOL EditTransparency(CBackgroundImageFrameItem* item);
+  // The picture chooser, then the picture loaded into a photo frame or background picture
+  // (the latter named after the file and refitted to the picture); a picture that does not
+  // load is reported (146, 147, 25, 242) and changes nothing.
+  BOOL ApplyImage(CImageFrameItem* item);
+  // The range editor on a photo frame with a picture.
+  BOOL EditImageRange(CInsertImageFrameItem* item);
+  // The photo-information dialog on a frame (null: the first selected frame, else the frame
+  // of the first selected macro text); creates, moves or removes its three linked texts and
+  // keeps its own record (codes 3 and 1 when a text exists afterwards or was removed).
+  BOOL EditImageInfo(CInsertImageFrameItem* frame);
+  // The double click: the property dialog of the item's class, with its undo record.
+  void EditItemProperties(CLayoutItem* item);
+  // Every selected background picture keeps (refitted) or frees its picture's aspect; every
+  // selected photo frame takes the placement / automatic rotation (4) or none (0). Nothing
+  // selected of the class: no change, the undo record stays, FALSE.
+  BOOL SetSelectedAspectFixed(BOOL fixed);
+  BOOL SetSelectedPlacement(int placement);
+  BOOL SetSelectedAutoRotation(BOOL on);
+  // The context menu of the selection around item at a screen point; the chosen command
+  // (it goes to the view), 0 when none.
+  UINT ShowItemContextMenu(CLayoutItem* item, int x, int y);
+
+  // The view's mouse and key messages; points in view pixels relative to the page.
+  void OnLButtonDown(UINT flags, POINT point);
+  void OnMouseMove(UINT flags, POINT point);
+  // The result of the last notification sent (the item list's answer after a creation); 0
+  // when nothing was sent.
+  int OnLButtonUp(UINT flags, POINT point);
+  int OnLButtonDblClk(UINT flags, POINT point);
+  // x, y in screen pixels; the dragging flag while dragging, else the chosen command.
+  int OnContextMenu(Window* window, int x, int y);
+  void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  void OnKeyUp(UINT key, UINT repeat, UINT flags);
+
+  // The hit code at point (view pixels relative to the printable area) and its item (null on
+  // a miss): selected visible items first, then all visible ones; in a camera document a
+  // photo frame only when nothing else is hit.
+  int HitTestItems(const POINT* point, CLayoutItem** item);
+  // The drag starts on the first move after the press.
+  BOOL BeginTracking();
+  // point clamped into the printable rectangle (deflated by inset) and snapped to the grid
+  // when snapping is on outside camera documents; a spacing of 0 does not snap. Returns out.
+  POINT* SnapPoint(POINT* out, const POINT* point, const RECT* inset) const;
+  // The offset a move of the selection may take: inside the printable area, its top-left on
+  // the grid. Returns out.
+  POINT* ConstrainMoveOffset(POINT* out, const POINT* offset) const;
+  // The resized rectangle of the tracker's target for the pointer (page dots); empty for a
+  // line or no target. flipped (may be null): the drag turned the rectangle over.
+  RECT* CalcResizeRect(RECT* out, CEditItem* tracker, POINT* point, BOOL* flipped);
+  RECT* CalcLineResizeRect(RECT* out, CLineItem* line, int handle, POINT* point, BOOL* flipped);
+  // rect fitted to the frame's aspect by the dragged handle, inside the printable area when
+  // it can be.
+  RECT* FitFrameRectToAspect(RECT* out, int handle, BOOL* flipX, BOOL* flipY,
+                             CInsertImageFrameItem* frame, RECT rect);
+  HCURSOR GetToolCursor() const;
+  HCURSOR GetDragCursor() const;
+  BOOL SetToolCursor();
+  BOOL SetDragCursor();
+  // The mouse-key flags of the mouse message being handled (MK_SHIFT decides squares).
+  UINT m_uMouseFlags = 0;
+  // The centre line of a line being drawn from start to end (page dots), current the pointer
+  // in view pixels; the rectangle of a new string, frame or background (squared with Shift).
+  RECT CalcNewLineRect(POINT start, POINT end, POINT current) const;
+  RECT CalcNewItemRect(POINT start, POINT end) const;
+  // Takes a new item to the front, shown and selected, with its addition record, and returns
+  // the tool box to the select tool; FALSE (the item destroyed) when it cannot be added.
+  BOOL AddNewItem(CLayoutItem* item);
+  // ---- end of the property, mouse and keyboard block ----
   // ---- editing commands and Undo --------------------------------------------------------
   // A command that finds nothing to change keeps the undo record and tells the view nothing;
   // otherwise its record replaces the old one and the view hears code 3, 4 or 5, then 1.

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/gdi/Cursor.h"
 #include "platform/types.h"
 
 class CImage;
 class CLayoutItem;
 class CLayoutManager;
+class Menu;
 class Window;
 
 // One print area of a camera frame set; rectangles lie in the 703 x 1023 portrait page.
@@ -92,5 +94,108 @@ CLayoutManager* GetActiveLayoutManager();
 BOOL HasLayoutMainWindow();
 // The installed services' active view; null without services, main window or view.
 Window* GetLayoutActiveView();
+
+// ---- what the item commands and the mouse and keyboard handling ask of the shell ----------
+// (Their messages go through ShowLayoutMessage, the clipboard through LayoutClipboard.)
+// Font dialog flags the string command passes.
+constexpr DWORD CF_SCREENFONTS = 0x00000001;
+constexpr DWORD CF_INITTOLOGFONTSTRUCT = 0x00000040;
+constexpr DWORD CF_EFFECTS = 0x00000100;
+constexpr DWORD CF_TTONLY = 0x00040000;
+constexpr DWORD CF_NOVERTFONTS = 0x01000000;
+
+// The string font dialog's fields, set before it runs and read back after IDOK. The font is
+// in screen units; m_lfResult holds the user's choice after IDOK.
+struct StringFontDialogFields {
+  LOGFONT m_lfInitial;
+  DWORD m_dwFlags = 0;
+  std::string m_strText;
+  COLORREF m_crText = 0;
+  POINT m_ptShadowOffset;
+  COLORREF m_crShadow = 0;
+  BOOL m_bShadow = FALSE;
+  COLORREF m_crBackground = 0;
+  BOOL m_bBackground = FALSE;
+  BOOL m_bVertical = FALSE;
+  LOGFONT m_lfResult;
+};
+
+// The photo-information dialog's fields, set before it runs and read back after IDOK.
+struct ImageInfoDialogFields {
+  BOOL m_bDate = FALSE;
+  BOOL m_bExposure = FALSE;
+  BOOL m_bFNumber = FALSE;
+  BOOL m_bIsoSpeed = FALSE;
+  BOOL m_bCameraName = FALSE;
+  BOOL m_bFlash = FALSE;
+  BOOL m_bFileName = FALSE;
+  BOOL m_bFullPath = FALSE;
+  std::string m_strFontName;
+  int m_nFontSize = 0;  // 0 = 8 point, 1 = 10 point
+  COLORREF m_crFont = 0;
+};
+
+// Picture chooser kinds.
+constexpr int kSelectImageForFrame = 0;
+constexpr int kSelectImageForBackground = 1;
+
+// Mouse-key flags of mouse messages, and the keys the page reads.
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT MK_LBUTTON = 0x0001;
+constexpr UINT MK_RBUTTON = 0x0002;
+constexpr UINT MK_SHIFT = 0x0004;
+constexpr UINT MK_CONTROL = 0x0008;
+constexpr int VK_LBUTTON = 0x01;
+constexpr int VK_RBUTTON = 0x02;
+constexpr int VK_SHIFT = 0x10;
+constexpr int VK_CONTROL = 0x11;
+constexpr int VK_LEFT = 0x25;
+constexpr int VK_UP = 0x26;
+constexpr int VK_RIGHT = 0x27;
+constexpr int VK_DOWN = 0x28;
+constexpr int VK_DELETE = 0x2E;
+
+class LayoutEditServices {
+ public:
+  virtual ~LayoutEditServices() = default;
+
+  // ---- the active view ------------------------------------------------------------------
+  // Captures the mouse for the view (the view releases it when the left button goes up).
+  virtual void SetViewCapture() = 0;
+  // Repaints the view at once: invalidate without erasing, then update.
+  virtual void RepaintView() = 0;
+  // Shows the cursor (null: none) over the view.
+  virtual void SetViewCursor(HCURSOR cursor) = 0;
+  // TRUE while the key (a VK_ code, mouse buttons included) is held down.
+  virtual BOOL IsKeyDown(int virtualKey) = 0;
+  // The pointer's position in the view's client coordinates; FALSE without a view.
+  virtual BOOL GetViewCursorPos(POINT* client) = 0;
+  // The view's fit modes (fit to width, fit the page).
+  virtual BOOL IsViewFitWidth() = 0;
+  virtual BOOL IsViewFitPage() = 0;
+  // Shows menu as a popup at the screen point, tracked with the right button; the chosen
+  // command goes to the view. The command id, 0 when nothing was chosen.
+  virtual UINT TrackViewPopupMenu(Menu* menu, int x, int y) = 0;
+  // Presses the tool's button in the tool box (3..7), which sets the active page's tool.
+  virtual void SetToolBoxTool(int toolCode) = 0;
+
+  // ---- the dialogs and picture editors, modal; IDOK (1) when the user confirmed ---------
+  virtual int RunStringFontDialog(StringFontDialogFields* fields) = 0;
+  // kind: kSelectImageForFrame or kSelectImageForBackground; the chosen file's full path.
+  virtual int RunSelectImageDialog(int kind, std::string* imagePath) = 0;
+  virtual int RunSetImageInfoDialog(ImageInfoDialogFields* fields) = 0;
+  // The picture editors on the item: 3 when it has no valid picture; IDOK after the edited
+  // mask (transparency) or used range (range editor) was written into the item.
+  virtual int RunPictureTransparencyDialog(CLayoutItem* item) = 0;
+  virtual int RunPictureRangeDialog(CLayoutItem* item) = 0;
+  // The colour chooser started with initial; TRUE with chosen filled on OK.
+  virtual BOOL ChooseColor(COLORREF initial, COLORREF* chosen) = 0;
+};
+
+// The process-wide edit services (not owned); null removes them. Without them no menu or
+// dialog shows (dialogs answer as cancelled), no key is down and there is no cursor position.
+void SetLayoutEditServices(LayoutEditServices* services);
+LayoutEditServices* GetLayoutEditServices();
+// ---- end of the edit services ---------------------------------------------------------------
 // The installed services' message box; without services the program's own box.
 void ShowLayoutMessage(int textId, UINT boxFlags);

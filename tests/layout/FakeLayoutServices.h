@@ -2,8 +2,12 @@
 // A recording stand-in for the shell's side of the layout model: answers what the test sets,
 // records every call in order, and installs itself for its lifetime.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "platform/menu.h"
 
 #include "layout/LayoutServices.h"
 #include "platform/Window.h"
@@ -136,4 +140,146 @@ class FakeLayoutServices : public LayoutServices {
 
  private:
   LayoutServices* previous_ = nullptr;
+};
+
+// A recording stand-in for the view's input, menus and the dialogs of the item commands. Every
+// call is recorded in order ("message 179", "capture", "popup", "font dialog", ...); each
+// dialog answers with its result and, on IDOK, writes what the test set. A dialog can run a
+// test's hook first (the picture editors write into the item there, as the real ones do).
+class FakeLayoutEditServices : public LayoutEditServices {
+ public:
+  FakeLayoutEditServices() {
+    previous_ = GetLayoutEditServices();
+    SetLayoutEditServices(this);
+  }
+  ~FakeLayoutEditServices() override { SetLayoutEditServices(previous_); }
+  FakeLayoutEditServices(const FakeLayoutEditServices&) = delete;
+  FakeLayoutEditServices& operator=(const FakeLayoutEditServices&) = delete;
+
+  void SetViewCapture() override { calls.push_back("capture"); }
+  void RepaintView() override { calls.push_back("repaint"); }
+  void SetViewCursor(HCURSOR cursor) override {
+    cursor_ = cursor;
+    cursorId = cursor ? cursor->ResourceId() : 0;
+  }
+  BOOL IsKeyDown(int virtualKey) override {
+    auto it = keysDown.find(virtualKey);
+    return it != keysDown.end() && it->second ? TRUE : FALSE;
+  }
+  BOOL GetViewCursorPos(POINT* client) override {
+    if (!client || !hasCursorPos) return FALSE;
+    *client = cursorPos;
+    return TRUE;
+  }
+  BOOL IsViewFitWidth() override { return fitWidth; }
+  BOOL IsViewFitPage() override { return fitPage; }
+  UINT TrackViewPopupMenu(Menu* menu, int x, int y) override {
+    calls.push_back("popup");
+    popupShown = menu != nullptr;
+    popupPoint = POINT{x, y};
+    popup.clear();
+    if (menu) Snapshot(*menu, &popup);
+    return popupAnswer;
+  }
+  void SetToolBoxTool(int toolCode) override {
+    calls.push_back("tool " + std::to_string(toolCode));
+  }
+
+  int RunStringFontDialog(StringFontDialogFields* fields) override {
+    calls.push_back("font dialog");
+    shownFont = *fields;
+    if (fontAnswer == IDOK) {
+      if (fontHook) fontHook(fields);
+    }
+    return fontAnswer;
+  }
+  int RunSelectImageDialog(int kind, std::string* imagePath) override {
+    calls.push_back("select image " + std::to_string(kind));
+    if (selectAnswer == IDOK) *imagePath = selectPath;
+    return selectAnswer;
+  }
+  int RunSetImageInfoDialog(ImageInfoDialogFields* fields) override {
+    calls.push_back("image info dialog");
+    shownInfo = *fields;
+    if (infoAnswer == IDOK && infoHook) infoHook(fields);
+    return infoAnswer;
+  }
+  int RunPictureTransparencyDialog(CLayoutItem* item) override {
+    calls.push_back("transparency editor");
+    if (editorHook) editorHook(item);
+    return editorAnswer;
+  }
+  int RunPictureRangeDialog(CLayoutItem* item) override {
+    calls.push_back("range editor");
+    if (editorHook) editorHook(item);
+    return editorAnswer;
+  }
+  BOOL ChooseColor(COLORREF initial, COLORREF* chosen) override {
+    calls.push_back("colour dialog");
+    shownColor = initial;
+    if (!colorAnswer) return FALSE;
+    *chosen = chosenColor;
+    return TRUE;
+  }
+
+  // One menu entry as the popup showed it; sub-menu entries follow their popup entry with
+  // depth + 1.
+  struct ShownEntry {
+    int depth;
+    int position;
+    UINT commandId;
+    std::string text;
+    bool separator, grayed, checked, popup;
+  };
+  const ShownEntry* Shown(UINT commandId) const {
+    for (const ShownEntry& e : popup)
+      if (!e.popup && !e.separator && e.commandId == commandId) return &e;
+    return nullptr;
+  }
+  // The top-level entry at a position.
+  const ShownEntry* ShownAt(int position) const {
+    for (const ShownEntry& e : popup)
+      if (e.depth == 0 && e.position == position) return &e;
+    return nullptr;
+  }
+
+  // Answers.
+  std::map<int, bool> keysDown;
+  bool hasCursorPos = false;
+  POINT cursorPos;
+  BOOL fitWidth = FALSE, fitPage = FALSE;
+  UINT popupAnswer = 0;
+  int fontAnswer = 2;
+  std::function<void(StringFontDialogFields*)> fontHook;
+  int selectAnswer = 2;
+  std::string selectPath;
+  int infoAnswer = 2;
+  std::function<void(ImageInfoDialogFields*)> infoHook;
+  int editorAnswer = 2;
+  std::function<void(CLayoutItem*)> editorHook;
+  BOOL colorAnswer = FALSE;
+  COLORREF chosenColor = 0;
+
+  // What was seen.
+  std::vector<std::string> calls;
+  int cursorId = 0;
+  bool popupShown = false;
+  POINT popupPoint;
+  std::vector<ShownEntry> popup;
+  StringFontDialogFields shownFont;
+  ImageInfoDialogFields shownInfo;
+  COLORREF shownColor = 0;
+
+ private:
+  static void Snapshot(const Menu& menu, std::vector<ShownEntry>* out, int depth = 0) {
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+      const Menu::Entry* e = menu.GetEntry(i);
+      out->push_back({depth, i, e->commandId, e->text, e->separator, e->grayed, e->checked,
+                      e->subMenu != nullptr});
+      if (e->subMenu) Snapshot(*e->subMenu, out, depth + 1);
+    }
+  }
+
+  HCURSOR cursor_ = nullptr;
+  LayoutEditServices* previous_ = nullptr;
 };

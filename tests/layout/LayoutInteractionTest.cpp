@@ -1,0 +1,734 @@
+// The page's mouse and key handling, its property commands and its context menus, run against
+// the recording shell: drag scripts, creation limits, arrow keys, dialogs and menu states.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layout/AddUndoInfo.h"
+#include "layout/BackgroundImageFrameItem.h"
+#include "layout/ChangeRectUndoInfo.h"
+#include "layout/ItemMenus.h"
+#include "layout/LayoutMessages.h"
+#include "platform/fs.h"
+#include "tests/foundation/FakeShellServices.h"
+#include "tests/layout/PageTestSupport.h"
+
+namespace {
+
+std::string Text(RECT r) {
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+         std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+}
+
+// A background picture whose picture is of a given size and that loads what the test says.
+class SizedBackground : public CBackgroundImageFrameItem {
+ public:
+  explicit SizedBackground(SIZE size = SIZE{0, 0}) { m_imageSize = size; }
+  int LoadImageFile(const std::string& path) override {
+    if (result == kLoadOk) {
+      m_imageSize = loads;
+      m_imagePath = path;
+    }
+    return result;
+  }
+  int result = kLoadOk;
+  SIZE loads{0, 0};
+};
+
+// A photo frame that loads what the test says.
+class ScriptedFrame : public CInsertImageFrameItem {
+ public:
+  int LoadImageFile(const std::string& path) override {
+    if (result == kLoadOk) m_imagePath = path;
+    return result;
+  }
+  int result = kLoadOk;
+};
+
+class Interaction : public ::testing::Test {
+ protected:
+  Interaction() : localize(fs::FromNativePath(ZUF_SOURCE_ROOT "/res/Localize.ini")) {
+    shell.mainWindow = TRUE;
+  }
+
+  // One step of a drag script: press, move or release at a page point.
+  enum Kind { kPress, kMove, kUp };
+  struct Step {
+    Kind kind;
+    LONG x, y;
+    UINT flags = 0;
+  };
+  void Run(const std::vector<Step>& steps) {
+    for (const Step& s : steps) {
+      const POINT p{s.x, s.y};
+      if (s.kind == kPress) m().OnLButtonDown(s.flags, p);
+      else if (s.kind == kMove) m().OnMouseMove(s.flags | MK_LBUTTON, p);
+      else m().OnLButtonUp(s.flags, p);
+    }
+  }
+  CLayoutManager& m() { return page.manager; }
+  CChangeRectUndoInfo* RectRecord() {
+    return dynamic_cast<CChangeRectUndoInfo*>(m().m_pUndoInfo.get());
+  }
+
+  pagetest::TestShell shell;
+  FakeLayoutEditServices ui;
+  FakeShellServices localize;
+  pagetest::Page page{2000, 3000};
+};
+
+// ---- drags with the select tool -------------------------------------------------------------
+
+TEST_F(Interaction, DragScripts) {
+  struct Case {
+    const char* why;
+    std::function<CLayoutItem*(pagetest::Page&)> setUp;
+    std::function<std::vector<Step>(CLayoutItem*)> script;
+    RECT want;
+    bool record;         // a rectangle record of the target's former rectangle
+    RECT recorded;
+  };
+  const Case cases[] = {
+      {"move by the pointer's offset, Shift or not",
+       [](pagetest::Page& p) -> CLayoutItem* { return p.Text("T", RECT{100, 100, 300, 200}); },
+       [](CLayoutItem*) {
+         return std::vector<Step>{{kPress, 150, 150}, {kMove, 200, 160}, {kMove, 250, 170, MK_SHIFT},
+                                  {kUp, 250, 170}};
+       },
+       {200, 120, 400, 220}, true, {100, 100, 300, 200}},
+      {"a move stops at the printable area",
+       [](pagetest::Page& p) -> CLayoutItem* { return p.Text("T", RECT{100, 100, 300, 200}); },
+       [](CLayoutItem*) {
+         return std::vector<Step>{{kPress, 150, 150}, {kMove, 5000, 160}, {kUp, 5000, 160}};
+       },
+       {1800, 110, 2000, 210}, true, {100, 100, 300, 200}},
+      {"resize of a fixed-aspect background: the aspect wins over Shift",
+       [](pagetest::Page& p) -> CLayoutItem* {
+         auto* b = p.Push(std::make_unique<SizedBackground>(SIZE{400, 200}), "B",
+                          RECT{100, 100, 500, 300});
+         b->SetAspectFixed(TRUE);
+         return b;
+       },
+       [](CLayoutItem* item) {
+         const POINT h = item->GetHandlePoint(7, TRUE);
+         return std::vector<Step>{{kPress, h.x, h.y}, {kMove, 650, 320},
+                                  {kMove, 700, 350, MK_SHIFT}, {kUp, 700, 350, MK_SHIFT}};
+       },
+       {100, 100, 600, 350}, true, {100, 100, 500, 300}},
+      {"free resize with Shift makes a square",
+       [](pagetest::Page& p) -> CLayoutItem* { return p.Text("T", RECT{100, 100, 300, 200}); },
+       [](CLayoutItem* item) {
+         const POINT h = item->GetHandlePoint(7, TRUE);
+         return std::vector<Step>{{kPress, h.x, h.y}, {kMove, 400, 250, MK_SHIFT},
+                                  {kUp, 400, 250, MK_SHIFT}};
+       },
+       {100, 100, 250, 250}, true, {100, 100, 300, 200}},
+      {"line end pulled across turns the line perpendicular",
+       [](pagetest::Page& p) -> CLayoutItem* { return p.Line("L", RECT{500, 100, 500, 600}, 1); },
+       [](CLayoutItem* item) {
+         const POINT h = item->GetHandlePoint(6, TRUE);
+         return std::vector<Step>{{kPress, h.x, h.y}, {kMove, 700, 400}, {kMove, 900, 200},
+                                  {kUp, 900, 200}};
+       },
+       {500, 100, 900, 100}, true, {500, 100, 500, 600}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    page.manager.m_itemList.clear();
+    m().ClearUndoInfo();
+    m().m_nTool = CLayoutManager::kToolSelect;
+    CLayoutItem* target = c.setUp(page);
+    Run(c.script(target));
+    EXPECT_EQ(Text(target->GetRect(FALSE)), Text(c.want));
+    EXPECT_FALSE(target->IsHidden());
+    EXPECT_FALSE(m().m_bDragging);
+    EXPECT_TRUE(m().m_trackers.empty());
+    CChangeRectUndoInfo* record = RectRecord();
+    ASSERT_EQ(record != nullptr, c.record);
+    if (record) {
+      ASSERT_EQ(record->m_entries.size(), 1u);
+      EXPECT_EQ(record->m_entries[0]->item, target);
+      EXPECT_EQ(Text(record->m_entries[0]->rectangle), Text(c.recorded));
+    }
+  }
+}
+
+TEST_F(Interaction, RubberBandSelectsWhatLiesWhollyInside) {
+  CStringItem* a = page.Text("A", RECT{100, 100, 200, 200});
+  CStringItem* b = page.Text("B", RECT{300, 300, 400, 400});
+  CStringItem* c = page.Text("C", RECT{450, 450, 600, 600});
+  m().m_nTool = CLayoutManager::kToolSelect;
+  Run({{kPress, 50, 50}, {kMove, 300, 300}, {kMove, 500, 500}, {kUp, 500, 500}});
+  EXPECT_EQ(m().m_nDragMode, CLayoutManager::kDragRubberBand);
+  EXPECT_TRUE(a->IsSelected());
+  EXPECT_TRUE(b->IsSelected());
+  EXPECT_FALSE(c->IsSelected());
+  EXPECT_EQ(m().m_pUndoInfo, nullptr);
+  // The press told of the deselection; the moves of the feedback; the release 5 then 1.
+  EXPECT_EQ(shell.LayoutCodes(), "5 6 6 5 1");
+  EXPECT_EQ(ui.calls.front(), "capture");
+}
+
+TEST_F(Interaction, PressAndReleaseAtOnePointOnlySelects) {
+  CStringItem* a = page.Text("A", RECT{100, 100, 200, 200});
+  CStringItem* b = page.Text("B", RECT{300, 300, 400, 400});
+  b->SetSelected(TRUE);
+  m().m_nTool = CLayoutManager::kToolSelect;
+  Run({{kPress, 150, 150}, {kMove, 150, 150}, {kUp, 150, 150}});
+  EXPECT_TRUE(a->IsSelected());
+  EXPECT_FALSE(b->IsSelected());
+  EXPECT_EQ(m().m_pUndoInfo, nullptr);
+  EXPECT_EQ(Text(a->GetRect(FALSE)), Text(RECT{100, 100, 200, 200}));
+  EXPECT_FALSE(m().m_bPressed);
+  EXPECT_EQ(shell.LayoutCodes(), "5");
+}
+
+TEST_F(Interaction, ShiftClickOnASelectedItemDeselectsItAndTheDragMovesNothing) {
+  CStringItem* a = page.Text("A", RECT{100, 100, 200, 200});
+  a->SetSelected(TRUE);
+  m().m_nTool = CLayoutManager::kToolSelect;
+  Run({{kPress, 150, 150, MK_SHIFT}, {kMove, 400, 400}, {kUp, 400, 400}});
+  EXPECT_FALSE(a->IsSelected());
+  EXPECT_EQ(Text(a->GetRect(FALSE)), Text(RECT{100, 100, 200, 200}));
+  EXPECT_EQ(m().m_pUndoInfo, nullptr);
+}
+
+TEST_F(Interaction, CameraDocumentDragOfThePhotoFrameIsARubberBand) {
+  shell.dscFrame = TRUE;
+  CInsertImageFrameItem* frame = page.Frame("F", 1, RECT{100, 100, 400, 300});
+  m().m_nTool = CLayoutManager::kToolSelect;
+  Run({{kPress, 200, 200}, {kMove, 300, 250}, {kUp, 300, 250}});
+  EXPECT_EQ(m().m_nDragMode, CLayoutManager::kDragRubberBand);
+  EXPECT_FALSE(frame->IsSelected());
+  EXPECT_EQ(Text(frame->GetRect(FALSE)), Text(RECT{100, 100, 400, 300}));
+}
+
+// ---- creation -------------------------------------------------------------------------------
+
+TEST_F(Interaction, CreationLimits) {
+  struct Case {
+    const char* why;
+    int tool;
+    int lines, strings, macros;
+    bool dsc, frame;
+    std::string message;  // "" = allowed
+  };
+  const Case cases[] = {
+      {"the 21st line", CLayoutManager::kToolLine, 20, 0, 0, false, false, "179/16"},
+      {"a line beside 20 other items", CLayoutManager::kToolLine, 19, 20, 0, false, false, ""},
+      {"the 21st string", CLayoutManager::kToolString, 5, 20, 0, false, false, "156/16"},
+      {"macro texts never count: 18 strings, a frame and 3 texts", CLayoutManager::kToolFrame,
+       0, 18, 3, false, false, ""},
+      {"the frame itself counts", CLayoutManager::kToolFrame, 0, 19, 3, false, false, "156/16"},
+      {"a second frame in a camera document", CLayoutManager::kToolFrame, 0, 0, 0, true, true,
+       "241/16"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    page.manager.m_itemList.clear();
+    shell.messages.clear();
+    shell.dscFrame = c.dsc;
+    for (int i = 0; i < c.lines; ++i) page.Line("L", RECT{10, 10, 10, 50}, 1);
+    for (int i = 0; i < c.strings; ++i) page.Text("S", RECT{10, 10, 20, 20});
+    // A frame (one more item) carries the macro texts.
+    CInsertImageFrameItem* owner = c.macros || c.frame ? page.Frame("F", 1) : nullptr;
+    for (int i = 0; i < c.macros; ++i) page.Macro(owner, i, "M", RECT{0, 0, 10, 10});
+    m().m_nTool = c.tool;
+    m().OnLButtonDown(0, POINT{500, 500});
+    EXPECT_EQ(shell.Messages(), c.message);
+    EXPECT_EQ(m().m_nDragMode, c.message.empty() ? c.tool : CLayoutManager::kDragNone);
+    EXPECT_EQ(m().m_pCreateTracker != nullptr, c.message.empty());
+    m().EndTracking();
+  }
+}
+
+TEST_F(Interaction, ANewFrameTakesTheLowestFreeNumberAndComesToTheFront) {
+  page.Frame("F1", 1);
+  page.Frame("F2", 2);
+  page.Frame("F4", 4);
+  m().m_nTool = CLayoutManager::kToolFrame;
+  Run({{kPress, 100, 100}, {kMove, 300, 200}, {kUp, 500, 400}});
+  ASSERT_EQ(m().m_itemList.size(), 4u);
+  auto* frame = dynamic_cast<CInsertImageFrameItem*>(m().m_itemList.front().get());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetFrameNumber(), 3);
+  EXPECT_EQ(frame->m_name, "Frame 3");
+  EXPECT_EQ(Text(frame->GetRect(FALSE)), Text(RECT{100, 100, 500, 400}));
+  EXPECT_TRUE(frame->IsSelected());
+  EXPECT_FALSE(frame->IsHidden());
+  auto* record = dynamic_cast<CAddUndoInfo*>(m().m_pUndoInfo.get());
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->m_items, std::list<CLayoutItem*>{frame});
+  EXPECT_EQ(ui.calls.back(), "tool 3");
+  EXPECT_EQ(shell.LayoutCodes(), "5 6 3 1");
+}
+
+TEST_F(Interaction, AZeroWidthDragCreatesNothing) {
+  m().m_nTool = CLayoutManager::kToolFrame;
+  Run({{kPress, 100, 100}, {kMove, 100, 300}, {kUp, 100, 300}});
+  EXPECT_TRUE(m().m_itemList.empty());
+  EXPECT_EQ(m().m_pUndoInfo, nullptr);
+  EXPECT_EQ(shell.LayoutCodes(), "5 6 5 1");
+}
+
+TEST_F(Interaction, ShiftSquaresANewRectangle) {
+  m().m_nTool = CLayoutManager::kToolFrame;
+  Run({{kPress, 100, 100}, {kMove, 300, 200, MK_SHIFT}, {kUp, 500, 200, MK_SHIFT}});
+  ASSERT_EQ(m().m_itemList.size(), 1u);
+  EXPECT_EQ(Text(m().m_itemList.front()->GetRect(FALSE)), Text(RECT{100, 100, 200, 200}));
+}
+
+TEST_F(Interaction, LinesFollowTheLongerAxisTiesHorizontal) {
+  struct Case {
+    const char* why;
+    POINT end;
+    bool vertical;
+  };
+  const Case cases[] = {
+      {"equal extents make a horizontal line", {300, 300}, false},
+      {"taller than wide is vertical", {120, 400}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    page.manager.m_itemList.clear();
+    m().m_nTool = CLayoutManager::kToolLine;
+    m().m_nLineWidth = 5;
+    m().m_crLineColor = RGB(255, 0, 0);
+    Run({{kPress, 100, 100}, {kMove, c.end.x, c.end.y}, {kUp, c.end.x, c.end.y}});
+    ASSERT_EQ(m().m_itemList.size(), 1u);
+    auto* line = dynamic_cast<CLineItem*>(m().m_itemList.front().get());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->IsVertical() != FALSE, c.vertical) << Text(line->GetRect(FALSE));
+    EXPECT_EQ(line->GetWidth(FALSE), 5);
+    EXPECT_EQ(line->GetColor(), RGB(255, 0, 0));
+    EXPECT_EQ(line->GetNumber(), 1);
+  }
+}
+
+TEST_F(Interaction, ACancelledStringIsNotAddedAndKeepsTheRecord) {
+  page.Text("Old");
+  m().SetUndoInfo(std::make_unique<CChangeRectUndoInfo>());
+  CUndoInfo* before = m().m_pUndoInfo.get();
+  m().m_nTool = CLayoutManager::kToolString;
+  ui.fontAnswer = IDCANCEL;
+  Run({{kPress, 100, 100}, {kMove, 300, 200}, {kUp, 300, 200}});
+  EXPECT_EQ(m().m_itemList.size(), 1u);
+  EXPECT_EQ(m().m_pUndoInfo.get(), before);
+  EXPECT_EQ(shell.LayoutCodes(), "5 6 6");
+  EXPECT_EQ(ui.calls.back(), "repaint");
+}
+
+// ---- keys -----------------------------------------------------------------------------------
+
+TEST_F(Interaction, ArrowKeysMoveOneScreenPixel) {
+  struct Case {
+    const char* why;
+    float zoom;
+    UINT key;
+    RECT want;
+  };
+  const Case cases[] = {
+      {"zoom 1/15 moves 14 dots", 0.06666667f, VK_RIGHT, {114, 100, 214, 200}},
+      {"zoom 1.0 moves 1 dot", 1.0f, VK_UP, {100, 99, 200, 199}},
+      {"zoom 0.45 moves 2 dots", 0.45f, VK_LEFT, {98, 100, 198, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    page.manager.m_itemList.clear();
+    CStringItem* a = page.Text("A", RECT{100, 100, 200, 200});
+    a->SetSelected(TRUE);
+    m().SetZoomAll(c.zoom, FALSE);
+    shell.ClearLayoutCodes();
+    m().OnKeyDown(c.key, 1, 0);
+    EXPECT_EQ(Text(a->GetRect(FALSE)), Text(c.want));
+    ASSERT_NE(RectRecord(), nullptr);
+    EXPECT_EQ(Text(RectRecord()->m_entries[0]->rectangle), Text(RECT{100, 100, 200, 200}));
+    EXPECT_EQ(shell.LayoutCodes(), "5 1");
+  }
+}
+
+TEST_F(Interaction, ArrowKeysThatWouldLeaveTheAreaDoNothing) {
+  CStringItem* a = page.Text("A", RECT{0, 100, 100, 200});
+  a->SetSelected(TRUE);
+  m().SetUndoInfo(std::make_unique<CAddUndoInfo>());
+  CUndoInfo* before = m().m_pUndoInfo.get();
+  m().OnKeyDown(VK_LEFT, 1, 0);
+  EXPECT_EQ(Text(a->GetRect(FALSE)), Text(RECT{0, 100, 100, 200}));
+  EXPECT_EQ(m().m_pUndoInfo.get(), before);
+  // Held modifiers, or nothing selected, stop every key.
+  ui.keysDown[VK_CONTROL] = true;
+  m().OnKeyDown(VK_RIGHT, 1, 0);
+  EXPECT_EQ(Text(a->GetRect(FALSE)), Text(RECT{0, 100, 100, 200}));
+  EXPECT_EQ(shell.LayoutCodes(), "");
+}
+
+TEST_F(Interaction, DeleteKeyDeletesButNotMacroTextsAlone) {
+  CInsertImageFrameItem* frame = page.Frame("F", 1, RECT{0, 0, 400, 300});
+  CMacroStringItem* date = page.Macro(frame, CMacroStringItem::kDateTime, "D", RECT{0, 310, 100, 340});
+  date->SetSelected(TRUE);
+  m().OnKeyDown(VK_DELETE, 1, 0);
+  EXPECT_EQ(m().m_itemList.size(), 2u);
+  CStringItem* text = page.Text("T");
+  text->SetSelected(TRUE);
+  m().OnKeyDown(VK_DELETE, 1, 0);
+  EXPECT_EQ(page.Find("T"), nullptr);
+}
+
+TEST_F(Interaction, ShiftDuringAResizeResendsThePointer) {
+  CStringItem* a = page.Text("A", RECT{100, 100, 300, 200});
+  m().m_nTool = CLayoutManager::kToolSelect;
+  const POINT h = a->GetHandlePoint(7, TRUE);
+  Run({{kPress, h.x, h.y}, {kMove, 400, 300}});
+  ASSERT_TRUE(m().m_bDragging);
+  ui.hasCursorPos = true;
+  ui.cursorPos = POINT{40, 30};
+  ui.keysDown[VK_LBUTTON] = true;
+  ui.keysDown[VK_SHIFT] = true;
+  shell.recorder.messages.clear();
+  m().OnKeyDown(VK_SHIFT, 1, 0);
+  ASSERT_EQ(shell.recorder.messages.size(), 1u);
+  EXPECT_EQ(shell.recorder.messages[0].message, WM_MOUSEMOVE);
+  EXPECT_EQ(shell.recorder.messages[0].wParam, MK_LBUTTON | MK_SHIFT);
+  EXPECT_EQ(shell.recorder.messages[0].lParam, (30 << 16) | 40);
+}
+
+// ---- property commands ----------------------------------------------------------------------
+
+TEST_F(Interaction, AspectFixedRefitsToThePicture) {
+  struct Case {
+    const char* why;
+    int rotation;
+    RECT want;
+  };
+  const Case cases[] = {
+      {"400 x 200 in 1000 x 1000", 0, {100, 100, 1100, 600}},
+      {"turned once", 1, {100, 100, 600, 1100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    page.manager.m_itemList.clear();
+    auto* b = page.Push(std::make_unique<SizedBackground>(SIZE{400, 200}), "B",
+                        RECT{100, 100, 1100, 1100});
+    b->SetRotation(c.rotation);
+    b->SetSelected(TRUE);
+    shell.ClearLayoutCodes();
+    EXPECT_TRUE(m().SetSelectedAspectFixed(TRUE));
+    EXPECT_EQ(Text(b->GetRect(FALSE)), Text(c.want));
+    EXPECT_TRUE(b->IsAspectFixed());
+    ASSERT_NE(RectRecord(), nullptr);
+    EXPECT_EQ(Text(RectRecord()->m_entries[0]->rectangle), Text(RECT{100, 100, 1100, 1100}));
+    EXPECT_EQ(shell.LayoutCodes(), "5 1");
+  }
+}
+
+TEST_F(Interaction, SelectionCommandsWithNothingToChangeKeepTheRecord) {
+  page.Text("T")->SetSelected(TRUE);
+  m().SetUndoInfo(std::make_unique<CAddUndoInfo>());
+  CUndoInfo* before = m().m_pUndoInfo.get();
+  EXPECT_FALSE(m().SetSelectedAspectFixed(TRUE));
+  EXPECT_FALSE(m().SetSelectedPlacement(1));
+  EXPECT_FALSE(m().SetSelectedAutoRotation(TRUE));
+  EXPECT_EQ(m().m_pUndoInfo.get(), before);
+  EXPECT_EQ(shell.LayoutCodes(), "");
+}
+
+TEST_F(Interaction, AutoRotationOffClearsAQuarterTurn) {
+  CInsertImageFrameItem* frame = page.Frame("F", 1);
+  frame->SetRotation(1);
+  frame->SetSelected(TRUE);
+  EXPECT_TRUE(m().SetSelectedAutoRotation(FALSE));
+  EXPECT_EQ(frame->GetRotation(), 0);
+  EXPECT_TRUE(m().SetSelectedAutoRotation(TRUE));
+  EXPECT_EQ(frame->GetRotation(), 4);
+  EXPECT_TRUE(m().SetSelectedPlacement(0));
+  EXPECT_EQ(frame->GetPlacement(), 0);
+}
+
+TEST_F(Interaction, ApplyImageReportsEachLoadFailure) {
+  struct Case {
+    int result;
+    std::string message;
+  };
+  const Case cases[] = {{CImageFrameItem::kLoadTooLarge, "146/16"},
+                        {CImageFrameItem::kLoadTooSmall, "147/16"},
+                        {CImageFrameItem::kLoadBadAspect, "25/16"},
+                        {CImageFrameItem::kLoadFailed, "25/16"},
+                        {CImageFrameItem::kLoadNotAvailable, "242/16"},
+                        {CImageFrameItem::kLoadOk, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    page.manager.m_itemList.clear();
+    m().ClearUndoInfo();
+    shell.messages.clear();
+    auto* frame = page.Push(std::make_unique<ScriptedFrame>(), "F");
+    frame->result = c.result;
+    frame->SetSelected(TRUE);
+    ui.selectAnswer = IDOK;
+    ui.selectPath = "C:\\p\\a.jpg";
+    EXPECT_EQ(m().ApplyImage(nullptr), c.message.empty() ? TRUE : FALSE);
+    EXPECT_EQ(shell.Messages(), c.message);
+    EXPECT_EQ(m().m_pUndoInfo != nullptr, c.message.empty());
+    EXPECT_EQ(ui.calls.back(), "select image 0");
+  }
+}
+
+TEST_F(Interaction, ANewBackgroundIsNamedAfterItsFileAndRefitted) {
+  m().m_nTool = CLayoutManager::kToolBackground;
+  ui.selectAnswer = IDOK;
+  ui.selectPath = "C:\\Pictures\\sky.jpg";
+  // The chooser's answer reaches the item through its own loader: the page makes a plain
+  // background, so this checks the refit rule on an item made here.
+  auto* b = page.Push(std::make_unique<SizedBackground>(), "B", RECT{100, 100, 1100, 1100});
+  b->loads = SIZE{400, 200};
+  EXPECT_TRUE(m().ApplyImage(b));
+  EXPECT_EQ(b->m_name, "sky.jpg");
+  EXPECT_EQ(Text(b->GetRect(FALSE)), Text(RECT{100, 100, 1100, 600}));
+  EXPECT_EQ(ui.calls.back(), "select image 1");
+  // With an item the caller keeps the record and tells the view.
+  EXPECT_EQ(m().m_pUndoInfo, nullptr);
+  EXPECT_EQ(shell.LayoutCodes(), "");
+}
+
+TEST_F(Interaction, EditStringShowsTheFaceWithoutTheAtSignAndTurnsForVerticalWriting) {
+  CStringItem* text = page.Text("T");
+  LOGFONT font;
+  std::strcpy(font.lfFaceName, "@IPAGothic");
+  font.lfHeight = -16;
+  text->SetLogFont(&font);
+  text->SetText("old");
+  text->SetSelected(TRUE);
+  ui.fontAnswer = IDOK;
+  ui.fontHook = [](StringFontDialogFields* f) {
+    f->m_strText = "new";
+    f->m_bVertical = TRUE;
+    f->m_crText = RGB(1, 2, 3);
+  };
+  EXPECT_TRUE(m().EditString(nullptr));
+  EXPECT_STREQ(ui.shownFont.m_lfInitial.lfFaceName, "IPAGothic");
+  EXPECT_EQ(ui.shownFont.m_strText, "old");
+  EXPECT_EQ(text->GetText(), "new");
+  EXPECT_EQ(text->m_name, "new");
+  EXPECT_TRUE(text->IsVerticalWriting());
+  EXPECT_EQ(text->GetDirection(), 1);
+  LOGFONT back;
+  text->GetLogFont(&back);
+  EXPECT_EQ(back.lfHeight, -16);
+  EXPECT_EQ(m().m_crDefaultTextColor, RGB(1, 2, 3));
+  EXPECT_NE(m().m_pUndoInfo, nullptr);
+  EXPECT_EQ(shell.LayoutCodes(), "5 1");
+}
+
+TEST_F(Interaction, DoubleClickOpensTheDialogOfTheItem) {
+  struct Case {
+    const char* why;
+    std::function<CLayoutItem*(pagetest::Page&)> setUp;
+    std::string dialog;
+  };
+  const Case cases[] = {
+      {"a frame without a picture: the chooser",
+       [](pagetest::Page& p) -> CLayoutItem* { return p.Frame("F", 1); }, "select image 0"},
+      {"a frame with a picture: the range editor",
+       [](pagetest::Page& p) -> CLayoutItem* {
+         CInsertImageFrameItem* f = p.Frame("F", 1);
+         f->SetImagePath("C:\\a.jpg");
+         return f;
+       },
+       "range editor"},
+      {"a background: the transparency editor",
+       [](pagetest::Page& p) -> CLayoutItem* {
+         return p.Push(std::make_unique<SizedBackground>(), "B");
+       },
+       "transparency editor"},
+      {"a line: the colour chooser",
+       [](pagetest::Page& p) -> CLayoutItem* { return p.Line("L", RECT{50, 0, 50, 100}, 1); },
+       "colour dialog"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    page.manager.m_itemList.clear();
+    ui.calls.clear();
+    m().m_nTool = CLayoutManager::kToolSelect;
+    CLayoutItem* item = c.setUp(page);
+    m().OnLButtonDblClk(0, POINT{50, 50});
+    EXPECT_TRUE(item->IsSelected());
+    ASSERT_FALSE(ui.calls.empty());
+    EXPECT_EQ(ui.calls.back(), c.dialog);
+  }
+}
+
+TEST_F(Interaction, RangeEditorConfirmedStoresTheRecordCancelledDoesNot) {
+  CInsertImageFrameItem* frame = page.Frame("F", 1);
+  frame->SetImagePath("C:\\a.jpg");
+  ui.editorAnswer = 3;
+  m().EditItemProperties(frame);
+  EXPECT_EQ(m().m_pUndoInfo, nullptr);
+  ui.editorAnswer = IDOK;
+  ui.editorHook = [](CLayoutItem* item) {
+    const RECT range{1, 2, 3, 4};
+    static_cast<CInsertImageFrameItem*>(item)->SetUsedRange(&range);
+  };
+  m().EditItemProperties(frame);
+  EXPECT_NE(m().m_pUndoInfo, nullptr);
+  EXPECT_EQ(shell.LayoutCodes(), "5 1");
+}
+
+TEST_F(Interaction, ImageInfoRemovesTheDateAndPutsTheFileNameBelowTheFrame) {
+  CInsertImageFrameItem* frame = page.Frame("F", 1, RECT{100, 100, 500, 400});
+  page.Macro(frame, CMacroStringItem::kDateTime, "D", RECT{100, 410, 300, 440});
+  frame->SetSelected(TRUE);
+  ui.infoAnswer = IDOK;
+  ui.infoHook = [](ImageInfoDialogFields* f) {
+    f->m_bDate = FALSE;
+    f->m_bFileName = TRUE;
+  };
+  EXPECT_TRUE(m().EditImageInfo(nullptr));
+  EXPECT_TRUE(ui.shownInfo.m_bDate);
+  EXPECT_EQ(frame->GetDateItem(), nullptr);
+  CMacroStringItem* name = frame->GetFileNameItem();
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(page.Find("D"), nullptr);
+  const RECT r = name->GetRect(FALSE);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.top, 401);
+  EXPECT_EQ(name->GetLinkedFrame(), frame);
+  // Directly in front of its frame.
+  EXPECT_EQ(m().GetItemIndex(name) + 1, m().GetItemIndex(frame));
+  EXPECT_NE(m().m_pUndoInfo, nullptr);
+  EXPECT_EQ(shell.LayoutCodes(), "3 1");
+}
+
+// ---- menus ----------------------------------------------------------------------------------
+
+TEST_F(Interaction, LineMenuChecksTheCommonWidthOnly) {
+  struct Case {
+    const char* why;
+    std::vector<int> widths;
+    UINT checked;  // 0: none
+  };
+  const Case cases[] = {
+      {"widths 5 and 10", {5, 10}, 0},
+      {"one line of width 5", {5}, kCmdLineWidth1 + 1},
+      {"a width of no entry", {7, 7}, kCmdLineWidthOther},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    page.manager.m_itemList.clear();
+    CLineItem* first = nullptr;
+    for (int w : c.widths) {
+      CLineItem* line = page.Line("L", RECT{100, 100, 100, 500}, w);
+      line->SetSelected(TRUE);
+      if (!first) first = line;
+    }
+    m().ShowItemContextMenu(first, 10, 20);
+    ASSERT_TRUE(ui.popupShown);
+    int checkedCount = 0;
+    for (const auto& e : ui.popup)
+      if (e.checked) {
+        ++checkedCount;
+        EXPECT_EQ(e.commandId, c.checked);
+      }
+    EXPECT_EQ(checkedCount, c.checked ? 1 : 0);
+    // The menu of lines, with its texts.
+    ASSERT_NE(ui.Shown(kCmdLineColor), nullptr);
+    EXPECT_FALSE(ui.Shown(kCmdLineColor)->text.empty());
+  }
+}
+
+TEST_F(Interaction, FrameMenuGreysByPositionInCameraDocuments) {
+  shell.dscFrame = TRUE;
+  CInsertImageFrameItem* frame = page.Frame("F", 1);
+  frame->SetSelected(TRUE);
+  frame->SetRotation(4);
+  m().ShowItemContextMenu(frame, 0, 0);
+  ASSERT_TRUE(ui.popupShown);
+  ASSERT_NE(ui.ShownAt(kFramePosRotate), nullptr);
+  EXPECT_TRUE(ui.ShownAt(kFramePosRotate)->popup);
+  for (int p : {0, 1, 2, 9, 11, 13, 15, 17, 18, 19}) {
+    SCOPED_TRACE(p);
+    ASSERT_NE(ui.ShownAt(p), nullptr);
+    EXPECT_TRUE(ui.ShownAt(p)->grayed);
+    EXPECT_FALSE(ui.ShownAt(p)->text.empty());
+  }
+  EXPECT_EQ(ui.ShownAt(kFramePosCut)->commandId, kCmdCut);
+  EXPECT_EQ(ui.ShownAt(kFramePosInside)->commandId, kCmdInside);
+  EXPECT_EQ(ui.ShownAt(kFramePosImageInfo)->commandId, kCmdImageInfo);
+  // A frame without a picture: no used range; automatic rotation is checked.
+  EXPECT_TRUE(ui.Shown(kCmdUsedRange)->grayed);
+  EXPECT_FALSE(ui.Shown(kCmdApplyPicture)->grayed);
+  EXPECT_TRUE(ui.Shown(kCmdAutoRotation)->checked);
+  EXPECT_TRUE(ui.Shown(kCmdAspectFree)->checked);
+  EXPECT_FALSE(ui.Shown(kCmdAspect32)->checked);
+}
+
+TEST_F(Interaction, MixedSelectionGetsTheGeneralMenu) {
+  CStringItem* text = page.Text("T");
+  CLineItem* line = page.Line("L", RECT{500, 500, 500, 900}, 5);
+  text->SetSelected(TRUE);
+  line->SetSelected(TRUE);
+  m().ShowItemContextMenu(text, 0, 0);
+  ASSERT_NE(ui.ShownAt(kMixedPosRotate), nullptr);
+  EXPECT_TRUE(ui.ShownAt(kMixedPosRotate)->popup);
+  EXPECT_EQ(ui.ShownAt(kMixedPosDelete)->commandId, kCmdDelete);
+  EXPECT_EQ(ui.Shown(kCmdEditString), nullptr);
+}
+
+TEST_F(Interaction, PageMenuStates) {
+  struct Case {
+    const char* why;
+    bool dsc;
+    float zoom;
+    bool withItem;
+  };
+  const Case cases[] = {
+      {"an empty page at zoom 1", false, 1.0f, false},
+      {"a camera page at the least zoom", true, 0.06666667f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    page.manager.m_itemList.clear();
+    shell.dscFrame = c.dsc;
+    shell.printAreaMode = 1;
+    m().SetZoomAll(c.zoom, FALSE);
+    if (c.withItem) page.Text("T", RECT{1000, 1000, 1100, 1100});
+    ui.fitPage = TRUE;
+    ui.popupAnswer = kCmdZoomOut;
+    EXPECT_EQ(m().OnContextMenu(nullptr, 5, 5), static_cast<int>(kCmdZoomOut));
+    ASSERT_TRUE(ui.popupShown);
+    EXPECT_TRUE(ui.Shown(kCmdUndo)->grayed);
+    EXPECT_TRUE(ui.Shown(kCmdPaste)->grayed);
+    EXPECT_EQ(ui.ShownAt(kPagePosSelectAll)->commandId, kCmdSelectAll);
+    EXPECT_EQ(ui.ShownAt(kPagePosSelectAll)->grayed, !c.withItem);
+    EXPECT_EQ(ui.Shown(kCmdZoomIn)->grayed, c.zoom >= 1.0f);
+    EXPECT_EQ(ui.Shown(kCmdZoomOut)->grayed, c.zoom < 0.1f);
+    EXPECT_TRUE(ui.Shown(kCmdFitPage)->checked);
+    EXPECT_FALSE(ui.Shown(kCmdFitWidth)->checked);
+    EXPECT_EQ(ui.ShownAt(kPagePosPrintArea)->grayed, !c.dsc);
+    EXPECT_EQ(ui.Shown(kCmdPrintAreaFirst + 1)->checked, c.dsc);
+    EXPECT_EQ(ui.Shown(kCmdGrid)->grayed, c.dsc);
+    EXPECT_FALSE(ui.Shown(kCmdGrid)->text.empty());
+  }
+}
+
+TEST_F(Interaction, ContextMenuOnAnUnselectedItemSelectsItAlone) {
+  CStringItem* a = page.Text("A", RECT{100, 100, 200, 200});
+  CStringItem* b = page.Text("B", RECT{300, 300, 400, 400});
+  b->SetSelected(TRUE);
+  m().OnContextMenu(nullptr, 150, 150);
+  EXPECT_TRUE(a->IsSelected());
+  EXPECT_FALSE(b->IsSelected());
+  ASSERT_NE(ui.Shown(kCmdEditString), nullptr);
+  EXPECT_FALSE(ui.Shown(kCmdEditString)->grayed);
+  EXPECT_EQ(shell.LayoutCodes(), "5");
+}
+
+TEST_F(Interaction, NothingHappensWhileDragging) {
+  m().m_bDragging = TRUE;
+  EXPECT_EQ(m().OnContextMenu(nullptr, 0, 0), TRUE);
+  EXPECT_FALSE(ui.popupShown);
+}
+
+}  // namespace
