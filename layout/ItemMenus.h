@@ -6,7 +6,7 @@
 // positions below are the ones the page greys and checks by position.
 #include <memory>
 
-#include "platform/menu.h"
+#include "platform/Menu.h"
 
 enum ItemMenuId : int {
   kMenuPage = 180,

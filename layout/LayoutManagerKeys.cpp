@@ -11,7 +11,7 @@
 #include "layout/LayoutServices.h"
 #include "layout/MacroStringItem.h"
 #include "platform/geometry.h"
-#include "platform/window.h"
+#include "platform/Window.h"
 
 namespace {
 

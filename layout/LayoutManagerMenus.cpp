@@ -1,7 +1,7 @@
 // The context menus of the page and of the selection: which menu, and which of its entries are
 // greyed or checked.
 #include "foundation/Localizers.h"
-#include "foundation/ShellServices.h"
+#include "foundation/FoundationServices.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/ItemMenus.h"
@@ -12,7 +12,7 @@
 #include "layout/LineItem.h"
 #include "layout/MacroStringItem.h"
 #include "layout/StringItem.h"
-#include "platform/window.h"
+#include "platform/Window.h"
 
 namespace {
 

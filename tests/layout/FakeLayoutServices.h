@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/menu.h"
+#include "platform/Menu.h"
 
 #include "layout/LayoutServices.h"
 #include "platform/Window.h"

@@ -8,7 +8,7 @@
 #include "foundation/Localizers.h"
 #include "layout/ItemMenus.h"
 #include "platform/fs.h"
-#include "tests/foundation/FakeShellServices.h"
+#include "tests/foundation/FakeFoundationServices.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void Flatten(const Menu& menu, std::vector<Flat>* out, int depth = 0) {
 
 TEST(ItemMenus, EveryEntryIsLabelledAndKeepsItsCommand) {
   const std::string ini = fs::FromNativePath(ZUF_SOURCE_ROOT "/res/Localize.ini");
-  FakeShellServices shell(ini);
+  FakeFoundationServices shell(ini);
   for (int id = kMenuPage; id <= kMenuMixed; ++id) {
     SCOPED_TRACE(id);
     std::unique_ptr<Menu> made = LoadItemMenu(id);

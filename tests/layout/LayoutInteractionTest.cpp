@@ -14,7 +14,7 @@
 #include "layout/ItemMenus.h"
 #include "layout/LayoutMessages.h"
 #include "platform/fs.h"
-#include "tests/foundation/FakeShellServices.h"
+#include "tests/foundation/FakeFoundationServices.h"
 #include "tests/layout/PageTestSupport.h"
 
 namespace {
@@ -77,7 +77,7 @@ class Interaction : public ::testing::Test {
 
   pagetest::TestShell shell;
   FakeLayoutEditServices ui;
-  FakeShellServices localize;
+  FakeFoundationServices localize;
   pagetest::Page page{2000, 3000};
 };
 
