@@ -6,7 +6,7 @@
 
 #include "filters/UtilFilter.h"
 #include "foundation/Check.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 #include "platform/Window.h"
 
 class CImage;

@@ -3,7 +3,7 @@
 // is the transparency m (0 opaque .. 255 transparent). Both forms of each kernel give the same
 // bytes; the table of the instruction set in use is chosen once per process.
 #include "filters/UCCpuLevel.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 
 namespace imageblend {
 

@@ -10,7 +10,7 @@
 
 #include "ImageProcessing/ImageFailure.h"
 #include "foundation/MemoryBlock.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 
 using imagefile::Fail;
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/gdi/GdiTypes.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class CImage;
 namespace fs {

@@ -2,7 +2,7 @@
 // Putting decoded rows that run from the top (as the JPEG and EFF decoders give them) into an
 // image upright. The rows hold bitsPerPixel 24 (blue, green, red, each row padded to 4 bytes)
 // or 32 (4 bytes a pixel). Every step throws IMG_CREATE_FAILED or IMG_CANCELLED.
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class CImage;
 

@@ -3,7 +3,7 @@
 
 #include "ImageProcessing/Image.h"
 #include "foundation/TempFolders.h"
-#include "platform/archive.h"
+#include "platform/Archive.h"
 
 void CImage::Serialize(CArchive& archive) {
   if (archive.IsStoring()) {

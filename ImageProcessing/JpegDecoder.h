@@ -3,7 +3,7 @@
 // one interleaved scan). The caller hands it the stream in chunks of any size together with an
 // output buffer and collects the whole rows it produces. Every thread has its own decoding
 // context, so decodes on different threads do not meet; one thread decodes one stream at a time.
-#include "platform/types.h"
+#include "platform/Types.h"
 
 // Answers of DecodeJpegStream.
 constexpr int kJpegDecodeRows = 0;        // chunk used up, whole rows in out

@@ -5,7 +5,7 @@
 // do not meet; one thread codes one picture at a time.
 #include <cstdint>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 struct JpegEncodeParams {
   std::int32_t reserved = 0;      // must be 0

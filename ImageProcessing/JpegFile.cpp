@@ -17,7 +17,7 @@
 #include "ImageProcessing/ImageFileSteps.h"
 #include "ImageProcessing/JpegStreamIO.h"
 #include "foundation/Check.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 
 using imagefile::Fail;
 using imagefile::Require;

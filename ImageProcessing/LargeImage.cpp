@@ -11,7 +11,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/Region.h"
-#include "platform/geometry.h"
+#include "platform/Geometry.h"
 
 using imagefile::Require;
 

@@ -10,7 +10,7 @@
 
 #include "ImageProcessing/PixelConvert.h"
 #include "platform/gdi/DeviceContext.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class CLargeImage {
  public:

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "foundation/MemoryBlock.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 
 namespace pixelconvert {
 

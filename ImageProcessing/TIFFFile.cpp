@@ -12,7 +12,7 @@
 #include "ImageProcessing/ImageFileSteps.h"
 #include "ImageProcessing/PixelConvert.h"
 #include "foundation/Check.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 
 using imagefile::Fail;
 using imagefile::Require;

@@ -5,7 +5,7 @@
 // the data is checked against its length, and a directory is never searched twice.
 #include <vector>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class CTiffTagReader {
  public:

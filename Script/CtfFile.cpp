@@ -9,7 +9,7 @@
 #include "ImageProcessing/ImageFile.h"
 #include "ImageProcessing/ImageFileSteps.h"
 #include "ImageProcessing/JpegEncoder.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 
 namespace {
 

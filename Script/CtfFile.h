@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Script/ScriptServices.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class CImage;
 

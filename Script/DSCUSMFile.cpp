@@ -13,8 +13,8 @@
 #include "foundation/Paths.h"
 #include "foundation/TempFolders.h"
 #include "layout/LayoutManager.h"
-#include "platform/fs.h"
-#include "platform/fs_find.h"
+#include "platform/Fs.h"
+#include "platform/FsFind.h"
 #include "platform/Profile.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "Script/LayoutScriptHeader.h"
 #include "Script/Script.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class CLayoutScript : public CScript {
  public:

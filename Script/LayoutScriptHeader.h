@@ -1,7 +1,7 @@
 #pragma once
 // The header record of the single-frame and document scripts, with its defaults.
 #include "Script/ScriptField.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 
 // Limits on the CP932 form of the header texts.
 constexpr int kScriptTextBytes = 128;         // author, copyright, key word, title, comment

@@ -7,7 +7,7 @@
 #include "foundation/Paths.h"
 #include "foundation/FoundationServices.h"
 #include "foundation/Text.h"
-#include "platform/codepage.h"
+#include "platform/Codepage.h"
 #include "platform/Profile.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 struct LocalizeDialogInfo {
   std::int32_t captionId = 0;

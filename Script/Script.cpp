@@ -5,8 +5,8 @@
 #include "Script/ScriptNumber.h"
 #include "foundation/Check.h"
 #include "foundation/Text.h"
-#include "platform/codepage.h"
-#include "platform/fs.h"
+#include "platform/Codepage.h"
+#include "platform/Fs.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/codepage.h"
-#include "platform/types.h"
+#include "platform/Codepage.h"
+#include "platform/Types.h"
 
 class CScript {
  public:

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/codepage.h"
+#include "platform/Codepage.h"
 
 bool SetScriptField(char* field, std::size_t fieldSize, int maxBytes, const std::string& text) {
   if (!field || fieldSize == 0) return false;

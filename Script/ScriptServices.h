@@ -3,7 +3,7 @@
 // it; tests implement it with a recording fake.
 #include <string>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 // The facts of a camera layout the set and its camera thumbnail are made from. Rectangles are
 // page dots in the layout's item coordinates.

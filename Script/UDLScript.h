@@ -6,7 +6,7 @@
 
 #include "Script/LayoutScript.h"
 #include "Script/UDLScriptEntry.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class CUDLScript : public CLayoutScript {
  public:

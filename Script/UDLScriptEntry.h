@@ -6,7 +6,7 @@
 
 #include "Script/LayoutScriptHeader.h"
 #include "Script/ScriptField.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 
 enum : INT {
   kEntryPicture = 0,  // DrawPicture

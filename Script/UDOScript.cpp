@@ -5,7 +5,7 @@
 #include "Script/ScriptGuard.h"
 #include "Script/ScriptNumber.h"
 #include "foundation/MemoryBlock.h"
-#include "platform/codepage.h"
+#include "platform/Codepage.h"
 
 namespace {
 

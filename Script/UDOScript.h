@@ -7,7 +7,7 @@
 #include "Script/LayoutScriptHeader.h"
 #include "Script/Script.h"
 #include "Script/ScriptField.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 
 // One source picture path of at most 767 CP932 bytes.
 using UDOSourceFile = char[ScriptFieldSize(kScriptPathBytes)];

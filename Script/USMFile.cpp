@@ -12,7 +12,7 @@
 #include "foundation/Paths.h"
 #include "foundation/TempFolders.h"
 #include "foundation/Text.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "platform/Profile.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Script/Script.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class CUDLScript;
 class ScriptServices;

@@ -7,7 +7,7 @@
 
 #include "Script/LayoutScript.h"
 #include "Script/ZUFScriptEntry.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 
 // The camera-document part of a document script.
 struct DSCScriptHeader {

@@ -7,7 +7,7 @@
 #include "Script/LayoutScriptHeader.h"
 #include "Script/ScriptField.h"
 #include "Script/UDLScriptEntry.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 
 constexpr int kScriptCharTextBytes = 259;  // a plain text item's text
 

@@ -11,7 +11,7 @@
 
 #include <QLineEdit>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class CCustomizedEdit : public QLineEdit {
   Q_OBJECT

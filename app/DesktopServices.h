@@ -3,7 +3,7 @@
 // and the input state of this moment. The shell installs QtDesktopServices at start-up; tests
 // install a recording fake. Without one installed the metrics are 0, the beep is silent and no
 // button or key is down, with the cursor at 0, 0.
-#include "platform/types.h"
+#include "platform/Types.h"
 
 // The buttons and keys held down at one moment, and the cursor in screen coordinates.
 struct InputState {

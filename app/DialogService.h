@@ -6,7 +6,7 @@
 //
 // A dialog that reads and writes the document or the settings itself (the wizard, the save
 // chooser, the header and the environment dialogs) takes no values here.
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class QWidget;
 

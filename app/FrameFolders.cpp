@@ -9,9 +9,9 @@
 #include "foundation/Paths.h"
 #include "foundation/SystemFolders.h"
 #include "foundation/Text.h"
-#include "platform/codepage.h"
-#include "platform/fs.h"
-#include "platform/fs_find.h"
+#include "platform/Codepage.h"
+#include "platform/Fs.h"
+#include "platform/FsFind.h"
 #include "platform/Settings.h"
 
 namespace {

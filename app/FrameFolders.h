@@ -7,7 +7,7 @@
 #include <list>
 #include <string>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 // Folder of the photo-printing program + "\Config\UDL"; FALSE when its path is not available.
 BOOL GetVellomaticFrameFolder(std::string& out);

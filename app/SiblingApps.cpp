@@ -7,8 +7,8 @@
 #include <locale.h>
 
 #include "foundation/Paths.h"
-#include "platform/codepage.h"
-#include "platform/fs.h"
+#include "platform/Codepage.h"
+#include "platform/Fs.h"
 #include "platform/NamedLock.h"
 #include "platform/Profile.h"
 #include "platform/Settings.h"

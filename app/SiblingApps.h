@@ -6,7 +6,7 @@
 // platform/NamedLock. Every answer is a snapshot, and nothing here creates a key or an object.
 #include <string>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 // The machine store's value of keyPath (levels separated by '\'), when it fits the 260-byte
 // buffer its readers use (259 bytes in CP932 and the terminator); FALSE when the key or the

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "foundation/Paths.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "platform/gdi/Bitmap.h"
 
 namespace {

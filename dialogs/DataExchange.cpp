@@ -11,7 +11,7 @@
 #include <climits>
 
 #include "dialogs/CDialog.h"
-#include "platform/codepage.h"
+#include "platform/Codepage.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // them. One table holds the templates by resource id (DialogTemplates.cpp).
 #include <vector>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 enum class ControlKind {
   Static,       // a text; with kIcon a picture (icon or bitmap) instead

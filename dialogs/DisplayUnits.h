@@ -5,7 +5,7 @@
 // process locale says ("2.5", never "2,5").
 #include <string>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 constexpr int kLayoutDotsPerInch = 360;
 

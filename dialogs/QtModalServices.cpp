@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "platform/fs.h"
+#include "platform/Fs.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "Script/LocalizeScript.h"
 #include "foundation/ModalServices.h"
 #include "foundation/SystemFolders.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "platform/Profile.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // The folder chooser as the dialogs call it.
 #include <string>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 #include "platform/Window.h"
 
 // Lets the user choose an existing folder, titled with text 232, starting at startFolder (null

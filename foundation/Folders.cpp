@@ -2,8 +2,8 @@
 
 #include "foundation/Paths.h"
 #include "foundation/SystemFolders.h"
-#include "platform/fs.h"
-#include "platform/fs_find.h"
+#include "platform/Fs.h"
+#include "platform/FsFind.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 // TRUE when path exists and is not a folder.
 BOOL FileExists(const std::string& path);

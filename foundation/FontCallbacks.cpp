@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/AsciiCase.h"
-#include "platform/codepage.h"
+#include "platform/Codepage.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/MessageFormat.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 #include "platform/Window.h"
 
 constexpr int kMessageCaptionId = 161;

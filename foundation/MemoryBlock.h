@@ -1,6 +1,6 @@
 #pragma once
 // Owners of pixel and file buffers: page-granular zero-filled regions or zeroed heap blocks.
-#include "platform/types.h"
+#include "platform/Types.h"
 
 // A committed, zero-filled read/write region, or null. The size is kept in front of the region,
 // so FreeVirtualMemory needs only the pointer.

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 #include "platform/Window.h"
 
-// Message box types beyond the basic ones of platform/types.h.
+// Message box types beyond the basic ones of platform/Types.h.
 constexpr UINT MB_ABORTRETRYIGNORE = 0x2;
 constexpr UINT MB_RETRYCANCEL = 0x5;
 constexpr UINT MB_TYPEMASK = 0xF;

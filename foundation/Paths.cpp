@@ -1,8 +1,8 @@
 #include "foundation/Paths.h"
 
 #include "foundation/Folders.h"
-#include "platform/fs.h"
-#include "platform/fs_find.h"
+#include "platform/Fs.h"
+#include "platform/FsFind.h"
 #include "platform/FsSystem.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // Each function with an out parameter also has a value-returning form.
 #include <string>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 // Drive and folder of the executable, with a trailing backslash; FALSE (out unchanged) when the
 // module file name cannot be read.

@@ -2,7 +2,7 @@
 // The special folders and the operating-system tests.
 #include <string>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 // Bits per pixel of the screen: the installed screen services' answer (ScreenServices.h), else
 // the primary screen's depth; 0 when there is no screen (no application object or no display).

@@ -5,7 +5,7 @@
 #include "foundation/Folders.h"
 #include "foundation/Paths.h"
 #include "platform/AsciiCase.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "platform/FsSystem.h"
 
 namespace {

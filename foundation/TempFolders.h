@@ -5,7 +5,7 @@
 // user does not own makes the getter fail.
 #include <string>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 // The temporary folder in long form without a trailing backslash; FALSE (out unchanged) when
 // there is no private temporary folder.

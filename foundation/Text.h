@@ -3,7 +3,7 @@
 // script readers. Texts are UTF-8; a character is one whole UTF-8 sequence.
 #include <string>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 // Occurrences of the character ch (a code point) in the text.
 int CountChar(const std::string& text, int ch);

@@ -1,6 +1,6 @@
 #pragma once
 // Rounding, unit conversion and rectangle fitting shared by every drawing and layout path.
-#include "platform/types.h"
+#include "platform/Types.h"
 
 // Half away from zero: 2.5 -> 3, -2.5 -> -3.
 int RoundToInt(double x);

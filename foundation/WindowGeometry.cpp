@@ -1,6 +1,6 @@
 #include "foundation/WindowGeometry.h"
 
-#include "platform/geometry.h"
+#include "platform/Geometry.h"
 
 BOOL GetWindowRectInParent(const Window* window, RECT* out) {
   if (!window || !out) return FALSE;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/fs.h"
+#include "platform/Fs.h"
 
 namespace fuzzinput {
 

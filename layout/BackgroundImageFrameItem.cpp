@@ -3,7 +3,7 @@
 #include "ImageProcessing/BMPFile.h"
 #include "foundation/Folders.h"
 #include "foundation/TempFolders.h"
-#include "platform/archive.h"
+#include "platform/Archive.h"
 
 IMPLEMENT_DYNAMIC(CBackgroundImageFrameItem, CImageFrameItem)
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "layout/UndoInfo.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class CLayoutItem;
 

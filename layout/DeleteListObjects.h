@@ -4,7 +4,7 @@
 #include <list>
 #include <memory>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 template <typename T>
 BOOL DeleteListObjects(std::list<std::unique_ptr<T>>* list) {

@@ -8,7 +8,7 @@
 #include "layout/LineItem.h"
 #include "layout/MacroStringItem.h"
 #include "layout/StringItem.h"
-#include "platform/archive.h"
+#include "platform/Archive.h"
 
 IMPLEMENT_DYNAMIC(CEditItem, CItem)
 

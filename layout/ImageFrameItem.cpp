@@ -6,8 +6,8 @@
 #include "foundation/Folders.h"
 #include "foundation/MemoryBlock.h"
 #include "foundation/TempFolders.h"
-#include "platform/fs.h"
-#include "platform/geometry.h"
+#include "platform/Fs.h"
+#include "platform/Geometry.h"
 
 IMPLEMENT_DYNAMIC(CImageFrameItem, CLayoutItem)
 

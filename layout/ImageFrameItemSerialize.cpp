@@ -7,7 +7,7 @@
 #include "foundation/Folders.h"
 #include "foundation/TempFolders.h"
 #include "layout/ImageFrameItem.h"
-#include "platform/archive.h"
+#include "platform/Archive.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "layout/LayoutServices.h"
 #include "layout/MacroStringItem.h"
 #include "layout/SamplePictures.h"
-#include "platform/archive.h"
-#include "platform/geometry.h"
+#include "platform/Archive.h"
+#include "platform/Geometry.h"
 
 IMPLEMENT_DYNAMIC(CInsertImageFrameItem, CImageFrameItem)
 

@@ -3,8 +3,8 @@
 #include "ImageProcessing/Image.h"
 #include "foundation/Units.h"
 #include "layout/LayoutCursors.h"
-#include "platform/archive.h"
-#include "platform/geometry.h"
+#include "platform/Archive.h"
+#include "platform/Geometry.h"
 
 IMPLEMENT_DYNAMIC(CItem, CObject)
 

@@ -4,8 +4,8 @@
 // 0 or less always means the item's own zoom. Scaled coordinates are the products (or
 // quotients) computed in double precision and rounded half away from zero.
 #include "platform/gdi/Cursor.h"
-#include "platform/object.h"
-#include "platform/types.h"
+#include "platform/Object.h"
+#include "platform/Types.h"
 
 class CArchive;
 class CImage;

@@ -1,7 +1,7 @@
 #pragma once
 // The one turnable property of an item, as the undo records capture and restore it: a string
 // item's text direction, a macro text's direction, a picture item's rotation.
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class CLayoutItem;
 

@@ -3,7 +3,7 @@
 // layout format. The program uses the system clipboard; tests may install their own.
 #include <string>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class LayoutClipboard {
  public:

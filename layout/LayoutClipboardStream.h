@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class CArchive;
 class CLayoutItem;

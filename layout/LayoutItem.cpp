@@ -5,8 +5,8 @@
 
 #include "foundation/Units.h"
 #include "layout/MultiLineText.h"
-#include "platform/archive.h"
-#include "platform/geometry.h"
+#include "platform/Archive.h"
+#include "platform/Geometry.h"
 
 IMPLEMENT_DYNAMIC(CLayoutItem, CItem)
 

@@ -12,8 +12,8 @@
 #include "layout/LayoutMessages.h"
 #include "layout/LayoutServices.h"
 #include "layout/MacroStringItem.h"
-#include "platform/clipboard_format.h"
-#include "platform/codepage.h"
+#include "platform/ClipboardFormat.h"
+#include "platform/Codepage.h"
 #include "platform/gdi/Font.h"
 #include "platform/Window.h"
 

@@ -19,8 +19,8 @@
 #include "layout/LayoutServices.h"
 #include "layout/LineItem.h"
 #include "layout/MacroStringItem.h"
-#include "platform/archive.h"
-#include "platform/geometry.h"
+#include "platform/Archive.h"
+#include "platform/Geometry.h"
 
 namespace {
 

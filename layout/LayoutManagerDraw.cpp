@@ -2,7 +2,7 @@
 #include "ImageProcessing/Image.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutServices.h"
-#include "platform/geometry.h"
+#include "platform/Geometry.h"
 
 namespace {
 

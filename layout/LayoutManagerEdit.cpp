@@ -13,7 +13,7 @@
 #include "layout/MacroStringItem.h"
 #include "layout/SelectionRules.h"
 #include "layout/StringItem.h"
-#include "platform/geometry.h"
+#include "platform/Geometry.h"
 
 namespace {
 

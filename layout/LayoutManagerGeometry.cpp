@@ -10,7 +10,7 @@
 #include "layout/LayoutServices.h"
 #include "layout/LineItem.h"
 #include "layout/MacroStringItem.h"
-#include "platform/geometry.h"
+#include "platform/Geometry.h"
 
 namespace {
 

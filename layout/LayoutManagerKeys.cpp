@@ -10,7 +10,7 @@
 #include "layout/LayoutMessages.h"
 #include "layout/LayoutServices.h"
 #include "layout/MacroStringItem.h"
-#include "platform/geometry.h"
+#include "platform/Geometry.h"
 #include "platform/Window.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "layout/LayoutServices.h"
 #include "layout/LineItem.h"
 #include "layout/StringItem.h"
-#include "platform/geometry.h"
+#include "platform/Geometry.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "layout/MacroStringItem.h"
 #include "layout/StringItem.h"
 #include "platform/gdi/DeviceContext.h"
-#include "platform/geometry.h"
+#include "platform/Geometry.h"
 
 namespace {
 

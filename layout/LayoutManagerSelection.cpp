@@ -4,7 +4,7 @@
 #include "layout/LayoutManager.h"
 #include "layout/LineItem.h"
 #include "layout/MacroStringItem.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 
 namespace {
 

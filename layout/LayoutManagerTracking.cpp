@@ -7,7 +7,7 @@
 #include "layout/LayoutManager.h"
 #include "layout/LayoutMessages.h"
 #include "layout/LineItem.h"
-#include "platform/geometry.h"
+#include "platform/Geometry.h"
 
 namespace {
 

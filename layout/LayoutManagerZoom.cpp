@@ -5,7 +5,7 @@
 #include "layout/LayoutManager.h"
 #include "layout/LayoutMessages.h"
 #include "layout/LayoutServices.h"
-#include "platform/geometry.h"
+#include "platform/Geometry.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // A change goes in one order: the undo record is discarded, the items change, the new record is
 // stored, then the view hears code 3, 4 or 5 and after it code 1 (lParam 1 only after Undo).
 // The view relays every code to the main frame.
-#include "platform/types.h"
+#include "platform/Types.h"
 
 constexpr UINT WM_LAYOUT_CHANGED = 0x2401;
 

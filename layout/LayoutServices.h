@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/gdi/Cursor.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class CImage;
 class CLayoutItem;

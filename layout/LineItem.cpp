@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/archive.h"
-#include "platform/geometry.h"
+#include "platform/Archive.h"
+#include "platform/Geometry.h"
 
 IMPLEMENT_DYNAMIC(CLineItem, CLayoutItem)
 

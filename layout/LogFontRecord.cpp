@@ -5,8 +5,8 @@
 #include <string>
 
 #include "foundation/Text.h"
-#include "platform/archive.h"
-#include "platform/codepage.h"
+#include "platform/Archive.h"
+#include "platform/Codepage.h"
 
 namespace {
 

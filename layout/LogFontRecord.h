@@ -4,7 +4,7 @@
 // bytes of code page 932, always ended by a NUL inside them.
 #include <cstddef>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class CArchive;
 

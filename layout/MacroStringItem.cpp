@@ -5,9 +5,9 @@
 #include "foundation/Units.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutServices.h"
-#include "platform/archive.h"
-#include "platform/codepage.h"
-#include "platform/geometry.h"
+#include "platform/Archive.h"
+#include "platform/Codepage.h"
+#include "platform/Geometry.h"
 
 IMPLEMENT_DYNAMIC(CMacroStringItem, CLayoutItem)
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "foundation/Text.h"
-#include "platform/archive.h"
-#include "platform/codepage.h"
+#include "platform/Archive.h"
+#include "platform/Codepage.h"
 
 namespace {
 

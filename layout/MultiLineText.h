@@ -5,7 +5,7 @@
 // the first CR or LF followed by one LF. Lines of any length are kept whole.
 #include <string>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class CArchive;
 

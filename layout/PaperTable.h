@@ -5,7 +5,7 @@
 // scripts write them; negative values are bleed beyond the paper edge).
 #include <string>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 constexpr int kPaperIdCount = 25;     // ids 0 to 24
 constexpr int kMarginKindCount = 7;   // kinds 0 to 6

@@ -4,7 +4,7 @@
 // An in-front text is a shooting-data text whose frame keeps its texts in front: such texts
 // stand at the head of the list and no order command moves them. Any other shooting-data text
 // moves with its frame: it counts as moving only when its frame is selected.
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class CLayoutItem;
 

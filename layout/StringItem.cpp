@@ -7,8 +7,8 @@
 #include "foundation/Units.h"
 #include "layout/LogFontRecord.h"
 #include "layout/MultiLineText.h"
-#include "platform/archive.h"
-#include "platform/geometry.h"
+#include "platform/Archive.h"
+#include "platform/Geometry.h"
 #include "platform/gdi/ClassLib.h"
 
 IMPLEMENT_DYNAMIC(CStringItem, CLayoutItem)

@@ -3,7 +3,7 @@
 #include "ImageProcessing/LargeImage.h"
 #include "foundation/Text.h"
 #include "layout/StringItem.h"
-#include "platform/geometry.h"
+#include "platform/Geometry.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 //
 // A command that changes nothing leaves the record as it was, so Undo still undoes the last real
 // change.
-#include "platform/object.h"
+#include "platform/Object.h"
 
 class CUndoInfo : public CObject {
   DECLARE_DYNAMIC(CUndoInfo)

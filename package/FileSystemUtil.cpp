@@ -6,8 +6,8 @@
 
 #include "package/PathUtil.h"
 #include "package/ResultCodes.h"
-#include "platform/fs.h"
-#include "platform/fs_find.h"
+#include "platform/Fs.h"
+#include "platform/FsFind.h"
 
 bool PathExists(const char* path) {
   if (!path || path[0] == '\0' || !IsUsablePath(path)) return false;

@@ -1,6 +1,6 @@
 #pragma once
 // File system helpers of the SDK, all through platform/fs.
-#include "platform/types.h"
+#include "platform/Types.h"
 
 struct FileDate {
   WORD year = 0;

@@ -9,8 +9,8 @@
 #include "package/PackageName.h"
 #include "package/PathUtil.h"
 #include "package/ResultCodes.h"
-#include "platform/codepage.h"
-#include "platform/fs.h"
+#include "platform/Codepage.h"
+#include "platform/Fs.h"
 
 using namespace package_format;
 

@@ -4,7 +4,7 @@
 
 #include "package/PackageDirectory.h"
 #include "package/PathBuffer.h"
-#include "platform/fs_stream.h"
+#include "platform/FsStream.h"
 
 class PZUFPackage {
  public:

@@ -10,9 +10,9 @@
 #include "package/PathUtil.h"
 #include "package/ResultCodes.h"
 #include "package/ZUF_FileUtil.h"
-#include "platform/codepage.h"
-#include "platform/fs.h"
-#include "platform/fs_stream.h"
+#include "platform/Codepage.h"
+#include "platform/Fs.h"
+#include "platform/FsStream.h"
 
 using namespace package_format;
 

@@ -6,7 +6,7 @@
 #include "package/PackageDirectory.h"
 #include "package/PackageFileEntry.h"
 #include "package/PathBuffer.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class PZUFPackageInfo {
  public:

@@ -3,7 +3,7 @@
 // their CP932 form; the arrays have room for that in UTF-8.
 #include <cstddef>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 struct PackageFileEntry {
   static constexpr int kMaxTextBytes = 255;  // limit on the CP932 form

@@ -1,6 +1,7 @@
 #include "package/PackageName.h"
 
-#include "platform/codepage.h"
+#include "platform/AsciiCase.h"
+#include "platform/Codepage.h"
 
 bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
@@ -26,8 +27,8 @@ bool Cp932NamesEqualNoCase(std::string_view rawA, std::string_view rawB) {
       ++i;
       continue;
     }
-    if (ca >= 'a' && ca <= 'z') ca = static_cast<unsigned char>(ca - 'a' + 'A');
-    if (cb >= 'a' && cb <= 'z') cb = static_cast<unsigned char>(cb - 'a' + 'A');
+    ca = static_cast<unsigned char>(ascii::ToUpper(static_cast<char>(ca)));
+    cb = static_cast<unsigned char>(ascii::ToUpper(static_cast<char>(cb)));
     if (ca != cb) return false;
   }
   return true;

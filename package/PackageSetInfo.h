@@ -1,7 +1,7 @@
 #pragma once
 // The header values of a packed frame-set file.
 #include "package/PackageFileEntry.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 
 struct PackageSetInfo {
   BYTE classificationMajor = 0;  // "HdClassification" before the point

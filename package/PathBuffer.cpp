@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/codepage.h"
+#include "platform/Codepage.h"
 
 bool PathBuffer::Set(std::string_view utf8) {
   Clear();

@@ -6,7 +6,8 @@
 
 #include "package/ResultCodes.h"
 #include "package/TextUtil.h"
-#include "platform/codepage.h"
+#include "platform/AsciiCase.h"
+#include "platform/Codepage.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ bool IsUsablePath(const char* path) {
 bool HasDriveLetter(const char* path) {
   if (!path) return false;
   const char c = path[0];
-  return ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && path[1] == ':';
+  return ascii::IsLetter(c) && path[1] == ':';
 }
 
 bool IsSamePath(const char* a, const char* b) {

@@ -7,7 +7,7 @@
 #include "package/PackageName.h"
 #include "package/PathUtil.h"
 #include "package/ResultCodes.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 
 namespace {
 

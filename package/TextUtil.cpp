@@ -3,9 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include "platform/AsciiCase.h"
+
 namespace {
 
-unsigned char Upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
+unsigned char Upper(unsigned char c) {
+  return static_cast<unsigned char>(ascii::ToUpper(static_cast<char>(c)));
+}
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 // character and the bytes of a multibyte character never look like a delimiter.
 #include <cstddef>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 // Compares the first n bytes with ASCII letters folded to upper case; other bytes are compared
 // unchanged. Stops at a terminator common to both. The result has the sign of the first

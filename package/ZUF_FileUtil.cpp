@@ -5,8 +5,8 @@
 
 #include "package/FileSystemUtil.h"
 #include "package/ResultCodes.h"
-#include "platform/fs.h"
-#include "platform/fs_stream.h"
+#include "platform/Fs.h"
+#include "platform/FsStream.h"
 
 struct ZUF_FileUtil::OpenFile {
   fs::File file;

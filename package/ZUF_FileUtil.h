@@ -9,7 +9,7 @@
 #include <string>
 
 #include "package/PathBuffer.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class ZUF_FileUtil {
  public:

@@ -19,7 +19,7 @@
 #include "picture/RangeGeometry.h"
 #include "picture/RangePictureView.h"
 #include "platform/gdi/Icon.h"
-#include "platform/geometry.h"
+#include "platform/Geometry.h"
 
 namespace {
 

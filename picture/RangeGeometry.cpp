@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "foundation/Units.h"
-#include "platform/geometry.h"
+#include "platform/Geometry.h"
 
 namespace rangeview {
 

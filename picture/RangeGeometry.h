@@ -2,7 +2,7 @@
 // The arithmetic of the picture range editor, apart from its windows: the range in the
 // picture's own and in its turned orientation, the automatic turn, the zoom steps and the fit,
 // the scroll bars, the square rule and the placement of a saved window in the work area.
-#include "platform/types.h"
+#include "platform/Types.h"
 
 namespace rangeview {
 

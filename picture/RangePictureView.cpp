@@ -24,7 +24,7 @@
 #include "foundation/MemoryBlock.h"
 #include "layout/ImageFrameItem.h"
 #include "picture/IconImage.h"
-#include "platform/geometry.h"
+#include "platform/Geometry.h"
 
 using rangeview::ScaleDown;
 using rangeview::ScaleUp;

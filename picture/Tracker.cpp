@@ -12,7 +12,7 @@
 
 #include "picture/TrackerCore.h"
 #include "picture/TrackerOverlay.h"
-#include "platform/geometry.h"
+#include "platform/Geometry.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 //
 // Handles: 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left, 4 top, 5 right, 6 bottom,
 // 7 left, 8 the inside (moves the whole rectangle); -1 none.
-#include "platform/types.h"
+#include "platform/Types.h"
 #include "platform/Window.h"
 
 // wParam: RECT* of the tracker's previous rectangle (the owner may empty it); lParam: the

@@ -1,6 +1,6 @@
 #include "picture/TrackerCore.h"
 
-#include "platform/geometry.h"
+#include "platform/Geometry.h"
 
 CTrackerCore::CTrackerCore(CTracker* tracker, int handle, POINT point, Window* window,
                            Window* clipWindow, TrackerCanvas* dc, bool honourForce)

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "platform/FsInternal.h"
 
 namespace fs {

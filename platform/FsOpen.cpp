@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "platform/FsInternal.h"
 
 namespace fs {

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "platform/AsciiCase.h"
-#include "platform/codepage.h"
-#include "platform/fs.h"
+#include "platform/Codepage.h"
+#include "platform/Fs.h"
 #include "platform/FsInternal.h"
 
 namespace fs {

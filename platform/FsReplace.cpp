@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "platform/FsInternal.h"
 
 namespace fs {

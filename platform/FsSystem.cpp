@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "platform/FsInternal.h"
 #include "platform/FsSystem.h"
 

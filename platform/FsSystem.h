@@ -3,7 +3,7 @@
 // temporary files, the special folders (as XDG folders), the module file and the version.
 #include <string>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 namespace fs {
 

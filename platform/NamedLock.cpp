@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "platform/FsSystem.h"
 
 namespace namedlock {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/AsciiCase.h"
-#include "platform/codepage.h"
-#include "platform/fs.h"
+#include "platform/Codepage.h"
+#include "platform/Fs.h"
 
 namespace profile {
 

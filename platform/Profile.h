@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 namespace profile {
 

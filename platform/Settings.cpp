@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "platform/AsciiCase.h"
-#include "platform/codepage.h"
-#include "platform/fs.h"
+#include "platform/Codepage.h"
+#include "platform/Fs.h"
 #include "platform/Profile.h"
 
 namespace settings {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "package/PathBuffer.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 #include "sdk/SdkText.h"
 #include "sdk/ZUFDrawCallback.h"
 #include "sdk/ZUFFrameImage.h"

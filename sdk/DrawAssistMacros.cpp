@@ -7,7 +7,7 @@
 
 #include "package/PathUtil.h"
 #include "package/ResultCodes.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "sdk/DrawAssist.h"
 #include "sdk/MetadataText.h"
 #include "sdk/ReadImageMetadata.h"

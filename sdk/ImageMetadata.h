@@ -2,7 +2,7 @@
 // The shooting data of a photo file and the maker's print-correction data, as ReadImageMetadata
 // (ReadImageMetadata.h) fills them. Texts are UTF-8 and terminated; an absent value is zero or
 // an empty text.
-#include "platform/types.h"
+#include "platform/Types.h"
 #include "sdk/SdkText.h"
 
 // One camera setting read from a tag: its value and whether the tag was there.

@@ -1,6 +1,6 @@
 #include "sdk/LayoutFileEnumerator.h"
 
-#include "platform/fs_find.h"
+#include "platform/FsFind.h"
 
 LayoutFileEnumerator::LayoutFileEnumerator(const char* folder, const char* pattern, bool recursive)
     : m_folder(folder ? folder : ""), m_pattern(pattern ? pattern : ""), m_recursive(recursive) {

@@ -5,7 +5,7 @@
 // made from the header after every successful open and lives until the next one.
 //
 // Mapped values that would not fit 32 bits are held at the nearest 32-bit value.
-#include "platform/types.h"
+#include "platform/Types.h"
 #include "sdk/ZUFAttributes.h"
 #include "sdk/ZUFLayoutHeader.h"
 #include "sdk/ZUFScaleRecord.h"

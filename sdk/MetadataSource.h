@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/fs_stream.h"
+#include "platform/FsStream.h"
 
 class MetadataSource {
  public:

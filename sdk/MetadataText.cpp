@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/codepage.h"
+#include "platform/Codepage.h"
 
 namespace metadatatext {
 

@@ -9,7 +9,7 @@
 #include "package/PathUtil.h"
 #include "package/ResolvePath.h"
 #include "package/ResultCodes.h"
-#include "platform/codepage.h"
+#include "platform/Codepage.h"
 #include "sdk/USMParser.h"
 #include "sdk/ZUFDrawObject.h"
 #include "sdk/ZUF_SDK_PACK.h"

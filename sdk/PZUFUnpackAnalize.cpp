@@ -8,7 +8,7 @@
 #include "package/PathUtil.h"
 #include "package/ResultCodes.h"
 #include "package/TextUtil.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "sdk/USMParser.h"
 #include "sdk/ZUFDrawObject.h"
 #include "sdk/ZUF_SDK_PACK.h"

@@ -5,8 +5,8 @@
 #include "package/PZUFPackageInfo.h"
 #include "package/ResolvePath.h"
 #include "package/ResultCodes.h"
-#include "platform/fs.h"
-#include "platform/fs_stream.h"
+#include "platform/Fs.h"
+#include "platform/FsStream.h"
 #include "sdk/PZUFUnpackAnalize.h"
 
 int PZUFUnpackage::Unpack(PathBuffer packagePath, PathBuffer targetFolder, int* existingFileFlag) {

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/codepage.h"
+#include "platform/Codepage.h"
 
 namespace sdktext {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The three picture attributes: rotation (0..3 quarter turns, 4 automatic), fit (0..2) and
 // alignment (0..8, 3 x column + row).
-#include "platform/types.h"
+#include "platform/Types.h"
 
 struct ZUFAttributes {
   BYTE rotation = 0;

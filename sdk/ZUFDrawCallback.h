@@ -2,7 +2,7 @@
 // The client's side of drawing a layout: DrawAssist paints nothing itself and hands every object,
 // mapped to the target's device coordinates, to these calls. Every call answers 0 to go on or a
 // code that ends the drawing and is returned to the SDK's caller.
-#include "platform/types.h"
+#include "platform/Types.h"
 #include "sdk/SdkText.h"
 #include "sdk/ZUFFrameImage.h"
 

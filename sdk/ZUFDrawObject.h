@@ -1,6 +1,6 @@
 #pragma once
 // A draw object of an opened layout, built from one draw line of the script's "PAGE" section.
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class ZUFDrawObject {
  public:

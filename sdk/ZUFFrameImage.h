@@ -2,7 +2,7 @@
 // What a client gives for each frame number of a layout when it draws: entry f - 1 for frame
 // number f.
 #include "package/PathBuffer.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 
 struct ZUFFrameImage {
   static constexpr BYTE kPicture = 0;  // a picture file whose size is checked

@@ -2,7 +2,7 @@
 // The header record of an opened layout: counts of its draw objects and the values of its
 // "HEADER" section. Texts are UTF-8; their limits count CP932 bytes.
 #include "package/PathBuffer.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 #include "sdk/SdkText.h"
 
 struct ZUFLayoutHeader {

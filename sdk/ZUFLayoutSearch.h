@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "package/PathBuffer.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 #include "sdk/ZUFSearchResult.h"
 
 class ZUFParser;

@@ -2,7 +2,7 @@
 // What is reported of one draw object. The fields marked "reported" are filled only in a copy
 // handed to a client, with the object mapped to the two output targets (0 and 1).
 #include "package/PathBuffer.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 #include "sdk/SdkText.h"
 #include "sdk/ZUFAttributes.h"
 

@@ -9,7 +9,7 @@
 #include "package/PackageName.h"
 #include "package/ResultCodes.h"
 #include "package/ZUF_FileUtil.h"
-#include "platform/codepage.h"
+#include "platform/Codepage.h"
 #include "sdk/SdkText.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "package/PathBuffer.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 #include "sdk/ZUF_Section.h"
 
 class ZUFParser {

@@ -1,7 +1,7 @@
 #pragma once
 // How a client's photo is placed in an insert frame: the input and what DrawAssist's
 // CalcPicturePlacement answers.
-#include "platform/types.h"
+#include "platform/Types.h"
 
 struct ZUFPlacement {
   static constexpr BYTE kNeverScale = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // How one output target maps layout coordinates: offsets added to every mapped point, the
 // orientation, and the scale by one of four modes.
-#include "platform/types.h"
+#include "platform/Types.h"
 
 struct ZUFScaleRecord {
   static constexpr BYTE kByResolution = 0;  // resolution given, factor = resolution / 360

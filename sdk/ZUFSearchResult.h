@@ -2,7 +2,7 @@
 // One layout a search found, as clients receive it. Texts are UTF-8; the limits count CP932
 // bytes.
 #include "package/PathBuffer.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 #include "sdk/SdkText.h"
 
 struct ZUFSearchResult {

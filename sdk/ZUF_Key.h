@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class ZUF_Key {
  public:

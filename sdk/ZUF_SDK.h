@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "package/PathBuffer.h"
-#include "platform/types.h"
+#include "platform/Types.h"
 #include "sdk/ZUFAttributes.h"
 #include "sdk/ZUFDrawCallback.h"
 #include "sdk/ZUFFrameImage.h"

@@ -12,7 +12,7 @@
 
 #include "ImageProcessing/ImageFile.h"
 #include "ImageProcessing/LargeImage.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiObject.h"
 

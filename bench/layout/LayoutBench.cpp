@@ -12,7 +12,7 @@
 #include <string>
 
 #include "layout/StringItem.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 
 namespace {
 

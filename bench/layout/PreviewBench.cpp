@@ -18,7 +18,7 @@
 #include "layout/LayoutManager.h"
 #include "layout/LineItem.h"
 #include "layout/StringItem.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "ImageProcessing/JpegFile.h"
 #include "ImageProcessing/TIFFFile.h"
 #include "foundation/MemoryBlock.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "tests/imaging/HostileSizeFiles.h"
 
 namespace {

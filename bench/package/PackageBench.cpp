@@ -15,8 +15,8 @@
 
 #include "bench/common/BenchRatio.h"
 #include "package/PathBuffer.h"
-#include "platform/fs.h"
-#include "platform/fs_stream.h"
+#include "platform/Fs.h"
+#include "platform/FsStream.h"
 #include "sdk/PackageZUF.h"
 
 namespace {

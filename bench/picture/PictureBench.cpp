@@ -16,7 +16,7 @@
 #include "dialogs/ArtworkResources.h"
 #include "layout/InsertImageFrameItem.h"
 #include "picture/RangePictureView.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 
 namespace {
 

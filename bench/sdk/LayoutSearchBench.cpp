@@ -11,7 +11,7 @@
 #include <string>
 
 #include "package/PathBuffer.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "sdk/ZUFLayoutSearch.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "package/PathBuffer.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "sdk/ReadImageMetadata.h"
 #include "sdk/ZUF_SDK_PACK.h"
 #include "tests/sdk/ExifBuilder.h"

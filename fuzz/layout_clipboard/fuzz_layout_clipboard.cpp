@@ -10,7 +10,7 @@
 
 #include "layout/LayoutClipboardStream.h"
 #include "layout/LayoutItem.h"
-#include "platform/archive.h"
+#include "platform/Archive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CArchive archive(std::string(reinterpret_cast<const char*>(data), size));

@@ -11,7 +11,7 @@
 #include "layout/LineItem.h"
 #include "layout/MacroStringItem.h"
 #include "layout/StringItem.h"
-#include "platform/archive.h"
+#include "platform/Archive.h"
 
 namespace {
 

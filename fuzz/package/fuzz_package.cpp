@@ -11,7 +11,7 @@
 #include "package/PZUFPackageInfo.h"
 #include "package/ResolvePath.h"
 #include "package/ResultCodes.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 
 namespace {
 

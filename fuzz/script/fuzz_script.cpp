@@ -16,8 +16,8 @@
 #include "Script/UDOScript.h"
 #include "Script/ZUFScript.h"
 #include "foundation/MemoryBlock.h"
-#include "platform/codepage.h"
-#include "platform/fs.h"
+#include "platform/Codepage.h"
+#include "platform/Fs.h"
 
 namespace {
 

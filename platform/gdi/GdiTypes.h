@@ -1,7 +1,7 @@
 #pragma once
 // Records, handles and constants of the drawing layer. The numeric values are the ones the
 // editor's code and its stored data were written against.
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class GdiObject;
 class Bitmap;

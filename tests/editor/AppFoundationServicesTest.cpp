@@ -7,7 +7,7 @@
 #include "app/AppFoundationServices.h"
 #include "foundation/FoundationServices.h"
 #include "foundation/Paths.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiObject.h"
 

@@ -6,7 +6,7 @@
 #include <QImage>
 
 #include "dialogs/ArtworkResources.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "platform/gdi/Bitmap.h"
 #include "tests/common/TempFolder.h"
 

@@ -8,7 +8,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "platform/gdi/Bitmap.h"
 #include "tests/common/TempFolder.h"
 

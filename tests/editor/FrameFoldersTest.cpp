@@ -8,9 +8,9 @@
 
 #include "foundation/Paths.h"
 #include "foundation/SystemFolders.h"
-#include "platform/codepage.h"
+#include "platform/Codepage.h"
 #include "platform/AsciiCase.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "picture/PictureRangeDialog.h"
 #include "picture/RangePictureView.h"
 #include "platform/gdi/Bitmap.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "tests/editor/FakeDesktopServices.h"
 #include "tests/foundation/FakeModalServices.h"
 #include "tests/foundation/FakeFoundationServices.h"

@@ -9,7 +9,7 @@
 #include "dialogs/SetGridDialog.h"
 #include "dialogs/SetLineDialog.h"
 #include "dialogs/SetRollPaperDialog.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "tests/editor/FakeDesktopServices.h"
 #include "tests/editor/SettingsDialogFixture.h"
 #include "tests/foundation/FakeModalServices.h"

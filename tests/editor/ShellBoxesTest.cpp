@@ -14,7 +14,7 @@
 #include "app/LogoDialog.h"
 #include "app/WaitPrintSettingDialog.h"
 #include "dialogs/ArtworkResources.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "platform/gdi/Bitmap.h"
 #include "tests/foundation/FakeModalServices.h"
 #include "tests/foundation/FakeFoundationServices.h"

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "app/FrameFolders.h"
-#include "platform/codepage.h"
-#include "platform/fs.h"
+#include "platform/Codepage.h"
+#include "platform/Fs.h"
 #include "platform/NamedLock.h"
 #include "tests/common/TempFolder.h"
 

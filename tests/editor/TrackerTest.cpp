@@ -14,7 +14,7 @@
 #include "dialogs/WidgetWindow.h"
 #include "picture/Tracker.h"
 #include "picture/TrackerCore.h"
-#include "platform/geometry.h"
+#include "platform/Geometry.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "foundation/Paths.h"
 #include "foundation/SystemFolders.h"
-#include "platform/codepage.h"
-#include "platform/fs.h"
+#include "platform/Codepage.h"
+#include "platform/Fs.h"
 #include "platform/Settings.h"
 #include "tests/common/TempFolder.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/codepage.h"
-#include "platform/fs.h"
+#include "platform/Codepage.h"
+#include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
 #include "tests/foundation/FakeModalServices.h"
 #include "tests/foundation/FakeFoundationServices.h"

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
 
 namespace {

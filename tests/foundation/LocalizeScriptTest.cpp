@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "foundation/Paths.h"
-#include "platform/codepage.h"
-#include "platform/fs.h"
+#include "platform/Codepage.h"
+#include "platform/Fs.h"
 #include "platform/Profile.h"
 #include "tests/common/TempFolder.h"
 #include "tests/foundation/FakeFoundationServices.h"

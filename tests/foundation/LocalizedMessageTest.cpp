@@ -7,8 +7,8 @@
 
 #include "foundation/ClipboardText.h"
 #include "foundation/ModalServices.h"
-#include "platform/codepage.h"
-#include "platform/fs.h"
+#include "platform/Codepage.h"
+#include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
 #include "tests/foundation/FakeModalServices.h"
 #include "tests/foundation/FakeFoundationServices.h"

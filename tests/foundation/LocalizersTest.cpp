@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "platform/codepage.h"
-#include "platform/fs.h"
+#include "platform/Codepage.h"
+#include "platform/Fs.h"
 #include "platform/gdi/Font.h"
 #include "tests/common/TempFolder.h"
 #include "tests/foundation/FakeFoundationServices.h"

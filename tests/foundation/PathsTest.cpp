@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QScreen>
 
 #include "foundation/Folders.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "platform/gdi/Font.h"
 #include "tests/common/TempFolder.h"
 #include "tests/foundation/FakeScreenServices.h"

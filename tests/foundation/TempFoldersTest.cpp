@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "foundation/Folders.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/MemoryBlock.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
 
 namespace imagetest {

@@ -10,8 +10,8 @@
 #include "foundation/MemoryBlock.h"
 #include "foundation/Paths.h"
 #include "foundation/TempFolders.h"
-#include "platform/archive.h"
-#include "platform/fs.h"
+#include "platform/Archive.h"
+#include "platform/Fs.h"
 #include "tests/imaging/ImageFileTestSupport.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "ImageProcessing/ImageFile.h"
 #include "ImageProcessing/LargeImage.h"
 #include "foundation/MemoryBlock.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "layout/LineItem.h"
 #include "layout/MacroStringItem.h"
 #include "layout/StringItem.h"
-#include "platform/archive.h"
+#include "platform/Archive.h"
 #include "tests/layout/LayoutTestSupport.h"
 
 using layouttest::At;

@@ -11,7 +11,7 @@
 #include "foundation/TempFolders.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "tests/layout/PictureTestSupport.h"
 
 using picturetest::FileBytes;

@@ -9,7 +9,7 @@
 #include "foundation/TempFolders.h"
 #include "layout/LayoutManager.h"
 #include "layout/MacroStringItem.h"
-#include "platform/archive.h"
+#include "platform/Archive.h"
 #include "tests/foundation/FakeFoundationServices.h"
 #include "tests/layout/FakeLayoutServices.h"
 #include "tests/layout/LayoutTestSupport.h"

@@ -10,7 +10,7 @@
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LineItem.h"
 #include "layout/StringItem.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
 
 namespace itemfields {

@@ -7,7 +7,7 @@
 
 #include "foundation/Localizers.h"
 #include "layout/ItemMenus.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "tests/foundation/FakeFoundationServices.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "layout/LayoutItem.h"
 #include "layout/LineItem.h"
 #include "layout/MultiLineText.h"
-#include "platform/archive.h"
+#include "platform/Archive.h"
 
 namespace {
 

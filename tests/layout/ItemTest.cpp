@@ -6,7 +6,7 @@
 #include "layout/LayoutItem.h"
 #include "layout/LayoutManager.h"
 #include "layout/LineItem.h"
-#include "platform/archive.h"
+#include "platform/Archive.h"
 #include "tests/layout/LayoutTestSupport.h"
 
 using layouttest::At;

@@ -17,8 +17,8 @@
 #include "layout/LineItem.h"
 #include "layout/MacroStringItem.h"
 #include "layout/StringItem.h"
-#include "platform/archive.h"
-#include "platform/fs.h"
+#include "platform/Archive.h"
+#include "platform/Fs.h"
 #include "tests/layout/ItemFieldsMatch.h"
 #include "tests/layout/PictureTestSupport.h"
 

@@ -8,7 +8,7 @@
 #include "layout/LayoutManager.h"
 #include "layout/LineItem.h"
 #include "layout/StringItem.h"
-#include "platform/geometry.h"
+#include "platform/Geometry.h"
 #include "tests/layout/FakeLayoutServices.h"
 #include "tests/layout/LayoutTestSupport.h"
 

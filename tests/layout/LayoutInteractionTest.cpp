@@ -13,7 +13,7 @@
 #include "layout/ChangeRectUndoInfo.h"
 #include "layout/ItemMenus.h"
 #include "layout/LayoutMessages.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "tests/foundation/FakeFoundationServices.h"
 #include "tests/layout/PageTestSupport.h"
 

@@ -18,7 +18,7 @@
 #include "layout/LineItem.h"
 #include "layout/MacroStringItem.h"
 #include "layout/StringItem.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
 #include "tests/layout/FakeLayoutServices.h"
 #include "tests/layout/PictureTestSupport.h"

@@ -15,7 +15,7 @@
 #include "layout/LineItem.h"
 #include "layout/MacroStringItem.h"
 #include "layout/StringItem.h"
-#include "platform/clipboard_format.h"
+#include "platform/ClipboardFormat.h"
 #include "platform/gdi/Font.h"
 #include "tests/layout/FakeLayoutServices.h"
 

@@ -13,7 +13,7 @@
 #include "layout/LineItem.h"
 #include "layout/MacroStringItem.h"
 #include "layout/StringItem.h"
-#include "platform/geometry.h"
+#include "platform/Geometry.h"
 #include "tests/layout/FakeLayoutServices.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "layout/LayoutManager.h"
 #include "layout/LineItem.h"
 #include "layout/StringItem.h"
-#include "platform/geometry.h"
+#include "platform/Geometry.h"
 #include "tests/layout/FakeLayoutServices.h"
 
 namespace {

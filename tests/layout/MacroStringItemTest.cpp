@@ -3,7 +3,7 @@
 
 #include "layout/InsertImageFrameItem.h"
 #include "layout/MacroStringItem.h"
-#include "platform/archive.h"
+#include "platform/Archive.h"
 #include "tests/layout/FakeLayoutServices.h"
 #include "tests/layout/LayoutTestSupport.h"
 

@@ -15,7 +15,7 @@
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/SamplePictures.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
 
 extern "C" char** environ;

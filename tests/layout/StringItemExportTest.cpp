@@ -10,7 +10,7 @@
 #include "ImageProcessing/ImageFile.h"
 #include "foundation/MemoryBlock.h"
 #include "layout/StringItem.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
 
 namespace {

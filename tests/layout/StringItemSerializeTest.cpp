@@ -9,7 +9,7 @@
 #include "layout/LogFontRecord.h"
 #include "layout/MultiLineText.h"
 #include "layout/StringItem.h"
-#include "platform/archive.h"
+#include "platform/Archive.h"
 
 namespace {
 

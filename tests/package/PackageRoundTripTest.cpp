@@ -8,7 +8,7 @@
 #include "package/PZUFPackage.h"
 #include "package/PZUFPackageInfo.h"
 #include "package/ResultCodes.h"
-#include "platform/codepage.h"
+#include "platform/Codepage.h"
 #include "tests/package/PackageTestHelpers.h"
 
 namespace {

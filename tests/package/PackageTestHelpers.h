@@ -4,7 +4,7 @@
 #include <string>
 
 #include "package/PathBuffer.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
 
 namespace pkgtest {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/archive.h"
+#include "platform/Archive.h"
 
 namespace {
 

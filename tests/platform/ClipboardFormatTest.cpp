@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/clipboard_format.h"
+#include "platform/ClipboardFormat.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/codepage.h"
+#include "platform/Codepage.h"
 
 #include <gtest/gtest.h>
 

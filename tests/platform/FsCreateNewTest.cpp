@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/fs.h"
-#include "platform/fs_stream.h"
+#include "platform/Fs.h"
+#include "platform/FsStream.h"
 #include "tests/common/TempFolder.h"
 
 namespace {

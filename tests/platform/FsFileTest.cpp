@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/fs.h"
-#include "platform/fs_find.h"
+#include "platform/Fs.h"
+#include "platform/FsFind.h"
 #include "tests/common/TempFolder.h"
 
 namespace {

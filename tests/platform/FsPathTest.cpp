@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "platform/AsciiCase.h"
-#include "platform/fs.h"
-#include "platform/fs_find.h"
+#include "platform/Fs.h"
+#include "platform/FsFind.h"
 #include "tests/common/TempFolder.h"
 
 namespace {

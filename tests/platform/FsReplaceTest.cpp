@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "tests/common/ChildProcess.h"
 #include "tests/common/TempFolder.h"
 

@@ -1,11 +1,11 @@
-#include "platform/fs_stream.h"
+#include "platform/FsStream.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
 
 TEST(FsStream, WritesAndReadsInPieces) {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "platform/FsSystem.h"
 #include "tests/common/ChildProcess.h"
 #include "tests/common/TempFolder.h"

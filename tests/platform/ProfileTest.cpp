@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/codepage.h"
-#include "platform/fs.h"
+#include "platform/Codepage.h"
+#include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
 
 using profile::ProfileText;

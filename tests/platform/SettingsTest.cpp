@@ -4,7 +4,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
 
 TEST(Settings, UserValuesRoundTripIntoTheConfigFolder) {

@@ -1,5 +1,5 @@
 // Nothing outside platform/fs opens a file by name: every read of an outside file goes through
-// the read policy of platform/fs.h. The scan reads the sources of every module with comments
+// the read policy of platform/Fs.h. The scan reads the sources of every module with comments
 // and string literals taken out.
 #include <gtest/gtest.h>
 
@@ -93,7 +93,7 @@ TEST(SourceOpenScan, TheScanSeesNamedOpensAndNothingElse) {
             std::vector<std::string>{"4: b = open(z);"});
 }
 
-// The gate's own files: platform/fs.h and the files of the platform layer named after it.
+// The gate's own files: platform/Fs.h and the files of the platform layer named after it.
 bool IsFsGate(const std::string& relative) {
   const std::string prefix = "platform/";
   return relative.compare(0, prefix.size(), prefix) == 0 && relative.size() > prefix.size() + 2 &&
@@ -104,8 +104,8 @@ bool IsFsGate(const std::string& relative) {
 }
 
 TEST(SourceOpenScan, TheGateIsPlatformFsAndItsPartsOnly) {
-  EXPECT_TRUE(IsFsGate("platform/fs.h"));
-  EXPECT_TRUE(IsFsGate("platform/fs_find.cpp"));
+  EXPECT_TRUE(IsFsGate("platform/Fs.h"));
+  EXPECT_TRUE(IsFsGate("platform/FsFind.cpp"));
   EXPECT_TRUE(IsFsGate("platform/FsOpen.cpp"));
   EXPECT_FALSE(IsFsGate("platform/Fsck.cpp"));
   EXPECT_FALSE(IsFsGate("platform/Profile.cpp"));

@@ -113,7 +113,7 @@ TEST(IncludeOrderScan, TheScanSeesUpwardIncludesAndWidgetsAndNothingElse) {
   } cases[] = {
       {"foundation includes layout", "foundation/Text.cpp", "#include \"layout/Item.h\"", true},
       {"platform includes gdi", "platform/fs_open.cpp", "#include \"platform/gdi/Font.h\"", true},
-      {"gdi includes platform", "platform/gdi/Font.cpp", "#include \"platform/types.h\"", false},
+      {"gdi includes platform", "platform/gdi/Font.cpp", "#include \"platform/Types.h\"", false},
       {"the localization reader is foundation", "foundation/Localizers.cpp",
        "#include \"Script/LocalizeScript.h\"", false},
       {"the localization reader includes the script module", "Script/LocalizeScript.cpp",

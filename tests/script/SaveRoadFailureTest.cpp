@@ -25,7 +25,7 @@
 #include "Script/UDLScript.h"
 #include "foundation/Folders.h"
 #include "foundation/MemoryBlock.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "platform/Profile.h"
 #include "tests/common/ChildProcess.h"
 #include "tests/common/TempFolder.h"

@@ -8,7 +8,7 @@
 
 #include "Script/Script.h"
 #include "Script/UDLScript.h"
-#include "platform/codepage.h"
+#include "platform/Codepage.h"
 #include "tests/script/ScriptTestUtil.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "Script/Script.h"
 #include "Script/UDLScript.h"
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "tests/common/NamedPipe.h"
 #include "tests/common/TempFolder.h"
 

@@ -3,7 +3,7 @@
 // program's Windows path form.
 #include <string>
 
-#include "platform/fs.h"
+#include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
 
 namespace scripttest {

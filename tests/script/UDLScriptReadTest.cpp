@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Script/UDLScript.h"
-#include "platform/codepage.h"
+#include "platform/Codepage.h"
 #include "tests/script/ScriptTestUtil.h"
 
 using scripttest::WinPath;

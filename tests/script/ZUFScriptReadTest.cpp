@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Script/ZUFScript.h"
-#include "platform/codepage.h"
+#include "platform/Codepage.h"
 #include "tests/script/ScriptTestUtil.h"
 #include "tests/script/ZUFScriptTestUtil.h"
 

@@ -36,7 +36,7 @@ inline std::string Content(const std::string& tag, std::size_t n = 300) {
   return tag + ":" + s;
 }
 
-struct LayoutSpec {
+struct LayoutPlan {
   std::string thumbnail;              // "HdThumbnail" value, empty for none
   std::string sound;                  // "HdSound" value
   std::vector<std::string> pictures;  // fixed pictures, in script order
@@ -44,7 +44,7 @@ struct LayoutSpec {
 };
 
 // A revision-2 layout script as the program writes it (UTF-8 here, CP932 on disk).
-inline std::string LayoutText(const LayoutSpec& spec) {
+inline std::string LayoutText(const LayoutPlan& spec) {
   std::string extra;
   if (!spec.thumbnail.empty()) extra += "HdThumbnail=\"" + spec.thumbnail + "\"\r\n";
   if (!spec.sound.empty()) extra += "HdSound=\"" + spec.sound + "\"\r\n";
@@ -62,7 +62,7 @@ inline std::string LayoutText(const LayoutSpec& spec) {
   return text;
 }
 
-inline void PutLayout(const std::string& relative, const LayoutSpec& spec) {
+inline void PutLayout(const std::string& relative, const LayoutPlan& spec) {
   sdktest::WriteScript(relative, LayoutText(spec));
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "package/PathBuffer.h"
-#include "platform/codepage.h"
-#include "platform/fs.h"
+#include "platform/Codepage.h"
+#include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
 
 namespace sdktest {

@@ -1,9 +1,9 @@
-#include "platform/archive.h"
+#include "platform/Archive.h"
 
 #include <cstring>
 #include <utility>
 
-#include "platform/codepage.h"
+#include "platform/Codepage.h"
 
 CArchive::CArchive() : m_mode(store) {}
 

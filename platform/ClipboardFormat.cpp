@@ -1,9 +1,9 @@
-#include "platform/clipboard_format.h"
+#include "platform/ClipboardFormat.h"
 
 #include <mutex>
 #include <vector>
 
-#include "platform/fs.h"
+#include "platform/Fs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/object.h"
+#include "platform/Object.h"
 
 const CRuntimeClass CObject::classCObject = {
     "CObject", 0xFFFF, nullptr, [](const CObject* object) { return object != nullptr; }};

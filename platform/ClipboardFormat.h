@@ -4,7 +4,7 @@
 // clipboard layer carries the name with the data, so the id stays inside the process.
 #include <string>
 
-#include "platform/types.h"
+#include "platform/Types.h"
 
 // The name's id; 0 for an empty name or when the table is full.
 UINT RegisterClipboardFormat(const std::string& name);

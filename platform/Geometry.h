@@ -1,6 +1,6 @@
 #pragma once
 // Rectangle rules of the drawing platform: right and bottom edges are exclusive.
-#include "platform/types.h"
+#include "platform/Types.h"
 
 BOOL SetRect(RECT* r, LONG left, LONG top, LONG right, LONG bottom);
 BOOL SetRectEmpty(RECT* r);

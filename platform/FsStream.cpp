@@ -1,4 +1,4 @@
-#include "platform/fs_stream.h"
+#include "platform/FsStream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // The root of classes that answer kind tests at run time. Each such class carries a record with
 // its name, its base's record and its schema; the kind test itself is a dynamic_cast, so a class
 // without a record of its own (it inherits its base's) still tests as exactly what it is.
-#include "platform/types.h"
+#include "platform/Types.h"
 
 class CObject;
 
