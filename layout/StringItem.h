@@ -103,6 +103,15 @@ class CStringItem : public CLayoutItem {
   // start. Both (0, 0) without a shadow or for a direction outside 0..3.
   void CalcShadowDisplacement(POINT* shadow, POINT* textShift) const;
 
+  // One drawing of the lines at print size: the shadow first when there is one, then the text.
+  struct TextPass {
+    COLORREF colour;
+    POINT offset;
+    UINT clip;
+  };
+  // Fills passes (room for two) in drawing order; answers how many.
+  int GetTextPasses(TextPass passes[2]) const;
+
  protected:
   struct StringFields {
     LayoutItemFields layout;

@@ -47,22 +47,8 @@ BOOL CStringItem::ExportImage(const std::string& path) {
 
   HFONT measure = CreateScaledFont(s1, FALSE);
   HFONT render = CreateScaledFont(s1, TRUE);
-  POINT shadow, shift;
-  CalcShadowDisplacement(&shadow, &shift);
-  struct Pass {
-    COLORREF colour;
-    POINT offset;
-    UINT clip;
-  };
-  Pass passes[2];
-  int passCount = 0;
-  if (HasShadow()) {
-    // The shadow may reach beyond its drawing rectangle; only the canvas bounds it.
-    passes[passCount++] = {GetShadowColor(), POINT{shadow.x + shift.x, shadow.y + shift.y}, DT_NOCLIP};
-    passes[passCount++] = {GetTextColor(), shift, 0};
-  } else {
-    passes[passCount++] = {GetTextColor(), POINT{}, 0};
-  }
+  TextPass passes[2];
+  const int passCount = GetTextPasses(passes);
 
   const int lines = CountLines(m_text);
   const int direction = GetDirection();
@@ -95,4 +81,17 @@ BOOL CStringItem::ExportImage(const std::string& path) {
     return FALSE;
   return canvas.SaveEFF(path, nullptr, nullptr, kExportSampling, kExportQuality) == IMG_OK ? TRUE
                                                                                           : FALSE;
+}
+
+int CStringItem::GetTextPasses(TextPass passes[2]) const {
+  POINT shadow, shift;
+  CalcShadowDisplacement(&shadow, &shift);
+  if (!HasShadow()) {
+    passes[0] = {GetTextColor(), POINT{}, 0};
+    return 1;
+  }
+  // The shadow may reach beyond its drawing rectangle; only the canvas bounds it.
+  passes[0] = {GetShadowColor(), POINT{shadow.x + shift.x, shadow.y + shift.y}, DT_NOCLIP};
+  passes[1] = {GetTextColor(), shift, 0};
+  return 2;
 }

@@ -45,21 +45,8 @@ BOOL CStringItem::DrawPreview(CLargeImage* canvas, const RECT& r) {
   mask->SetBkMode(TRANSPARENT);
   mask->SetTextColor(kOpaque);
 
-  POINT shadow, shift;
-  CalcShadowDisplacement(&shadow, &shift);
-  struct Pass {
-    COLORREF colour;
-    POINT offset;
-    UINT clip;
-  };
-  Pass passes[2];
-  int passCount = 0;
-  if (HasShadow()) {
-    passes[passCount++] = {GetShadowColor(), POINT{shadow.x + shift.x, shadow.y + shift.y}, DT_NOCLIP};
-    passes[passCount++] = {GetTextColor(), shift, 0};
-  } else {
-    passes[passCount++] = {GetTextColor(), POINT{}, 0};
-  }
+  TextPass passes[2];
+  const int passCount = GetTextPasses(passes);
   const int lines = CountLines(m_text);
   const int direction = GetDirection();
   for (int p = 0; p < passCount; ++p) {
