@@ -41,34 +41,11 @@ class TrackerLoopFilter : public QObject {
         return true;
       }
       case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonDblClick: {
-        auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::RightButton) {
-          m_core->OnCancel();
-          End();
-          return true;
-        }
-        return false;
-      }
-      case QEvent::KeyPress: {
-        auto* ke = static_cast<QKeyEvent*>(event);
-        if (ke->key() == Qt::Key_Escape) {
-          m_core->OnCancel();
-          End();
-          return true;
-        }
-        return false;
-      }
-      case QEvent::ShortcutOverride: {
-        // Esc must reach the loop, not a dialog's shortcut.
-        auto* ke = static_cast<QKeyEvent*>(event);
-        if (ke->key() == Qt::Key_Escape) {
-          m_core->OnCancel();
-          End();
-          return true;
-        }
-        return false;
-      }
+      case QEvent::MouseButtonDblClick:
+        return static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && Cancel();
+      case QEvent::KeyPress:
+      case QEvent::ShortcutOverride:  // Esc must reach the loop, not a dialog's shortcut.
+        return static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && Cancel();
       default:
         return false;
     }
@@ -81,6 +58,13 @@ class TrackerLoopFilter : public QObject {
   bool Ended() const { return m_ended; }
 
  private:
+  // Esc or the right button: the core restores the rectangle and the drag ends, the event eaten.
+  bool Cancel() {
+    m_core->OnCancel();
+    End();
+    return true;
+  }
+
   CTrackerCore* m_core;
   QPointer<QWidget> m_widget;
   QEventLoop* m_loop;
