@@ -18,16 +18,16 @@ namespace {
 // While a rectangle is created or an item resized, Shift changes the shape at once: the view
 // gets the pointer again with the present keys.
 void ResendPointer() {
-  LayoutEditServices* ui = GetLayoutEditServices();
+  LayoutServices* services = GetLayoutServices();
   Window* view = GetLayoutActiveView();
-  if (!ui || !view) return;
+  if (!services || !view) return;
   POINT client;
-  if (!ui->GetViewCursorPos(&client)) return;
+  if (!services->GetViewCursorPos(&client)) return;
   UINT flags = 0;
-  if (ui->IsKeyDown(VK_LBUTTON)) flags |= MK_LBUTTON;
-  if (ui->IsKeyDown(VK_RBUTTON)) flags |= MK_RBUTTON;
-  if (ui->IsKeyDown(VK_SHIFT)) flags |= MK_SHIFT;
-  if (ui->IsKeyDown(VK_CONTROL)) flags |= MK_CONTROL;
+  if (services->IsKeyDown(VK_LBUTTON)) flags |= MK_LBUTTON;
+  if (services->IsKeyDown(VK_RBUTTON)) flags |= MK_RBUTTON;
+  if (services->IsKeyDown(VK_SHIFT)) flags |= MK_SHIFT;
+  if (services->IsKeyDown(VK_CONTROL)) flags |= MK_CONTROL;
   const LPARAM lParam = static_cast<LPARAM>((static_cast<UINT>(client.y) & 0xFFFFu) << 16 |
                                             (static_cast<UINT>(client.x) & 0xFFFFu));
   view->SendMessage(WM_MOUSEMOVE, flags, lParam);
@@ -36,14 +36,14 @@ void ResendPointer() {
 }  // namespace
 
 void CLayoutManager::OnKeyDown(UINT key, UINT, UINT) {
-  LayoutEditServices* ui = GetLayoutEditServices();
+  LayoutServices* services = GetLayoutServices();
   if (m_bDragging) {
     if (key == static_cast<UINT>(VK_SHIFT) &&
         ((m_pCreateTracker && m_pCreateTracker->GetHandle() == 1) || m_nDragMode == kDragResize))
       ResendPointer();
     return;
   }
-  if (ui && (ui->IsKeyDown(VK_SHIFT) || ui->IsKeyDown(VK_CONTROL))) return;
+  if (services && (services->IsKeyDown(VK_SHIFT) || services->IsKeyDown(VK_CONTROL))) return;
 
   const BOOL dsc = IsDSCDocument();
   const int selected = CountItems(1, -1, nullptr);

@@ -31,8 +31,8 @@ std::unique_ptr<Menu> LoadLocalizedMenu(int menuId) {
 }
 
 UINT Track(Menu* popup, int x, int y) {
-  LayoutEditServices* ui = GetLayoutEditServices();
-  return ui && popup ? ui->TrackViewPopupMenu(popup, x, y) : 0;
+  LayoutServices* services = GetLayoutServices();
+  return services && popup ? services->TrackViewPopupMenu(popup, x, y) : 0;
 }
 
 }  // namespace
@@ -150,7 +150,6 @@ int CLayoutManager::OnContextMenu(Window* window, int x, int y) {
   std::unique_ptr<Menu> bar = LoadLocalizedMenu(kMenuPage);
   Menu* m = bar ? bar->GetSubMenu(0) : nullptr;
   if (!m) return 0;
-  LayoutEditServices* ui = GetLayoutEditServices();
   const BOOL dsc = IsDSCDocument();
   if (!m_pUndoInfo) Grey(m, kCmdUndo, MF_BYCOMMAND);
   LayoutClipboard* clipboard = GetLayoutClipboard();
@@ -159,8 +158,8 @@ int CLayoutManager::OnContextMenu(Window* window, int x, int y) {
   if (m_itemList.empty()) Grey(m, kPagePosSelectAll, MF_BYPOSITION);
   if (GetZoom() >= 1.0f) Grey(m, kCmdZoomIn, MF_BYCOMMAND);
   if (GetZoom() <= kLeastZoom) Grey(m, kCmdZoomOut, MF_BYCOMMAND);
-  Check(m, kCmdFitWidth, ui && ui->IsViewFitWidth());
-  Check(m, kCmdFitPage, ui && ui->IsViewFitPage());
+  Check(m, kCmdFitWidth, services && services->IsViewFitWidth());
+  Check(m, kCmdFitPage, services && services->IsViewFitPage());
   if (dsc) {
     const int mode = services ? services->GetPrintAreaMode() : 0;
     if (mode >= 0 && mode <= 9) Check(m, kCmdPrintAreaFirst + static_cast<UINT>(mode), true);

@@ -33,15 +33,15 @@ bool IsFrame(const CLayoutItem* item) {
 void ShowMessage(int textId) { ShowLayoutMessage(textId, MB_ICONHAND); }
 
 void Capture() {
-  if (LayoutEditServices* ui = GetLayoutEditServices()) ui->SetViewCapture();
+  if (LayoutServices* services = GetLayoutServices()) services->SetViewCapture();
 }
 
 void Repaint() {
-  if (LayoutEditServices* ui = GetLayoutEditServices()) ui->RepaintView();
+  if (LayoutServices* services = GetLayoutServices()) services->RepaintView();
 }
 
 void ShowCursor(HCURSOR cursor) {
-  if (LayoutEditServices* ui = GetLayoutEditServices()) ui->SetViewCursor(cursor);
+  if (LayoutServices* services = GetLayoutServices()) services->SetViewCursor(cursor);
 }
 
 RECT Span(POINT a, POINT b) {
@@ -374,7 +374,7 @@ BOOL CLayoutManager::AddNewItem(CLayoutItem* item) {
   std::unique_ptr<CAddUndoInfo> record(new (std::nothrow) CAddUndoInfo);
   if (record) record->m_items.push_back(item);
   SetUndoInfo(std::move(record));
-  if (LayoutEditServices* ui = GetLayoutEditServices()) ui->SetToolBoxTool(kToolSelect);
+  if (LayoutServices* services = GetLayoutServices()) services->SetToolBoxTool(kToolSelect);
   return TRUE;
 }
 

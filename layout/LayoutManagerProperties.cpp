@@ -122,8 +122,8 @@ BOOL CLayoutManager::EditString(CStringItem* item) {
   fields.m_crBackground = item->GetBackColor();
   fields.m_bBackground = item->HasBackground();
   fields.m_bVertical = item->IsVerticalWriting();
-  LayoutEditServices* ui = GetLayoutEditServices();
-  if (!ui || ui->RunStringFontDialog(&fields) != IDOK) return FALSE;
+  LayoutServices* services = GetLayoutServices();
+  if (!services || services->RunStringFontDialog(&fields) != IDOK) return FALSE;
 
   item->m_name = fields.m_strText;
   item->SetText(fields.m_strText);
@@ -160,8 +160,8 @@ BOOL CLayoutManager::EditTransparency(CBackgroundImageFrameItem* item) {
   }
   if (!item) return FALSE;
   std::unique_ptr<CChangeImageFrameUndoInfo> record = own ? MakePictureRecord(item) : nullptr;
-  LayoutEditServices* ui = GetLayoutEditServices();
-  if (!ui || ui->RunPictureTransparencyDialog(item) != IDOK) return FALSE;
+  LayoutServices* services = GetLayoutServices();
+  if (!services || services->RunPictureTransparencyDialog(item) != IDOK) return FALSE;
   if (own) {
     SetUndoInfo(std::move(record));
     SendLayoutChanged(kLayoutStateChanged);
@@ -178,11 +178,10 @@ BOOL CLayoutManager::ApplyImage(CImageFrameItem* item) {
   if (!background && !dynamic_cast<CInsertImageFrameItem*>(item)) return FALSE;
   std::unique_ptr<CChangeImageFrameUndoInfo> record = own ? MakePictureRecord(item) : nullptr;
 
-  LayoutEditServices* ui = GetLayoutEditServices();
+  LayoutServices* services = GetLayoutServices();
   std::string path;
-  if (!ui || ui->RunSelectImageDialog(background ? kSelectImageForBackground : kSelectImageForFrame,
-                                      &path) != IDOK)
-    return FALSE;
+  const int kind = background ? kSelectImageForBackground : kSelectImageForFrame;
+  if (!services || services->RunSelectImageDialog(kind, &path) != IDOK) return FALSE;
   switch (item->LoadImageFile(path)) {
     case CImageFrameItem::kLoadTooLarge: ShowMessage(146); return FALSE;
     case CImageFrameItem::kLoadTooSmall: ShowMessage(147); return FALSE;
@@ -213,8 +212,8 @@ BOOL CLayoutManager::EditImageRange(CInsertImageFrameItem* item) {
   if (!item) return FALSE;
   std::unique_ptr<CChangeInsertImageFrameUndoInfo> record;
   if (own && (record = Make<CChangeInsertImageFrameUndoInfo>())) record->AddItem(item);
-  LayoutEditServices* ui = GetLayoutEditServices();
-  if (!ui || ui->RunPictureRangeDialog(item) != IDOK) return FALSE;
+  LayoutServices* services = GetLayoutServices();
+  if (!services || services->RunPictureRangeDialog(item) != IDOK) return FALSE;
   if (own) {
     SetUndoInfo(std::move(record));
     SendLayoutChanged(kLayoutStateChanged);
@@ -245,8 +244,8 @@ BOOL CLayoutManager::EditImageInfo(CInsertImageFrameItem* frame) {
   fields.m_strFontName = frame->GetFontName();
   fields.m_nFontSize = frame->GetFontSize();
   fields.m_crFont = frame->GetFontColor();
-  LayoutEditServices* ui = GetLayoutEditServices();
-  if (!ui || ui->RunSetImageInfoDialog(&fields) != IDOK) return FALSE;
+  LayoutServices* services = GetLayoutServices();
+  if (!services || services->RunSetImageInfoDialog(&fields) != IDOK) return FALSE;
 
   ClearUndoInfo();
   std::unique_ptr<CChangeMacroStringUndoInfo> record = Make<CChangeMacroStringUndoInfo>();
@@ -356,12 +355,12 @@ BOOL CLayoutManager::EditImageInfo(CInsertImageFrameItem* frame) {
 
 void CLayoutManager::EditItemProperties(CLayoutItem* item) {
   if (!item) return;
-  LayoutEditServices* ui = GetLayoutEditServices();
+  LayoutServices* services = GetLayoutServices();
   std::unique_ptr<CUndoInfo> record;
   BOOL done = FALSE;
   if (auto* line = dynamic_cast<CLineItem*>(item)) {
     COLORREF colour = line->GetColor();
-    if (!ui || !ui->ChooseColor(line->GetColor(), &colour)) return;
+    if (!services || !services->ChooseColor(line->GetColor(), &colour)) return;
     auto lineRecord = Make<CChangeLineUndoInfo>();
     if (lineRecord) lineRecord->AddItem(line);
     record = std::move(lineRecord);

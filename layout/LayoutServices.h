@@ -1,7 +1,8 @@
 #pragma once
-// What the layout model asks of the application shell about the active document. The shell
-// installs its implementation at start-up; tests install a recording fake. Without services,
-// or without an active document, the model behaves as for an ordinary (not camera) document.
+// What the layout model asks of the application shell: the active document, its view, the tool
+// box, the dialogs and the picture editors. The shell installs its implementation at start-up;
+// tests install a recording fake. Without services, or without an active document, the model
+// behaves as for an ordinary (not camera) document.
 #include <cstdint>
 #include <string>
 
@@ -37,65 +38,7 @@ static_assert(sizeof(PrintAreaEntry) == 14 * 4);
 constexpr LONG kDSCPageWidth = 703;
 constexpr LONG kDSCPageHeight = 1023;
 
-class LayoutServices {
- public:
-  virtual ~LayoutServices() = default;
-
-  // The active document is a camera (DSC) frame set; FALSE without a document.
-  virtual BOOL IsDSCFrame() = 0;
-  // The active document's print-area mode 0..9 (0 the whole page, 1 the area common to all
-  // papers, 2..9 one paper's print area); 0 without a document.
-  virtual int GetPrintAreaMode() = 0;
-  // In modes 2..9 copies the current mode's entry into out and answers TRUE; else FALSE.
-  virtual BOOL GetCurrentPrintAreaEntry(PrintAreaEntry* out) = 0;
-  // The rectangle a print-area mode shows, in page dots of the current orientation (turned for
-  // a landscape layout); FALSE for a null out or a mode outside 0..9.
-  virtual BOOL GetPrintAreaRect(int mode, RECT* out) = 0;
-  // The active document's layout manager (not owned); null without a document.
-  virtual CLayoutManager* GetLayoutManager() = 0;
-  // The application has a main window whose device context text can be measured on; FALSE
-  // when running without one (headless).
-  virtual BOOL HasMainWindow() = 0;
-
-  // The active view (not owned), to which the page sends WM_LAYOUT_CHANGED; null without a
-  // main window or without a view.
-  virtual Window* GetActiveView() = 0;
-  // The view keeps two images of its client area's size: the back image, into which it has the
-  // page drawn, and the screen image, copied from the back image after each rendering and
-  // painted to the window. Drag feedback is drawn into the screen image, so that it shows at
-  // the next paint without a new rendering; the next rendering covers it. Null without a view.
-  virtual CImage* GetViewScreenImage() = 0;
-  // The view's scroll position in pixels; (0, 0) without a view.
-  virtual POINT GetViewScrollPosition() = 0;
-  // The tool box's item list: makes item (null allowed) its current item. FALSE without a
-  // main frame.
-  virtual BOOL SetItemListCurrentItem(CLayoutItem* item) = 0;
-  // The first listed item that reports itself selected (null when none) into out. FALSE
-  // without a main frame.
-  virtual BOOL GetItemListFirstSelectedItem(CLayoutItem** out) = 0;
-
-  // The bytes of the saved frame at path as the active document counts them (the file, the
-  // companion files of its format and its companion folder); 0 without a document.
-  virtual std::uint64_t GetSavedFileSize(const std::string& path) = 0;
-  // The view's message box: localized text textId under the program's caption with the box
-  // flags (the layout's refusals pass MB_ICONHAND), over the main window. Nothing comes back.
-  virtual void ShowLocalizedMessage(int textId, UINT boxFlags) = 0;
-};
-
-// The process-wide services (not owned); null removes them.
-void SetLayoutServices(LayoutServices* services);
-LayoutServices* GetLayoutServices();
-
-// The installed services' answer; FALSE without services.
-BOOL IsDSCDocument();
-// The installed services' layout manager; null without services or document.
-CLayoutManager* GetActiveLayoutManager();
-// The installed services' answer; FALSE without services.
-BOOL HasLayoutMainWindow();
-// The installed services' active view; null without services, main window or view.
-Window* GetLayoutActiveView();
-
-// ---- what the item commands and the mouse and keyboard handling ask of the shell ----------
+// ---- what the item commands and the mouse and keyboard handling pass and read ------------
 // (Their messages go through ShowLayoutMessage, the clipboard through LayoutClipboard.)
 // Font dialog flags the string command passes.
 constexpr DWORD CF_SCREENFONTS = 0x00000001;
@@ -155,11 +98,41 @@ constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
 constexpr int VK_DELETE = 0x2E;
 
-class LayoutEditServices {
+class LayoutServices {
  public:
-  virtual ~LayoutEditServices() = default;
+  virtual ~LayoutServices() = default;
 
-  // ---- the active view ------------------------------------------------------------------
+  // ---- the active document ----------------------------------------------------------------
+  // The active document is a camera (DSC) frame set; FALSE without a document.
+  virtual BOOL IsDSCFrame() = 0;
+  // The active document's print-area mode 0..9 (0 the whole page, 1 the area common to all
+  // papers, 2..9 one paper's print area); 0 without a document.
+  virtual int GetPrintAreaMode() = 0;
+  // In modes 2..9 copies the current mode's entry into out and answers TRUE; else FALSE.
+  virtual BOOL GetCurrentPrintAreaEntry(PrintAreaEntry* out) = 0;
+  // The rectangle a print-area mode shows, in page dots of the current orientation (turned for
+  // a landscape layout); FALSE for a null out or a mode outside 0..9.
+  virtual BOOL GetPrintAreaRect(int mode, RECT* out) = 0;
+  // The active document's layout manager (not owned); null without a document.
+  virtual CLayoutManager* GetLayoutManager() = 0;
+  // The bytes of the saved frame at path as the active document counts them (the file, the
+  // companion files of its format and its companion folder); 0 without a document.
+  virtual std::uint64_t GetSavedFileSize(const std::string& path) = 0;
+  // The application has a main window whose device context text can be measured on; FALSE
+  // when running without one (headless).
+  virtual BOOL HasMainWindow() = 0;
+
+  // ---- the active view --------------------------------------------------------------------
+  // The active view (not owned), to which the page sends WM_LAYOUT_CHANGED; null without a
+  // main window or without a view.
+  virtual Window* GetActiveView() = 0;
+  // The view keeps two images of its client area's size: the back image, into which it has the
+  // page drawn, and the screen image, copied from the back image after each rendering and
+  // painted to the window. Drag feedback is drawn into the screen image, so that it shows at
+  // the next paint without a new rendering; the next rendering covers it. Null without a view.
+  virtual CImage* GetViewScreenImage() = 0;
+  // The view's scroll position in pixels; (0, 0) without a view.
+  virtual POINT GetViewScrollPosition() = 0;
   // Captures the mouse for the view (the view releases it when the left button goes up).
   virtual void SetViewCapture() = 0;
   // Repaints the view at once: invalidate without erasing, then update.
@@ -176,26 +149,48 @@ class LayoutEditServices {
   // Shows menu as a popup at the screen point, tracked with the right button; the chosen
   // command goes to the view. The command id, 0 when nothing was chosen.
   virtual UINT TrackViewPopupMenu(Menu* menu, int x, int y) = 0;
+
+  // ---- the tool box -----------------------------------------------------------------------
+  // The tool box's item list: makes item (null allowed) its current item. FALSE without a
+  // main frame.
+  virtual BOOL SetItemListCurrentItem(CLayoutItem* item) = 0;
+  // The first listed item that reports itself selected (null when none) into out. FALSE
+  // without a main frame.
+  virtual BOOL GetItemListFirstSelectedItem(CLayoutItem** out) = 0;
   // Presses the tool's button in the tool box (3..7), which sets the active page's tool.
   virtual void SetToolBoxTool(int toolCode) = 0;
 
-  // ---- the dialogs and picture editors, modal; IDOK (1) when the user confirmed ---------
+  // ---- the dialogs, modal; IDOK (1) when the user confirmed -------------------------------
+  // The view's message box: localized text textId under the program's caption with the box
+  // flags (the layout's refusals pass MB_ICONHAND), over the main window. Nothing comes back.
+  virtual void ShowLocalizedMessage(int textId, UINT boxFlags) = 0;
   virtual int RunStringFontDialog(StringFontDialogFields* fields) = 0;
   // kind: kSelectImageForFrame or kSelectImageForBackground; the chosen file's full path.
   virtual int RunSelectImageDialog(int kind, std::string* imagePath) = 0;
   virtual int RunSetImageInfoDialog(ImageInfoDialogFields* fields) = 0;
-  // The picture editors on the item: 3 when it has no valid picture; IDOK after the edited
-  // mask (transparency) or used range (range editor) was written into the item.
-  virtual int RunPictureTransparencyDialog(CLayoutItem* item) = 0;
-  virtual int RunPictureRangeDialog(CLayoutItem* item) = 0;
   // The colour chooser started with initial; TRUE with chosen filled on OK.
   virtual BOOL ChooseColor(COLORREF initial, COLORREF* chosen) = 0;
+
+  // ---- the picture editors, modal -------------------------------------------------------
+  // The editors on the item: 3 when it has no valid picture; IDOK after the edited mask
+  // (transparency) or used range (range editor) was written into the item.
+  virtual int RunPictureTransparencyDialog(CLayoutItem* item) = 0;
+  virtual int RunPictureRangeDialog(CLayoutItem* item) = 0;
 };
 
-// The process-wide edit services (not owned); null removes them. Without them no menu or
-// dialog shows (dialogs answer as cancelled), no key is down and there is no cursor position.
-void SetLayoutEditServices(LayoutEditServices* services);
-LayoutEditServices* GetLayoutEditServices();
-// ---- end of the edit services ---------------------------------------------------------------
+// The process-wide services (not owned); null removes them. Without them the model behaves as
+// for an ordinary document with no view: no menu or dialog shows (dialogs answer as cancelled,
+// messages go to the program's own box), no key is down and there is no cursor position.
+void SetLayoutServices(LayoutServices* services);
+LayoutServices* GetLayoutServices();
+
+// The installed services' answer; FALSE without services.
+BOOL IsDSCDocument();
+// The installed services' layout manager; null without services or document.
+CLayoutManager* GetActiveLayoutManager();
+// The installed services' answer; FALSE without services.
+BOOL HasLayoutMainWindow();
+// The installed services' active view; null without services, main window or view.
+Window* GetLayoutActiveView();
 // The installed services' message box; without services the program's own box.
 void ShowLayoutMessage(int textId, UINT boxFlags);

@@ -9,9 +9,11 @@
 
 #include "tests/foundation/FakeModalServices.h"
 #include "tests/layout/FakeLayoutServices.h"
+#include "tests/layout/MemoryClipboard.h"
 #include "tests/layout/PageInvariants.h"
 #include "tests/layout/PageTestSupport.h"
 
+using pagetest::MemoryClipboard;
 using pagetest::Page;
 using pagetest::TestShell;
 using pagetest::PageIsSound;
@@ -62,6 +64,9 @@ bool Step(Page& page, const std::string& step) {
   if (verb == "all") return m.SelectAll(TRUE);
   if (verb == "none") return m.SelectAll(FALSE);
   if (verb == "delete") return m.DeleteSelection();
+  if (verb == "cut") return m.Cut();
+  if (verb == "copy") return m.Copy();
+  if (verb == "paste") return m.Paste();
   if (verb == "undo") {
     m.Undo();
     return true;
@@ -91,9 +96,10 @@ struct Sequence {
   const char* why;
   void (*build)(Page&);
   const char* steps;
+  // The order the page ends in, front to back; null where soundness is all that is asked.
+  const char* after = nullptr;
 };
 
-// Rows for cut and paste join this table where the clipboard commands are built.
 const Sequence kSequences[] = {
     {"delete a frame with texts, undo three times", TwoFramesWithTexts,
      "sel:F1 delete undo undo undo"},
@@ -116,6 +122,22 @@ const Sequence kSequences[] = {
      "sel:F3 delete undo front back undo undo undo"},
     {"in-front texts: every order command around a deletion", FrameWithTextInFront,
      "all forward backward front back sel:F2 delete undo drop:F1 undo undo"},
+    // Cut deletes as Delete does, so its undo brings the frame back with its texts where they
+    // stood; a paste's undo record is its addition, so undoing it leaves the page as before.
+    {"cut a frame with its date and file-name texts, undo", TwoFramesWithTexts,
+     "sel:F1 cut undo"},
+    {"in-front texts: cut their frame, undo", FrameWithTextInFront, "sel:F3 cut undo"},
+    {"copy and paste a frame, undo the paste", TwoFramesWithTexts, "sel:F1 copy paste undo",
+     "S T1 T2 F1 L T3 F2 F3"},
+    {"copy and paste a frame, undo, undo again", TwoFramesWithTexts,
+     "sel:F1 copy paste undo undo"},
+    {"cut a line, paste it, undo the paste", TwoFramesWithTexts, "sel:L cut paste undo",
+     "S T1 T2 F1 T3 F2 F3"},
+    {"cut, paste, reorder, undo", TwoFramesWithTexts, "sel:F1 cut paste back undo undo"},
+    {"cut two frames, paste them, undo twice", TwoFramesWithTexts,
+     "sel:F1 add:F2 cut paste undo undo"},
+    {"in-front texts: copy everything, paste, reorder, undo", FrameWithTextInFront,
+     "all copy paste front undo undo"},
 };
 
 TEST(EditSequenceTest, PageAndRecordStaySoundThroughEverySequence) {
@@ -123,6 +145,7 @@ TEST(EditSequenceTest, PageAndRecordStaySoundThroughEverySequence) {
     SCOPED_TRACE(s.why);
     TestShell services;
     FakeModalServices modal;
+    MemoryClipboard clipboard;
     Page page;
     s.build(page);
     ASSERT_TRUE(PageIsSound(page.manager));
@@ -133,6 +156,9 @@ TEST(EditSequenceTest, PageAndRecordStaySoundThroughEverySequence) {
       SCOPED_TRACE("step " + std::to_string(++index) + " " + step);
       ASSERT_TRUE(Step(page, step));
       ASSERT_TRUE(PageIsSound(page.manager)) << page.Order();
+    }
+    if (s.after) {
+      EXPECT_EQ(page.Order(), s.after);
     }
   }
 }

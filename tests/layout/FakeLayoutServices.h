@@ -110,54 +110,12 @@ class FakeLayoutServices : public LayoutServices {
     messages.push_back({textId, boxFlags});
   }
 
-  // Answers.
-  BOOL dscFrame = FALSE;
-  int printAreaMode = 0;
-  bool hasEntry = false;
-  PrintAreaEntry entry;
-  bool hasAreaRect = false;
-  RECT areaRect;
-  CLayoutManager* layoutManager = nullptr;
-  BOOL mainWindow = FALSE;
-  Window* view = nullptr;
-  CImage* screenImage = nullptr;
-  POINT scrollPosition;
-  BOOL mainFrame = FALSE;
-  CLayoutItem* firstSelectedItem = nullptr;
-  // What the item list was last given as its current item.
-  CLayoutItem* currentItem = nullptr;
-  std::uint64_t savedFileSize = 0;
-
-  // Every call, in order.
-  std::vector<std::string> calls;
-  // Every message box asked for: text id and box flags.
-  struct Box {
-    int textId;
-    UINT boxFlags;
-    friend bool operator==(const Box&, const Box&) = default;
-  };
-  std::vector<Box> messages;
-
- private:
-  LayoutServices* previous_ = nullptr;
-};
-
-// A recording stand-in for the view's input, menus and the dialogs of the item commands. Every
-// call is recorded in order ("message 179", "capture", "popup", "font dialog", ...); each
-// dialog answers with its result and, on IDOK, writes what the test set. A dialog can run a
-// test's hook first (the picture editors write into the item there, as the real ones do).
-class FakeLayoutEditServices : public LayoutEditServices {
- public:
-  FakeLayoutEditServices() {
-    previous_ = GetLayoutEditServices();
-    SetLayoutEditServices(this);
-  }
-  ~FakeLayoutEditServices() override { SetLayoutEditServices(previous_); }
-  FakeLayoutEditServices(const FakeLayoutEditServices&) = delete;
-  FakeLayoutEditServices& operator=(const FakeLayoutEditServices&) = delete;
-
-  void SetViewCapture() override { calls.push_back("capture"); }
-  void RepaintView() override { calls.push_back("repaint"); }
+  // ---- the view's input and menus, the tool box's tool, the dialogs and editors ---------
+  // Recorded in editCalls ("capture", "popup", "font dialog", ...); each dialog answers with
+  // its result and, on IDOK, writes what the test set. A dialog can run a test's hook first
+  // (the picture editors write into the item there, as the real ones do).
+  void SetViewCapture() override { editCalls.push_back("capture"); }
+  void RepaintView() override { editCalls.push_back("repaint"); }
   void SetViewCursor(HCURSOR cursor) override {
     cursor_ = cursor;
     cursorId = cursor ? cursor->ResourceId() : 0;
@@ -174,7 +132,7 @@ class FakeLayoutEditServices : public LayoutEditServices {
   BOOL IsViewFitWidth() override { return fitWidth; }
   BOOL IsViewFitPage() override { return fitPage; }
   UINT TrackViewPopupMenu(Menu* menu, int x, int y) override {
-    calls.push_back("popup");
+    editCalls.push_back("popup");
     popupShown = menu != nullptr;
     popupPoint = POINT{x, y};
     popup.clear();
@@ -182,11 +140,11 @@ class FakeLayoutEditServices : public LayoutEditServices {
     return popupAnswer;
   }
   void SetToolBoxTool(int toolCode) override {
-    calls.push_back("tool " + std::to_string(toolCode));
+    editCalls.push_back("tool " + std::to_string(toolCode));
   }
 
   int RunStringFontDialog(StringFontDialogFields* fields) override {
-    calls.push_back("font dialog");
+    editCalls.push_back("font dialog");
     shownFont = *fields;
     if (fontAnswer == IDOK) {
       if (fontHook) fontHook(fields);
@@ -194,28 +152,28 @@ class FakeLayoutEditServices : public LayoutEditServices {
     return fontAnswer;
   }
   int RunSelectImageDialog(int kind, std::string* imagePath) override {
-    calls.push_back("select image " + std::to_string(kind));
+    editCalls.push_back("select image " + std::to_string(kind));
     if (selectAnswer == IDOK) *imagePath = selectPath;
     return selectAnswer;
   }
   int RunSetImageInfoDialog(ImageInfoDialogFields* fields) override {
-    calls.push_back("image info dialog");
+    editCalls.push_back("image info dialog");
     shownInfo = *fields;
     if (infoAnswer == IDOK && infoHook) infoHook(fields);
     return infoAnswer;
   }
   int RunPictureTransparencyDialog(CLayoutItem* item) override {
-    calls.push_back("transparency editor");
+    editCalls.push_back("transparency editor");
     if (editorHook) editorHook(item);
     return editorAnswer;
   }
   int RunPictureRangeDialog(CLayoutItem* item) override {
-    calls.push_back("range editor");
+    editCalls.push_back("range editor");
     if (editorHook) editorHook(item);
     return editorAnswer;
   }
   BOOL ChooseColor(COLORREF initial, COLORREF* chosen) override {
-    calls.push_back("colour dialog");
+    editCalls.push_back("colour dialog");
     shownColor = initial;
     if (!colorAnswer) return FALSE;
     *chosen = chosenColor;
@@ -244,6 +202,25 @@ class FakeLayoutEditServices : public LayoutEditServices {
   }
 
   // Answers.
+  BOOL dscFrame = FALSE;
+  int printAreaMode = 0;
+  bool hasEntry = false;
+  PrintAreaEntry entry;
+  bool hasAreaRect = false;
+  RECT areaRect;
+  CLayoutManager* layoutManager = nullptr;
+  BOOL mainWindow = FALSE;
+  Window* view = nullptr;
+  CImage* screenImage = nullptr;
+  POINT scrollPosition;
+  BOOL mainFrame = FALSE;
+  CLayoutItem* firstSelectedItem = nullptr;
+  // What the item list was last given as its current item.
+  CLayoutItem* currentItem = nullptr;
+  std::uint64_t savedFileSize = 0;
+
+  // Answers of the view, the dialogs and the editors; the defaults are those of an absent
+  // shell: no key down, no cursor position, nothing chosen, every dialog cancelled.
   std::map<int, bool> keysDown;
   bool hasCursorPos = false;
   POINT cursorPos;
@@ -260,8 +237,19 @@ class FakeLayoutEditServices : public LayoutEditServices {
   BOOL colorAnswer = FALSE;
   COLORREF chosenColor = 0;
 
-  // What was seen.
+  // Every document, view and item-list query, in order.
   std::vector<std::string> calls;
+  // Every view, tool box, dialog and editor call the edit commands made, in order.
+  std::vector<std::string> editCalls;
+  // Every message box asked for: text id and box flags.
+  struct Box {
+    int textId;
+    UINT boxFlags;
+    friend bool operator==(const Box&, const Box&) = default;
+  };
+  std::vector<Box> messages;
+
+  // What the view, the dialogs and the editors were shown.
   int cursorId = 0;
   bool popupShown = false;
   POINT popupPoint;
@@ -281,5 +269,5 @@ class FakeLayoutEditServices : public LayoutEditServices {
   }
 
   HCURSOR cursor_ = nullptr;
-  LayoutEditServices* previous_ = nullptr;
+  LayoutServices* previous_ = nullptr;
 };

@@ -76,7 +76,6 @@ class Interaction : public ::testing::Test {
   }
 
   pagetest::TestShell shell;
-  FakeLayoutEditServices ui;
   FakeFoundationServices localize;
   pagetest::Page page{2000, 3000};
 };
@@ -170,7 +169,7 @@ TEST_F(Interaction, RubberBandSelectsWhatLiesWhollyInside) {
   EXPECT_EQ(m().m_pUndoInfo, nullptr);
   // The press told of the deselection; the moves of the feedback; the release 5 then 1.
   EXPECT_EQ(shell.LayoutCodes(), "5 6 6 5 1");
-  EXPECT_EQ(ui.calls.front(), "capture");
+  EXPECT_EQ(shell.editCalls.front(), "capture");
 }
 
 TEST_F(Interaction, PressAndReleaseAtOnePointOnlySelects) {
@@ -263,7 +262,7 @@ TEST_F(Interaction, ANewFrameTakesTheLowestFreeNumberAndComesToTheFront) {
   auto* record = dynamic_cast<CAddUndoInfo*>(m().m_pUndoInfo.get());
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->m_items, std::list<CLayoutItem*>{frame});
-  EXPECT_EQ(ui.calls.back(), "tool 3");
+  EXPECT_EQ(shell.editCalls.back(), "tool 3");
   EXPECT_EQ(shell.LayoutCodes(), "5 6 3 1");
 }
 
@@ -314,12 +313,12 @@ TEST_F(Interaction, ACancelledStringIsNotAddedAndKeepsTheRecord) {
   m().SetUndoInfo(std::make_unique<CChangeRectUndoInfo>());
   CUndoInfo* before = m().m_pUndoInfo.get();
   m().m_nTool = CLayoutManager::kToolString;
-  ui.fontAnswer = IDCANCEL;
+  shell.fontAnswer = IDCANCEL;
   Run({{kPress, 100, 100}, {kMove, 300, 200}, {kUp, 300, 200}});
   EXPECT_EQ(m().m_itemList.size(), 1u);
   EXPECT_EQ(m().m_pUndoInfo.get(), before);
   EXPECT_EQ(shell.LayoutCodes(), "5 6 6");
-  EXPECT_EQ(ui.calls.back(), "repaint");
+  EXPECT_EQ(shell.editCalls.back(), "repaint");
 }
 
 // ---- keys -----------------------------------------------------------------------------------
@@ -360,7 +359,7 @@ TEST_F(Interaction, ArrowKeysThatWouldLeaveTheAreaDoNothing) {
   EXPECT_EQ(Text(a->GetRect(FALSE)), Text(RECT{0, 100, 100, 200}));
   EXPECT_EQ(m().m_pUndoInfo.get(), before);
   // Held modifiers, or nothing selected, stop every key.
-  ui.keysDown[VK_CONTROL] = true;
+  shell.keysDown[VK_CONTROL] = true;
   m().OnKeyDown(VK_RIGHT, 1, 0);
   EXPECT_EQ(Text(a->GetRect(FALSE)), Text(RECT{0, 100, 100, 200}));
   EXPECT_EQ(shell.LayoutCodes(), "");
@@ -384,10 +383,10 @@ TEST_F(Interaction, ShiftDuringAResizeResendsThePointer) {
   const POINT h = a->GetHandlePoint(7, TRUE);
   Run({{kPress, h.x, h.y}, {kMove, 400, 300}});
   ASSERT_TRUE(m().m_bDragging);
-  ui.hasCursorPos = true;
-  ui.cursorPos = POINT{40, 30};
-  ui.keysDown[VK_LBUTTON] = true;
-  ui.keysDown[VK_SHIFT] = true;
+  shell.hasCursorPos = true;
+  shell.cursorPos = POINT{40, 30};
+  shell.keysDown[VK_LBUTTON] = true;
+  shell.keysDown[VK_SHIFT] = true;
   shell.recorder.messages.clear();
   m().OnKeyDown(VK_SHIFT, 1, 0);
   ASSERT_EQ(shell.recorder.messages.size(), 1u);
@@ -467,19 +466,19 @@ TEST_F(Interaction, ApplyImageReportsEachLoadFailure) {
     auto* frame = page.Push(std::make_unique<ScriptedFrame>(), "F");
     frame->result = c.result;
     frame->SetSelected(TRUE);
-    ui.selectAnswer = IDOK;
-    ui.selectPath = "C:\\p\\a.jpg";
+    shell.selectAnswer = IDOK;
+    shell.selectPath = "C:\\p\\a.jpg";
     EXPECT_EQ(m().ApplyImage(nullptr), c.message.empty() ? TRUE : FALSE);
     EXPECT_EQ(shell.Messages(), c.message);
     EXPECT_EQ(m().m_pUndoInfo != nullptr, c.message.empty());
-    EXPECT_EQ(ui.calls.back(), "select image 0");
+    EXPECT_EQ(shell.editCalls.back(), "select image 0");
   }
 }
 
 TEST_F(Interaction, ANewBackgroundIsNamedAfterItsFileAndRefitted) {
   m().m_nTool = CLayoutManager::kToolBackground;
-  ui.selectAnswer = IDOK;
-  ui.selectPath = "C:\\Pictures\\sky.jpg";
+  shell.selectAnswer = IDOK;
+  shell.selectPath = "C:\\Pictures\\sky.jpg";
   // The chooser's answer reaches the item through its own loader: the page makes a plain
   // background, so this checks the refit rule on an item made here.
   auto* b = page.Push(std::make_unique<SizedBackground>(), "B", RECT{100, 100, 1100, 1100});
@@ -487,7 +486,7 @@ TEST_F(Interaction, ANewBackgroundIsNamedAfterItsFileAndRefitted) {
   EXPECT_TRUE(m().ApplyImage(b));
   EXPECT_EQ(b->m_name, "sky.jpg");
   EXPECT_EQ(Text(b->GetRect(FALSE)), Text(RECT{100, 100, 1100, 600}));
-  EXPECT_EQ(ui.calls.back(), "select image 1");
+  EXPECT_EQ(shell.editCalls.back(), "select image 1");
   // With an item the caller keeps the record and tells the view.
   EXPECT_EQ(m().m_pUndoInfo, nullptr);
   EXPECT_EQ(shell.LayoutCodes(), "");
@@ -501,15 +500,15 @@ TEST_F(Interaction, EditStringShowsTheFaceWithoutTheAtSignAndTurnsForVerticalWri
   text->SetLogFont(&font);
   text->SetText("old");
   text->SetSelected(TRUE);
-  ui.fontAnswer = IDOK;
-  ui.fontHook = [](StringFontDialogFields* f) {
+  shell.fontAnswer = IDOK;
+  shell.fontHook = [](StringFontDialogFields* f) {
     f->m_strText = "new";
     f->m_bVertical = TRUE;
     f->m_crText = RGB(1, 2, 3);
   };
   EXPECT_TRUE(m().EditString(nullptr));
-  EXPECT_STREQ(ui.shownFont.m_lfInitial.lfFaceName, "IPAGothic");
-  EXPECT_EQ(ui.shownFont.m_strText, "old");
+  EXPECT_STREQ(shell.shownFont.m_lfInitial.lfFaceName, "IPAGothic");
+  EXPECT_EQ(shell.shownFont.m_strText, "old");
   EXPECT_EQ(text->GetText(), "new");
   EXPECT_EQ(text->m_name, "new");
   EXPECT_TRUE(text->IsVerticalWriting());
@@ -550,24 +549,24 @@ TEST_F(Interaction, DoubleClickOpensTheDialogOfTheItem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     page.manager.m_itemList.clear();
-    ui.calls.clear();
+    shell.editCalls.clear();
     m().m_nTool = CLayoutManager::kToolSelect;
     CLayoutItem* item = c.setUp(page);
     m().OnLButtonDblClk(0, POINT{50, 50});
     EXPECT_TRUE(item->IsSelected());
-    ASSERT_FALSE(ui.calls.empty());
-    EXPECT_EQ(ui.calls.back(), c.dialog);
+    ASSERT_FALSE(shell.editCalls.empty());
+    EXPECT_EQ(shell.editCalls.back(), c.dialog);
   }
 }
 
 TEST_F(Interaction, RangeEditorConfirmedStoresTheRecordCancelledDoesNot) {
   CInsertImageFrameItem* frame = page.Frame("F", 1);
   frame->SetImagePath("C:\\a.jpg");
-  ui.editorAnswer = 3;
+  shell.editorAnswer = 3;
   m().EditItemProperties(frame);
   EXPECT_EQ(m().m_pUndoInfo, nullptr);
-  ui.editorAnswer = IDOK;
-  ui.editorHook = [](CLayoutItem* item) {
+  shell.editorAnswer = IDOK;
+  shell.editorHook = [](CLayoutItem* item) {
     const RECT range{1, 2, 3, 4};
     static_cast<CInsertImageFrameItem*>(item)->SetUsedRange(&range);
   };
@@ -580,13 +579,13 @@ TEST_F(Interaction, ImageInfoRemovesTheDateAndPutsTheFileNameBelowTheFrame) {
   CInsertImageFrameItem* frame = page.Frame("F", 1, RECT{100, 100, 500, 400});
   page.Macro(frame, CMacroStringItem::kDateTime, "D", RECT{100, 410, 300, 440});
   frame->SetSelected(TRUE);
-  ui.infoAnswer = IDOK;
-  ui.infoHook = [](ImageInfoDialogFields* f) {
+  shell.infoAnswer = IDOK;
+  shell.infoHook = [](ImageInfoDialogFields* f) {
     f->m_bDate = FALSE;
     f->m_bFileName = TRUE;
   };
   EXPECT_TRUE(m().EditImageInfo(nullptr));
-  EXPECT_TRUE(ui.shownInfo.m_bDate);
+  EXPECT_TRUE(shell.shownInfo.m_bDate);
   EXPECT_EQ(frame->GetDateItem(), nullptr);
   CMacroStringItem* name = frame->GetFileNameItem();
   ASSERT_NE(name, nullptr);
@@ -624,17 +623,17 @@ TEST_F(Interaction, LineMenuChecksTheCommonWidthOnly) {
       if (!first) first = line;
     }
     m().ShowItemContextMenu(first, 10, 20);
-    ASSERT_TRUE(ui.popupShown);
+    ASSERT_TRUE(shell.popupShown);
     int checkedCount = 0;
-    for (const auto& e : ui.popup)
+    for (const auto& e : shell.popup)
       if (e.checked) {
         ++checkedCount;
         EXPECT_EQ(e.commandId, c.checked);
       }
     EXPECT_EQ(checkedCount, c.checked ? 1 : 0);
     // The menu of lines, with its texts.
-    ASSERT_NE(ui.Shown(kCmdLineColor), nullptr);
-    EXPECT_FALSE(ui.Shown(kCmdLineColor)->text.empty());
+    ASSERT_NE(shell.Shown(kCmdLineColor), nullptr);
+    EXPECT_FALSE(shell.Shown(kCmdLineColor)->text.empty());
   }
 }
 
@@ -644,24 +643,24 @@ TEST_F(Interaction, FrameMenuGreysByPositionInCameraDocuments) {
   frame->SetSelected(TRUE);
   frame->SetRotation(4);
   m().ShowItemContextMenu(frame, 0, 0);
-  ASSERT_TRUE(ui.popupShown);
-  ASSERT_NE(ui.ShownAt(kFramePosRotate), nullptr);
-  EXPECT_TRUE(ui.ShownAt(kFramePosRotate)->popup);
+  ASSERT_TRUE(shell.popupShown);
+  ASSERT_NE(shell.ShownAt(kFramePosRotate), nullptr);
+  EXPECT_TRUE(shell.ShownAt(kFramePosRotate)->popup);
   for (int p : {0, 1, 2, 9, 11, 13, 15, 17, 18, 19}) {
     SCOPED_TRACE(p);
-    ASSERT_NE(ui.ShownAt(p), nullptr);
-    EXPECT_TRUE(ui.ShownAt(p)->grayed);
-    EXPECT_FALSE(ui.ShownAt(p)->text.empty());
+    ASSERT_NE(shell.ShownAt(p), nullptr);
+    EXPECT_TRUE(shell.ShownAt(p)->grayed);
+    EXPECT_FALSE(shell.ShownAt(p)->text.empty());
   }
-  EXPECT_EQ(ui.ShownAt(kFramePosCut)->commandId, kCmdCut);
-  EXPECT_EQ(ui.ShownAt(kFramePosInside)->commandId, kCmdInside);
-  EXPECT_EQ(ui.ShownAt(kFramePosImageInfo)->commandId, kCmdImageInfo);
+  EXPECT_EQ(shell.ShownAt(kFramePosCut)->commandId, kCmdCut);
+  EXPECT_EQ(shell.ShownAt(kFramePosInside)->commandId, kCmdInside);
+  EXPECT_EQ(shell.ShownAt(kFramePosImageInfo)->commandId, kCmdImageInfo);
   // A frame without a picture: no used range; automatic rotation is checked.
-  EXPECT_TRUE(ui.Shown(kCmdUsedRange)->grayed);
-  EXPECT_FALSE(ui.Shown(kCmdApplyPicture)->grayed);
-  EXPECT_TRUE(ui.Shown(kCmdAutoRotation)->checked);
-  EXPECT_TRUE(ui.Shown(kCmdAspectFree)->checked);
-  EXPECT_FALSE(ui.Shown(kCmdAspect32)->checked);
+  EXPECT_TRUE(shell.Shown(kCmdUsedRange)->grayed);
+  EXPECT_FALSE(shell.Shown(kCmdApplyPicture)->grayed);
+  EXPECT_TRUE(shell.Shown(kCmdAutoRotation)->checked);
+  EXPECT_TRUE(shell.Shown(kCmdAspectFree)->checked);
+  EXPECT_FALSE(shell.Shown(kCmdAspect32)->checked);
 }
 
 TEST_F(Interaction, MixedSelectionGetsTheGeneralMenu) {
@@ -670,10 +669,10 @@ TEST_F(Interaction, MixedSelectionGetsTheGeneralMenu) {
   text->SetSelected(TRUE);
   line->SetSelected(TRUE);
   m().ShowItemContextMenu(text, 0, 0);
-  ASSERT_NE(ui.ShownAt(kMixedPosRotate), nullptr);
-  EXPECT_TRUE(ui.ShownAt(kMixedPosRotate)->popup);
-  EXPECT_EQ(ui.ShownAt(kMixedPosDelete)->commandId, kCmdDelete);
-  EXPECT_EQ(ui.Shown(kCmdEditString), nullptr);
+  ASSERT_NE(shell.ShownAt(kMixedPosRotate), nullptr);
+  EXPECT_TRUE(shell.ShownAt(kMixedPosRotate)->popup);
+  EXPECT_EQ(shell.ShownAt(kMixedPosDelete)->commandId, kCmdDelete);
+  EXPECT_EQ(shell.Shown(kCmdEditString), nullptr);
 }
 
 TEST_F(Interaction, PageMenuStates) {
@@ -694,22 +693,22 @@ TEST_F(Interaction, PageMenuStates) {
     shell.printAreaMode = 1;
     m().SetZoomAll(c.zoom, FALSE);
     if (c.withItem) page.Text("T", RECT{1000, 1000, 1100, 1100});
-    ui.fitPage = TRUE;
-    ui.popupAnswer = kCmdZoomOut;
+    shell.fitPage = TRUE;
+    shell.popupAnswer = kCmdZoomOut;
     EXPECT_EQ(m().OnContextMenu(nullptr, 5, 5), static_cast<int>(kCmdZoomOut));
-    ASSERT_TRUE(ui.popupShown);
-    EXPECT_TRUE(ui.Shown(kCmdUndo)->grayed);
-    EXPECT_TRUE(ui.Shown(kCmdPaste)->grayed);
-    EXPECT_EQ(ui.ShownAt(kPagePosSelectAll)->commandId, kCmdSelectAll);
-    EXPECT_EQ(ui.ShownAt(kPagePosSelectAll)->grayed, !c.withItem);
-    EXPECT_EQ(ui.Shown(kCmdZoomIn)->grayed, c.zoom >= 1.0f);
-    EXPECT_EQ(ui.Shown(kCmdZoomOut)->grayed, c.zoom < 0.1f);
-    EXPECT_TRUE(ui.Shown(kCmdFitPage)->checked);
-    EXPECT_FALSE(ui.Shown(kCmdFitWidth)->checked);
-    EXPECT_EQ(ui.ShownAt(kPagePosPrintArea)->grayed, !c.dsc);
-    EXPECT_EQ(ui.Shown(kCmdPrintAreaFirst + 1)->checked, c.dsc);
-    EXPECT_EQ(ui.Shown(kCmdGrid)->grayed, c.dsc);
-    EXPECT_FALSE(ui.Shown(kCmdGrid)->text.empty());
+    ASSERT_TRUE(shell.popupShown);
+    EXPECT_TRUE(shell.Shown(kCmdUndo)->grayed);
+    EXPECT_TRUE(shell.Shown(kCmdPaste)->grayed);
+    EXPECT_EQ(shell.ShownAt(kPagePosSelectAll)->commandId, kCmdSelectAll);
+    EXPECT_EQ(shell.ShownAt(kPagePosSelectAll)->grayed, !c.withItem);
+    EXPECT_EQ(shell.Shown(kCmdZoomIn)->grayed, c.zoom >= 1.0f);
+    EXPECT_EQ(shell.Shown(kCmdZoomOut)->grayed, c.zoom < 0.1f);
+    EXPECT_TRUE(shell.Shown(kCmdFitPage)->checked);
+    EXPECT_FALSE(shell.Shown(kCmdFitWidth)->checked);
+    EXPECT_EQ(shell.ShownAt(kPagePosPrintArea)->grayed, !c.dsc);
+    EXPECT_EQ(shell.Shown(kCmdPrintAreaFirst + 1)->checked, c.dsc);
+    EXPECT_EQ(shell.Shown(kCmdGrid)->grayed, c.dsc);
+    EXPECT_FALSE(shell.Shown(kCmdGrid)->text.empty());
   }
 }
 
@@ -720,15 +719,15 @@ TEST_F(Interaction, ContextMenuOnAnUnselectedItemSelectsItAlone) {
   m().OnContextMenu(nullptr, 150, 150);
   EXPECT_TRUE(a->IsSelected());
   EXPECT_FALSE(b->IsSelected());
-  ASSERT_NE(ui.Shown(kCmdEditString), nullptr);
-  EXPECT_FALSE(ui.Shown(kCmdEditString)->grayed);
+  ASSERT_NE(shell.Shown(kCmdEditString), nullptr);
+  EXPECT_FALSE(shell.Shown(kCmdEditString)->grayed);
   EXPECT_EQ(shell.LayoutCodes(), "5");
 }
 
 TEST_F(Interaction, NothingHappensWhileDragging) {
   m().m_bDragging = TRUE;
   EXPECT_EQ(m().OnContextMenu(nullptr, 0, 0), TRUE);
-  EXPECT_FALSE(ui.popupShown);
+  EXPECT_FALSE(shell.popupShown);
 }
 
 }  // namespace
