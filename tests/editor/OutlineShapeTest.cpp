@@ -98,7 +98,9 @@ TEST(OutlineShapeTest, KindsSelectTheirResources) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     EXPECT_EQ(ShapeResourceIdOfKind(c.kind), c.id);
-    if (c.id) EXPECT_NE(FindShapeResource(c.id), nullptr);
+    if (c.id) {
+      EXPECT_NE(FindShapeResource(c.id), nullptr);
+    }
   }
   EXPECT_EQ(FindShapeResource(3000), nullptr);
 }
