@@ -6,6 +6,7 @@
 #include "filters/UCRowWriter.h"
 #include "filters/UtilFilter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -53,8 +54,16 @@ class RowCopy {
 
 void FlipInto(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst, int type,
               const RowCopy& copyRow) {
+  // Each row copy reads ahead of itself, but the next source row does not follow this one in
+  // memory (top to bottom it lies above; a mirrored row is read from its end), so its first
+  // lines are asked for while this row is copied.
+  const std::size_t rowBytes = static_cast<std::size_t>(src.width) * src.bytesPerPixel;
+  const std::size_t head = std::min<std::size_t>(rowBytes, 2048);
   for (int y = 0; y < dst.lines && out.Row(); ++y) {
     const int from = type == 0 ? y : src.lines - 1 - y;
+    const int next = type == 0 ? y + 1 : src.lines - 2 - y;
+    if (type != 2 && next >= 0 && next < src.lines)
+      UCFetchAhead(Row(src, next) + (type == 0 ? rowBytes - head : 0), head);
     copyRow(out.Row(), Row(src, from), type != 1);
     out.Advance();
   }

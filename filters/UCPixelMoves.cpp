@@ -179,16 +179,39 @@ ZUF_AVX2 inline void Transpose8(__m256i* r) {
   }
 }
 
+// Every line of the run of bytes at address a. An address, not a pointer: the next tile may lie
+// past the picture, where a prefetch does no harm but pointer arithmetic is not allowed.
+inline void AheadRun(std::uintptr_t a, std::ptrdiff_t bytes) {
+  for (std::ptrdiff_t i = 0; i < bytes; i += 64)
+    _mm_prefetch(reinterpret_cast<const char*>(a + i), _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(a + bytes - 1), _MM_HINT_T0);
+}
+
 ZUF_AVX2 void TurnAvx2(std::uint8_t* const* rows, int count, int width, const std::uint8_t* first,
                        std::ptrdiff_t xStep, int jStep, std::uint32_t keep) {
   const __m256i k = _mm256_set1_epi32(static_cast<int>(keep));
   const __m256i backwards = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
   const int rows8 = count / 8 * 8, columns8 = width / 8 * 8;
+  // A tile visits each of its rows, source and destination, for a short run on a page of its
+  // own: too short for the hardware to see a stream, so every line would be a demand miss. The
+  // turn of a whole band goes from tile to tile down the source (the destination columns to the
+  // right, or to the left when the source rows climb), so each group of eight source rows
+  // fetches its share of the next tile's lines while it works on this one.
+  const std::ptrdiff_t down = xStep < 0 ? -xStep : xStep;
+  const std::uintptr_t nextSource = reinterpret_cast<std::uintptr_t>(first) +
+                                    (xStep < 0 ? down : width * down) +
+                                    (jStep < 0 ? (count - 1) * jStep : 0);
+  const std::ptrdiff_t nextColumns = xStep < 0 ? -4 * width : 4 * width;
+  const int groups = columns8 / 8;
+  const int rowsPerGroup = groups > 0 ? (count + groups - 1) / groups : 0;
   // Eight source rows at a time, each along its whole run of count pixels, the groups going down
   // the source (the last columns first when the columns climb it): measured the fastest order
   // for both directions.
   for (int g = 0; g < columns8 / 8; ++g) {
     const int x = (xStep < 0 ? columns8 / 8 - 1 - g : g) * 8;
+    for (int i = 8 * g; i < 8 * g + 8; ++i) AheadRun(nextSource + i * down, 4 * count);
+    for (int j = g * rowsPerGroup; j < count && j < (g + 1) * rowsPerGroup; ++j)
+      AheadRun(reinterpret_cast<std::uintptr_t>(rows[j]) + nextColumns, 4 * width);
     for (int j = 0; j < rows8; j += 8) {
       const std::uint8_t* s = first + x * xStep + j * jStep;
       __m256i r[8];
@@ -221,6 +244,15 @@ const UCPixelMoves& UCPixelMovesFor(UCCpuLevel level) {
   (void)level;
 #endif
   return kPlain;
+}
+
+void UCFetchAhead(const std::uint8_t* p, std::size_t bytes) {
+#ifdef ZUF_MOVES_X86
+  if (bytes > 0) AheadRun(reinterpret_cast<std::uintptr_t>(p), static_cast<std::ptrdiff_t>(bytes));
+#else
+  (void)p;
+  (void)bytes;
+#endif
 }
 
 std::uint32_t UCUnusedBits32(int format) {

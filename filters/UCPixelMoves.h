@@ -22,6 +22,9 @@ struct UCPixelMoves {
 const UCPixelMoves& UCPixelMovesFor(UCCpuLevel level);
 inline const UCPixelMoves& UCPixelMovesInUse() { return UCPixelMovesFor(UCCpuLevelInUse()); }
 
+// Asks for the lines of [p, p + bytes) ahead of their use; never faults, changes no bits.
+void UCFetchAhead(const std::uint8_t* p, std::size_t bytes);
+
 // The bits of a 32-bit pixel word of the format that are not colour: the unused byte of BGRX
 // (last) or XRGB (first); 0 for a format that is not 32-bit.
 std::uint32_t UCUnusedBits32(int format);
