@@ -44,26 +44,26 @@ struct LayoutPlan {
 };
 
 // A revision-2 layout script as the program writes it (UTF-8 here, CP932 on disk).
-inline std::string LayoutText(const LayoutPlan& spec) {
+inline std::string LayoutText(const LayoutPlan& plan) {
   std::string extra;
-  if (!spec.thumbnail.empty()) extra += "HdThumbnail=\"" + spec.thumbnail + "\"\r\n";
-  if (!spec.sound.empty()) extra += "HdSound=\"" + spec.sound + "\"\r\n";
+  if (!plan.thumbnail.empty()) extra += "HdThumbnail=\"" + plan.thumbnail + "\"\r\n";
+  if (!plan.sound.empty()) extra += "HdSound=\"" + plan.sound + "\"\r\n";
   std::string text = sdktest::Header("A4", "42,42,42,42", extra) + Lines({"[PAGE]"});
   int top = 0;
-  for (const std::string& p : spec.pictures) {
+  for (const std::string& p : plan.pictures) {
     text += "DrawPicture(\"" + p + "\",0,0," + std::to_string(top) + ",100," + std::to_string(top + 99) + ",0,0,0)\r\n";
     top += 100;
   }
   int number = 1;
-  for (const std::string& f : spec.frames) {
+  for (const std::string& f : plan.frames) {
     text += "DrawPicture(\"" + f + "\"," + std::to_string(number++) + ",0,0,100,100,0,0,0)\r\n";
   }
   text += "DrawLine(0,0,100,0,2,0,0,0)\r\n";
   return text;
 }
 
-inline void PutLayout(const std::string& relative, const LayoutPlan& spec) {
-  sdktest::WriteScript(relative, LayoutText(spec));
+inline void PutLayout(const std::string& relative, const LayoutPlan& plan) {
+  sdktest::WriteScript(relative, LayoutText(plan));
 }
 
 // A frame set file naming the pages; extra lines go into its header.
