@@ -396,51 +396,43 @@ void CLayoutManager::EditItemProperties(CLayoutItem* item) {
   SendLayoutChanged(kLayoutDocumentChanged);
 }
 
-BOOL CLayoutManager::SetSelectedAspectFixed(BOOL fixed) {
-  if (CountItems(1, -1, RUNTIME_CLASS(CBackgroundImageFrameItem)) == 0) return FALSE;
-  ClearUndoInfo();
-  auto record = Make<CChangeRectUndoInfo>();
-  for (const auto& owned : m_itemList) {
-    auto* background = dynamic_cast<CBackgroundImageFrameItem*>(owned.get());
-    if (!background || !background->IsSelected()) continue;
-    if (record) record->AddItem(background);
-    if (fixed) RefitToPicture(background, TurnedImageSize(*background));
-    background->SetAspectFixed(fixed);
+namespace {
+
+// Changes every selected item of one kind under one new record that captures it first. With no
+// such item selected nothing changes and the previous record stays.
+template <typename Kind, typename Record, typename Change>
+BOOL ChangeSelectedOfKind(CLayoutManager* page, const CRuntimeClass* kind, Change change) {
+  if (page->CountItems(1, -1, kind) == 0) return FALSE;
+  page->ClearUndoInfo();
+  auto record = Make<Record>();
+  for (const auto& owned : page->m_itemList) {
+    auto* item = dynamic_cast<Kind*>(owned.get());
+    if (!item || !item->IsSelected()) continue;
+    if (record) record->AddItem(item);
+    change(item);
   }
-  SetUndoInfo(std::move(record));
-  SendLayoutChanged(kLayoutStateChanged);
-  SendLayoutChanged(kLayoutDocumentChanged);
+  page->SetUndoInfo(std::move(record));
+  page->SendLayoutChanged(kLayoutStateChanged);
+  page->SendLayoutChanged(kLayoutDocumentChanged);
   return TRUE;
+}
+
+}  // namespace
+
+BOOL CLayoutManager::SetSelectedAspectFixed(BOOL fixed) {
+  return ChangeSelectedOfKind<CBackgroundImageFrameItem, CChangeRectUndoInfo>(
+      this, RUNTIME_CLASS(CBackgroundImageFrameItem), [fixed](CBackgroundImageFrameItem* background) {
+        if (fixed) RefitToPicture(background, TurnedImageSize(*background));
+        background->SetAspectFixed(fixed);
+      });
 }
 
 BOOL CLayoutManager::SetSelectedPlacement(int placement) {
-  if (CountItems(1, -1, RUNTIME_CLASS(CInsertImageFrameItem)) == 0) return FALSE;
-  ClearUndoInfo();
-  auto record = Make<CChangeInsertImageFrameUndoInfo>();
-  for (const auto& owned : m_itemList) {
-    auto* frame = dynamic_cast<CInsertImageFrameItem*>(owned.get());
-    if (!frame || !frame->IsSelected()) continue;
-    if (record) record->AddItem(frame);
-    frame->SetPlacement(placement);
-  }
-  SetUndoInfo(std::move(record));
-  SendLayoutChanged(kLayoutStateChanged);
-  SendLayoutChanged(kLayoutDocumentChanged);
-  return TRUE;
+  return ChangeSelectedOfKind<CInsertImageFrameItem, CChangeInsertImageFrameUndoInfo>(
+      this, RUNTIME_CLASS(CInsertImageFrameItem), [placement](CInsertImageFrameItem* frame) { frame->SetPlacement(placement); });
 }
 
 BOOL CLayoutManager::SetSelectedAutoRotation(BOOL on) {
-  if (CountItems(1, -1, RUNTIME_CLASS(CInsertImageFrameItem)) == 0) return FALSE;
-  ClearUndoInfo();
-  auto record = Make<CChangeInsertImageFrameUndoInfo>();
-  for (const auto& owned : m_itemList) {
-    auto* frame = dynamic_cast<CInsertImageFrameItem*>(owned.get());
-    if (!frame || !frame->IsSelected()) continue;
-    if (record) record->AddItem(frame);
-    frame->SetRotation(on ? 4 : 0);
-  }
-  SetUndoInfo(std::move(record));
-  SendLayoutChanged(kLayoutStateChanged);
-  SendLayoutChanged(kLayoutDocumentChanged);
-  return TRUE;
+  return ChangeSelectedOfKind<CInsertImageFrameItem, CChangeInsertImageFrameUndoInfo>(
+      this, RUNTIME_CLASS(CInsertImageFrameItem), [on](CInsertImageFrameItem* frame) { frame->SetRotation(on ? 4 : 0); });
 }
