@@ -12,6 +12,8 @@ IMPLEMENT_DYNAMIC(CLayoutItem, CItem)
 
 namespace {
 
+const int kAllHandles[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kSelectedThumbnail = 0x996633;
@@ -109,12 +111,40 @@ void CLayoutItem::DrawHandles(CImage* target, const POINT* origin) {
   outline.left -= 1;
   outline.top -= 1;
   target->DrawFrame(&outline, 1, kBlack, PS_SOLID);
-  for (int i = 0; i < 8; ++i) {
-    const POINT p = GetHandlePoint(i, TRUE);
+  DrawHandleBoxes(target, scaled, r, origin, kAllHandles, 8);
+}
+
+void CLayoutItem::DrawHandleBoxes(CImage* target, const RECT& scaled, const RECT& r,
+                                  const POINT* origin, const int* handles, int count) const {
+  for (int i = 0; i < count; ++i) {
+    const POINT p = GetHandlePoint(handles[i], TRUE);
     RECT box{p.x - 3, p.y - 3, p.x + 3, p.y + 3};
     if (origin) OffsetRect(&box, r.left - scaled.left, r.top - scaled.top);
     target->DrawRectangleRect(box, kBlack, kWhite);
   }
+}
+
+int CLayoutItem::HitTestHandleBoxes(POINT pt, const int* handles, int count) const {
+  for (int i = 0; i < count; ++i) {
+    const POINT p = GetHandlePoint(handles[i], TRUE);
+    const RECT box{p.x - 3, p.y - 3, p.x + 3, p.y + 3};
+    if (PtInRect(&box, pt)) return handles[i] + 2;
+  }
+  return 0;
+}
+
+BOOL CLayoutItem::HitTestWidened(RECT r, POINT pt) {
+  const LONG w = r.right - r.left;
+  if (w < 4) {
+    r.left -= (4 - w) / 2;
+    r.right += (4 - w) / 2;
+  }
+  const LONG h = r.bottom - r.top;
+  if (h < 4) {
+    r.top -= (4 - h) / 2;
+    r.bottom += (4 - h) / 2;
+  }
+  return PtInRect(&r, pt) ? TRUE : FALSE;
 }
 
 BOOL CLayoutItem::Draw(CImage* target, float scale, const POINT* origin, BOOL force) {
@@ -151,23 +181,8 @@ BOOL CLayoutItem::DrawAtZoom(CImage* target, const POINT* origin) {
 }
 
 int CLayoutItem::HitTest(POINT pt) {
-  for (int i = 0; i < 8; ++i) {
-    const POINT p = GetHandlePoint(i, TRUE);
-    const RECT box{p.x - 3, p.y - 3, p.x + 3, p.y + 3};
-    if (PtInRect(&box, pt)) return i + 2;
-  }
-  RECT r = GetRect(TRUE);
-  const LONG w = r.right - r.left;
-  if (w < 4) {
-    r.left -= (4 - w) / 2;
-    r.right += (4 - w) / 2;
-  }
-  const LONG h = r.bottom - r.top;
-  if (h < 4) {
-    r.top -= (4 - h) / 2;
-    r.bottom += (4 - h) / 2;
-  }
-  return PtInRect(&r, pt) ? 1 : 0;
+  if (const int handle = HitTestHandleBoxes(pt, kAllHandles, 8)) return handle;
+  return HitTestWidened(GetRect(TRUE), pt) ? 1 : 0;
 }
 
 CLayoutItem* CLayoutItem::CopyFrom(const CLayoutItem& other) {

@@ -56,6 +56,14 @@ class CLayoutItem : public CItem {
   std::string m_name;
 
  protected:
+  // The 6 x 6 boxes round the given handles; r is the scaled rectangle scaled moved to origin.
+  void DrawHandleBoxes(CImage* target, const RECT& scaled, const RECT& r, const POINT* origin,
+                       const int* handles, int count) const;
+  // The hit code (index + 2) of the first given handle whose box holds pt; 0 for none.
+  int HitTestHandleBoxes(POINT pt, const int* handles, int count) const;
+  // pt lies in r widened to at least 4 pixels each way.
+  static BOOL HitTestWidened(RECT r, POINT pt);
+
   struct LayoutItemFields {
     ItemFields item;
     std::string name;

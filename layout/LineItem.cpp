@@ -106,22 +106,13 @@ void CLineItem::DrawHandles(CImage* target, const POINT* origin) {
   if (!LiesOnTarget(target, r)) return;
   int handles[2];
   EndHandles(&handles[0], &handles[1]);
-  for (int index : handles) {
-    const POINT p = GetHandlePoint(index, TRUE);
-    RECT box{p.x - 3, p.y - 3, p.x + 3, p.y + 3};
-    if (origin) OffsetRect(&box, r.left - scaled.left, r.top - scaled.top);
-    target->DrawRectangleRect(box, kBlack, kWhite);
-  }
+  DrawHandleBoxes(target, scaled, r, origin, handles, 2);
 }
 
 int CLineItem::HitTest(POINT pt) {
   int handles[2];
   EndHandles(&handles[0], &handles[1]);
-  for (int index : handles) {
-    const POINT p = GetHandlePoint(index, TRUE);
-    const RECT box{p.x - 3, p.y - 3, p.x + 3, p.y + 3};
-    if (PtInRect(&box, pt)) return index + 2;
-  }
+  if (const int handle = HitTestHandleBoxes(pt, handles, 2)) return handle;
   RECT r = GetRect(TRUE);
   const int e = GetExtraThickness(-1.0f);
   if (IsVertical()) {

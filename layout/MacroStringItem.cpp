@@ -298,34 +298,14 @@ void CMacroStringItem::DrawHandles(CImage* target, const POINT* origin) {
   target->DrawFrame(&outline, 1, kBlack, PS_SOLID);
   int handles[2];
   EndHandles(&handles[0], &handles[1]);
-  for (int index : handles) {
-    const POINT p = GetHandlePoint(index, TRUE);
-    RECT box{p.x - 3, p.y - 3, p.x + 3, p.y + 3};
-    if (origin) OffsetRect(&box, r.left - scaled.left, r.top - scaled.top);
-    target->DrawRectangleRect(box, kBlack, kWhite);
-  }
+  DrawHandleBoxes(target, scaled, r, origin, handles, 2);
 }
 
 int CMacroStringItem::HitTest(POINT pt) {
   int handles[2];
   EndHandles(&handles[0], &handles[1]);
-  for (int index : handles) {
-    const POINT p = GetHandlePoint(index, TRUE);
-    const RECT box{p.x - 3, p.y - 3, p.x + 3, p.y + 3};
-    if (PtInRect(&box, pt)) return index + 2;
-  }
-  RECT r = GetRect(TRUE);
-  const LONG w = r.right - r.left;
-  if (w < 4) {
-    r.left -= (4 - w) / 2;
-    r.right += (4 - w) / 2;
-  }
-  const LONG h = r.bottom - r.top;
-  if (h < 4) {
-    r.top -= (4 - h) / 2;
-    r.bottom += (4 - h) / 2;
-  }
-  return PtInRect(&r, pt) ? 1 : 0;
+  if (const int handle = HitTestHandleBoxes(pt, handles, 2)) return handle;
+  return HitTestWidened(GetRect(TRUE), pt) ? 1 : 0;
 }
 
 BOOL CMacroStringItem::Serialize(CArchive& archive) {
