@@ -9,9 +9,6 @@ IMPLEMENT_DYNAMIC(CLineItem, CLayoutItem)
 
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-
 int Truncated(int v, double scale) { return static_cast<int>(static_cast<double>(v) * scale); }
 
 }  // namespace
