@@ -1,5 +1,6 @@
 #pragma once
-// Owners of pixel and file buffers: page-granular zero-filled regions or zeroed heap blocks.
+// Owners of pixel and file buffers: zero-filled regions (large ones mapped by themselves, small
+// ones from the heap) or zeroed heap blocks.
 #include "platform/Types.h"
 
 // A committed, zero-filled read/write region, or null. The size is kept in front of the region,

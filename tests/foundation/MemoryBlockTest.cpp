@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 TEST(MemoryBlock, VirtualBlocks) {
@@ -63,4 +64,24 @@ TEST(MemoryBlock, FreeFunctions) {
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(HeapFreeBlock(block, nullptr), 1);
   EXPECT_EQ(HeapFreeBlock(nullptr, nullptr), 0);
+}
+
+// Small regions come from the heap and large ones are mapped: both kinds must be zero-filled
+// (a heap block is often memory just freed and dirtied), aligned for vector code and freeable.
+TEST(MemoryBlock, RegionsOfEverySizeAreZeroedAlignedAndFreed) {
+  const int sizes[] = {1, 100, 740 * 1024, (1 << 20) - 65, (1 << 20) - 64, 1 << 20, 5 << 20};
+  for (int size : sizes) {
+    SCOPED_TRACE(size);
+    for (int round = 0; round < 2; ++round) {
+      auto* region = static_cast<BYTE*>(AllocVirtualMemory(size));
+      ASSERT_NE(region, nullptr);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(region) % 64, 0u);
+      int nonZero = 0;
+      for (int i = 0; i < size; i += 997) nonZero += region[i] != 0;
+      nonZero += region[size - 1] != 0;
+      EXPECT_EQ(nonZero, 0) << "round " << round;
+      std::memset(region, 0xA5, static_cast<std::size_t>(size));  // dirty it for the next round
+      EXPECT_EQ(FreeVirtualMemory(region), 1);
+    }
+  }
 }
