@@ -290,3 +290,34 @@ TEST_F(ZUFEditorDocTest, FindPaperSizeGivesTheFirstEntryOfAnId) {
 }
 
 }  // namespace
+
+namespace {
+
+class FrameTemplateTest : public DocumentFixture {};
+
+TEST_F(FrameTemplateTest, APictureTheTemplateCannotLoadRemovesItsFolderAndTheSetting) {
+  std::string folder;
+  ASSERT_TRUE(GetTempInsertFrameImageFolder(&folder, TRUE));
+  ASSERT_TRUE(WriteBufferToFile(folder + "notes.txt", "x", 1));
+  ASSERT_TRUE(WriteBufferToFile(folder + "broken.JPG", "not a picture", 13));
+  ASSERT_TRUE(app_.SetInsertFrameImage(2));
+  CZUFEditorDoc doc;
+  EXPECT_FALSE(FolderExists(folder));
+  EXPECT_EQ(app_.GetInsertFrameImage(), 0);
+  EXPECT_EQ(doc.GetFrameTemplate()->GetImagePath(), "");
+  EXPECT_TRUE(doc.GetFrameTemplate()->IsVisible());
+  EXPECT_FALSE(doc.GetFrameTemplate()->IsHidden());
+}
+
+TEST_F(FrameTemplateTest, AFolderWithoutPicturesGivesTheSamplePicturesAndStays) {
+  std::string folder;
+  ASSERT_TRUE(GetTempInsertFrameImageFolder(&folder, TRUE));
+  ASSERT_TRUE(WriteBufferToFile(folder + "notes.txt", "x", 1));
+  ASSERT_TRUE(app_.SetInsertFrameImage(2));
+  CZUFEditorDoc doc;
+  EXPECT_TRUE(FolderExists(folder));
+  EXPECT_EQ(app_.GetInsertFrameImage(), 2);
+  EXPECT_EQ(doc.GetFrameTemplate()->GetImagePath(), "");
+}
+
+}  // namespace
