@@ -12,6 +12,7 @@ EditorCommands::EditorCommands(QWidget* window, std::unique_ptr<Menu> menu)
     : QObject(window), m_window(window), m_menu(menu ? std::move(menu) : std::make_unique<Menu>()) {
   for (const Accelerator& a : MainAccelerators()) {
     auto* shortcut = new QShortcut(QKeySequence(a.keys), m_window);
+    m_shortcuts.push_back(shortcut);
     const UINT id = a.command;
     connect(shortcut, &QShortcut::activated, this, [this, id] { Execute(id); });
   }
@@ -19,7 +20,10 @@ EditorCommands::EditorCommands(QWidget* window, std::unique_ptr<Menu> menu)
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &EditorCommands::OnIdle);
 }
 
-EditorCommands::~EditorCommands() = default;
+EditorCommands::~EditorCommands() {
+  // The shortcuts live on the window, which may outlive the routing.
+  for (const QPointer<QShortcut>& shortcut : m_shortcuts) delete shortcut.data();
+}
 
 void EditorCommands::SetTargets(std::vector<CommandTarget*> targets) {
   m_targets = std::move(targets);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include <QObject>
+#include <QPointer>
+#include <QShortcut>
 
 #include "app/CommandTarget.h"
 #include "platform/Menu.h"
@@ -24,7 +26,8 @@ class EditorCommands : public QObject {
   Q_OBJECT
 
  public:
-  // window: where the shortcuts live (the main window); menu: menu 128, labelled.
+  // window: where the shortcuts live (the main window), which also owns the routing as one of
+  // its children; menu: menu 128, labelled.
   EditorCommands(QWidget* window, std::unique_ptr<Menu> menu);
   ~EditorCommands() override;
 
@@ -69,4 +72,5 @@ class EditorCommands : public QObject {
   std::map<UINT, QAction*> m_actions;
   std::map<const Menu*, QMenu*> m_popups;
   std::set<UINT> m_idleCommands;
+  std::vector<QPointer<QShortcut>> m_shortcuts;
 };

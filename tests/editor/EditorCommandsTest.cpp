@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
@@ -366,6 +367,14 @@ TEST_F(ViewCommandsTest, LineWidthEntriesSetTheirWidthsAndRefuseOneThatCannotBe)
   EXPECT_EQ(modal_.boxes[0].type, MB_ICONERROR);
   EXPECT_EQ(lm()->m_nLineWidth, 40);
   EXPECT_EQ(line->GetWidth(FALSE), 40);
+  // The colour chooser starts from the lines' colour; its choice goes to them and to new lines.
+  line->SetColor(RGB(10, 20, 30));
+  const COLORREF chosen = RGB(200, 100, 50);
+  modal_.colourAnswer = &chosen;
+  ASSERT_TRUE(frame_.commands.Execute(kCmdLineColor));
+  EXPECT_EQ(modal_.colourRequests, std::vector<COLORREF>{RGB(10, 20, 30)});
+  EXPECT_EQ(lm()->m_crLineColor, chosen);
+  EXPECT_EQ(line->GetColor(), chosen);
   // Not only lines selected: the width entries are greyed.
   Add(std::make_unique<CInsertImageFrameItem>(), RECT{500, 500, 900, 900});
   EXPECT_FALSE(State(kCmdLineWidth1).m_bEnabled);
@@ -528,18 +537,17 @@ TEST_F(ViewCommandsTest, ReleasePictureShowsTheSamplesAgainWithAnUndoRecord) {
 }
 
 TEST_F(ViewCommandsTest, ManualMissingShowsText174AndOpensNothing) {
-  int opened = 0;
-  struct Catcher : QObject {
-    int* count;
-    explicit Catcher(int* c) : count(c) {}
-  } catcher(&opened);
-  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "deleteLater");
+  // An opened file would reach the handler, which deletes itself when called.
+  QPointer<QObject> handler(new QObject);
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), handler, "deleteLater");
   ASSERT_TRUE(frame_.commands.Execute(kCmdManual));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   ASSERT_EQ(modal_.boxes.size(), 1u);
   EXPECT_EQ(modal_.boxes[0].textId, 174);
   EXPECT_EQ(modal_.boxes[0].type, MB_ICONERROR);
-  EXPECT_EQ(opened, 0);
+  EXPECT_FALSE(handler.isNull());
+  delete handler.data();
 }
 
 TEST_F(ViewCommandsTest, EnvironmentRefreshesTheToolBoxOnOk) {
