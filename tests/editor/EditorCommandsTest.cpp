@@ -493,6 +493,20 @@ TEST_F(ViewCommandsTest, MenuGreyingFollowsTheSelection) {
   view_.UpdateMenus();
   EXPECT_TRUE(greyed({1}, 12));  // turns by itself
   EXPECT_FALSE(greyed({1}, 11));
+  // In a camera frame set its photo frame cannot be ordered, aligned or turned, and the
+  // print-area modes are offered.
+  frame->SetRotation(0);
+  doc_.SetDSCFrame(TRUE);
+  view_.UpdateMenus();
+  EXPECT_TRUE(greyed({1}, 10));
+  EXPECT_TRUE(greyed({1}, 11));
+  EXPECT_TRUE(greyed({1}, 12));
+  EXPECT_FALSE(greyed({2}, 5));
+  EXPECT_TRUE(greyed({3, 0}, 13));
+  for (UINT id : {kCmdCut, kCmdCopy, kCmdDelete}) EXPECT_FALSE(State(id).m_bEnabled) << id;
+  EXPECT_FALSE(State(kCmdGrid).m_bEnabled);
+  EXPECT_FALSE(State(kCmdInside).m_bEnabled);
+  EXPECT_TRUE(State(kCmdCover).m_bEnabled);
 }
 
 TEST_F(ViewCommandsTest, GridDialogGetsAndSetsThePageGrid) {
