@@ -27,6 +27,8 @@ struct ViewCommandRow;
 class Menu;
 class QMenu;
 
+// From the tool box's item list: code 1 an item's visibility was switched (lParam the item),
+// 2 the selection changed.
 constexpr UINT WM_ITEMLIST_CHANGED = 0x2400;
 
 class CZUFEditorView : public QAbstractScrollArea, public Window, public CommandTarget {
@@ -164,7 +166,7 @@ class CZUFEditorView : public QAbstractScrollArea, public Window, public Command
   void StopAutoScroll();
   // The window the message box of ShowLocalizedMessage belongs to; null for none.
   Window* MessageOwner() const;
-  // The page and, when they exist, its view and main window as the commands use them.
+  // The document is a camera frame set.
   BOOL IsDSC() const;
 
   // ---- commands (ZUFEditorViewCommands.cpp) ----
