@@ -576,4 +576,19 @@ TEST_F(ViewCommandsTest, EnvironmentRefreshesTheToolBoxOnOk) {
   EXPECT_EQ(dialogs_.calls.back().dialog, "header");
 }
 
+
+TEST_F(ViewCommandsTest, ShortcutsOfTheWindowRunTheirCommandsWhenEnabled) {
+  auto* frame = Add(std::make_unique<CInsertImageFrameItem>(), RECT{0, 0, 500, 500}, FALSE);
+  frame_.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frame_.window));
+  QTest::keyClick(&frame_.window, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_TRUE(frame->IsSelected());
+  // Ctrl+Up at full size is greyed: nothing runs; Ctrl+Down zooms out one step.
+  lm()->SetZoomAll(1.0f, FALSE);
+  QTest::keyClick(&frame_.window, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_FLOAT_EQ(lm()->GetZoom(), 1.0f);
+  QTest::keyClick(&frame_.window, Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_FLOAT_EQ(lm()->GetZoom(), 0.81666666f);
+}
+
 }  // namespace
