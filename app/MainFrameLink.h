@@ -3,8 +3,13 @@
 // its active view, its tool box and mode bars and its caption. The main window installs itself
 // when it is made; null means there is no main window yet, and then nothing is refreshed or
 // shown. Tests install a recording fake.
+#include <list>
+#include <memory>
+
 #include "platform/Types.h"
 
+class CLayoutItem;
+class EditorCommands;
 class QWidget;
 class Window;
 
@@ -38,6 +43,14 @@ class MainFrameLink {
   // ---- the caption ----------------------------------------------------------------------
   // The caption is made anew from the document's title.
   virtual void UpdateFrameTitle(BOOL addToTitle) = 0;
+
+  // ---- what the view asks of its frame --------------------------------------------------
+  // The frame's window, to which the view relays the layout's notifications; null without.
+  virtual Window* GetFrameWindow() = 0;
+  // The frame's command routing, which holds its menu; null without.
+  virtual EditorCommands* GetCommands() = 0;
+  // The tool box's item list lists these items (the page's own list, not owned) and is rebuilt.
+  virtual void SetToolBoxItemList(std::list<std::unique_ptr<CLayoutItem>>* items) = 0;
 };
 
 // The process-wide main window (not owned); null: none yet.

@@ -27,6 +27,12 @@ class FakeMainFrameLink : public MainFrameLink {
   void InvalidateToolBoxPositionInfo() override { calls.push_back("InvalidateToolBoxPositionInfo"); }
   void UpdateToolBoxLayoutInfo() override { calls.push_back("UpdateToolBoxLayoutInfo"); }
   void UpdateFrameTitle(BOOL addToTitle) override { Record("UpdateFrameTitle", addToTitle); }
+  Window* GetFrameWindow() override { return frameWindow; }
+  EditorCommands* GetCommands() override { return commands; }
+  void SetToolBoxItemList(std::list<std::unique_ptr<CLayoutItem>>* items) override {
+    itemLists.push_back(items);
+    calls.push_back("SetToolBoxItemList");
+  }
 
   // The calls whose line begins with prefix.
   std::vector<std::string> CallsOf(const std::string& prefix) const {
@@ -41,9 +47,12 @@ class FakeMainFrameLink : public MainFrameLink {
   BOOL hasView = TRUE;
   QWidget* mainWindow = nullptr;
   Window* viewWindow = nullptr;
+  Window* frameWindow = nullptr;
+  EditorCommands* commands = nullptr;
 
   // Records.
   std::vector<std::string> calls;
+  std::vector<std::list<std::unique_ptr<CLayoutItem>>*> itemLists;
 
  private:
   void Record(const char* name, int value) { calls.push_back(std::string(name) + " " + std::to_string(value)); }
