@@ -9,8 +9,10 @@ CZUFEditorApp* g_app = nullptr;
 void SetZUFEditorApp(CZUFEditorApp* app) { g_app = app; }
 CZUFEditorApp* GetZUFEditorApp() { return g_app; }
 
-int GetAppUnit() {
-  if (g_app) return g_app->GetUnit();
-  static const int kDefault = CZUFEditorApp().GetUnit();
-  return kDefault;
+const CZUFEditorApp& GetAppSettings() {
+  if (g_app) return *g_app;
+  static const CZUFEditorApp defaults;
+  return defaults;
 }
+
+int GetAppUnit() { return GetAppSettings().GetUnit(); }

@@ -8,6 +8,10 @@
 void SetZUFEditorApp(CZUFEditorApp* app);
 CZUFEditorApp* GetZUFEditorApp();
 
+// The installed application, or one with every setting at its default when none is installed
+// (for reading settings; its setters change nothing that is kept).
+const CZUFEditorApp& GetAppSettings();
+
 // The installed application's display unit ("Unit"), or the unit of an application with every
 // setting at its default when none is installed.
 int GetAppUnit();

@@ -24,6 +24,69 @@ const DialogTemplate kWizardSheet{
     },
 };
 
+// The wizard's start page: three ways in, each with its icon static, and the show-at-start check
+// box.
+const DialogTemplate kSelectStart{
+    131,
+    331,
+    156,
+    "",
+    {
+        {1020, ControlKind::RadioButton, R(120, 42, 193, 12), "新しいフォト用フレームを作る(&S)",
+         kGroup | kTabStop},
+        {1022, ControlKind::RadioButton, R(120, 72, 193, 12), "新しいカメラ用フレームセットを作る(&C)", 0},
+        {1021, ControlKind::RadioButton, R(120, 102, 193, 12), "既存のフレームを開く(&O)", 0},
+        {1101, ControlKind::CheckBox, R(93, 138, 226, 11), "次回起動時にこのウィザードを表示する(&W)",
+         kGroup | kTabStop},
+        {2022, ControlKind::Static, R(93, 40, 21, 16), "", kIcon | kHidden},
+        {2024, ControlKind::Static, R(93, 70, 21, 16), "", kIcon | kHidden},
+        {2023, ControlKind::Static, R(93, 100, 21, 16), "", kIcon | kHidden},
+    },
+};
+
+// The single-paper page: the paper list, the orientation with its two icon statics, the four
+// margin kinds with their pictures, and the auto cutter.
+const DialogTemplate kPaperSetting{
+    132,
+    331,
+    156,
+    "",
+    {
+        {2032, ControlKind::Static, R(86, 35, 56, 10), "用紙サイズ(&P):", 0},
+        {1340, ControlKind::ComboBox, R(142, 33, 146, 12), "", kGroup | kTabStop},
+        {1034, ControlKind::RadioButton, R(120, 62, 37, 10), "縦(&T)", kGroup | kTabStop},
+        {1035, ControlKind::RadioButton, R(120, 102, 37, 10), "横(&Y)", 0},
+        {1030, ControlKind::RadioButton, R(174, 88, 69, 10), "標準(&N)", kGroup | kTabStop},
+        {1031, ControlKind::RadioButton, R(249, 88, 69, 10), "最大(&M)", 0},
+        {1032, ControlKind::RadioButton, R(174, 131, 69, 10), "フチなし(&B)", 0},
+        {1033, ControlKind::RadioButton, R(249, 131, 69, 10), "ロール紙(&R)", 0},
+        {1102, ControlKind::CheckBox, R(249, 142, 73, 10), "オートカッター(&A)", kGroup | kTabStop},
+        {2010, ControlKind::Static, R(94, 60, 21, 16), "", kIcon | kHidden},
+        {2011, ControlKind::Static, R(94, 100, 21, 16), "", kIcon | kHidden},
+        {2012, ControlKind::Static, R(188, 57, 40, 30), "", kIcon | kHidden},
+        {2013, ControlKind::Static, R(263, 57, 40, 30), "", kIcon | kHidden},
+        {2014, ControlKind::Static, R(188, 100, 40, 30), "", kIcon | kHidden},
+        {2015, ControlKind::Static, R(272, 107, 21, 16), "", kIcon | kHidden},
+        {2030, ControlKind::GroupBox, R(86, 49, 73, 105), "用紙の向き", 0},
+        {2031, ControlKind::GroupBox, R(166, 49, 160, 105), "印刷範囲", 0},
+    },
+};
+
+// The camera-paper page: the orientation alone.
+const DialogTemplate kDSCPaperSetting{
+    505,
+    331,
+    156,
+    "",
+    {
+        {1034, ControlKind::RadioButton, R(126, 65, 80, 10), "縦(&T)", kGroup | kTabStop},
+        {1035, ControlKind::RadioButton, R(126, 98, 80, 10), "横(&Y)", 0},
+        {2010, ControlKind::Static, R(100, 62, 21, 16), "", kIcon | kHidden},
+        {2011, ControlKind::Static, R(100, 95, 21, 16), "", kIcon | kHidden},
+        {2030, ControlKind::GroupBox, R(86, 49, 133, 75), "用紙の向き", 0},
+    },
+};
+
 // The about box: the program's name and version, a line about it, and OK.
 const DialogTemplate kAboutBox{
     127,
@@ -102,9 +165,9 @@ const DialogTemplate kSetRollPaper{
     },
 };
 
-const std::array<const DialogTemplate*, 7> kTemplates{&kWizardSheet, &kAboutBox, &kLogo,
-                                                      &kWaitPrintSetting, &kSetGrid, &kSetLine,
-                                                      &kSetRollPaper};
+const std::array<const DialogTemplate*, 10> kTemplates{
+    &kWizardSheet,      &kSelectStart, &kPaperSetting, &kDSCPaperSetting, &kAboutBox, &kLogo,
+    &kWaitPrintSetting, &kSetGrid,     &kSetLine,      &kSetRollPaper};
 
 }  // namespace
 

@@ -16,14 +16,35 @@ void CPropertyPage::OnOK() {}
 CPropertySheet::CPropertySheet(const std::string& caption, QWidget* parent, int startPage)
     : CDialog(kWizardSheetTemplateId, parent), m_sheetCaption(caption), m_startPage(startPage) {}
 
+namespace {
+
+void Detach(CPropertyPage* page) {
+  page->hide();
+  page->setParent(nullptr);
+}
+
+}  // namespace
+
 CPropertySheet::~CPropertySheet() {
   // The pages are the caller's: take them out of the sheet before Qt deletes its children.
   for (const QPointer<CPropertyPage>& page : m_pages) {
     if (!page) continue;
-    page->hide();
-    page->setParent(nullptr);
+    Detach(page);
     page->m_sheet = nullptr;
   }
+}
+
+void CPropertySheet::RemovePage(int index) {
+  if (index < 0 || index >= GetPageCount()) return;
+  if (CPropertyPage* page = GetPage(index)) {
+    Detach(page);
+    page->m_sheet = nullptr;
+  }
+  m_pages.erase(m_pages.begin() + index);
+  if (m_active == index)
+    m_active = -1;
+  else if (m_active > index)
+    --m_active;
 }
 
 void CPropertySheet::AddPage(CPropertyPage* page) {

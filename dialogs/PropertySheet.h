@@ -63,6 +63,8 @@ class CPropertySheet : public CDialog {
   ~CPropertySheet() override;
 
   void AddPage(CPropertyPage* page);
+  // Takes page index out of the sheet (the page stays the caller's); nothing for a bad index.
+  void RemovePage(int index);
   int GetPageCount() const { return static_cast<int>(m_pages.size()); }
   CPropertyPage* GetPage(int index) const;
   int GetPageIndex(const CPropertyPage* page) const;
