@@ -222,7 +222,8 @@ BOOL CSetEnvDialog::ClearPictureFolder() {
   if (find.First(folder + "*.*")) {
     do {
       const fs::FindData& d = find.Data();
-      if (d.isDirectory) continue;
+      // Links are passed over, as the document does when it takes its picture from here.
+      if (d.isDirectory || d.isLink) continue;
       found = folder + d.name;
       if (IsPictureName(d.name)) break;
     } while (find.Next());
