@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "dialogs/CDialog.h"
 #include "dialogs/WidgetWindow.h"
@@ -53,6 +54,7 @@ void DialogControl::MoveWindow(int x, int y, int width, int height) {
 std::string DialogControl::GetWindowText() const {
   if (auto* edit = qobject_cast<QLineEdit*>(m_widget)) return edit->text().toStdString();
   if (auto* combo = qobject_cast<QComboBox*>(m_widget)) return combo->currentText().toStdString();
+  if (auto* text = qobject_cast<QPlainTextEdit*>(m_widget)) return text->toPlainText().toStdString();
   return m_text;
 }
 
@@ -68,6 +70,8 @@ void DialogControl::SetWindowText(const std::string& text) {
     if (!(m_flags & kIcon)) label->setText(Shown(StripMnemonics(text)));
   } else if (auto* combo = qobject_cast<QComboBox*>(m_widget)) {
     if (combo->isEditable()) combo->setEditText(QString::fromStdString(text));
+  } else if (auto* multiLine = qobject_cast<QPlainTextEdit*>(m_widget)) {
+    multiLine->setPlainText(Shown(text));
   }
 }
 

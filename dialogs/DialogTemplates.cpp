@@ -165,9 +165,113 @@ const DialogTemplate kSetRollPaper{
     },
 };
 
-const std::array<const DialogTemplate*, 10> kTemplates{
-    &kWizardSheet,      &kSelectStart, &kPaperSetting, &kDSCPaperSetting, &kAboutBox, &kLogo,
-    &kWaitPrintSetting, &kSetGrid,     &kSetLine,      &kSetRollPaper};
+// The layout information: author, title and comment of the layout; the picture at the left.
+const DialogTemplate kHeaderInfo{
+    134,
+    260,
+    100,
+    "レイアウト情報",
+    {
+        {2130, ControlKind::Static, R(70, 10, 50, 10), "作成者(&A):", 0},
+        {1450, ControlKind::Edit, R(122, 8, 130, 12), "", kGroup | kTabStop},
+        {2131, ControlKind::Static, R(70, 28, 50, 10), "タイトル(&T):", 0},
+        {1451, ControlKind::Edit, R(122, 26, 130, 12), "", kGroup | kTabStop},
+        {2132, ControlKind::Static, R(70, 46, 50, 10), "コメント(&C):", 0},
+        {1452, ControlKind::Edit, R(122, 44, 130, 12), "", kGroup | kTabStop},
+        {IDOK, ControlKind::PushButton, R(146, 78, 50, 14), "OK", kGroup | kTabStop | kDefault},
+        {IDCANCEL, ControlKind::PushButton, R(202, 78, 50, 14), "キャンセル", kTabStop},
+    },
+};
+
+// The environment: start-up windows, the display unit, what new photo frames show, and the
+// preview of that picture (static 1536 only marks where it is drawn).
+const DialogTemplate kSetEnv{
+    148,
+    300,
+    200,
+    "環境設定",
+    {
+        {1140, ControlKind::CheckBox, R(70, 8, 220, 10), "起動時にロゴを表示する(&O)", kGroup | kTabStop},
+        {1141, ControlKind::CheckBox, R(70, 22, 220, 10), "起動時にウィザードを表示する(&W)", kTabStop},
+        {2140, ControlKind::GroupBox, R(70, 38, 220, 28), "単位", 0},
+        {1070, ControlKind::RadioButton, R(78, 50, 60, 10), "ピクセル(&P)", kGroup | kTabStop},
+        {1071, ControlKind::RadioButton, R(144, 50, 60, 10), "mm(&M)", 0},
+        {1072, ControlKind::RadioButton, R(210, 50, 60, 10), "インチ(&I)", 0},
+        {2141, ControlKind::GroupBox, R(70, 72, 94, 100), "写真枠の絵", 0},
+        {1532, ControlKind::RadioButton, R(78, 84, 90, 10), "標準の絵(&D)", kGroup | kTabStop},
+        {1533, ControlKind::RadioButton, R(78, 98, 90, 10), "指定した絵(&U)", 0},
+        {1534, ControlKind::RadioButton, R(78, 112, 90, 10), "灰色(&G)", 0},
+        {1535, ControlKind::RadioButton, R(78, 126, 90, 10), "なし(&N)", 0},
+        {1200, ControlKind::PushButton, R(78, 148, 60, 14), "参照(&B)...", kGroup | kTabStop},
+        {1536, ControlKind::Static, R(172, 76, 118, 92), "", kHidden},
+        {IDOK, ControlKind::PushButton, R(186, 180, 50, 14), "OK", kGroup | kTabStop | kDefault},
+        {IDCANCEL, ControlKind::PushButton, R(242, 180, 50, 14), "キャンセル", kTabStop},
+    },
+};
+
+// The save-format chooser: the ways of saving in a list and the chosen one's description. In
+// the question before closing a No button shows as well.
+const DialogTemplate kSelectSave{
+    509,
+    280,
+    130,
+    "保存",
+    {
+        {2001, ControlKind::Static, R(70, 8, 200, 20), "保存の方法を選んでください。", 0},
+        {2060, ControlKind::Static, R(70, 32, 60, 10), "保存の方法(&S):", 0},
+        {1528, ControlKind::ComboBox, R(132, 30, 140, 80), "", kGroup | kTabStop},
+        {1527, ControlKind::Edit, R(70, 48, 202, 50), "", kGroup | kTabStop},
+        {IDYES, ControlKind::PushButton, R(110, 108, 50, 14), "はい(&Y)", kGroup | kTabStop | kDefault},
+        {IDNO, ControlKind::PushButton, R(166, 108, 50, 14), "いいえ(&N)", kTabStop},
+        {IDCANCEL, ControlKind::PushButton, R(222, 108, 50, 14), "キャンセル", kTabStop},
+    },
+};
+
+// The packaged save: the target folder (drawn into static 1539) with its chooser, the name.
+const DialogTemplate kSaveAsPackaged{
+    510,
+    280,
+    130,
+    "パッケージファイルとして保存",
+    {
+        {2001, ControlKind::Static, R(70, 8, 200, 10), "", 0},
+        {2002, ControlKind::Static, R(70, 20, 200, 10), "", 0},
+        {2003, ControlKind::Static, R(70, 32, 200, 10), "", 0},
+        {2061, ControlKind::Static, R(70, 50, 40, 10), "保存先:", 0},
+        {1539, ControlKind::Static, R(112, 50, 104, 10), "", kHidden},
+        {1202, ControlKind::PushButton, R(220, 48, 52, 14), "参照(&B)...", kGroup | kTabStop},
+        {2060, ControlKind::Static, R(70, 72, 40, 10), "名前(&N):", 0},
+        {1529, ControlKind::Edit, R(112, 70, 60, 12), "", kGroup | kTabStop},
+        {2062, ControlKind::Static, R(174, 72, 20, 10), "", 0},
+        {IDOK, ControlKind::PushButton, R(166, 108, 50, 14), "OK", kGroup | kTabStop | kDefault},
+        {IDCANCEL, ControlKind::PushButton, R(222, 108, 50, 14), "キャンセル", kTabStop},
+    },
+};
+
+// Frame registration: the drive (card modes only) and the frame's name.
+const DialogTemplate kRegist{
+    140,
+    280,
+    130,
+    "フレームの登録",
+    {
+        {2001, ControlKind::Static, R(70, 8, 200, 10), "", 0},
+        {2002, ControlKind::Static, R(70, 20, 200, 10), "", 0},
+        {2003, ControlKind::Static, R(70, 32, 200, 10), "", 0},
+        {2061, ControlKind::Static, R(70, 52, 40, 10), "ドライブ(&D):", 0},
+        {1342, ControlKind::ComboBox, R(112, 50, 60, 80), "", kGroup | kTabStop},
+        {2060, ControlKind::Static, R(70, 72, 40, 10), "名前(&N):", 0},
+        {1470, ControlKind::Edit, R(112, 70, 60, 12), "", kGroup | kTabStop},
+        {2062, ControlKind::Static, R(174, 72, 20, 10), "", 0},
+        {IDOK, ControlKind::PushButton, R(166, 108, 50, 14), "OK", kGroup | kTabStop | kDefault},
+        {IDCANCEL, ControlKind::PushButton, R(222, 108, 50, 14), "キャンセル", kTabStop},
+    },
+};
+
+const std::array<const DialogTemplate*, 15> kTemplates{
+    &kWizardSheet,      &kSelectStart, &kPaperSetting, &kDSCPaperSetting, &kAboutBox,
+    &kLogo,             &kWaitPrintSetting, &kSetGrid, &kSetLine,         &kSetRollPaper,
+    &kHeaderInfo,       &kSetEnv,      &kSelectSave,   &kSaveAsPackaged,  &kRegist};
 
 }  // namespace
 

@@ -1,0 +1,267 @@
+#include "dialogs/SetEnvDialog.h"
+
+#include <QPainter>
+
+#include "app/ActiveDocument.h"
+#include "app/ZUFEditorApp.h"
+#include "app/ZUFEditorAppInstance.h"
+#include "app/ZUFEditorDoc.h"
+#include "dialogs/CornerPicture.h"
+#include "dialogs/DataExchange.h"
+#include "dialogs/ImagePainting.h"
+#include "foundation/Folders.h"
+#include "foundation/FoundationServices.h"
+#include "foundation/LocalizedMessage.h"
+#include "foundation/ModalServices.h"
+#include "foundation/Paths.h"
+#include "foundation/TempFolders.h"
+#include "foundation/Units.h"
+#include "Script/LocalizeScript.h"
+#include "layout/InsertImageFrameItem.h"
+#include "platform/AsciiCase.h"
+#include "platform/Fs.h"
+#include "platform/FsFind.h"
+
+namespace {
+
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr int kFilterTextId = 134;
+
+int MessageOf(int failure) {
+  switch (failure) {
+    case CSetEnvDialog::kPreviewTooLarge:
+      return 146;
+    case CSetEnvDialog::kPreviewTooSmall:
+      return 147;
+    default:
+      return 25;
+  }
+}
+
+// The ratio of the longer side to the shorter, rounded up.
+long long CeilRatio(long long a, long long b) { return b > 0 ? (a + b - 1) / b : 0; }
+
+bool IsPictureName(const std::string& name) {
+  const std::string ext = ascii::Lower(GetFileExtension(name));
+  return ext == ".bmp" || ext == ".jpg" || ext == ".jpeg";
+}
+
+// The settings as the installed application has them, or as an application with every setting
+// at its default would.
+const CZUFEditorApp& Settings() {
+  static const CZUFEditorApp defaults;
+  const CZUFEditorApp* app = GetZUFEditorApp();
+  return app ? *app : defaults;
+}
+
+QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+}  // namespace
+
+CSetEnvDialog::CSetEnvDialog(QWidget* parent)
+    : CDialog(kTemplateId, parent), m_pPreview(std::make_unique<CImage>()) {}
+
+CSetEnvDialog::~CSetEnvDialog() = default;
+
+int CSetEnvDialog::DoModal() {
+  const int result = CDialog::DoModal();
+  if (m_pPreview) m_pPreview->Release();
+  m_picture.Release();
+  m_defaultPicture.Release();
+  return result;
+}
+
+void CSetEnvDialog::DoDataExchange(CDataExchange* dx) {
+  DDX_Check(dx, kShowOpeningId, m_bShowOpening);
+  DDX_Check(dx, kShowWizardId, m_bShowWizard);
+  DDX_Radio(dx, kUnitPixelsId, m_nUnit);
+  DDX_Radio(dx, kFrameDefaultId, m_nFrameImage);
+}
+
+BOOL CSetEnvDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  Localize(GetUIFont());
+  m_picture.LoadBitmapResource(kBitmapId);
+  m_defaultPicture.LoadBitmapResource(kDefaultPictureId);
+  const CZUFEditorApp& app = Settings();
+  m_bShowOpening = app.GetShowOpeningOnStartUp();
+  m_bShowWizard = app.GetShowNewWizardOnStartUp();
+  m_nUnit = app.GetUnit();
+  m_nFrameImage = app.GetInsertFrameImage();
+  if (CZUFEditorDoc* doc = GetActiveDocument()) {
+    const std::string path = doc->GetFrameTemplate()->GetImagePath();
+    if (!LoadPreviewImage(path.c_str(), FALSE) && m_nFrameImage == 1) m_nFrameImage = 0;
+  }
+  UpdateData(FALSE);
+  EnableControls();
+  return TRUE;
+}
+
+RECT CSetEnvDialog::PreviewRect() const {
+  const QWidget* frame = GetDlgItemWidget(kPreviewId);
+  if (!frame) return RECT{0, 0, 0, 0};
+  const QRect g = frame->geometry();
+  return RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+BOOL CSetEnvDialog::LoadPreviewImage(const char* path, BOOL showErrors) {
+  const RECT area = PreviewRect();
+  const std::string file = path ? path : "";
+  auto image = std::make_unique<CImage>();
+  int fullSize[2] = {0, 0};
+  double scale = 1.0;
+  const int maxSize[2] = {kMaxPictureSide, kMaxPictureSide};
+  const int loaded = image->LoadFileFitted(file, area.right - area.left, area.bottom - area.top,
+                                           fullSize, &scale, kWhite, TRUE, maxSize);
+  const long long w = fullSize[0];
+  const long long h = fullSize[1];
+  int failure = 0;
+  if (w > kMaxPictureSide || h > kMaxPictureSide)
+    failure = kPreviewTooLarge;
+  else if (loaded != 0 || !image->IsValid())
+    failure = kPreviewUnreadable;
+  else if (w < kMinPictureSide || h < kMinPictureSide)
+    failure = kPreviewTooSmall;
+  else if (CeilRatio(w, h) > kMaxPictureAspect || CeilRatio(h, w) > kMaxPictureAspect)
+    failure = kPreviewBadAspect;
+  if (failure) {
+    update();
+    if (showErrors) LocalizedMessageBox(MessageOf(failure), MB_OK | MB_ICONERROR, nullptr, this);
+    return FALSE;
+  }
+  m_pPreview = std::move(image);
+  m_strImagePath = file;
+  return TRUE;
+}
+
+void CSetEnvDialog::EnableControls() {
+  if (QWidget* browse = GetDlgItemWidget(kBrowseId)) browse->setEnabled(m_nFrameImage == 1);
+  if (QWidget* ok = GetDlgItemWidget(IDOK))
+    ok->setEnabled(!(m_nFrameImage == 1 && m_strImagePath.empty()));
+}
+
+BOOL CSetEnvDialog::OnCommand(int id, int code) {
+  if (code == BN_CLICKED && id == kBrowseId) {
+    OnBrowse();
+    return TRUE;
+  }
+  if (code == BN_CLICKED && id >= kFrameDefaultId && id <= kFrameNoneId) {
+    UpdateData(TRUE);
+    EnableControls();
+    update();
+    return TRUE;
+  }
+  return CDialog::OnCommand(id, code);
+}
+
+void CSetEnvDialog::OnBrowse() {
+  std::string filterText;
+  CLocalizeScript().GetCaption(kFilterTextId, &filterText);
+  FileChooserRequest request;
+  request.owner = this;
+  request.filters.push_back(FileFilter{filterText, {"*.bmp", "*.jpg"}});
+  FileChooserAnswer answer;
+  ModalServices* services = GetModalServices();
+  if (!services || !services->ChooseFile(request, &answer)) return;
+  LoadPreviewImage(fs::FromNativePath(answer.path).c_str(), TRUE);
+  EnableControls();
+  update();
+}
+
+void CSetEnvDialog::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  DrawCornerPicture(&painter, &m_picture, height());
+  const RECT area = PreviewRect();
+  const QRect frame = ToQRect(area);
+  const auto drawFitted = [&](CImage* image) {
+    painter.fillRect(frame, palette().color(QPalette::Button));
+    if (!image || !image->IsValid()) return;
+    RECT placed;
+    FitRectInRect(&placed, area, RECT{0, 0, image->GetWidth(), image->GetHeight()}, TRUE, FALSE);
+    const QImage picture = ToQImage(image);
+    if (!picture.isNull()) painter.drawImage(ToQRect(placed), picture);
+  };
+  switch (m_nFrameImage) {
+    case 0:
+      drawFitted(&m_defaultPicture);
+      break;
+    case 1:
+      drawFitted(m_pPreview.get());
+      break;
+    case 2:
+      painter.fillRect(frame, QColor(0xA0, 0xA0, 0xA0));
+      break;
+    case 3:
+      painter.fillRect(frame, Qt::white);
+      break;
+    default:
+      break;
+  }
+  painter.setPen(Qt::black);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(frame.adjusted(0, 0, -1, -1));
+}
+
+void CSetEnvDialog::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  if (CZUFEditorApp* app = GetZUFEditorApp()) {
+    app->SetShowOpeningOnStartUp(m_bShowOpening);
+    app->SetShowNewWizardOnStartUp(m_bShowWizard);
+    app->SetUnit(m_nUnit);
+    app->SetInsertFrameImage(m_nFrameImage);
+  }
+  if (ClearPictureFolder()) ApplyPictureToTemplate();
+  EndDialog(IDOK);
+}
+
+BOOL CSetEnvDialog::ClearPictureFolder() {
+  std::string folder;
+  if (!GetTempInsertFrameImageFolder(&folder, FALSE) || !FolderExists(folder)) return TRUE;
+  std::string found;
+  fs::FindFile find;
+  if (find.First(folder + "*.*")) {
+    do {
+      const fs::FindData& d = find.Data();
+      // Links are passed over, as the document does when it takes its picture from here.
+      if (d.isDirectory || d.isLink) continue;
+      found = folder + d.name;
+      if (IsPictureName(d.name)) break;
+    } while (find.Next());
+  }
+  // The picture in use is already the one kept there (or none is kept and none wanted).
+  if (PathEqualsNoCase(found, m_strImagePath)) return FALSE;
+  // A picture chosen from inside the folder must survive the clearing: it is loaded next.
+  if (!m_strImagePath.empty() && PathEqualsNoCase(GetFolderPart(m_strImagePath) + "\\", folder)) {
+    const std::vector<std::string> keep{m_strImagePath};
+    DeleteFolderContentsExcept(GetFolderPart(m_strImagePath), &keep);
+  } else {
+    DeleteFolder(folder);
+  }
+  return TRUE;
+}
+
+void CSetEnvDialog::ApplyPictureToTemplate() {
+  CZUFEditorDoc* doc = GetActiveDocument();
+  if (!doc) return;
+  CInsertImageFrameItem& frame = *doc->GetFrameTemplate();
+  if (frame.LoadImageFile(m_strImagePath) == CImageFrameItem::kLoadOk) {
+    std::string folder;
+    if (m_strImagePath.empty() || !GetTempInsertFrameImageFolder(&folder, FALSE)) return;
+    if (!CreateFolderPath(folder)) return;
+    const std::string copy = folder + GetFileNamePart(m_strImagePath, TRUE);
+    if (!PathEqualsNoCase(copy, m_strImagePath)) fs::CopyFile(m_strImagePath, copy, false);
+    fs::SetReadOnly(copy, false);
+    return;
+  }
+  // The picture cannot be used: new frames fall back to the default picture.
+  if (!frame.GetWorkFilePath().empty()) DeleteFileForce(frame.GetWorkFilePath());
+  frame.SetImagePath("");
+  frame.SetWorkFilePath("");
+  const RECT none{0, 0, 0, 0};
+  frame.SetUsedRange(&none);
+  frame.GetImage()->LoadBitmapResource(kDefaultPictureId);
+  frame.GetImage90()->Release();
+  frame.GetImage180()->Release();
+  frame.GetImage270()->Release();
+  if (CZUFEditorApp* app = GetZUFEditorApp()) app->SetInsertFrameImage(0);
+}

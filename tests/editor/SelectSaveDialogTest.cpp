@@ -1,0 +1,130 @@
+#include "dialogs/SelectSaveDialog.h"
+
+#include <QComboBox>
+#include <vector>
+
+#include "Script/LocalizeScript.h"
+#include "tests/editor/FakeDocument.h"
+#include "tests/editor/SaveDialogsFixture.h"
+
+namespace {
+
+class SelectSaveDialogTest : public SaveDialogTest {
+ protected:
+  static std::string Text(int id) {
+    std::string text;
+    CLocalizeScript().GetCaption(id, &text);
+    return text;
+  }
+  static std::vector<std::string> Entries(CSelectSaveDialog& d) {
+    std::vector<std::string> out;
+    auto* list = d.GetDlgItemAs<QComboBox>(CSelectSaveDialog::kListId);
+    for (int i = 0; list && i < list->count(); ++i) out.push_back(list->itemText(i).toStdString());
+    return out;
+  }
+  static void Select(CSelectSaveDialog& d, int choice) {
+    auto* list = d.GetDlgItemAs<QComboBox>(CSelectSaveDialog::kListId);
+    ASSERT_NE(list, nullptr);
+    const int index = list->findText(QString::fromStdString(Text(choice)));
+    ASSERT_GE(index, 0) << choice;
+    list->setCurrentIndex(index);
+    d.OnCommand(CSelectSaveDialog::kListId, CBN_SELCHANGE);
+  }
+};
+
+TEST_F(SelectSaveDialogTest, ANewDocumentOffersOnlyTheDocumentScriptInBothModes) {
+  FakeDocument doc;
+  for (const int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    CSelectSaveDialog d(mode);
+    Open(d);
+    EXPECT_EQ(d.GetChoices(), std::vector<int>{215});
+    EXPECT_EQ(Entries(d), std::vector<std::string>{Text(215)});
+    EXPECT_EQ(d.GetDlgItemWidget(IDNO)->isVisible(), mode == 1);
+    std::string description = Text(221);
+    for (std::size_t at; (at = description.find("\\n")) != std::string::npos;) description.replace(at, 2, "\n");
+    EXPECT_EQ(d.GetDlgItemText(CSelectSaveDialog::kDescriptionId), description);
+  }
+  EXPECT_EQ(CSelectSaveDialog(5).GetMode(), 0);
+}
+
+TEST_F(SelectSaveDialogTest, ACameraSetWithItsFrameAndOnlyTheCameraBit) {
+  registerApp_.registerTo = 4;
+  FakeDocument doc;
+  ASSERT_TRUE(doc.NewDSCFrame(0));
+  CSelectSaveDialog d(0);
+  Open(d);
+  EXPECT_EQ(d.GetChoices(), (std::vector<int>{215, 216, 218}));
+  Select(d, 216);
+  EXPECT_EQ(d.GetDlgItemText(CSelectSaveDialog::kDescriptionId), Text(248));
+  Select(d, 218);
+  EXPECT_EQ(d.GetDlgItemText(CSelectSaveDialog::kDescriptionId), Text(224));
+}
+
+TEST_F(SelectSaveDialogTest, RefusedChecksAndSkippedRegistrationsEndWithCancel) {
+  const struct {
+    const char* why;
+    int choice;
+    BOOL checkAnswer;
+    int cardDrive;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"packaged save refused by the checks", 216, FALSE, 1, {"check 0"}},
+      {"shared-folder registration refused by the checks", 217, FALSE, 1, {"check 1"}},
+      {"card registration with card drives off", 219, TRUE, 0, {"check 1"}},
+      {"camera-set registration with card drives off", 218, TRUE, 0, {"check 1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    registerApp_.cardDrive = c.cardDrive;
+    FakeDocument doc;
+    ASSERT_TRUE(doc.NewDSCFrame(0));
+    doc.SetModifiedFlag(TRUE);
+    doc.checkAnswer = c.checkAnswer;
+    doc.calls.clear();
+    CSelectSaveDialog d(1);
+    Open(d);
+    Select(d, c.choice);
+    Click(d, IDYES);
+    EXPECT_EQ(d.result(), IDCANCEL);
+    EXPECT_EQ(doc.calls, c.calls);
+    EXPECT_TRUE(doc.IsModified());
+  }
+}
+
+TEST_F(SelectSaveDialogTest, TheCurrentNameIsCheckedByItsKind) {
+  const struct {
+    const char* path;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"Z:\\w\\FRAME1.fdp", {"check 0", "validate .fdp Z:\\w\\FRAME1.fdp 1"}},
+      {"Z:\\w\\FRAME1.usd", {"check 1", "validate .usd Z:\\w\\FRAME1.usd 1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    FakeDocument doc;
+    ASSERT_TRUE(doc.NewDSCFrame(0));  // one visible item
+    doc.SetDSCFrame(FALSE);
+    doc.SetPathName(c.path, FALSE);
+    doc.SetModifiedFlag(TRUE);
+    doc.calls.clear();
+    CSelectSaveDialog d(1);
+    Open(d);
+    ASSERT_EQ(d.GetChoices().front(), 214);
+    Click(d, IDYES);
+    // Nothing could be saved, so the document stays modified and open.
+    EXPECT_EQ(d.result(), IDCANCEL);
+    EXPECT_EQ(doc.calls, c.calls);
+    EXPECT_TRUE(doc.IsModified());
+  }
+}
+
+TEST_F(SelectSaveDialogTest, NoInTheQuestionEndsWithNo) {
+  FakeDocument doc;
+  CSelectSaveDialog d(1);
+  Open(d);
+  Click(d, IDNO);
+  EXPECT_EQ(d.result(), IDNO);
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+#include "dialogs/SetEnvDialog.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <cstdint>
+
+#include "ImageProcessing/Image.h"
+#include "foundation/Folders.h"
+#include "foundation/Paths.h"
+#include "foundation/TempFolders.h"
+#include "platform/Fs.h"
+#include "platform/FsFind.h"
+#include "tests/editor/DocumentDialogFixture.h"
+#include "tests/editor/FakeDocument.h"
+
+namespace {
+
+class SetEnvDialogTest : public DocumentDialogTest {
+ protected:
+  // A grey 24-bit BMP of that size, made now; its Windows-form path.
+  static std::string Picture(const std::string& nativeFolder, const std::string& name, int width,
+                             int height) {
+    const std::uint32_t stride = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
+    const std::uint32_t pixels = stride * static_cast<std::uint32_t>(height);
+    std::string bytes(54, '\0');
+    const auto put = [&bytes](std::size_t at, std::uint32_t v, int size) {
+      for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, 54 + pixels, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<std::uint32_t>(width), 4);
+    put(22, static_cast<std::uint32_t>(height), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, pixels, 4);
+    bytes.append(pixels, '\x80');
+    zuftest::WriteNativeFile(nativeFolder + "/" + name, bytes);
+    return fs::FromNativePath(nativeFolder + "/" + name);
+  }
+  static std::string Pictures() { return zuftest::TempFolder() + "/pictures"; }
+  // The template picture folder, made, in Windows form with its trailing backslash.
+  static std::string PictureFolder() {
+    std::string folder;
+    EXPECT_TRUE(GetTempInsertFrameImageFolder(&folder, TRUE));
+    return folder;
+  }
+  static std::vector<std::string> Entries(const std::string& folder) {
+    std::vector<std::string> names;
+    fs::FindFile find;
+    for (bool more = find.First(folder + "*.*"); more; more = find.Next()) names.push_back(find.Data().name);
+    return names;
+  }
+};
+
+TEST_F(SetEnvDialogTest, PreviewPicturesOutsideTheLimitsAreRefused) {
+  FakeDocument doc;
+  CSetEnvDialog d;
+  Open(d);
+  const std::string good = Picture(Pictures(), "good.bmp", 4000, 200);
+  const std::string notPicture = fs::FromNativePath(zuftest::TempFolder() + "/text.bmp");
+  zuftest::WriteNativeFile(zuftest::TempFolder() + "/text.bmp", "not a picture");
+  const struct {
+    const char* why;
+    std::string path;
+    int message;  // 0: taken
+  } cases[] = {
+      {"too wide", Picture(Pictures(), "wide.bmp", 5000, 100), 146},
+      {"too small", Picture(Pictures(), "small.bmp", 100, 100), 147},
+      {"too low, though inside the side limit", Picture(Pictures(), "low.bmp", 4000, 40), 147},
+      {"unreadable", notPicture, 25},
+      {"missing", fs::FromNativePath(zuftest::TempFolder() + "/none.bmp"), 25},
+      {"ratio 20 passes", good, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    modal_.boxes.clear();
+    const std::string before = d.m_strImagePath;
+    EXPECT_EQ(d.LoadPreviewImage(c.path.c_str(), TRUE), c.message == 0 ? TRUE : FALSE);
+    if (c.message) {
+      EXPECT_EQ(BoxIds(), std::vector<int>{c.message});
+      EXPECT_EQ(d.m_strImagePath, before);
+      // Without messages the refusal is silent.
+      modal_.boxes.clear();
+      EXPECT_FALSE(d.LoadPreviewImage(c.path.c_str(), FALSE));
+      EXPECT_TRUE(modal_.boxes.empty());
+    } else {
+      EXPECT_TRUE(modal_.boxes.empty());
+      EXPECT_EQ(d.m_strImagePath, c.path);
+      ASSERT_TRUE(d.m_pPreview && d.m_pPreview->IsValid());
+      EXPECT_LE(d.m_pPreview->GetWidth(), d.GetDlgItemWidget(CSetEnvDialog::kPreviewId)->width());
+    }
+  }
+}
+
+TEST_F(SetEnvDialogTest, TheUsersPictureWithoutAFileKeepsOkDisabled) {
+  FakeDocument doc;
+  CSetEnvDialog d;
+  Open(d);
+  EXPECT_TRUE(Checked(d, CSetEnvDialog::kFrameDefaultId));
+  EXPECT_FALSE(Enabled(d, CSetEnvDialog::kBrowseId));
+  Click(d, CSetEnvDialog::kFrameUserId);
+  EXPECT_EQ(d.m_nFrameImage, 1);
+  EXPECT_TRUE(Enabled(d, CSetEnvDialog::kBrowseId));
+  EXPECT_FALSE(Enabled(d, IDOK));
+  // A refused picture changes nothing.
+  FileChooserAnswer answer{zuftest::TempFolder() + "/pictures/small.bmp", 1};
+  Picture(Pictures(), "small.bmp", 100, 100);
+  modal_.fileAnswer = &answer;
+  Click(d, CSetEnvDialog::kBrowseId);
+  EXPECT_EQ(BoxIds(), std::vector<int>{147});
+  EXPECT_FALSE(Enabled(d, IDOK));
+  Click(d, CSetEnvDialog::kFrameGreyId);
+  EXPECT_TRUE(Enabled(d, IDOK));
+  EXPECT_FALSE(Enabled(d, CSetEnvDialog::kBrowseId));
+}
+
+TEST_F(SetEnvDialogTest, AStoredUsersPictureThatIsGoneOpensOnTheDefault) {
+  app_.SetInsertFrameImage(1);
+  FakeDocument doc;
+  doc.GetFrameTemplate()->SetImagePath(fs::FromNativePath(zuftest::TempFolder() + "/gone.bmp"));
+  CSetEnvDialog d;
+  Open(d);
+  EXPECT_EQ(d.m_nFrameImage, 0);
+  EXPECT_TRUE(Checked(d, CSetEnvDialog::kFrameDefaultId));
+  EXPECT_TRUE(modal_.boxes.empty());
+}
+
+TEST_F(SetEnvDialogTest, OkStoresTheSettingsAndKeepsAWritableCopyOfTheChosenPicture) {
+  FakeDocument doc;
+  const std::string source = Picture(Pictures(), "mine.bmp", 300, 200);
+  ASSERT_EQ(::chmod((Pictures() + "/mine.bmp").c_str(), 0444), 0);
+  CSetEnvDialog d;
+  Open(d);
+  EXPECT_EQ(d.m_nUnit, 1);
+  Click(d, CSetEnvDialog::kShowOpeningId);
+  Click(d, CSetEnvDialog::kUnitPixelsId + 2);
+  Click(d, CSetEnvDialog::kFrameUserId);
+  FileChooserAnswer answer{Pictures() + "/mine.bmp", 1};
+  modal_.fileAnswer = &answer;
+  Click(d, CSetEnvDialog::kBrowseId);
+  ASSERT_EQ(modal_.fileRequests.size(), 1u);
+  const FileChooserRequest& request = modal_.fileRequests[0];
+  EXPECT_FALSE(request.save);
+  ASSERT_EQ(request.filters.size(), 1u);
+  EXPECT_EQ(request.filters[0].text, "画像ファイル (*.bmp;*.jpg)");
+  EXPECT_EQ(request.filters[0].patterns, (std::vector<std::string>{"*.bmp", "*.jpg"}));
+  EXPECT_EQ(d.m_strImagePath, source);
+  Click(d, IDOK);
+  EXPECT_EQ(d.result(), IDOK);
+  EXPECT_FALSE(app_.GetShowOpeningOnStartUp());
+  EXPECT_TRUE(app_.GetShowNewWizardOnStartUp());
+  EXPECT_EQ(app_.GetUnit(), 2);
+  EXPECT_EQ(app_.GetInsertFrameImage(), 1);
+  EXPECT_EQ(doc.GetFrameTemplate()->GetImagePath(), source);
+  const std::string copy = PictureFolder() + "mine.bmp";
+  ASSERT_TRUE(FileExists(copy));
+  EXPECT_FALSE(IsReadOnlyFile(copy));
+  EXPECT_TRUE(IsReadOnlyFile(source));
+}
+
+TEST_F(SetEnvDialogTest, OkCopiesNothingWhenTheTemplateShowsTheKeptCopy) {
+  const std::string folder = PictureFolder();
+  Picture(fs::ToNativePath(folder), "kept.bmp", 300, 200);
+  app_.SetInsertFrameImage(1);
+  FakeDocument doc;
+  const std::string work = doc.GetFrameTemplate()->GetWorkFilePath();
+  ASSERT_FALSE(work.empty());
+  // Both spellings name the kept copy: the program compares paths without case.
+  for (const char* spelling : {"kept.bmp", "KEPT.BMP"}) {
+    SCOPED_TRACE(spelling);
+    CSetEnvDialog d;
+    Open(d);
+    EXPECT_EQ(d.m_nFrameImage, 1);
+    ASSERT_TRUE(d.LoadPreviewImage((folder + spelling).c_str(), TRUE));
+    Click(d, IDOK);
+    EXPECT_EQ(d.result(), IDOK);
+    // The template was not loaded again, and the copy is still there.
+    EXPECT_EQ(doc.GetFrameTemplate()->GetWorkFilePath(), work);
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"kept.bmp"});
+    EXPECT_EQ(app_.GetInsertFrameImage(), 1);
+  }
+}
+
+TEST_F(SetEnvDialogTest, APictureChosenInsideTheFolderStaysWhileTheOthersGo) {
+  const std::string folder = PictureFolder();
+  Picture(fs::ToNativePath(folder), "a.bmp", 300, 200);
+  Picture(fs::ToNativePath(folder), "b.bmp", 300, 200);
+  zuftest::WriteNativeFile(fs::ToNativePath(folder) + "/notes.txt", "x");
+  // The one the folder walk meets first is the one in use; the user picks the other.
+  std::string first;
+  fs::FindFile find;
+  for (bool more = find.First(folder + "*.*"); more; more = find.Next())
+    if (find.Data().name != "notes.txt") {
+      first = find.Data().name;
+      break;
+    }
+  const std::string chosen = folder + (first == "a.bmp" ? "b.bmp" : "a.bmp");
+  FakeDocument doc;
+  CSetEnvDialog d;
+  Open(d);
+  Click(d, CSetEnvDialog::kFrameUserId);
+  ASSERT_TRUE(d.LoadPreviewImage(chosen.c_str(), TRUE));
+  Click(d, IDOK);
+  EXPECT_EQ(doc.GetFrameTemplate()->GetImagePath(), chosen);
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{GetFileNamePart(chosen, TRUE)});
+  EXPECT_EQ(app_.GetInsertFrameImage(), 1);
+}
+
+TEST_F(SetEnvDialogTest, APictureThatCannotBeLoadedAtOkFallsBackToTheDefault) {
+  const std::string folder = PictureFolder();
+  Picture(fs::ToNativePath(folder), "old.bmp", 300, 200);
+  FakeDocument doc;
+  ASSERT_FALSE(doc.GetFrameTemplate()->GetImagePath().empty());
+  const std::string source = Picture(Pictures(), "soon-gone.bmp", 300, 200);
+  CSetEnvDialog d;
+  Open(d);
+  Click(d, CSetEnvDialog::kFrameUserId);
+  ASSERT_TRUE(d.LoadPreviewImage(source.c_str(), TRUE));
+  ASSERT_TRUE(std::filesystem::remove(Pictures() + "/soon-gone.bmp"));
+  Click(d, IDOK);
+  EXPECT_EQ(d.result(), IDOK);
+  EXPECT_EQ(doc.GetFrameTemplate()->GetImagePath(), "");
+  EXPECT_EQ(doc.GetFrameTemplate()->GetWorkFilePath(), "");
+  EXPECT_EQ(app_.GetInsertFrameImage(), 0);
+  EXPECT_FALSE(FolderExists(folder));
+}
+
+TEST_F(SetEnvDialogTest, ThePreviewFrameShowsTheChoice) {
+  FakeDocument doc;
+  CSetEnvDialog d;
+  Open(d);
+  ASSERT_TRUE(d.LoadPreviewImage(Picture(Pictures(), "grey.bmp", 400, 400).c_str(), TRUE));
+  const QRect frame = d.GetDlgItemWidget(CSetEnvDialog::kPreviewId)->geometry();
+  const struct {
+    int id;
+    QRgb centre;
+  } rows[] = {{CSetEnvDialog::kFrameUserId, qRgb(0x80, 0x80, 0x80)},
+              {CSetEnvDialog::kFrameGreyId, qRgb(0xA0, 0xA0, 0xA0)},
+              {CSetEnvDialog::kFrameNoneId, qRgb(0xFF, 0xFF, 0xFF)}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.id);
+    Click(d, r.id);
+    const QImage shot = d.grab().toImage();
+    EXPECT_EQ(shot.pixel(frame.center()) & 0xFFFFFF, r.centre & 0xFFFFFF);
+    // The outline around the frame.
+    EXPECT_EQ(shot.pixel(frame.left(), frame.center().y()) & 0xFFFFFF, 0u);
+  }
+}
+
+}  // namespace

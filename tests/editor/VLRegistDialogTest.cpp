@@ -1,0 +1,198 @@
+#include "dialogs/VLRegistDialog.h"
+
+#include <sys/stat.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <filesystem>
+#include <vector>
+
+#include "app/FrameFolders.h"
+#include "foundation/Folders.h"
+#include "platform/NamedLock.h"
+#include "tests/editor/FakeDocument.h"
+#include "tests/editor/SaveDialogsFixture.h"
+
+namespace {
+
+class VLRegistDialogTest : public SaveDialogTest {
+ protected:
+  // A single frame named FRAME1, or a camera set named ABCDEF, last saved in folder "w".
+  void Prepare(FakeDocument& doc, bool camera) {
+    if (camera) {
+      ASSERT_TRUE(doc.NewDSCFrame(0));
+      doc.SetPathName(Folder("w") + "\\ABCDEF_0.usm", FALSE);
+    } else {
+      doc.SetPathName(Folder("w") + "\\FRAME1.usd", FALSE);
+    }
+    doc.calls.clear();
+  }
+};
+
+TEST_F(VLRegistDialogTest, TheCardTakesFramesUpToItsLimit) {
+  const struct {
+    const char* why;
+    int mode;
+    bool camera;
+    int count;
+    const char* ext;
+    bool accepted;
+  } cases[] = {
+      {"99 single frames take one more", 1, false, 99, ".usd", true},
+      {"100 single frames are full", 1, false, 100, ".usd", false},
+      {"a camera set as pages onto 92", 1, true, 92, ".usd", true},
+      {"a camera set as pages onto 93", 1, true, 93, ".usd", false},
+      {"99 camera sets take one more", 2, true, 99, ".usm", true},
+      {"100 camera sets are full", 2, true, 100, ".usm", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::filesystem::remove_all(CardNative() + "/MVUDL");
+    std::filesystem::create_directories(CardNative() + "/MVUDL");
+    FillCard(c.count, c.ext);
+    modal_.boxes.clear();
+    FakeDocument doc;
+    Prepare(doc, c.camera);
+    CVLRegistDialog d(c.mode);
+    Open(d);
+    ASSERT_EQ(d.GetDrives(), std::vector<std::string>{"D:\\"});
+    Click(d, IDOK);
+    const std::string expected = c.camera ? "D:\\MVUDL\\ABCDEF_0.usm" : "D:\\MVUDL\\FRAME1.usd";
+    if (c.accepted) {
+      EXPECT_TRUE(modal_.boxes.empty());
+      EXPECT_EQ(d.GetTargetPath(), expected);
+    } else {
+      EXPECT_EQ(BoxIds(), std::vector<int>{176});
+      EXPECT_EQ(d.GetTargetPath(), "");
+    }
+    // Nothing is saved here yet, so nothing is reported as saved.
+    EXPECT_EQ(d.result(), IDCANCEL);
+    EXPECT_FALSE(FileExists(expected));
+  }
+}
+
+TEST_F(VLRegistDialogTest, NamesInTheWayAreRefusedAndCleared) {
+  const struct {
+    const char* why;
+    bool camera;
+    const char* nativeEntry;  // made below the card before OK; a trailing '/' makes a folder
+    int message;
+  } cases[] = {
+      {"companion folder", false, "MVUDL/FRAME1/", 12},
+      {"companion file", false, "MVUDL/FRAME1", 12},
+      {"a page of the set", true, "MVUDL/ABCDEF31.usd", 12},
+      {"a page of a set on the card", false, "MVUDL/SET_0.usm", 265},
+      {"a camera uses the set", true, "DCIM/100ABC/a.ust", 262},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::filesystem::remove_all(CardNative());
+    std::filesystem::create_directories(CardNative() + "/MVUDL");
+    const std::string entry = CardNative() + "/" + c.nativeEntry;
+    if (entry.back() == '/')
+      std::filesystem::create_directories(entry);
+    else if (c.message == 265) {
+      // The set names an existing frame, which a registration would replace under it.
+      zuftest::WriteNativeFile(entry, "[HEADER]\r\nHdFilename=FRAME1.usd\r\n");
+      zuftest::WriteNativeFile(CardNative() + "/MVUDL/FRAME1.usd", "page");
+    }
+    else if (c.message == 262)
+      zuftest::WriteNativeFile(entry, "[HEADER]\r\nHdusm=abcdef_0.usm\r\n");
+    else
+      zuftest::WriteNativeFile(entry, "x");
+    modal_.boxes.clear();
+    FakeDocument doc;
+    Prepare(doc, c.camera);
+    CVLRegistDialog d(1);
+    Open(d);
+    Click(d, IDOK);
+    EXPECT_EQ(BoxIds(), std::vector<int>{c.message});
+    EXPECT_EQ(d.GetDlgItemText(CVLRegistDialog::kNameId), "");
+    EXPECT_FALSE(Enabled(d, IDOK));
+    EXPECT_EQ(d.GetTargetPath(), "");
+    EXPECT_TRUE(d.isVisible());
+  }
+}
+
+TEST_F(VLRegistDialogTest, AnExistingFrameIsReplacedOnlyOnYesAndNeverWhenReadOnly) {
+  zuftest::WriteNativeFile(CardNative() + "/MVUDL/FRAME1.usd", "old");
+  FakeDocument doc;
+  Prepare(doc, false);
+  {
+    SCOPED_TRACE("No keeps the name");
+    modal_.boxAnswer = IDNO;
+    CVLRegistDialog d(1);
+    Open(d);
+    Click(d, IDOK);
+    ASSERT_EQ(BoxIds(), std::vector<int>{196});
+    EXPECT_EQ(modal_.boxes[0].type, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    EXPECT_EQ(d.GetDlgItemText(CVLRegistDialog::kNameId), "FRAME1");
+    EXPECT_EQ(d.GetTargetPath(), "");
+  }
+  {
+    SCOPED_TRACE("Yes onto a frame whose companion holds a read-only file");
+    modal_.boxes.clear();
+    modal_.boxAnswer = IDYES;
+    zuftest::WriteNativeFile(CardNative() + "/MVUDL/FRAME1/pic.jpg", "x");
+    ASSERT_EQ(::chmod((CardNative() + "/MVUDL/FRAME1/pic.jpg").c_str(), 0444), 0);
+    CVLRegistDialog d(1);
+    Open(d);
+    Click(d, IDOK);
+    EXPECT_EQ(BoxIds(), (std::vector<int>{196, 198}));
+    EXPECT_EQ(d.GetDlgItemText(CVLRegistDialog::kNameId), "");
+  }
+  EXPECT_EQ(zuftest::ReadNativeFile(CardNative() + "/MVUDL/FRAME1.usd"), "old");
+}
+
+TEST_F(VLRegistDialogTest, TheSharedFolderWaitsWhileASiblingRuns) {
+  FakeDocument doc;
+  Prepare(doc, false);
+  std::string shared;
+  ASSERT_TRUE(GetCurrentUDLFolder(shared));
+  ASSERT_TRUE(CreateFolderPath(shared));
+  namedlock::NamedLock sibling;
+  ASSERT_TRUE(sibling.TryAcquire("Local\\MORVA Dorrimel-Dorrimel"));
+  CVLRegistDialog d(0);
+  Open(d);
+  EXPECT_FALSE(d.GetDlgItemWidget(CVLRegistDialog::kDriveListId)->isVisible());
+  Click(d, IDOK);
+  EXPECT_EQ(BoxIds(), std::vector<int>{195});
+  EXPECT_EQ(d.GetDlgItemText(CVLRegistDialog::kNameId), "FRAME1");
+  EXPECT_EQ(d.GetTargetPath(), "");
+  EXPECT_TRUE(d.isVisible());
+  sibling.Release();
+  modal_.boxes.clear();
+  Click(d, IDOK);
+  EXPECT_TRUE(modal_.boxes.empty());
+  EXPECT_EQ(d.GetTargetPath(), shared + "\\FRAME1.usd");
+}
+
+TEST_F(VLRegistDialogTest, CardModesEndAtOnceWhileCardDrivesAreOff) {
+  registerApp_.cardDrive = 0;
+  FakeDocument doc;
+  Prepare(doc, false);
+  for (const int mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    CVLRegistDialog d(mode);
+    EXPECT_EQ(d.DoModal(), -1);
+  }
+  EXPECT_TRUE(modal_.boxes.empty());
+}
+
+TEST_F(VLRegistDialogTest, DrivesAreTheFixedAndRemovableOnesFromC) {
+  modal_.drives = {{"A:\\", DRIVE_REMOVABLE}, {"D:\\", DRIVE_REMOVABLE}, {"E:\\", DRIVE_CDROM},
+                   {"F:\\", DRIVE_REMOTE},    {"Z:\\", DRIVE_FIXED}};
+  FakeDocument doc;
+  Prepare(doc, true);
+  CVLRegistDialog d(2);
+  Open(d);
+  EXPECT_EQ(d.GetDrives(), (std::vector<std::string>{"D:\\", "Z:\\"}));
+  EXPECT_EQ(d.GetDlgItemAs<QComboBox>(CVLRegistDialog::kDriveListId)->currentIndex(), 0);
+  EXPECT_EQ(d.GetDlgItemText(CVLRegistDialog::kNameId), "ABCDEF");
+  EXPECT_EQ(d.GetDlgItemText(CVLRegistDialog::kSuffixId), "_0");
+  EXPECT_EQ(d.GetDlgItemAs<QLineEdit>(CVLRegistDialog::kNameId)->maxLength(), 6);
+  Type(d, CVLRegistDialog::kNameId, "ABCDE");
+  EXPECT_FALSE(Enabled(d, IDOK));
+}
+
+}  // namespace
