@@ -102,9 +102,21 @@ const DialogTemplate kSetRollPaper{
     },
 };
 
-const std::array<const DialogTemplate*, 7> kTemplates{&kWizardSheet, &kAboutBox, &kLogo,
+// The progress box of long picture operations: a text line over a bar; no caption.
+const DialogTemplate kProgress{
+    138,
+    231,
+    40,
+    "",
+    {
+        {1501, ControlKind::Static, R(4, 8, 220, 8), "", 0},
+        {1500, ControlKind::Progress, R(8, 24, 216, 12), "", 0},
+    },
+};
+
+const std::array<const DialogTemplate*, 8> kTemplates{&kWizardSheet, &kAboutBox, &kLogo,
                                                       &kWaitPrintSetting, &kSetGrid, &kSetLine,
-                                                      &kSetRollPaper};
+                                                      &kSetRollPaper, &kProgress};
 
 }  // namespace
 
