@@ -13,9 +13,10 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include "CUtilFilter/Rotate.h"
 #include "CUtilFilter/CUtilFilter.h"
+#include "CUtilFilter/Rotate.h"
 #include "ImageProcessing/BMPFile.h"
+#include "Script/LocalizeScript.h"
 #include "app/DesktopServices.h"
 #include "dialogs/CDialog.h"
 #include "dialogs/ErrorReporter.h"
@@ -25,7 +26,6 @@
 #include "foundation/Check.h"
 #include "foundation/MemoryBlock.h"
 #include "layout/ImageFrameItem.h"
-#include "Script/LocalizeScript.h"
 #include "layout/LayoutServices.h"
 #include "picture/IconImage.h"
 #include "picture/MaskComposition.h"
@@ -111,8 +111,8 @@ void TurnBuffers(PagePtr& pixels, PagePtr& mask, int* width, int* height, int qu
     CRotate rotate;
     rotate.ExecuteBuffers(direction, pixels.get(), w, h, turned.get(), h, w);
     CRotate rotateMask;
-    rotateMask.ExecuteBuffersFormat(direction, mask.get(), w, h, UCPF_GRAY8, turnedMask.get(), h,
-                                    w, UCPF_GRAY8);
+    rotateMask.ExecuteBuffersFormat(direction, mask.get(), w, h, UCPF_GRAY8, turnedMask.get(), h, w,
+                                    UCPF_GRAY8);
     pixels = std::move(turned);
     mask = std::move(turnedMask);
     std::swap(*width, *height);
@@ -121,8 +121,7 @@ void TurnBuffers(PagePtr& pixels, PagePtr& mask, int* width, int* height, int qu
 
 }  // namespace
 
-CTransparencyPictureView::CTransparencyPictureView()
-    : m_client(new TransparencyViewport(this)) {
+CTransparencyPictureView::CTransparencyPictureView() : m_client(new TransparencyViewport(this)) {
   setObjectName(QStringLiteral("CTransparencyPictureView"));
   setViewport(m_client);
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -133,7 +132,8 @@ CTransparencyPictureView::CTransparencyPictureView()
     m_timers[i] = new QTimer(this);
     m_timers[i]->setInterval(kAutoScrollInterval);
     const int id = i + 1;
-    connect(m_timers[i], &QTimer::timeout, this, [this, id] { Guarded([this, id] { OnTimer(id); }); });
+    connect(m_timers[i], &QTimer::timeout, this,
+            [this, id] { Guarded([this, id] { OnTimer(id); }); });
   }
   m_bTracking = FALSE;
   m_dRemainX = m_dRemainY = 0;
@@ -180,6 +180,7 @@ void CTransparencyPictureView::FreeBuffers() {
 void CTransparencyPictureView::Reset() {
   DestroyProgress();
   m_image.Release();
+  m_layer.Release();
   FreeBuffers();
   m_nWidth = m_nHeight = 0;
   m_pItem = nullptr;
@@ -322,8 +323,8 @@ RECT CTransparencyPictureView::GetVisibleRect() const {
 RECT CTransparencyPictureView::GetPictureArea() const {
   const QSize client = viewport()->size();
   const RECT visible = GetVisibleRect();
-  auto axis = [this](LONG offset, LONG extent, LONG visibleExtent, LONG clientExtent,
-                     LONG* from, LONG* to) {
+  auto axis = [this](LONG offset, LONG extent, LONG visibleExtent, LONG clientExtent, LONG* from,
+                     LONG* to) {
     if (offset > 0) {
       *from = offset;
       *to = offset + ScaleUp(extent, m_nZoom);
@@ -374,8 +375,8 @@ void CTransparencyPictureView::UpdateScrollBars(BOOL keepPainting) {
     apply(Qt::Horizontal, rangeview::CalcScrollBar(m_nWidth, viewport()->width(), m_nZoom).shown);
     apply(Qt::Vertical, rangeview::CalcScrollBar(m_nHeight, viewport()->height(), m_nZoom).shown);
   }
-  auto setBar = [](QScrollBar* bar, const rangeview::ScrollBarState& s, LONG* origin,
-                   LONG* offset, BOOL* scrolling) {
+  auto setBar = [](QScrollBar* bar, const rangeview::ScrollBarState& s, LONG* origin, LONG* offset,
+                   BOOL* scrolling) {
     // The range counts the page in it: the last position is maximum - page + 1.
     bar->setRange(0, s.LastPosition());
     bar->setPageStep(std::max(s.page, 1));
@@ -445,8 +446,7 @@ void CTransparencyPictureView::CenterOn(LONG x, LONG y) {
 void CTransparencyPictureView::FitZoom() {
   SetZoom(transparencyview::kMinZoom, 0, 0);
   const QSize client = viewport()->size();
-  SetZoom(transparencyview::FitZoomFor(m_nWidth, m_nHeight, client.width(), client.height()), 0,
-          0);
+  SetZoom(transparencyview::FitZoomFor(m_nWidth, m_nHeight, client.width(), client.height()), 0, 0);
 }
 
 void CTransparencyPictureView::ZoomIn(POINT client) {
@@ -613,8 +613,9 @@ void CTransparencyPictureView::Render(int kind, const RECT& r) {
 void CTransparencyPictureView::RenderStrip(bool vertical) {
   const QSize client = viewport()->size();
   const transparencyview::StripPlan plan =
-      vertical ? transparencyview::PlanStrip(m_ptPrevOrigin.y, m_ptOrigin.y, client.height(), m_nZoom)
-               : transparencyview::PlanStrip(m_ptPrevOrigin.x, m_ptOrigin.x, client.width(), m_nZoom);
+      vertical
+          ? transparencyview::PlanStrip(m_ptPrevOrigin.y, m_ptOrigin.y, client.height(), m_nZoom)
+          : transparencyview::PlanStrip(m_ptPrevOrigin.x, m_ptOrigin.x, client.width(), m_nZoom);
   if (plan.full) {
     RenderRect(RECT{});
     return;
@@ -636,7 +637,8 @@ void CTransparencyPictureView::FillWorkspace(LONG left, LONG top, LONG right, LO
 void CTransparencyPictureView::RenderRect(const RECT& r) {
   if (!m_image.IsValid() || !m_pPixels) return;
   const int cw = m_image.GetWidth(), ch = m_image.GetHeight();
-  const bool everything = (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) || m_nZoom < 100;
+  const bool everything =
+      (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) || m_nZoom < 100;
   const RECT visible = GetVisibleRect();
   RECT picture{};
   RECT client{};
@@ -657,9 +659,18 @@ void CTransparencyPictureView::RenderRect(const RECT& r) {
     if (m_bChecker)
       DrawChecker(client);
     else
-      m_image.FillRectLTRB(client.left, client.top, client.right, client.bottom, RGB(255, 255, 255));
-    CImage layer;
-    if (!layer.Create(w, h) || !layer.CreateMask()) throw EID_NO_RESOURCE;
+      m_image.FillRectLTRB(client.left, client.top, client.right, client.bottom,
+                           RGB(255, 255, 255));
+    // The picture and its mask are stretched into a layer kept at the largest size needed.
+    CImage& layer = m_layer;
+    if (!layer.IsValid() || !layer.HasMask() || layer.GetWidth() < w || layer.GetHeight() < h) {
+      const int lw = std::max(w, layer.IsValid() ? layer.GetWidth() : 0);
+      const int lh = std::max(h, layer.IsValid() ? layer.GetHeight() : 0);
+      if (!layer.Create(lw, lh) || !layer.CreateMask()) {
+        layer.Release();
+        throw EID_NO_RESOURCE;
+      }
+    }
     const int sx = picture.left, sw = RectWidth(picture), sh = RectHeight(picture);
     const int sy = m_nHeight - picture.bottom;  // rows counted from the bottom
     layer.StretchBits(0, 0, w, h, sx, sy, sw, sh, 32, m_nWidth, m_nHeight, m_pPixels, SRCCOPY);
@@ -739,9 +750,9 @@ void CTransparencyPictureView::DrawPixelGrid(int x, int y, int width, int height
 void CTransparencyPictureView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   if (!m_image.IsValid()) {
-    painter.fillRect(viewport()->rect(), QColor(GetRValue(kWorkspaceColor),
-                                                GetGValue(kWorkspaceColor),
-                                                GetBValue(kWorkspaceColor)));
+    painter.fillRect(
+        viewport()->rect(),
+        QColor(GetRValue(kWorkspaceColor), GetGValue(kWorkspaceColor), GetBValue(kWorkspaceColor)));
     return;
   }
   DrawImage(&painter, &m_image, 0, 0);
@@ -809,7 +820,9 @@ void CTransparencyPictureView::ApplyCursor(int id) {
   }
   auto found = m_qtCursors.find(id);
   if (found == m_qtCursors.end()) {
-    const HCURSOR cursor = id == kCursorZoomIn ? m_hZoomIn : id == kCursorZoomOut ? m_hZoomOut : m_hNoZoom;
+    const HCURSOR cursor = id == kCursorZoomIn    ? m_hZoomIn
+                           : id == kCursorZoomOut ? m_hZoomOut
+                                                  : m_hNoZoom;
     found = m_qtCursors.emplace(id, ToQCursor(cursor)).first;
   }
   m_client->setCursor(found->second);
@@ -907,8 +920,8 @@ int CTransparencyPictureView::ApplyShape(const RECT& rect) {
     request.rect = rect;
     request.points = m_points;
     request.radius = r;
-    request.level = maskcomposition::LevelValue(
-        maskcomposition::LevelPercentage(cameraSet, m_nLevel, m_nMode));
+    request.level =
+        maskcomposition::LevelValue(maskcomposition::LevelPercentage(cameraSet, m_nLevel, m_nMode));
     request.progressWindow = this;
     RECT changed{};
     {

@@ -17,8 +17,8 @@
 
 #include "ImageProcessing/Image.h"
 #include "picture/Tracker.h"
-#include "platform/gdi/Cursor.h"
 #include "platform/Window.h"
+#include "platform/gdi/Cursor.h"
 
 class CDialog;
 class CImageFrameItem;
@@ -268,6 +268,7 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   BOOL m_bScrollX = FALSE;
   BOOL m_bScrollY = FALSE;
 
+  CImage m_layer;  // the stretched picture with its mask, before the blend
   // The pattern bitmaps, loaded when first drawn.
   CImage m_checkerTile;
   CImage m_gridRow;

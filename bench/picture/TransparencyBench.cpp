@@ -83,7 +83,8 @@ Setup& Shared() {
 }
 
 void ReportMs(benchmark::State& state, double seconds) {
-  state.counters["ms"] = benchmark::Counter(seconds * 1000.0 / static_cast<double>(state.iterations()));
+  state.counters["ms"] =
+      benchmark::Counter(seconds * 1000.0 / static_cast<double>(state.iterations()));
 }
 
 template <typename F>
@@ -119,8 +120,9 @@ void BM_TransparencyLineScrollStrip(benchmark::State& state) {
   s.view->SetZoom(100, 0, 0);
   bool down = true;
   Timed(state, [&] {
-    s.view->SendMessage(CTransparencyPictureView::WM_VSCROLL,
-                        down ? CTransparencyPictureView::SB_LINEDOWN : CTransparencyPictureView::SB_LINEUP, 0);
+    s.view->SendMessage(
+        CTransparencyPictureView::WM_VSCROLL,
+        down ? CTransparencyPictureView::SB_LINEDOWN : CTransparencyPictureView::SB_LINEUP, 0);
     down = !down;
   });
 }
@@ -138,13 +140,14 @@ void BM_TransparencyStroke(benchmark::State& state) {
   s.view->SetLevel(100);
   s.view->SetMode(0);
   std::vector<DWORD> points;
-  for (int i = 0; i <= 1000; i += 10) points.push_back(maskcomposition::PackPoint(POINT{500 + i * 7 / 10, 500 + i * 7 / 10}));
+  for (int i = 0; i <= 1000; i += 10)
+    points.push_back(maskcomposition::PackPoint(POINT{500 + i * 707 / 1000, 500 + i * 707 / 1000}));
   s.view->SetPointList(points);
   double seconds = 0;
   for (auto _ : state) {
     s.view->Snapshot();
     const auto start = std::chrono::steady_clock::now();
-    s.view->ApplyShape(RECT{484, 484, 500 + 700 + 16, 500 + 700 + 16});
+    s.view->ApplyShape(RECT{484, 484, 500 + 707 + 16, 500 + 707 + 16});
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     s.view->Undo();
   }

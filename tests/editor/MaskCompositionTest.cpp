@@ -17,7 +17,8 @@ using namespace maskcomposition;
 class ProgressRecorder : public Window {
  public:
   LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_FILTER_PROGRESS) events.push_back({static_cast<int>(wParam), static_cast<int>(lParam)});
+    if (message == WM_FILTER_PROGRESS)
+      events.push_back({static_cast<int>(wParam), static_cast<int>(lParam)});
     return 0;
   }
   std::vector<std::pair<int, int>> events;
@@ -63,8 +64,9 @@ bool GuardsIntact(GuardedMask& m) {
     for (int x = -GuardedMask::kGuard; x < m.stride + GuardedMask::kGuard; ++x) {
       if (y >= 0 && y < m.height && x >= 0 && x < m.width) continue;
       if (x >= m.width && x < m.stride && y >= 0 && y < m.height) continue;  // row padding
-      const std::size_t i = static_cast<std::size_t>(m.stride + 2 * GuardedMask::kGuard) * (m.height - y) +
-                            GuardedMask::kGuard + x;
+      const std::size_t i =
+          static_cast<std::size_t>(m.stride + 2 * GuardedMask::kGuard) * (m.height - y) +
+          GuardedMask::kGuard + x;
       if (m.bytes[i] != 0xEE) return false;
     }
   return true;

@@ -4,12 +4,11 @@
 // rendering switch of the first zoom; then painting the mask, undo, the progress box and the
 // commit into the item.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
 #include <vector>
-
-#include <unistd.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -18,11 +17,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "CUtilFilter/CUtilFilter.h"
 #include "ImageProcessing/BMPFile.h"
+#include "Script/LocalizeScript.h"
 #include "dialogs/ArtworkResources.h"
 #include "dialogs/CDialog.h"
 #include "dialogs/DialogTemplate.h"
-#include "Script/LocalizeScript.h"
 #include "foundation/Check.h"
 #include "foundation/MemoryBlock.h"
 #include "foundation/WindowGeometry.h"
@@ -31,7 +31,6 @@
 #include "picture/RangePictureView.h"
 #include "picture/TransparencyGeometry.h"
 #include "picture/TransparencyPictureView.h"
-#include "CUtilFilter/CUtilFilter.h"
 #include "platform/Fs.h"
 #include "platform/Geometry.h"
 #include "platform/gdi/Bitmap.h"
@@ -39,7 +38,6 @@
 #include "tests/foundation/FakeModalServices.h"
 #include "tests/layout/FakeLayoutServices.h"
 #include "tests/layout/PictureTestSupport.h"
-
 
 namespace {
 
@@ -86,7 +84,8 @@ class TransparencyPictureViewTest : public testing::Test {
 
   // A background item whose working copy is a w x h 32-bit BMP written here; pixels given or
   // the masked pattern above.
-  std::unique_ptr<CBackgroundImageFrameItem> Item(int w, int h, const std::vector<BYTE>* pixels = nullptr) {
+  std::unique_ptr<CBackgroundImageFrameItem> Item(int w, int h,
+                                                  const std::vector<BYTE>* pixels = nullptr) {
     auto item = std::make_unique<CBackgroundImageFrameItem>();
     const std::string path = picturetest::TestPath("work" + std::to_string(++files_) + ".bmp");
     const std::vector<BYTE> own = pixels ? *pixels : MaskedPixels(w, h);
@@ -110,8 +109,8 @@ class TransparencyPictureViewTest : public testing::Test {
 
   // The pointer moved over the client area without buttons.
   static void Hover(View& v, QPoint at) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(at), v.viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), v.viewport()->mapToGlobal(QPointF(at)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(v.viewport(), &move);
   }
 
@@ -119,14 +118,16 @@ class TransparencyPictureViewTest : public testing::Test {
     CImage& image = v.GetBackBuffer();
     const BYTE* bits = image.GetBits();
     if (!bits) return {};
-    return std::vector<BYTE>(bits, bits + static_cast<std::size_t>(image.GetWidthBytes()) * image.GetHeight());
+    return std::vector<BYTE>(
+        bits, bits + static_cast<std::size_t>(image.GetWidthBytes()) * image.GetHeight());
   }
 
   // The back buffer's colour at client x, y.
   static COLORREF At(View& v, int x, int y) {
     CImage& image = v.GetBackBuffer();
     const BYTE* p = image.GetBits() +
-                    static_cast<std::size_t>(image.GetWidthBytes()) * (image.GetHeight() - 1 - y) + 4 * x;
+                    static_cast<std::size_t>(image.GetWidthBytes()) * (image.GetHeight() - 1 - y) +
+                    4 * x;
     return RGB(p[2], p[1], p[0]);
   }
 
@@ -199,7 +200,9 @@ TEST_F(TransparencyPictureViewTest, LoadsPixelsAndMaskTurnedTogetherWithRowsPadd
         if (MaskByte(v, x, y) != MaskAt(GetBValue(c0), GetGValue(c0))) ++wrong;
       }
     EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(std::memcmp(v.GetMask(), v.GetBackupMask(), static_cast<std::size_t>(v.MaskStride()) * s.cy), 0);
+    EXPECT_EQ(std::memcmp(v.GetMask(), v.GetBackupMask(),
+                          static_cast<std::size_t>(v.MaskStride()) * s.cy),
+              0);
   }
 }
 
@@ -254,10 +257,8 @@ TEST_F(TransparencyPictureViewTest, FitZoomPicksTheStep) {
     int w, h, cw, ch;
     int zoom;
   } cases[] = {
-      {"an exact fit", 400, 300, 400, 300, 100},
-      {"24.9 percent", 1000, 1000, 249, 400, 10},
-      {"25 percent", 1000, 1000, 250, 400, 25},
-      {"just below 200", 201, 100, 400, 300, 100},
+      {"an exact fit", 400, 300, 400, 300, 100}, {"24.9 percent", 1000, 1000, 249, 400, 10},
+      {"25 percent", 1000, 1000, 250, 400, 25},  {"just below 200", 201, 100, 400, 300, 100},
       {"a tiny picture", 20, 20, 400, 300, 800},
   };
   for (const auto& c : cases) {
@@ -453,7 +454,8 @@ TEST_F(TransparencyPictureViewTest, StripRenderEqualsAFullRender) {
       v.SendMessage(View::WM_HSCROLL, Scroll(View::SB_THUMBPOSITION, 20), 0);
       v.SendMessage(View::WM_VSCROLL, Scroll(View::SB_THUMBPOSITION, 20), 0);
       for (const auto& s : scrolls) {
-        SCOPED_TRACE(testing::Message() << "zoom " << z.zoom << ", checker " << checker << ", " << s.why);
+        SCOPED_TRACE(testing::Message()
+                     << "zoom " << z.zoom << ", checker " << checker << ", " << s.why);
         const POINT before = v.GetOrigin();
         v.SendMessage(s.message, Scroll(s.code, s.position), 0);
         const POINT after = v.GetOrigin();
@@ -608,7 +610,8 @@ TEST_F(TransparencyPictureViewTest, ScrollsAreIgnoredWithoutABar) {
 // ---- the mask: shapes, undo, progress and commit ----------------------------------------------
 
 std::vector<BYTE> MaskCopy(View& v) {
-  return std::vector<BYTE>(v.GetMask(), v.GetMask() + static_cast<std::size_t>(v.MaskStride()) * v.GetPictureSize().cy);
+  return std::vector<BYTE>(
+      v.GetMask(), v.GetMask() + static_cast<std::size_t>(v.MaskStride()) * v.GetPictureSize().cy);
 }
 
 TEST_F(TransparencyPictureViewTest, ShapesChangeTheMaskAndTwoUndosGiveItBack) {
@@ -704,29 +707,80 @@ TEST_F(TransparencyPictureViewTest, ABlurShowsTheProgressBoxUntilTheShapeIsAppli
   dialog_.hide();
 }
 
-TEST_F(TransparencyPictureViewTest, InputDuringAShapeIsDroppedAndShiftIsReadAgain) {
+TEST_F(TransparencyPictureViewTest, InputWaitingWhileAShapeIsAppliedIsDropped) {
   auto item = Item(100, 100);
   View& v = Open(item.get(), 200, 200);
   v.SetZoom(100, 0, 0);
   v.SetBlurRadius(0);
+  // The zoom tool builds no shape, yet its application drains the queue like any other: the
+  // click queued meanwhile must not zoom.
   v.SetTool(View::kToolZoomIn);
-  // A click and a Shift release queued while the shape is applied.
-  QCoreApplication::postEvent(v.viewport(), new QMouseEvent(QEvent::MouseButtonPress, QPointF(60, 60), QPointF(60, 60),
-                                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-  QCoreApplication::postEvent(&v, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier));
-  v.SetTool(0);
+  QCoreApplication::postEvent(
+      v.viewport(), new QMouseEvent(QEvent::MouseButtonPress, QPointF(60, 60), QPointF(60, 60),
+                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  const std::vector<BYTE> before = MaskCopy(v);
   v.ApplyShape(RECT{10, 10, 20, 20});
-  v.SetTool(View::kToolZoomIn);
   QCoreApplication::processEvents();
   EXPECT_EQ(v.GetZoom(), 100);
+  EXPECT_EQ(MaskCopy(v), before);
+  // The same click delivered normally zooms.
+  QCoreApplication::postEvent(
+      v.viewport(), new QMouseEvent(QEvent::MouseButtonPress, QPointF(60, 60), QPointF(60, 60),
+                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(v.GetZoom(), 200);
   EXPECT_FALSE(v.IsSquare());
+}
+
+// The program's artwork without the checker tile.
+class NoCheckerTile : public ResourceProvider {
+ public:
+  explicit NoCheckerTile(ResourceProvider* all) : all_(all) {}
+  HBITMAP LoadBitmapResource(int id) override {
+    return id == View::kCheckerTile ? nullptr : all_->LoadBitmapResource(id);
+  }
+  HICON LoadIconResource(int id) override { return all_->LoadIconResource(id); }
+
+ private:
+  ResourceProvider* all_;
+};
+
+TEST_F(TransparencyPictureViewTest, HandlerFailuresEndTheDialogOnlyWhileItRunsModally) {
+  NoCheckerTile provider(&artwork_);
+  SetResourceProvider(&provider);
+  auto item = Item(100, 100);
+  View& v = Open(item.get(), 200, 200);
+  dialog_.show();
+  v.SetZoom(100, 0, 0);
+  int thrown = 0;
+  try {
+    v.SetCheckerBackground(TRUE);
+  } catch (enumErrorID e) {
+    thrown = e;
+  }
+  EXPECT_EQ(thrown, EID_NO_RESOURCE);
+  // A size message renders over the missing tile: dropped without a modal run...
+  EXPECT_EQ(v.SendMessage(View::WM_SIZE, 0, 0), 0);
+  EXPECT_TRUE(modal_.boxes.empty());
+  EXPECT_TRUE(dialog_.isVisible());
+  dialog_.hide();
+  // ...reported, and the dialog ended with 3, while it runs modally.
+  QTimer::singleShot(0, &dialog_, [&] { v.SendMessage(View::WM_SIZE, 0, 0); });
+  QTimer::singleShot(3000, &dialog_, [&] {
+    if (dialog_.isVisible()) dialog_.done(IDCANCEL);
+  });
+  EXPECT_EQ(dialog_.DoModal(), 3);
+  ASSERT_EQ(modal_.boxes.size(), 1u);
+  EXPECT_EQ(modal_.boxes[0].textId, 24);
+  SetResourceProvider(&artwork_);
 }
 
 // The mask byte of file pixel (x, y) counted from the top, read at the file's pixel offset.
 BYTE FileMask(const std::string& bytes, int x, int y) {
   auto u32 = [&](int at) {
-    return static_cast<std::uint32_t>(static_cast<BYTE>(bytes[at]) | static_cast<BYTE>(bytes[at + 1]) << 8 |
-                                      static_cast<BYTE>(bytes[at + 2]) << 16 | static_cast<BYTE>(bytes[at + 3]) << 24);
+    return static_cast<std::uint32_t>(
+        static_cast<BYTE>(bytes[at]) | static_cast<BYTE>(bytes[at + 1]) << 8 |
+        static_cast<BYTE>(bytes[at + 2]) << 16 | static_cast<BYTE>(bytes[at + 3]) << 24);
   };
   const std::uint32_t offset = u32(10);
   const int w = static_cast<int>(u32(18)), h = static_cast<int>(u32(22));
