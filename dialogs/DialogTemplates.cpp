@@ -268,10 +268,23 @@ const DialogTemplate kRegist{
     },
 };
 
-const std::array<const DialogTemplate*, 15> kTemplates{
+// The progress box of long picture operations: a text line over a bar; no caption.
+const DialogTemplate kProgress{
+    138,
+    231,
+    40,
+    "",
+    {
+        {1501, ControlKind::Static, R(4, 8, 220, 8), "", 0},
+        {1500, ControlKind::Progress, R(8, 24, 216, 12), "", 0},
+    },
+};
+
+const std::array<const DialogTemplate*, 16> kTemplates{
     &kWizardSheet,      &kSelectStart, &kPaperSetting, &kDSCPaperSetting, &kAboutBox,
     &kLogo,             &kWaitPrintSetting, &kSetGrid, &kSetLine,         &kSetRollPaper,
-    &kHeaderInfo,       &kSetEnv,      &kSelectSave,   &kSaveAsPackaged,  &kRegist};
+    &kHeaderInfo,       &kSetEnv,      &kSelectSave,   &kSaveAsPackaged,  &kRegist,
+    &kProgress};
 
 }  // namespace
 

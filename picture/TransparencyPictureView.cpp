@@ -1,9 +1,1055 @@
 #include "picture/TransparencyPictureView.h"
 
-#include "ImageProcessing/Image.h"
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include "CUtilFilter/CUtilFilter.h"
+#include "CUtilFilter/Rotate.h"
+#include "ImageProcessing/BMPFile.h"
+#include "Script/LocalizeScript.h"
+#include "app/DesktopServices.h"
+#include "dialogs/CDialog.h"
+#include "dialogs/ErrorReporter.h"
+#include "dialogs/ImagePainting.h"
+#include "dialogs/WidgetWindow.h"
+#include "filters/UCImageDesc.h"
 #include "foundation/Check.h"
 #include "foundation/MemoryBlock.h"
+#include "layout/ImageFrameItem.h"
+#include "layout/LayoutServices.h"
+#include "picture/IconImage.h"
+#include "picture/MaskComposition.h"
+#include "picture/ProgressDialog.h"
+#include "picture/RangeGeometry.h"
+#include "picture/RangePictureView.h"
 #include "picture/ShapeResources.h"
+#include "picture/TransparencyGeometry.h"
+#include "platform/Geometry.h"
+
+using rangeview::ScaleDown;
+using rangeview::ScaleUp;
+using rangeview::Unscale;
+using rangeview::UnscaleUp;
+
+// The client area as a window of its own, so the tracker can grab it and work in its
+// coordinates; its messages go to the view.
+class TransparencyViewport : public QWidget, public Window {
+ public:
+  explicit TransparencyViewport(CTransparencyPictureView* view) : QWidget(view), m_view(view) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+  LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    return m_view->SendMessage(message, wParam, lParam);
+  }
+  Window* GetParent() const override { return m_view; }
+  RECT GetWindowRect() const override { return WidgetWindowRect(this); }
+  RECT GetClientRect() const override { return WidgetClientRect(this); }
+  POINT GetClientOrigin() const override { return WidgetClientOrigin(this); }
+
+ private:
+  CTransparencyPictureView* m_view;
+};
+
+namespace {
+
+struct PageFreer {
+  void operator()(BYTE* p) const { FreeVirtualMemory(p); }
+};
+using PagePtr = std::unique_ptr<BYTE, PageFreer>;
+
+QCursor ToQCursor(HCURSOR cursor) {
+  const QImage image = IconToImage(cursor);
+  if (image.isNull()) return QCursor(Qt::ArrowCursor);
+  const POINT hot = cursor->HotSpot();
+  return QCursor(QPixmap::fromImage(image), hot.x, hot.y);
+}
+
+// Moves the content of a 32-bit bottom-up image by dx, dy client pixels (positive: right and
+// down); the uncovered pixels keep what they had.
+void ShiftImage(CImage& image, int dx, int dy) {
+  BYTE* bits = image.GetBits();
+  const int w = image.GetWidth(), h = image.GetHeight();
+  if (!bits || image.GetBitsPerPixel() != 32 || std::abs(dx) >= w || std::abs(dy) >= h) return;
+  const std::size_t stride = static_cast<std::size_t>(image.GetWidthBytes());
+  const int count = w - std::abs(dx);
+  const int fromX = dx < 0 ? -dx : 0;
+  const int toX = dx < 0 ? 0 : dx;
+  // Client row y is stored as row h - 1 - y.
+  auto moveRow = [&](int from, int to) {
+    const BYTE* src = bits + stride * static_cast<std::size_t>(h - 1 - from) + 4 * fromX;
+    BYTE* dst = bits + stride * static_cast<std::size_t>(h - 1 - to) + 4 * toX;
+    std::memmove(dst, src, static_cast<std::size_t>(count) * 4);
+  };
+  if (dy > 0) {
+    for (int y = h - 1; y >= dy; --y) moveRow(y - dy, y);
+  } else {
+    for (int y = 0; y < h + dy; ++y) moveRow(y - dy, y);
+  }
+}
+
+// Turns a 32-bit picture and its packed grey mask by quarters in one direction; width and
+// height follow the turns.
+void TurnBuffers(PagePtr& pixels, PagePtr& mask, int* width, int* height, int quarters,
+                 int direction) {
+  for (int i = 0; i < quarters; ++i) {
+    const int w = *width, h = *height;
+    const std::size_t count = static_cast<std::size_t>(w) * h;
+    PagePtr turned(static_cast<BYTE*>(AllocVirtualMemory(count * 4)));
+    PagePtr turnedMask(static_cast<BYTE*>(AllocVirtualMemory(count)));
+    if (!turned || !turnedMask) throw EID_NO_RESOURCE;
+    CRotate rotate;
+    rotate.ExecuteBuffers(direction, pixels.get(), w, h, turned.get(), h, w);
+    CRotate rotateMask;
+    rotateMask.ExecuteBuffersFormat(direction, mask.get(), w, h, UCPF_GRAY8, turnedMask.get(), h, w,
+                                    UCPF_GRAY8);
+    pixels = std::move(turned);
+    mask = std::move(turnedMask);
+    std::swap(*width, *height);
+  }
+}
+
+}  // namespace
+
+CTransparencyPictureView::CTransparencyPictureView() : m_client(new TransparencyViewport(this)) {
+  setObjectName(QStringLiteral("CTransparencyPictureView"));
+  setViewport(m_client);
+  setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFocusPolicy(Qt::ClickFocus);
+  for (int i = 0; i < 3; ++i) {
+    m_timers[i] = new QTimer(this);
+    m_timers[i]->setInterval(kAutoScrollInterval);
+    const int id = i + 1;
+    connect(m_timers[i], &QTimer::timeout, this,
+            [this, id] { Guarded([this, id] { OnTimer(id); }); });
+  }
+  m_bTracking = FALSE;
+  m_dRemainX = m_dRemainY = 0;
+  Reset();
+}
+
+CTransparencyPictureView::~CTransparencyPictureView() { Reset(); }
+
+template <typename F>
+void CTransparencyPictureView::Guarded(F&& f) {
+  try {
+    f();
+  } catch (enumErrorID code) {
+    Fail(code);
+  } catch (int code) {
+    Fail(code);
+  }
+}
+
+void CTransparencyPictureView::Fail(int code) {
+  // Only a dialog still running modally reports and ends; otherwise the failure is dropped.
+  if (!m_pParentDialog || !m_pParentDialog->isVisible() || !m_pParentDialog->isModal()) return;
+  ReportErrorID(code);
+  m_pParentDialog->EndDialog(3);
+}
+
+int CTransparencyPictureView::Create(CDialog* parent, int x, int y) {
+  if (!parent) throw EID_NO_RESOURCE;
+  m_pParentDialog = parent;
+  setParent(parent);
+  setWindowTitle(QStringLiteral("CTransparencyPictureView"));
+  setGeometry(x, y, 1, 1);
+  show();
+  return 1;
+}
+
+void CTransparencyPictureView::FreeBuffers() {
+  if (m_pPixels) FreeVirtualMemory(m_pPixels);
+  if (m_pMask) FreeVirtualMemory(m_pMask);
+  if (m_pBackup) FreeVirtualMemory(m_pBackup);
+  m_pPixels = m_pMask = m_pBackup = nullptr;
+}
+
+void CTransparencyPictureView::Reset() {
+  DestroyProgress();
+  m_image.Release();
+  m_layer.Release();
+  FreeBuffers();
+  m_nWidth = m_nHeight = 0;
+  m_pItem = nullptr;
+  m_nRotation = 0;
+  m_ptOrigin = m_ptPrevOrigin = m_ptOffset = POINT{};
+  m_points.clear();
+  SetRectEmpty(&m_rcAffected);
+  m_bLastRubber = false;
+  m_nTool = m_nMode = m_nInputState = 0;
+  m_bAutoScroll = FALSE;
+  m_hZoomIn = m_hZoomOut = m_hNoZoom = nullptr;
+  m_qtCursors.clear();
+  m_bSquare = m_bChecker = m_bRenderOn = FALSE;
+  m_bScrollX = m_bScrollY = FALSE;
+  m_nLevel = 100;
+  m_nBlurRadius = 50;
+  m_nZoom = 100;
+}
+
+int CTransparencyPictureView::InitFromItem(CImageFrameItem* item) {
+  Reset();
+  try {
+    if (!item || item->GetWorkFilePath().empty()) throw EID_FAILED;
+    m_hZoomIn = LoadCursorById(kCursorZoomIn);
+    m_hZoomOut = LoadCursorById(kCursorZoomOut);
+    m_hNoZoom = LoadCursorById(kCursorNoZoom);
+    if (!m_hZoomIn || !m_hZoomOut || !m_hNoZoom) throw EID_FAILED;
+
+    int rotation = item->GetRotation();
+    if (rotation == 4) {
+      const RECT frame = item->GetRect(FALSE);
+      const RECT used = item->GetUsedRange();
+      int uw = RectWidth(used), uh = RectHeight(used);
+      if (IsRectEmpty(&used)) {
+        CImage* preview = item->GetImage();
+        uw = preview ? preview->GetWidth() : 0;
+        uh = preview ? preview->GetHeight() : 0;
+      }
+      rotation = rangeview::AutoRotation(item->GetOrientation(), RectWidth(frame),
+                                         RectHeight(frame), uw, uh);
+    } else if (rotation < 0 || rotation > 3) {
+      rotation = 0;
+    }
+
+    BYTE* raw = nullptr;
+    int size[2] = {0, 0};
+    CBMPFile file;
+    if (file.ReadRaw32(item->GetWorkFilePath(), &raw, size) != IMG_OK || !raw)
+      throw EID_NO_RESOURCE;
+    PagePtr pixels(raw);
+    int w = size[0], h = size[1];
+    if (w <= 0 || h <= 0) throw EID_NO_RESOURCE;
+    PagePtr mask(CImageFile::ExtractAlphaPlane(pixels.get(), w * 4, h));
+    if (!mask) throw EID_NO_RESOURCE;
+
+    // Rotation 1 and 2 turn the way the item turns its previews; 3 the other way.
+    const int quarters = rotation == 2 ? 2 : rotation == 0 ? 0 : 1;
+    TurnBuffers(pixels, mask, &w, &h, quarters, rotation == 3 ? 0 : 1);
+
+    PagePtr padded(CImageFile::AlignRows(mask.release(), w, h, TRUE));
+    if (!padded) throw EID_NO_RESOURCE;
+    const std::size_t maskBytes = static_cast<std::size_t>(CImage::WidthBytes(w)) * h;
+    PagePtr backup(static_cast<BYTE*>(AllocVirtualMemory(maskBytes)));
+    if (!backup) throw EID_NO_RESOURCE;
+    std::memcpy(backup.get(), padded.get(), maskBytes);
+
+    m_pPixels = pixels.release();
+    m_pMask = padded.release();
+    m_pBackup = backup.release();
+    m_nWidth = w;
+    m_nHeight = h;
+    m_nRotation = rotation;
+    m_pItem = item;
+  } catch (...) {
+    Reset();
+    throw;
+  }
+  return 1;
+}
+
+int CTransparencyPictureView::SetTool(int tool) {
+  m_nTool = tool;
+  return 1;
+}
+int CTransparencyPictureView::SetLevel(int level) {
+  m_nLevel = level;
+  return 1;
+}
+int CTransparencyPictureView::SetBlurRadius(int radius) {
+  m_nBlurRadius = radius;
+  return 1;
+}
+int CTransparencyPictureView::SetMode(int mode) {
+  m_nMode = mode;
+  return 1;
+}
+
+int CTransparencyPictureView::SetCheckerBackground(BOOL checker) {
+  m_bChecker = checker;
+  Render(0, RECT{});
+  viewport()->update();
+  return 1;
+}
+
+int CTransparencyPictureView::MaskStride() const { return CImage::WidthBytes(m_nWidth); }
+
+// ---- coordinates ----------------------------------------------------------------------------
+
+POINT CTransparencyPictureView::ClientToPicture(POINT p) const {
+  return POINT{Unscale(p.x - m_ptOffset.x, m_nZoom) + m_ptOrigin.x,
+               Unscale(p.y - m_ptOffset.y, m_nZoom) + m_ptOrigin.y};
+}
+
+RECT CTransparencyPictureView::ClientToPicture(const RECT& r) const {
+  const POINT a = ClientToPicture(POINT{r.left, r.top});
+  const POINT b = ClientToPicture(POINT{r.right, r.bottom});
+  return RECT{a.x, a.y, b.x, b.y};
+}
+
+POINT CTransparencyPictureView::PictureToClient(POINT p) const {
+  return POINT{ScaleDown(p.x - m_ptOrigin.x, m_nZoom) + m_ptOffset.x,
+               ScaleDown(p.y - m_ptOrigin.y, m_nZoom) + m_ptOffset.y};
+}
+
+RECT CTransparencyPictureView::PictureToClient(const RECT& r) const {
+  return RECT{ScaleDown(r.left - m_ptOrigin.x, m_nZoom) + m_ptOffset.x,
+              ScaleDown(r.top - m_ptOrigin.y, m_nZoom) + m_ptOffset.y,
+              ScaleUp(r.right - m_ptOrigin.x, m_nZoom) + m_ptOffset.x,
+              ScaleUp(r.bottom - m_ptOrigin.y, m_nZoom) + m_ptOffset.y};
+}
+
+RECT CTransparencyPictureView::GetVisibleRect() const {
+  const QSize client = viewport()->size();
+  const LONG w = std::min<LONG>(UnscaleUp(client.width(), m_nZoom), m_nWidth - m_ptOrigin.x);
+  const LONG h = std::min<LONG>(UnscaleUp(client.height(), m_nZoom), m_nHeight - m_ptOrigin.y);
+  return RECT{m_ptOrigin.x, m_ptOrigin.y, m_ptOrigin.x + std::max<LONG>(w, 0),
+              m_ptOrigin.y + std::max<LONG>(h, 0)};
+}
+
+RECT CTransparencyPictureView::GetPictureArea() const {
+  const QSize client = viewport()->size();
+  const RECT visible = GetVisibleRect();
+  auto axis = [this](LONG offset, LONG extent, LONG visibleExtent, LONG clientExtent, LONG* from,
+                     LONG* to) {
+    if (offset > 0) {
+      *from = offset;
+      *to = offset + ScaleUp(extent, m_nZoom);
+    } else {
+      *from = 0;
+      *to = std::min<LONG>(ScaleUp(visibleExtent, m_nZoom), clientExtent);
+    }
+  };
+  RECT area{};
+  axis(m_ptOffset.x, m_nWidth, RectWidth(visible), client.width(), &area.left, &area.right);
+  axis(m_ptOffset.y, m_nHeight, RectHeight(visible), client.height(), &area.top, &area.bottom);
+  return area;
+}
+
+// ---- scroll bars, size and zoom -------------------------------------------------------------
+
+int CTransparencyPictureView::GetPageSize(Qt::Orientation bar) const {
+  return (bar == Qt::Horizontal ? m_nWidth : m_nHeight) / 8;
+}
+
+int CTransparencyPictureView::GetLastPosition(Qt::Orientation bar) const {
+  const QScrollBar* b = bar == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
+  return b->maximum();
+}
+
+void CTransparencyPictureView::UpdateScrollBars(BOOL keepPainting) {
+  if (!keepPainting) SendMessage(WM_SETREDRAW, FALSE, 0);
+  m_bSettingBars = true;
+  auto layOut = [this] {
+    // Lays the bars and the client area out now, so the client is measured anew.
+    QEvent layout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &layout);
+  };
+  layOut();
+  auto apply = [this, &layOut](Qt::Orientation o, bool shown) {
+    const Qt::ScrollBarPolicy policy = shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (o == Qt::Horizontal) {
+      if (horizontalScrollBarPolicy() == policy) return;
+      setHorizontalScrollBarPolicy(policy);
+    } else {
+      if (verticalScrollBarPolicy() == policy) return;
+      setVerticalScrollBarPolicy(policy);
+    }
+    layOut();
+  };
+  // Showing one bar narrows the client for the other; two rounds settle both.
+  for (int round = 0; round < 2; ++round) {
+    apply(Qt::Horizontal, rangeview::CalcScrollBar(m_nWidth, viewport()->width(), m_nZoom).shown);
+    apply(Qt::Vertical, rangeview::CalcScrollBar(m_nHeight, viewport()->height(), m_nZoom).shown);
+  }
+  auto setBar = [](QScrollBar* bar, const rangeview::ScrollBarState& s, LONG* origin, LONG* offset,
+                   BOOL* scrolling) {
+    // The range counts the page in it: the last position is maximum - page + 1.
+    bar->setRange(0, s.LastPosition());
+    bar->setPageStep(std::max(s.page, 1));
+    bar->setSingleStep(std::max(s.page, 1));
+    *scrolling = s.shown;
+    if (s.shown) {
+      *origin = bar->value();
+      *offset = 0;
+    } else {
+      bar->setValue(0);
+      *origin = 0;
+      *offset = s.offset;
+    }
+  };
+  setBar(horizontalScrollBar(), rangeview::CalcScrollBar(m_nWidth, viewport()->width(), m_nZoom),
+         &m_ptOrigin.x, &m_ptOffset.x, &m_bScrollX);
+  setBar(verticalScrollBar(), rangeview::CalcScrollBar(m_nHeight, viewport()->height(), m_nZoom),
+         &m_ptOrigin.y, &m_ptOffset.y, &m_bScrollY);
+  m_bSettingBars = false;
+  if (!keepPainting) SendMessage(WM_SETREDRAW, TRUE, 0);
+}
+
+void CTransparencyPictureView::OnSize() {
+  if (!m_pPixels) return;
+  UpdateScrollBars(TRUE);
+  if (!m_bRenderOn) return;
+  const QSize client = viewport()->size();
+  if (client.width() > 0 && client.height() > 0) {
+    if (!m_image.Create(client.width(), client.height())) throw EID_NO_RESOURCE;
+  } else {
+    m_image.Release();
+  }
+  Render(0, RECT{});
+  viewport()->repaint();
+}
+
+void CTransparencyPictureView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  Guarded([this] { OnSize(); });
+}
+
+void CTransparencyPictureView::SetZoom(int zoom, int x, int y) {
+  if (!transparencyview::IsZoomStep(zoom)) throw EID_FAILED;
+  m_nZoom = zoom;
+  UpdateScrollBars(FALSE);
+  CenterOn(x, y);
+  const QSize client = viewport()->size();
+  SendMessage(WM_SIZE, 0,
+              static_cast<LPARAM>((client.height() & 0xFFFF) << 16 | (client.width() & 0xFFFF)));
+}
+
+void CTransparencyPictureView::CenterOn(LONG x, LONG y) {
+  const RECT visible = GetVisibleRect();
+  if (m_bScrollX) {
+    const int maximum = horizontalScrollBar()->maximum() + GetPageSize(Qt::Horizontal) - 1;
+    SetBarPosition(Qt::Horizontal, std::clamp<int>(x - RectWidth(visible) / 2, 0, maximum));
+  }
+  if (m_bScrollY) {
+    const int maximum = verticalScrollBar()->maximum() + GetPageSize(Qt::Vertical) - 1;
+    SetBarPosition(Qt::Vertical, std::clamp<int>(y - RectHeight(visible) / 2, 0, maximum));
+  }
+  m_ptOrigin.x = m_bScrollX ? horizontalScrollBar()->value() : 0;
+  m_ptOrigin.y = m_bScrollY ? verticalScrollBar()->value() : 0;
+  m_ptPrevOrigin = m_ptOrigin;
+}
+
+void CTransparencyPictureView::FitZoom() {
+  SetZoom(transparencyview::kMinZoom, 0, 0);
+  const QSize client = viewport()->size();
+  SetZoom(transparencyview::FitZoomFor(m_nWidth, m_nHeight, client.width(), client.height()), 0, 0);
+}
+
+void CTransparencyPictureView::ZoomIn(POINT client) {
+  if (m_nZoom >= transparencyview::kMaxZoom) return;
+  const POINT p = ClientToPicture(client);
+  SetZoom(transparencyview::NextZoom(m_nZoom, true), p.x, p.y);
+}
+
+void CTransparencyPictureView::ZoomOut(POINT client) {
+  if (m_nZoom <= transparencyview::kMinZoom) return;
+  const POINT p = ClientToPicture(client);
+  SetZoom(transparencyview::NextZoom(m_nZoom, false), p.x, p.y);
+}
+
+// ---- scrolling ------------------------------------------------------------------------------
+
+void CTransparencyPictureView::SetBarPosition(Qt::Orientation bar, int position) {
+  m_bSettingBars = true;
+  (bar == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar())->setValue(position);
+  m_bSettingBars = false;
+}
+
+void CTransparencyPictureView::ScrolledTo(Qt::Orientation bar) {
+  m_ptPrevOrigin = m_ptOrigin;
+  if (bar == Qt::Horizontal)
+    m_ptOrigin.x = horizontalScrollBar()->value();
+  else
+    m_ptOrigin.y = verticalScrollBar()->value();
+  Render(bar == Qt::Vertical ? 1 : 2, RECT{});
+  viewport()->repaint();
+}
+
+void CTransparencyPictureView::OnScroll(Qt::Orientation bar, int code, int position) {
+  if (m_bTracking) return;
+  const bool horizontal = bar == Qt::Horizontal;
+  if (!(horizontal ? m_bScrollX : m_bScrollY)) return;
+  const int now = horizontal ? m_ptOrigin.x : m_ptOrigin.y;
+  const int page = GetPageSize(bar);
+  int target = now;
+  switch (code) {
+    case SB_LINEUP:
+    case SB_PAGEUP:
+      target = now - page;
+      break;
+    case SB_LINEDOWN:
+    case SB_PAGEDOWN:
+      target = now + page;
+      break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+      target = position;
+      break;
+    default:
+      return;
+  }
+  SetBarPosition(bar, target);
+  ScrolledTo(bar);
+}
+
+void CTransparencyPictureView::scrollContentsBy(int dx, int dy) {
+  if (m_bSettingBars) return;
+  Guarded([&] {
+    if (m_bTracking) {
+      // Bars do not scroll while input runs: they go back to the origin.
+      SetBarPosition(Qt::Horizontal, m_ptOrigin.x);
+      SetBarPosition(Qt::Vertical, m_ptOrigin.y);
+      return;
+    }
+    if (dx != 0) ScrolledTo(Qt::Horizontal);
+    if (dy != 0) ScrolledTo(Qt::Vertical);
+  });
+}
+
+void CTransparencyPictureView::wheelEvent(QWheelEvent* event) {
+  // While input runs the wheel is swallowed; otherwise the dialog pages with it.
+  if (m_bTracking)
+    event->accept();
+  else
+    event->ignore();
+}
+
+int CTransparencyPictureView::AutoScroll(int x, int y, int timerId) {
+  const QSize client = viewport()->size();
+  int moved = 0;
+  m_ptPrevOrigin = m_ptOrigin;
+  if (m_bScrollX) {
+    const int last = horizontalScrollBar()->maximum();
+    if (x < 0 && m_ptOrigin.x > 0) {
+      SetBarPosition(Qt::Horizontal, m_ptOrigin.x - kAutoScrollStep);
+      moved |= kScrolledLeft;
+    } else if (x > client.width() && m_ptOrigin.x < last) {
+      SetBarPosition(Qt::Horizontal, m_ptOrigin.x + kAutoScrollStep);
+      moved |= kScrolledRight;
+    }
+    m_ptOrigin.x = horizontalScrollBar()->value();
+  }
+  if (m_bScrollY) {
+    const int last = verticalScrollBar()->maximum();
+    if (y < 0 && m_ptOrigin.y > 0) {
+      SetBarPosition(Qt::Vertical, m_ptOrigin.y - kAutoScrollStep);
+      moved |= kScrolledUp;
+    } else if (y > client.height() && m_ptOrigin.y < last) {
+      SetBarPosition(Qt::Vertical, m_ptOrigin.y + kAutoScrollStep);
+      moved |= kScrolledDown;
+    }
+    m_ptOrigin.y = verticalScrollBar()->value();
+  }
+  if (moved) {
+    Render(0, RECT{});
+    viewport()->repaint();
+    if (!m_bAutoScroll) {
+      m_bAutoScroll = TRUE;
+      if (timerId >= 1 && timerId <= 3) m_timers[timerId - 1]->start();
+    }
+  } else if (x >= 0 && y >= 0 && x <= client.width() && y <= client.height()) {
+    m_bAutoScroll = FALSE;
+  }
+  return moved;
+}
+
+void CTransparencyPictureView::OnTimer(int timerId) {
+  if (timerId < 1 || timerId > 3) return;
+  if (!m_bAutoScroll) {
+    m_timers[timerId - 1]->stop();
+    if (timerId == kTimerRubberBand) m_tracker.SetForceRedraw(FALSE);
+    return;
+  }
+  if (timerId == kTimerRubberBand) m_tracker.SetForceRedraw(TRUE);
+  InputState input;
+  if (GetDesktopServices()) {
+    input = GetLiveInputState();
+  } else {
+    const QPoint c = QCursor::pos();
+    input.cursor = POINT{c.x(), c.y()};
+    const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+    const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
+    input.leftButton = buttons & Qt::LeftButton;
+    input.rightButton = buttons & Qt::RightButton;
+    input.shift = keys & Qt::ShiftModifier;
+    input.control = keys & Qt::ControlModifier;
+  }
+  Qt::MouseButtons buttons;
+  if (input.leftButton) buttons |= Qt::LeftButton;
+  if (input.rightButton) buttons |= Qt::RightButton;
+  Qt::KeyboardModifiers keys;
+  if (input.shift) keys |= Qt::ShiftModifier;
+  if (input.control) keys |= Qt::ControlModifier;
+  const QPointF global(input.cursor.x, input.cursor.y);
+  const QPointF local = m_client->mapFromGlobal(global);
+  QCoreApplication::postEvent(
+      m_client, new QMouseEvent(QEvent::MouseMove, local, global, Qt::NoButton, buttons, keys));
+}
+
+// ---- rendering ------------------------------------------------------------------------------
+
+void CTransparencyPictureView::Render(int kind, const RECT& r) {
+  if (!m_bRenderOn || !m_image.IsValid() || !m_pPixels) return;
+  if (kind == 1 || kind == 2)
+    RenderStrip(kind == 1);
+  else
+    RenderRect(r);
+}
+
+void CTransparencyPictureView::RenderStrip(bool vertical) {
+  const QSize client = viewport()->size();
+  const transparencyview::StripPlan plan =
+      vertical
+          ? transparencyview::PlanStrip(m_ptPrevOrigin.y, m_ptOrigin.y, client.height(), m_nZoom)
+          : transparencyview::PlanStrip(m_ptPrevOrigin.x, m_ptOrigin.x, client.width(), m_nZoom);
+  if (plan.full) {
+    RenderRect(RECT{});
+    return;
+  }
+  if (plan.first >= plan.last) return;
+  if (vertical) {
+    ShiftImage(m_image, 0, plan.shift);
+    RenderRect(RECT{0, plan.first, m_nWidth, plan.last});
+  } else {
+    ShiftImage(m_image, plan.shift, 0);
+    RenderRect(RECT{plan.first, 0, plan.last, m_nHeight});
+  }
+}
+
+void CTransparencyPictureView::FillWorkspace(LONG left, LONG top, LONG right, LONG bottom) {
+  if (left < right && top < bottom) m_image.FillRectLTRB(left, top, right, bottom, kWorkspaceColor);
+}
+
+void CTransparencyPictureView::RenderRect(const RECT& r) {
+  if (!m_image.IsValid() || !m_pPixels) return;
+  const int cw = m_image.GetWidth(), ch = m_image.GetHeight();
+  const bool everything =
+      (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) || m_nZoom < 100;
+  const RECT visible = GetVisibleRect();
+  RECT picture{};
+  RECT client{};
+  if (everything) {
+    FillWorkspace(0, 0, cw, ch);
+    picture = visible;
+    client = RECT{m_ptOffset.x, m_ptOffset.y, m_ptOffset.x + ScaleDown(RectWidth(visible), m_nZoom),
+                  m_ptOffset.y + ScaleDown(RectHeight(visible), m_nZoom)};
+  } else {
+    const RECT bounds{0, 0, m_nWidth, m_nHeight};
+    RECT clamped{};
+    if (!IntersectRect(&clamped, &r, &bounds) || !IntersectRect(&picture, &clamped, &visible))
+      return;
+    client = PictureToClient(picture);
+  }
+  const int w = RectWidth(client), h = RectHeight(client);
+  if (w > 0 && h > 0 && !IsRectEmpty(&picture)) {
+    if (m_bChecker)
+      DrawChecker(client);
+    else
+      m_image.FillRectLTRB(client.left, client.top, client.right, client.bottom,
+                           RGB(255, 255, 255));
+    // The picture and its mask are stretched into a layer kept at the largest size needed.
+    CImage& layer = m_layer;
+    if (!layer.IsValid() || !layer.HasMask() || layer.GetWidth() < w || layer.GetHeight() < h) {
+      const int lw = std::max(w, layer.IsValid() ? layer.GetWidth() : 0);
+      const int lh = std::max(h, layer.IsValid() ? layer.GetHeight() : 0);
+      if (!layer.Create(lw, lh) || !layer.CreateMask()) {
+        layer.Release();
+        throw EID_NO_RESOURCE;
+      }
+    }
+    const int sx = picture.left, sw = RectWidth(picture), sh = RectHeight(picture);
+    const int sy = m_nHeight - picture.bottom;  // rows counted from the bottom
+    layer.StretchBits(0, 0, w, h, sx, sy, sw, sh, 32, m_nWidth, m_nHeight, m_pPixels, SRCCOPY);
+    layer.GetMask()->StretchGrayBits(0, 0, w, h, sx, sy, sw, sh, m_nWidth, m_nHeight, m_pMask,
+                                     SRCCOPY);
+    layer.AlphaBlendTo(&m_image, client.left, client.top, w, h, 0, 0);
+    if (m_nZoom == transparencyview::kMaxZoom) DrawPixelGrid(client.left, client.top, w, h);
+  }
+  if (everything) return;
+  // The bands beside the picture that a partial render may have uncovered.
+  if (picture.right == m_nWidth) {
+    const LONG edge = ScaleUp(m_nWidth - m_ptOrigin.x, m_nZoom) + m_ptOffset.x;
+    FillWorkspace(edge, 0, cw, ch);
+  }
+  if (picture.bottom == m_nHeight) {
+    const LONG edge = ScaleUp(m_nHeight - m_ptOrigin.y, m_nZoom) + m_ptOffset.y;
+    FillWorkspace(0, edge, cw, ch);
+  }
+  if (m_ptOffset.x > 0) FillWorkspace(0, 0, m_ptOffset.x, ch);
+  if (m_ptOffset.y > 0) FillWorkspace(0, 0, cw, m_ptOffset.y);
+}
+
+const CImage& CTransparencyPictureView::Pattern(int id, CImage& cache) {
+  if (!cache.IsValid() && !cache.LoadBitmapResource(id)) throw EID_NO_RESOURCE;
+  return cache;
+}
+
+void CTransparencyPictureView::DrawChecker(const RECT& rect) {
+  CImage& tile = const_cast<CImage&>(Pattern(kCheckerTile, m_checkerTile));
+  const int tw = tile.GetWidth(), th = tile.GetHeight();
+  if (tw <= 0 || th <= 0) throw EID_NO_RESOURCE;
+  const POINT under = ClientToPicture(POINT{rect.left, rect.top});
+  const LONG startX = transparencyview::CheckerStart(rect.left, under.x, m_nZoom);
+  const LONG startY = transparencyview::CheckerStart(rect.top, under.y, m_nZoom);
+  for (LONG y = startY; y < rect.bottom; y += 16) {
+    for (LONG x = startX; x < rect.right; x += 16) {
+      const RECT cell{x, y, x + 16, y + 16};
+      RECT part{};
+      if (!IntersectRect(&part, &cell, &rect)) continue;
+      tile.BitBltToImage(&m_image, part.left, part.top, RectWidth(part), RectHeight(part),
+                         (part.left - x) % tw, (part.top - y) % th, SRCCOPY);
+    }
+  }
+}
+
+void CTransparencyPictureView::DrawPixelGrid(int x, int y, int width, int height) {
+  CImage& row = const_cast<CImage&>(Pattern(kGridRow, m_gridRow));
+  CImage& column = const_cast<CImage&>(Pattern(kGridColumn, m_gridColumn));
+  const int rowLength = row.GetWidth(), columnLength = column.GetHeight();
+  if (rowLength < 2 || columnLength < 2) throw EID_NO_RESOURCE;
+  // Each piece starts on the pattern pixel of its own parity, so the dots keep their phase in
+  // client coordinates.
+  const LONG rows = UnscaleUp(height, m_nZoom);
+  for (LONG i = 0; i < rows; ++i) {
+    const int ly = y + static_cast<int>(ScaleUp(i, m_nZoom));
+    for (int done = 0; done < width;) {
+      const int px = x + done;
+      const int skip = px & 1;
+      const int piece = std::min(rowLength - skip, width - done);
+      row.BitBltToImage(&m_image, px, ly, piece, 1, skip, 0, SRCCOPY);
+      done += piece;
+    }
+  }
+  const LONG columns = UnscaleUp(width, m_nZoom);
+  for (LONG i = 0; i < columns; ++i) {
+    const int lx = x + static_cast<int>(ScaleUp(i, m_nZoom));
+    for (int done = 0; done < height;) {
+      const int py = y + done;
+      const int skip = py & 1;
+      const int piece = std::min(columnLength - skip, height - done);
+      column.BitBltToImage(&m_image, lx, py, 1, piece, 0, skip, SRCCOPY);
+      done += piece;
+    }
+  }
+}
+
+void CTransparencyPictureView::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  if (!m_image.IsValid()) {
+    painter.fillRect(
+        viewport()->rect(),
+        QColor(GetRValue(kWorkspaceColor), GetGValue(kWorkspaceColor), GetBValue(kWorkspaceColor)));
+    return;
+  }
+  DrawImage(&painter, &m_image, 0, 0);
+}
+
+// ---- mouse and cursors ----------------------------------------------------------------------
+
+void CTransparencyPictureView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint q = event->position().toPoint();
+  const POINT p{q.x(), q.y()};
+  Guarded([&] {
+    const RECT area = GetPictureArea();
+    if (!m_pPixels || !PtInRect(&area, p)) return;
+    setFocus(Qt::MouseFocusReason);
+    if (m_nTool == kToolZoomIn)
+      ZoomIn(p);
+    else if (m_nTool == kToolZoomOut)
+      ZoomOut(p);
+    m_bAutoScroll = FALSE;
+    UpdateCursor(p);
+  });
+}
+
+void CTransparencyPictureView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint q = event->position().toPoint();
+  const POINT p{q.x(), q.y()};
+  Guarded([&] {
+    const RECT area = GetPictureArea();
+    if (!m_pPixels || !PtInRect(&area, p) || m_nTool != kToolZoomIn) return;
+    ZoomIn(p);
+    UpdateCursor(p);
+  });
+}
+
+void CTransparencyPictureView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint q = event->position().toPoint();
+  Guarded([&] { UpdateCursor(POINT{q.x(), q.y()}); });
+}
+
+void CTransparencyPictureView::UpdateCursor(POINT point) {
+  int id = IDC_ARROW;
+  const RECT area = GetPictureArea();
+  if (m_pPixels && PtInRect(&area, point)) {
+    if (m_nTool == kToolZoomIn)
+      id = m_nZoom >= transparencyview::kMaxZoom ? kCursorNoZoom : kCursorZoomIn;
+    else if (m_nTool == kToolZoomOut)
+      id = m_nZoom <= transparencyview::kMinZoom ? kCursorNoZoom : kCursorZoomOut;
+    else
+      id = IDC_CROSS;
+  }
+  ApplyCursor(id);
+}
+
+void CTransparencyPictureView::ApplyCursor(int id) {
+  m_nCursorId = id;
+  if (id == IDC_ARROW) {
+    m_client->setCursor(Qt::ArrowCursor);
+    return;
+  }
+  if (id == IDC_CROSS) {
+    m_client->setCursor(Qt::CrossCursor);
+    return;
+  }
+  auto found = m_qtCursors.find(id);
+  if (found == m_qtCursors.end()) {
+    const HCURSOR cursor = id == kCursorZoomIn    ? m_hZoomIn
+                           : id == kCursorZoomOut ? m_hZoomOut
+                                                  : m_hNoZoom;
+    found = m_qtCursors.emplace(id, ToQCursor(cursor)).first;
+  }
+  m_client->setCursor(found->second);
+}
+
+// ---- messages and Window --------------------------------------------------------------------
+
+LRESULT CTransparencyPictureView::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT answer = 0;
+  Guarded([&] {
+    switch (message) {
+      case WM_SETREDRAW:
+        // Only the rendering flag: the window itself keeps painting.
+        m_bRenderOn = wParam != 0;
+        break;
+      case WM_SIZE:
+        OnSize();
+        break;
+      case WM_FILTER_PROGRESS:
+        if (m_pProgress && wParam == 1) m_pProgress->SetPos(static_cast<int>(lParam));
+        break;
+      case WM_HSCROLL:
+      case WM_VSCROLL:
+        OnScroll(message == WM_HSCROLL ? Qt::Horizontal : Qt::Vertical,
+                 static_cast<int>(wParam & 0xFFFF), static_cast<int>((wParam >> 16) & 0xFFFF));
+        break;
+      default:
+        break;
+    }
+  });
+  return answer;
+}
+
+Window* CTransparencyPictureView::GetClientWindow() const { return m_client; }
+Window* CTransparencyPictureView::GetParent() const { return m_pParentDialog; }
+RECT CTransparencyPictureView::GetWindowRect() const { return WidgetWindowRect(this); }
+RECT CTransparencyPictureView::GetClientRect() const { return WidgetClientRect(viewport()); }
+POINT CTransparencyPictureView::GetClientOrigin() const { return WidgetClientOrigin(viewport()); }
+void CTransparencyPictureView::MoveWindow(int x, int y, int width, int height) {
+  MoveWidgetWindow(this, x, y, width, height);
+}
+
+// ---- the mask ------------------------------------------------------------------------------
+
+void CTransparencyPictureView::DestroyProgress() {
+  delete m_pProgress;
+  m_pProgress = nullptr;
+}
+
+void CTransparencyPictureView::DrainInput() {
+  // Keys and mouse input that waited while the shape was applied were aimed at a view that did
+  // not answer: they are dropped, everything else is delivered.
+  class Dropper : public QObject {
+   public:
+    bool eventFilter(QObject*, QEvent* event) override {
+      switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+          return true;
+        default:
+          return false;
+      }
+    }
+  } dropper;
+  QCoreApplication::instance()->installEventFilter(&dropper);
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QCoreApplication::instance()->removeEventFilter(&dropper);
+  // A dropped Shift release must not leave later rubber bands square.
+  m_bSquare = (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
+}
+
+int CTransparencyPictureView::ApplyShape(const RECT& rect) {
+  if (!m_pMask) throw EID_FAILED;
+  RECT normalized = rect;
+  NormalizeRect(&normalized);
+  const int r = m_nBlurRadius;
+  try {
+    if (r > 1) {
+      m_pProgress = new CProgressDialog();
+      if (!m_pProgress->Create(this)) throw EID_NO_RESOURCE;
+      std::string text;
+      CLocalizeScript script;
+      if (!script.GetCaption(148, &text)) text.clear();
+      m_pProgress->SetText(text);
+    }
+    LayoutServices* services = GetLayoutServices();
+    const bool cameraSet = services && services->IsDSCFrame();
+    maskcomposition::ShapeRequest request;
+    request.tool = m_nTool;
+    request.rect = rect;
+    request.points = m_points;
+    request.radius = r;
+    request.level =
+        maskcomposition::LevelValue(maskcomposition::LevelPercentage(cameraSet, m_nLevel, m_nMode));
+    request.progressWindow = this;
+    RECT changed{};
+    {
+      const maskcomposition::ShapeBuffer shape = maskcomposition::BuildShape(request);
+      const RECT valid = maskcomposition::ValidPart(normalized, r, m_nWidth, m_nHeight);
+      changed = maskcomposition::ChangedRect(normalized, r, m_nWidth, m_nHeight);
+      maskcomposition::Combine(m_pMask, MaskStride(), m_nHeight, shape, valid, changed, m_nMode);
+    }
+    Render(0, m_nZoom >= 100 ? changed : RECT{});
+    DrainInput();
+    DestroyProgress();
+    RECT client = PictureToClient(changed);
+    if (m_nZoom < 100) {
+      const LONG grow = UnscaleUp(2, m_nZoom);
+      InflateRect(&client, grow, grow);
+    }
+    viewport()->repaint(QRect(client.left, client.top, RectWidth(client), RectHeight(client)));
+  } catch (...) {
+    Render(0, RECT{});
+    DestroyProgress();
+    throw;
+  }
+  return 1;
+}
+
+int CTransparencyPictureView::Snapshot() {
+  if (m_pMask && m_pBackup)
+    std::memcpy(m_pBackup, m_pMask, static_cast<std::size_t>(MaskStride()) * m_nHeight);
+  return 1;
+}
+
+int CTransparencyPictureView::SwapBackup() {
+  if (!m_pMask || !m_pBackup) return 1;
+  const std::size_t stride = static_cast<std::size_t>(MaskStride());
+  PagePtr row(static_cast<BYTE*>(AllocVirtualMemory(stride)));
+  if (!row) throw EID_NO_RESOURCE;
+  for (int y = 0; y < m_nHeight; ++y) {
+    BYTE* a = m_pMask + stride * y;
+    BYTE* b = m_pBackup + stride * y;
+    std::memcpy(row.get(), a, stride);
+    std::memcpy(a, b, stride);
+    std::memcpy(b, row.get(), stride);
+  }
+  return 1;
+}
+
+int CTransparencyPictureView::Undo() {
+  SwapBackup();
+  Render(0, RECT{});
+  viewport()->repaint();
+  return 1;
+}
+
+int CTransparencyPictureView::Commit() {
+  try {
+    CommitOrThrow();
+    return 1;
+  } catch (enumErrorID code) {
+    Fail(code);
+  } catch (int code) {
+    Fail(code);
+  }
+  return 0;
+}
+
+void CTransparencyPictureView::CommitOrThrow() {
+  if (!m_pItem || !m_pPixels || !m_pMask) throw EID_FAILED;
+  CImage* previews[4] = {m_pItem->GetImage(), m_pItem->GetImage90(), m_pItem->GetImage180(),
+                         m_pItem->GetImage270()};
+  CImage* preview0 = previews[0];
+  if (!preview0 || !preview0->IsValid()) throw EID_NO_RESOURCE;
+  const int rotation = m_nRotation;
+
+  // The masks are made aside first: the previews take them only once the file is written.
+  const int pw = preview0->GetWidth(), ph = preview0->GetHeight();
+  const bool quarter = rotation == 1 || rotation == 3;
+  CImage shown;  // the mask at the size of the preview of the displayed turn
+  if (!shown.Create(quarter ? ph : pw, quarter ? pw : ph)) throw EID_NO_RESOURCE;
+  if (shown.StretchGrayBits(0, 0, shown.GetWidth(), shown.GetHeight(), 0, 0, m_nWidth, m_nHeight,
+                            m_nWidth, m_nHeight, m_pMask, SRCCOPY) == 0)
+    throw EID_NO_RESOURCE;
+  CImage own;  // the mask of the rotation-0 preview
+  if (rotation == 0) {
+    own.Swap(shown);
+  } else if (rotation == 2) {
+    if (!own.CopyFrom(&shown)) throw EID_NO_RESOURCE;
+    if (!own.Rotate180()) throw EID_FAILED;
+  } else {
+    if (!own.Create(pw, ph)) throw EID_NO_RESOURCE;
+    CRotate rotate;
+    rotate.ExecuteImages(rotation == 1 ? 0 : 1, &shown, &own);
+  }
+
+  // The working copy: packed mask rows, turned back with the pixels, in the fourth bytes.
+  const std::size_t count = static_cast<std::size_t>(m_nWidth) * m_nHeight;
+  PagePtr pixels(static_cast<BYTE*>(AllocVirtualMemory(count * 4)));
+  PagePtr mask(static_cast<BYTE*>(AllocVirtualMemory(count)));
+  if (!pixels || !mask) throw EID_NO_RESOURCE;
+  std::memcpy(pixels.get(), m_pPixels, count * 4);
+  const std::size_t stride = static_cast<std::size_t>(MaskStride());
+  for (int y = 0; y < m_nHeight; ++y)
+    std::memcpy(mask.get() + static_cast<std::size_t>(m_nWidth) * y, m_pMask + stride * y,
+                static_cast<std::size_t>(m_nWidth));
+  int w = m_nWidth, h = m_nHeight;
+  // Back the other way: rotation 1 and 3 a quarter against their display turn, 2 a half.
+  const int quarters = rotation == 2 ? 2 : rotation == 0 ? 0 : 1;
+  TurnBuffers(pixels, mask, &w, &h, quarters, rotation == 1 ? 0 : 1);
+  for (std::size_t i = 0; i < count; ++i) pixels.get()[4 * i + 3] = mask.get()[i];
+  CBMPFile file;
+  if (file.WriteRaw32(m_pItem->GetWorkFilePath(), pixels.get(), w, h) != IMG_OK)
+    throw EID_NO_RESOURCE;
+
+  // The file is in place: the previews follow.
+  if (!preview0->HasMask() && !preview0->CreateMask()) throw EID_NO_RESOURCE;
+  preview0->GetMask()->Swap(own);
+  CImage* turned = rotation == 0 ? nullptr : previews[rotation];
+  if (turned && turned->IsValid()) {
+    if (!turned->HasMask() && !turned->CreateMask()) throw EID_NO_RESOURCE;
+    if (turned->GetWidth() == shown.GetWidth() && turned->GetHeight() == shown.GetHeight())
+      turned->GetMask()->Swap(shown);
+    else
+      turned->Release();
+  }
+  for (int k = 1; k < 4; ++k)
+    if (k != rotation && previews[k] && previews[k]->IsValid()) previews[k]->Release();
+}
+
+// ---- outline shapes -------------------------------------------------------------------------
 
 int CTransparencyPictureView::DrawOutlineShape(int kind, CImage* image, int left, int top,
                                                int right, int bottom) {
