@@ -278,20 +278,25 @@ TEST_F(SelectImageDialogTest, ADoubleClickClosesOnlyOnAPicture) {
 }
 
 TEST_F(SelectImageDialogTest, AFolderChangeStopsTheWorkerAndNoOldThumbnailLands) {
-  for (int i = 0; i < 40; ++i)
+  // The first file of the old folder has no thumbnail, so its worker posts item n with image
+  // n - 1: such a thumbnail landing in the new listing would give its second item an icon.
+  zuftest::WriteNativeFile(Native("many/p100.jpg"), "no picture");
+  for (int i = 1; i < 40; ++i)
     WriteSolidJpeg("many/p" + std::to_string(100 + i) + ".jpg", 320, 240, 230, 20, 20);
-  WriteSolidJpeg("one/q.jpg", 64, 64, 20, 20, 230);
+  WriteSolidJpeg("one/q1.jpg", 64, 64, 20, 20, 230);
+  zuftest::WriteNativeFile(Native("one/q2.jpg"), "no picture either");
   app_.SetLoadImageFolderForInsertFrame(Windows("many").c_str());
   CSelectImageDialog d(0);
   Open(d);
   ASSERT_EQ(d.m_list->count(), 40);
   EXPECT_TRUE(d.m_list->IsWorkerRunning());
   // The worker posts thumbnails meanwhile; none is handled before the change of folder.
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
 
   ASSERT_TRUE(d.m_tree->SelectPath(Windows("one").c_str()));
-  ASSERT_EQ(Names(*d.m_list), (std::vector<std::string>{"q.jpg"}));
-  EXPECT_EQ(d.m_list->GetImageList()->GetImageCount(), 0);
+  ASSERT_EQ(Names(*d.m_list), (std::vector<std::string>{"q1.jpg", "q2.jpg"}));
+  // The new worker is done before anything queued is handled.
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
   SettleThumbnails(d.m_list);
   QTest::qWait(20);
   ASSERT_EQ(d.m_list->GetImageList()->GetImageCount(), 1);
@@ -300,6 +305,7 @@ TEST_F(SelectImageDialogTest, AFolderChangeStopsTheWorkerAndNoOldThumbnailLands)
   const QImage shown = icon.pixmap(60, 60).toImage();
   EXPECT_GT(shown.pixelColor(30, 30).blue(), 180);
   EXPECT_LT(shown.pixelColor(30, 30).red(), 80);
+  EXPECT_TRUE(d.m_list->item(1)->icon().isNull());
 }
 
 }  // namespace
