@@ -59,7 +59,9 @@ CFolderTreeCtrl::CFolderTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
 }
 
 CFolderTreeCtrl::~CFolderTreeCtrl() {
-  // The items go first, while the tree that frees their records still exists.
+  // The items go first, while the tree that frees their records still exists; that is no
+  // change of selection for anyone to hear of.
+  onSelectionChanged = nullptr;
   clear();
 }
 

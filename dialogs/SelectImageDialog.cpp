@@ -53,7 +53,12 @@ CSelectImageDialog::CSelectImageDialog(int kind, QWidget* parent)
   setSizeGripEnabled(true);
 }
 
-CSelectImageDialog::~CSelectImageDialog() { EndRun(); }
+CSelectImageDialog::~CSelectImageDialog() {
+  EndRun();
+  // The controls go after this object; what they report on the way must not reach it.
+  if (m_tree) m_tree->onSelectionChanged = nullptr;
+  if (m_list) m_list->disconnect(this);
+}
 
 QWidget* CSelectImageDialog::CreateControlWidget(const ControlTemplate& t) {
   if (t.id == kTreeId) return m_tree = new CFolderTreeCtrl(this);
