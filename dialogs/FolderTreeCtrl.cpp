@@ -1,0 +1,227 @@
+#include "dialogs/FolderTreeCtrl.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QStyle>
+#include <QSysInfo>
+
+#include "foundation/ModalServices.h"
+
+// A tree item that owns its record.
+class FolderTreeItem : public QTreeWidgetItem {
+ public:
+  explicit FolderTreeItem(FolderItemData* data) : m_data(data) {}
+  ~FolderTreeItem() override { CFolderTreeCtrl::OnDeleteItem(m_data); }
+  FolderItemData* Data() const { return m_data; }
+  bool expandedOnce = false;
+
+ private:
+  FolderItemData* m_data;
+};
+
+namespace {
+
+constexpr ULONG kAskedAttributes = SFGAO_FOLDER | SFGAO_HASSUBFOLDER | SFGAO_FILESYSTEM |
+                                   SFGAO_SHARE | SFGAO_CANCOPY | SFGAO_CANMOVE | SFGAO_CANLINK |
+                                   SFGAO_CANRENAME | SFGAO_CANDELETE;
+
+FolderTreeItem* AsFolderItem(const QTreeWidgetItem* item) {
+  return const_cast<FolderTreeItem*>(dynamic_cast<const FolderTreeItem*>(item));
+}
+
+int ItemCount(LPCITEMIDLIST pidl) {
+  int n = 0;
+  for (LPCITEMIDLIST item = pidl; GetItemIDSize(item) >= 2; item = GetNextItemID(item)) ++n;
+  return n;
+}
+
+}  // namespace
+
+CFolderTreeCtrl::CFolderTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
+  setHeaderHidden(true);
+  setColumnCount(1);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+    OnItemExpanding(item);
+    int normal = kIconFolder, open = kIconFolderOpen;
+    if (FolderItemData* d = GetItemData(item)) GetItemIcons(d->pidlAbs, &normal, &open);
+    item->setIcon(0, m_imageList.empty() ? QIcon() : m_imageList[static_cast<std::size_t>(open)]);
+  });
+  connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+    int normal = kIconFolder, open = kIconFolderOpen;
+    if (FolderItemData* d = GetItemData(item)) GetItemIcons(d->pidlAbs, &normal, &open);
+    item->setIcon(0, m_imageList.empty() ? QIcon() : m_imageList[static_cast<std::size_t>(normal)]);
+  });
+  connect(this, &QTreeWidget::currentItemChanged, this, [this] {
+    if (onSelectionChanged) onSelectionChanged();
+  });
+}
+
+CFolderTreeCtrl::~CFolderTreeCtrl() {
+  // The items go first, while the tree that frees their records still exists; that is no
+  // change of selection for anyone to hear of.
+  onSelectionChanged = nullptr;
+  clear();
+}
+
+void CFolderTreeCtrl::Initialize() {
+  clear();
+  QStyle* style = QApplication::style();
+  m_imageList = {style->standardIcon(QStyle::SP_ComputerIcon),
+                 style->standardIcon(QStyle::SP_DriveHDIcon),
+                 style->standardIcon(QStyle::SP_DirClosedIcon),
+                 style->standardIcon(QStyle::SP_DirOpenIcon)};
+  auto* data = new FolderItemData;
+  data->pFolder = ShellFolder::GetDesktopFolder();
+  data->pidl = AllocIDList(2);
+  data->pidlAbs = AllocIDList(2);
+  data->attributes = SFGAO_FOLDER | SFGAO_HASSUBFOLDER;
+  if (!data->pidl || !data->pidlAbs) {
+    OnDeleteItem(data);
+    return;
+  }
+  auto* root = new FolderTreeItem(data);
+  // The root stands for this computer, whose drives lie below it.
+  const QString host = QSysInfo::machineHostName();
+  root->setText(0, host.isEmpty() ? QStringLiteral("localhost") : host);
+  root->setIcon(0, m_imageList[kIconRoot]);
+  root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+  addTopLevelItem(root);
+}
+
+void CFolderTreeCtrl::OnDeleteItem(FolderItemData* data) {
+  if (!data) return;
+  data->pFolder.reset();
+  FreeIDList(data->pidl);
+  FreeIDList(data->pidlAbs);
+  delete data;
+}
+
+FolderItemData* CFolderTreeCtrl::GetItemData(const QTreeWidgetItem* item) const {
+  FolderTreeItem* f = AsFolderItem(item);
+  return f ? f->Data() : nullptr;
+}
+
+bool CFolderTreeCtrl::IsExpandedOnce(const QTreeWidgetItem* item) const {
+  FolderTreeItem* f = AsFolderItem(item);
+  return f && f->expandedOnce;
+}
+
+void CFolderTreeCtrl::GetItemIcons(LPCITEMIDLIST absolute, int* normal, int* open) const {
+  const int depth = ItemCount(absolute);
+  const int n = depth == 0 ? kIconRoot : depth == 1 ? kIconDrive : kIconFolder;
+  if (normal) *normal = n;
+  if (open) *open = depth >= 2 ? kIconFolderOpen : n;
+}
+
+QTreeWidgetItem* CFolderTreeCtrl::MakeFolderItem(const std::shared_ptr<ShellFolder>& parentFolder,
+                                                 LPCITEMIDLIST id, LPCITEMIDLIST parentAbs) {
+  const ULONG attributes = parentFolder->GetAttributesOf(id, kAskedAttributes);
+  if (!(attributes & SFGAO_FOLDER)) return nullptr;
+  std::string name;
+  if (!GetItemDisplayName(parentFolder.get(), id, &name)) return nullptr;
+  std::shared_ptr<ShellFolder> folder = parentFolder->BindToObject(id);
+  if (!folder) return nullptr;
+  auto* data = new FolderItemData;
+  data->pFolder = std::move(folder);
+  data->attributes = attributes;
+  data->pidlAbs = ConcatIDLists(parentAbs, id);
+  data->pidl = CopyItemID(GetShellAllocator(), id);
+  if (!data->pidlAbs || !data->pidl) {
+    OnDeleteItem(data);
+    return nullptr;
+  }
+  auto* item = new FolderTreeItem(data);
+  item->setText(0, QString::fromStdString(name));
+  int normal = kIconFolder, open = kIconFolderOpen;
+  GetItemIcons(data->pidlAbs, &normal, &open);
+  if (!m_imageList.empty()) item->setIcon(0, m_imageList[static_cast<std::size_t>(normal)]);
+  item->setChildIndicatorPolicy((attributes & SFGAO_HASSUBFOLDER)
+                                    ? QTreeWidgetItem::ShowIndicator
+                                    : QTreeWidgetItem::DontShowIndicator);
+  return item;
+}
+
+int CFolderTreeCtrl::CompareFolderItems(const FolderItemData* a, const FolderItemData* b,
+                                        const ShellFolder* parent) {
+  int order = 0;
+  if (!a || !b || !parent || !parent->CompareIDs(a->pidl, b->pidl, &order)) return 0;
+  return order;
+}
+
+void CFolderTreeCtrl::OnItemExpanding(QTreeWidgetItem* item) {
+  FolderTreeItem* f = AsFolderItem(item);
+  if (!f || f->expandedOnce) return;
+  f->expandedOnce = true;
+  FolderItemData* data = f->Data();
+  CWaitCursor wait;
+  std::vector<QTreeWidgetItem*> children;
+  for (const IDListPtr& id :
+       data->pFolder->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN)) {
+    if (QTreeWidgetItem* child = MakeFolderItem(data->pFolder, id.get(), data->pidlAbs))
+      children.push_back(child);
+  }
+  if (children.empty()) {
+    item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+    return;
+  }
+  const ShellFolder* parent = data->pFolder.get();
+  std::stable_sort(children.begin(), children.end(),
+                   [this, parent](const QTreeWidgetItem* x, const QTreeWidgetItem* y) {
+                     return CompareFolderItems(GetItemData(x), GetItemData(y), parent) < 0;
+                   });
+  item->addChildren(QList<QTreeWidgetItem*>(children.begin(), children.end()));
+}
+
+void CFolderTreeCtrl::ExpandItem(QTreeWidgetItem* item) {
+  if (!item) return;
+  OnItemExpanding(item);
+  item->setExpanded(true);
+}
+
+QTreeWidgetItem* CFolderTreeCtrl::FindChildItem(QTreeWidgetItem* parent, LPCITEMIDLIST id) {
+  FolderItemData* data = GetItemData(parent);
+  if (!data) return nullptr;
+  for (int i = 0; i < parent->childCount(); ++i) {
+    QTreeWidgetItem* child = parent->child(i);
+    FolderItemData* c = GetItemData(child);
+    if (!c) continue;
+    int order = 0;
+    if (!data->pFolder->CompareIDs(c->pidl, id, &order) || order == 0) return child;
+  }
+  return nullptr;
+}
+
+QTreeWidgetItem* CFolderTreeCtrl::FindItemByIDList(LPCITEMIDLIST absolute) {
+  QTreeWidgetItem* current = GetRootItem();
+  for (LPCITEMIDLIST id = absolute; current && GetItemIDSize(id) >= 2; id = GetNextItemID(id)) {
+    ExpandItem(current);
+    current = FindChildItem(current, id);
+  }
+  return current;
+}
+
+BOOL CFolderTreeCtrl::SelectPath(const char* path) {
+  QTreeWidgetItem* found = nullptr;
+  if (path && *path) {
+    if (FolderItemData* root = GetItemData(GetRootItem())) {
+      IDListPtr absolute = root->pFolder->ParseDisplayName(path);
+      if (absolute) found = FindItemByIDList(absolute.get());
+    }
+  }
+  if (!found || found == GetRootItem()) {
+    ExpandItem(GetRootItem());
+    return FALSE;
+  }
+  setCurrentItem(found);
+  scrollToItem(found);
+  return TRUE;
+}
+
+std::string CFolderTreeCtrl::GetSelectedPath() const {
+  FolderItemData* data = GetItemData(currentItem());
+  std::string path;
+  if (!data || !SHGetPathFromIDList(data->pidlAbs, &path)) return std::string();
+  return path;
+}

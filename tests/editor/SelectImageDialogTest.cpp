@@ -1,0 +1,311 @@
+// The picture chooser on real widgets: the files it lists and their order, the folder it opens
+// on, the tree walk to a path, the layout at its smallest size, OK and Cancel on the remembered
+// folders, double clicks, the thumbnails (embedded preview or reduced decode) and the worker
+// stopped by a change of folder.
+#include "dialogs/SelectImageDialog.h"
+
+#include <chrono>
+#include <thread>
+
+#include <QListWidget>
+#include <QTreeWidget>
+
+#include "dialogs/FolderTreeCtrl.h"
+#include "dialogs/ImageListCtrl.h"
+#include "foundation/Paths.h"
+#include "tests/common/NamedPipe.h"
+#include "tests/editor/PropertyDialogFixture.h"
+#include "tests/imaging/ExifTestFiles.h"
+
+namespace {
+
+std::string Native(const std::string& tail) { return zuftest::TempFolder() + "/" + tail; }
+std::string Windows(const std::string& tail) { return fs::FromNativePath(Native(tail)); }
+
+void WriteBytes(const std::string& tail, const exiftest::Bytes& bytes) {
+  zuftest::WriteNativeFile(Native(tail), std::string(bytes.begin(), bytes.end()));
+}
+
+// A plain JPEG of one colour, without an Exif preview.
+void WriteSolidJpeg(const std::string& tail, int w, int h, int r, int g, int b) {
+  WriteBytes(tail, jpegtest::LibEncode(jpegfiletest::Solid(w, h, r, g, b), w, h, 90, 2, 2, 0));
+}
+
+std::vector<std::string> Names(const CImageListCtrl& list) {
+  std::vector<std::string> names;
+  for (int i = 0; i < list.count(); ++i) names.push_back(list.item(i)->text().toStdString());
+  return names;
+}
+
+class SelectImageDialogTest : public PropertyDialogTest {
+ protected:
+  // Waits until the list's worker has ended and what it posted has arrived.
+  static void SettleThumbnails(CImageListCtrl* list) {
+    EXPECT_TRUE(QTest::qWaitFor([list] { return !list->IsWorkerRunning(); }, 10000));
+    QCoreApplication::sendPostedEvents(list);
+  }
+};
+
+TEST_F(SelectImageDialogTest, RefreshListsTheFourKindsOfRegularPictureFilesWithoutCase) {
+  for (const char* name : {"c.tif", "a.JPG", "D.eff", "B.bmp", "e.jpeg", "f.tiff", "g.png", "h.jpg.txt"})
+    zuftest::WriteNativeFile(Native("pics/") + name, "not really a picture");
+  zuftest::WriteNativeFile(Native("pics/folder.jpg/inside.jpg"), "x");
+  zuftest::MakeNamedPipe(Native("pics/pipe.jpg"));
+
+  CImageListCtrl list;
+  list.CreateThumbnailList();
+  list.m_strFolder = Windows("pics");
+  const bool inTime = zuftest::AnswersAtOnce(Native("pics/pipe.jpg"), [&] {
+    list.Refresh();
+    while (list.IsWorkerRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  ASSERT_TRUE(inTime);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"a.JPG", "B.bmp", "c.tif", "D.eff"}));
+  ASSERT_NE(list.GetItemRecord(1), nullptr);
+  EXPECT_EQ(list.GetItemRecord(1)->strFullPath, Windows("pics") + "\\B.bmp");
+  EXPECT_EQ(list.GetSelectedPath(), "");
+  list.item(2)->setSelected(true);
+  EXPECT_EQ(list.GetSelectedPath(), Windows("pics") + "\\c.tif");
+
+  // Files that are no pictures keep empty icons.
+  SettleThumbnails(&list);
+  EXPECT_EQ(list.GetImageList()->GetImageCount(), 0);
+
+  list.m_strFolder.clear();
+  list.Refresh();
+  EXPECT_EQ(list.count(), 0);
+}
+
+TEST_F(SelectImageDialogTest, ThumbnailsComeFromTheEmbeddedPreviewElseFromTheWholePicture) {
+  using namespace exiftest;
+  const Bytes preview = PreviewJpeg();  // 40 x 24, red top-left quarter, green elsewhere
+  WriteBytes("t/camera.jpg",
+             CameraFile(BuildTiff(StandardLayout(false, JpegPreviewEntries(preview.size()), preview))));
+  WriteSolidJpeg("t/plain.jpg", 120, 60, 20, 40, 220);
+
+  ThumbnailImageList images;
+  const int fromPreview = CImageListCtrl::MakeThumbnail(Windows("t/camera.jpg"), &images);
+  const int decoded = CImageListCtrl::MakeThumbnail(Windows("t/plain.jpg"), &images);
+  ASSERT_EQ(fromPreview, 0);
+  ASSERT_EQ(decoded, 1);
+  const QImage p = images.Get(fromPreview);
+  const QImage d = images.Get(decoded);
+  ASSERT_EQ(p.size(), QSize(60, 60));
+  // The 40 x 24 preview is centred and never enlarged: (10, 18) to (50, 42).
+  EXPECT_EQ(p.pixelColor(2, 2), QColor(Qt::white));
+  EXPECT_GT(p.pixelColor(15, 22).red(), 180);
+  EXPECT_GT(p.pixelColor(45, 38).green(), 150);
+  // 120 x 60 is reduced to 60 x 30 and centred: white above and below.
+  EXPECT_EQ(d.pixelColor(30, 5), QColor(Qt::white));
+  EXPECT_GT(d.pixelColor(30, 30).blue(), 180);
+
+  const struct {
+    const char* why;
+    std::string path;
+  } none[] = {
+      {"no path", ""},
+      {"a four-letter extension", Windows("t/plain.jpeg")},
+      {"a file that is no picture", Windows("t/text.bmp")},
+  };
+  zuftest::WriteNativeFile(Native("t/text.bmp"), "hello");
+  for (const auto& n : none) {
+    SCOPED_TRACE(n.why);
+    EXPECT_EQ(CImageListCtrl::MakeThumbnail(n.path, &images), -1);
+  }
+  EXPECT_EQ(images.GetImageCount(), 2);
+}
+
+TEST_F(SelectImageDialogTest, SelectPathWalksTheTreeOrLeavesTheRootExpanded) {
+  zuftest::WriteNativeFile(Native("Photos/Summer/a.jpg"), "x");
+  zuftest::WriteNativeFile(Native("Photos/spring/b.jpg"), "x");
+  CFolderTreeCtrl tree;
+  tree.Initialize();
+  QTreeWidgetItem* root = tree.GetRootItem();
+  ASSERT_NE(root, nullptr);
+
+  EXPECT_FALSE(tree.SelectPath(Windows("Photos/Missing").c_str()));
+  EXPECT_TRUE(root->isExpanded());
+  EXPECT_EQ(tree.GetSelectedPath(), "");
+  EXPECT_FALSE(tree.SelectPath(""));
+  EXPECT_FALSE(tree.SelectPath(nullptr));
+
+  // A path spelt in another case finds the folder; the tree gives its own spelling.
+  std::string shouted = Windows("PHOTOS/SUMMER");
+  EXPECT_TRUE(tree.SelectPath(shouted.c_str()));
+  EXPECT_EQ(tree.GetSelectedPath(), Windows("Photos/Summer"));
+  QTreeWidgetItem* summer = tree.currentItem();
+  ASSERT_NE(summer, nullptr);
+  // Its parent was listed once and sorted without case; a folder without subfolders has no
+  // expand button.
+  QTreeWidgetItem* photos = summer->parent();
+  ASSERT_EQ(photos->childCount(), 2);
+  EXPECT_EQ(photos->child(0)->text(0).toStdString(), "spring");
+  EXPECT_EQ(photos->child(1)->text(0).toStdString(), "Summer");
+  EXPECT_TRUE(tree.IsExpandedOnce(photos));
+  EXPECT_EQ(summer->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
+  tree.ExpandItem(photos);
+  EXPECT_EQ(photos->childCount(), 2);  // no second listing
+}
+
+TEST_F(SelectImageDialogTest, TheChooserOpensOnTheRememberedFolderOrTheProgramsImageFolder) {
+  zuftest::WriteNativeFile(Native("frames/one.jpg"), "x");
+  zuftest::WriteNativeFile(Native("backs/two.bmp"), "x");
+  app_.SetLoadImageFolderForInsertFrame(Windows("frames").c_str());
+  app_.SetLoadImageFolderForBkFrame(Windows("backs").c_str());
+  const struct {
+    const char* why;
+    int kind;
+    const char* listed;
+  } cases[] = {{"a photo frame", 0, "one.jpg"}, {"a background picture", 1, "two.bmp"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    CSelectImageDialog d(c.kind);
+    Open(d);
+    EXPECT_EQ(Names(*d.m_list), (std::vector<std::string>{c.listed}));
+    EXPECT_FALSE(Enabled(d, IDOK));  // nothing chosen yet
+  }
+
+  std::string module;
+  ASSERT_TRUE(GetModuleFolder(&module));
+  app_.SetLoadImageFolderForInsertFrame(Windows("gone").c_str());
+  CSelectImageDialog missing(0);
+  Open(missing);
+  EXPECT_EQ(missing.GetStartFolder(), module + "Image");
+  app_.SetLoadImageFolderForInsertFrame("");
+  CSelectImageDialog empty(0);
+  Open(empty);
+  EXPECT_EQ(empty.GetStartFolder(), module + "Image");
+}
+
+TEST_F(SelectImageDialogTest, TheControlsFollowTheClientSizeNeverBelow600By400) {
+  CSelectImageDialog d(0);
+  Open(d);
+  EXPECT_EQ(d.size(), QSize(600, 400));
+  EXPECT_EQ(d.minimumSize(), QSize(600, 400));
+  const struct {
+    const char* why;
+    QSize client;
+  } sizes[] = {{"the smallest size", {600, 400}}, {"a wider one", {903, 520}}};
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(s.why);
+    d.resize(s.client);
+    const int w = s.client.width(), h = s.client.height();
+    const QRect ok = d.GetDlgItemWidget(IDOK)->geometry();
+    const QRect cancel = d.GetDlgItemWidget(IDCANCEL)->geometry();
+    const QRect tree = d.m_tree->geometry();
+    const QRect list = d.m_list->geometry();
+    EXPECT_EQ(ok.x() + ok.width(), w / 2 - 5);
+    EXPECT_EQ(ok.y() + ok.height(), h - 10);
+    EXPECT_EQ(cancel.x(), ok.x() + ok.width() + 10);
+    EXPECT_EQ(cancel.y() + cancel.height(), h - 10);
+    EXPECT_EQ(tree, QRect(10, 10, w / 3 - 10, ok.y() - 20));
+    EXPECT_EQ(list, QRect(w / 3 + 10, 10, w - w / 3 - 20, ok.y() - 20));
+  }
+  d.resize(600, 400);
+  EXPECT_EQ(d.m_tree->geometry(), QRect(10, 10, 190, d.GetDlgItemWidget(IDOK)->y() - 20));
+  EXPECT_EQ(d.m_list->x(), 210);
+  EXPECT_EQ(d.m_list->width(), 380);
+  d.resize(300, 200);
+  EXPECT_EQ(d.size(), QSize(600, 400));
+}
+
+TEST_F(SelectImageDialogTest, OkRemembersTheTreesFolderAndCancelNothing) {
+  zuftest::WriteNativeFile(Native("start/a.jpg"), "x");
+  zuftest::WriteNativeFile(Native("other/b.jpg"), "x");
+  app_.SetLoadImageFolderForBkFrame(Windows("start").c_str());
+  app_.SetLoadImageFolderForInsertFrame(Windows("start").c_str());
+
+  // The file comes from the list of the start folder, then the tree moves on: OK stores the
+  // tree's folder for the kind, and the chosen file is the one selected then.
+  CSelectImageDialog d(1);
+  std::string chosen;
+  const int result = RunModal(
+      d,
+      [&] {
+        d.m_list->item(0)->setSelected(true);
+        EXPECT_TRUE(Enabled(d, IDOK));
+        EXPECT_EQ(d.m_strImagePath, Windows("start") + "\\a.jpg");
+        ASSERT_TRUE(d.m_tree->SelectPath(Windows("other").c_str()));
+        EXPECT_FALSE(Enabled(d, IDOK));
+        d.m_list->item(0)->setSelected(true);
+        Click(d, IDOK);
+      },
+      [&] { return d.DoModal(&chosen); });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(chosen, Windows("other") + "\\b.jpg");
+  EXPECT_EQ(app_.GetLoadImageFolderForBkFrame(), Windows("other"));
+  EXPECT_EQ(app_.GetLoadImageFolderForInsertFrame(), Windows("start"));
+
+  CSelectImageDialog cancelled(0);
+  std::string untouched = "kept";
+  const int answer = RunModal(
+      cancelled,
+      [&] {
+        ASSERT_TRUE(cancelled.m_tree->SelectPath(Windows("other").c_str()));
+        cancelled.m_list->item(0)->setSelected(true);
+        Click(cancelled, IDCANCEL);
+      },
+      [&] { return cancelled.DoModal(&untouched); });
+  EXPECT_EQ(answer, IDCANCEL);
+  EXPECT_EQ(untouched, "kept");
+  EXPECT_EQ(app_.GetLoadImageFolderForInsertFrame(), Windows("start"));
+}
+
+TEST_F(SelectImageDialogTest, ADoubleClickClosesOnlyOnAPicture) {
+  zuftest::WriteNativeFile(Native("dbl/a.jpg"), "x");
+  app_.SetLoadImageFolderForInsertFrame(Windows("dbl").c_str());
+  CSelectImageDialog d(0);
+  std::string chosen;
+  bool openAfterEmptyClick = false;
+  const int result = RunModal(
+      d,
+      [&] {
+        QWidget* viewport = d.m_list->viewport();
+        const QRect first = d.m_list->visualItemRect(d.m_list->item(0));
+        d.m_list->item(0)->setSelected(true);
+        const QPoint empty(viewport->width() - 5, viewport->height() - 5);
+        ASSERT_FALSE(first.contains(empty));
+        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, empty);
+        QTest::qWait(20);
+        openAfterEmptyClick = d.isVisible();
+        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, first.center());
+        QTest::qWait(20);
+      },
+      [&] { return d.DoModal(&chosen); });
+  EXPECT_TRUE(openAfterEmptyClick);
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(chosen, Windows("dbl") + "\\a.jpg");
+}
+
+TEST_F(SelectImageDialogTest, AFolderChangeStopsTheWorkerAndNoOldThumbnailLands) {
+  // The first file of the old folder has no thumbnail, so its worker posts item n with image
+  // n - 1: such a thumbnail landing in the new listing would give its second item an icon.
+  zuftest::WriteNativeFile(Native("many/p100.jpg"), "no picture");
+  for (int i = 1; i < 40; ++i)
+    WriteSolidJpeg("many/p" + std::to_string(100 + i) + ".jpg", 320, 240, 230, 20, 20);
+  WriteSolidJpeg("one/q1.jpg", 64, 64, 20, 20, 230);
+  zuftest::WriteNativeFile(Native("one/q2.jpg"), "no picture either");
+  app_.SetLoadImageFolderForInsertFrame(Windows("many").c_str());
+  CSelectImageDialog d(0);
+  Open(d);
+  ASSERT_EQ(d.m_list->count(), 40);
+  EXPECT_TRUE(d.m_list->IsWorkerRunning());
+  // The worker posts thumbnails meanwhile; none is handled before the change of folder.
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+
+  ASSERT_TRUE(d.m_tree->SelectPath(Windows("one").c_str()));
+  ASSERT_EQ(Names(*d.m_list), (std::vector<std::string>{"q1.jpg", "q2.jpg"}));
+  // The new worker is done before anything queued is handled.
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  SettleThumbnails(d.m_list);
+  QTest::qWait(20);
+  ASSERT_EQ(d.m_list->GetImageList()->GetImageCount(), 1);
+  const QIcon icon = d.m_list->item(0)->icon();
+  ASSERT_FALSE(icon.isNull());
+  const QImage shown = icon.pixmap(60, 60).toImage();
+  EXPECT_GT(shown.pixelColor(30, 30).blue(), 180);
+  EXPECT_LT(shown.pixelColor(30, 30).red(), 80);
+  EXPECT_TRUE(d.m_list->item(1)->icon().isNull());
+}
+
+}  // namespace
