@@ -8,6 +8,7 @@
 // A camera (DSC) frame set is designed on a fixed 703 x 1023 page (1023 x 703 landscape) and
 // printed on eight print areas (four papers, borderless and with a border); print-area mode 0
 // shows the whole page, 1 the area common to all eight, 2..9 one of them.
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>

@@ -1,4 +1,6 @@
 // The camera set's eight print areas and the print-area mode.
+#include <iterator>
+
 #include "app/MainFrameLink.h"
 #include "app/ZUFEditorDoc.h"
 #include "layout/LayoutManager.h"

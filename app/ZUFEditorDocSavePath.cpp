@@ -1,7 +1,10 @@
 // The checks before a frame is written: names the receiving devices accept, folders a format
 // may go to, frames a sibling program or a camera on the card still uses, files in the way.
 #include <cctype>
+#include <list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "Script/LocalizeScript.h"
 #include "app/DialogService.h"

@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <list>
 
+#include "app/FrameFolders.h"
 #include "app/ZUFEditorDoc.h"
 #include "foundation/Folders.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/LayoutManager.h"
 #include "platform/Fs.h"
+#include "platform/NamedLock.h"
 #include "tests/editor/DocumentFixture.h"
 #include "tests/editor/FakeDialogService.h"
 
@@ -210,6 +212,38 @@ TEST_F(SavePathTest, ReadOnlyFilesInTheWayAreRefused) {
     EXPECT_EQ(doc.ValidateSavePath(c.ext, (folder_ + "\\" + c.target).c_str(), TRUE), 6);
     EXPECT_EQ(BoxIds(), std::vector<int>{c.textId});
     fs::SetReadOnly(fs::FromNativePath(Native() + "/" + c.readOnly), false);
+  }
+}
+
+TEST_F(SavePathTest, TheSharedFrameFolderTakesFramesOnlyWhileNoSiblingRuns) {
+  std::string shared;
+  ASSERT_TRUE(GetCurrentUDLFolder(shared));
+  std::filesystem::create_directories(fs::ToNativePath(shared));
+  struct Case {
+    const char* why;
+    const char* ext;
+    const char* name;
+    bool siblingRuns;
+    int result;
+    int textId;
+  };
+  const Case cases[] = {
+      {"a single frame while the sibling runs", ".usd", "SINGLE.usd", true, 1, 194},
+      {"a single frame while none runs", ".usd", "SINGLE.usd", false, 0, 0},
+      {"a document never goes there", ".zuk", "doc.zuk", false, 3, 167},
+      {"nor a package", ".fdp", "PACK.fdp", false, 3, 167},
+      {"a document while the sibling runs is only misplaced", ".zuk", "doc.zuk", true, 3, 167},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    namedlock::NamedLock sibling;
+    if (c.siblingRuns) {
+      ASSERT_TRUE(sibling.TryAcquire("Local\\MORVA Dorrimel-Dorrimel"));
+    }
+    CZUFEditorDoc doc;
+    modal_.boxes.clear();
+    EXPECT_EQ(doc.ValidateSavePath(c.ext, (shared + "\\" + c.name).c_str(), TRUE), c.result);
+    EXPECT_EQ(BoxIds(), c.textId ? std::vector<int>{c.textId} : std::vector<int>{});
   }
 }
 
