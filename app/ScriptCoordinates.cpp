@@ -2,6 +2,17 @@
 
 #include "platform/Geometry.h"
 
+BOOL IsScriptValueInRange(LONG value) {
+  return value >= -kScriptCoordinateLimit && value <= kScriptCoordinateLimit ? TRUE : FALSE;
+}
+
+BOOL IsScriptRectInRange(const RECT& r) {
+  return IsScriptValueInRange(r.left) && IsScriptValueInRange(r.top) &&
+                 IsScriptValueInRange(r.right) && IsScriptValueInRange(r.bottom)
+             ? TRUE
+             : FALSE;
+}
+
 LONG ScriptTurnHeight(const PaperDimensions& paper, const PaperMargins& margins) {
   return paper.cy - margins.top - margins.bottom;
 }

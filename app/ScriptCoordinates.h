@@ -9,6 +9,12 @@
 
 constexpr int kLandscape = 1;
 
+// The coordinates and line widths a page can hold, in dots either way. A script value beyond
+// them lies off every page, and turning it could overflow, so the reader refuses it first.
+constexpr LONG kScriptCoordinateLimit = LONG{1} << 24;
+BOOL IsScriptRectInRange(const RECT& r);
+BOOL IsScriptValueInRange(LONG value);
+
 // H of a layout's paper and margins as the layout manager holds them (orientation applied).
 LONG ScriptTurnHeight(const PaperDimensions& paper, const PaperMargins& margins);
 

@@ -3,6 +3,7 @@
 // horizontal and vertical lines and the photo-information texts of photo frames, so text items
 // travel as pictures and a camera page as at most two pictures.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -223,11 +224,14 @@ int CZUFEditorDoc::BuildLayoutFromSingleFrame(CUDLScript* script) {
       switch (entry->type) {
         case kEntryPicture: {
           UDLPictureRecord picture = entry->picture;
-          if (picture.bottom == -1) {
-            // No bottom: a square, cut at the printable area's far edge.
-            picture.bottom = picture.right + picture.top - picture.left;
+          if (picture.bottom == -1 &&
+              IsScriptRectInRange(RECT{picture.left, picture.top, picture.right, 0})) {
+            // No bottom: a square, cut at the printable area's far edge. (Values beyond any
+            // page stay as read; adding the picture refuses them.)
+            const std::int64_t square = std::int64_t{picture.right} + picture.top - picture.left;
             const LONG limit = direction == kLandscape ? printable.right : printable.bottom;
-            picture.bottom = std::min<LONG>(picture.bottom, limit);
+            // The reader keeps right at or beyond left, so the square is never above top.
+            picture.bottom = static_cast<INT>(std::min<std::int64_t>(square, limit));
             if (picture.top >= picture.bottom) picture.top = picture.bottom - 1;
             adjusted = true;
           }
@@ -307,8 +311,9 @@ int CZUFEditorDoc::AddSingleFramePicture(const UDLPictureRecord& entry) {
     const int direction = layout->GetOrientation();
     const LONG h = ScriptTurnHeight(layout->GetPaperDimensions(), layout->GetMargins());
     const RECT printable = layout->GetPrintableRect();
-    const RECT rect =
-        ScriptToItemRect(RECT{entry.left, entry.top, entry.right, entry.bottom}, direction, h);
+    const RECT read{entry.left, entry.top, entry.right, entry.bottom};
+    if (!IsScriptRectInRange(read)) return 1;
+    const RECT rect = ScriptToItemRect(read, direction, h);
     const std::string file = entry.file;
     std::unique_ptr<CImageFrameItem> item;
     if (entry.frameNumber == 0) {
@@ -367,10 +372,11 @@ BOOL CZUFEditorDoc::AddSingleFrameLine(const UDLLineRecord& entry, int number) {
     Require(entry.left == entry.right || entry.top == entry.bottom);
     const int direction = layout->GetOrientation();
     const LONG h = ScriptTurnHeight(layout->GetPaperDimensions(), layout->GetMargins());
+    const RECT read{entry.left, entry.top, entry.right, entry.bottom};
+    Require(IsScriptRectInRange(read) && IsScriptValueInRange(entry.width));
     auto line = std::make_unique<CLineItem>();
     line->m_name = FormatLocalizedText(layout->GetLineNameFormat(), {number});
-    const RECT rect = ScriptToItemLine(RECT{entry.left, entry.top, entry.right, entry.bottom},
-                                       entry.width, direction, h);
+    const RECT rect = ScriptToItemLine(read, entry.width, direction, h);
     line->SetRect(&rect);
     Require(IsLinePlacedInPrintable(line->GetRect(FALSE), entry.width,
                                     layout->GetPrintableRect()));
@@ -420,9 +426,10 @@ BOOL CZUFEditorDoc::AddSingleFrameText(const UDLStringsRecord& entry,
 
     const int direction = layout->GetOrientation();
     const LONG h = ScriptTurnHeight(layout->GetPaperDimensions(), layout->GetMargins());
+    const RECT read{entry.left, entry.top, entry.right, entry.bottom};
+    Require(IsScriptRectInRange(read));
     auto text = std::make_unique<CMacroStringItem>();
-    const RECT rect =
-        ScriptToItemRect(RECT{entry.left, entry.top, entry.right, entry.bottom}, direction, h);
+    const RECT rect = ScriptToItemRect(read, direction, h);
     text->SetRect(&rect);
     Require(IsPlacedInPrintable(text->GetRect(FALSE), layout->GetPrintableRect()));
     text->SetKind(kind);

@@ -1,6 +1,7 @@
 // Reading a single-frame script into the layout and writing the layout as one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,9 +92,15 @@ TEST_F(DocSingleFrame, LoadingAdjustsWhatTheEditorCannotHoldAndRefusesWhatItMust
       {"bottom N: a square frame", {R"(DrawPicture("",1,100,3000,2000,N,0,0,4))"}, 0, 1, true},
       {"frame placement 2 becomes 0", {R"(DrawPicture("",1,100,100,1300,1900,0,2,4))"}, 0, 1, true},
       {"picture code 0 becomes 4", {R"(DrawPicture("",1,100,100,1300,1900,0,0,0))"}, 0, 1, true},
-      {"a missing background is dropped", {R"(DrawPicture("Z:\nowhere\x.jpg",0,100,100,1300,1900,0,0,4))"}, 0, 0, true},
-      {"a frame outside the printable area fails", {R"(DrawPicture("",1,100,100,1300,4500,0,0,4))"}, 1, 0, false},
+      {"a missing background is dropped",
+       {R"(DrawPicture("Z:\nowhere\x.jpg",0,100,100,1300,1900,0,0,4))"}, 0, 0, true},
+      {"a frame outside the printable area fails",
+       {R"(DrawPicture("",1,100,100,1300,4500,0,0,4))"}, 1, 0, false},
       {"a diagonal line fails", {Line(100, 100, 500, 600, 5)}, 1, 0, false},
+      {"a square beyond any page fails",
+       {R"(DrawPicture("",1,-2000000000,0,2000000000,N,0,0,4))"}, 1, 0, false},
+      {"a line beyond any page fails", {Line(-2000000000, 5, -2000000000, 900, 2000000000)}, 1, 0,
+       false},
       {"a line of width 0 is dropped", {Line(100, 100, 2000, 100, 0)}, 0, 0, true},
       {"a line of width 1281 is dropped", {Line(100, 100, 2000, 100, 1281)}, 0, 0, true},
       {"20 lines load", Lines(20), 0, 20, false},
@@ -134,8 +141,10 @@ TEST_F(DocSingleFrame, TextsOfAFrameAreTakenInTheOrderTheWriterGivesThem) {
     bool fileName, exposure, date;
   };
   const Case cases[] = {
-      {"file name, exposure, date", {kFrame1, kFileNameText, kExposureText, kDateText}, true, true, true},
-      {"date first ends the frame's texts", {kFrame1, kDateText, kExposureText, kFileNameText}, false, false, true},
+      {"file name, exposure, date",
+       {kFrame1, kFileNameText, kExposureText, kDateText}, true, true, true},
+      {"date first ends the frame's texts",
+       {kFrame1, kDateText, kExposureText, kFileNameText}, false, false, true},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -150,7 +159,8 @@ TEST_F(DocSingleFrame, TextsOfAFrameAreTakenInTheOrderTheWriterGivesThem) {
     EXPECT_EQ(frame->GetFileNameItem() != nullptr, c.fileName);
     EXPECT_EQ(frame->GetExposureItem() != nullptr, c.exposure);
     EXPECT_EQ(frame->GetDateItem() != nullptr, c.date);
-    for (CMacroStringItem* text : {frame->GetFileNameItem(), frame->GetExposureItem(), frame->GetDateItem()}) {
+    for (CMacroStringItem* text :
+         {frame->GetFileNameItem(), frame->GetExposureItem(), frame->GetDateItem()}) {
       if (text) {
         EXPECT_EQ(text->GetLinkedFrame(), frame);
       }
@@ -433,4 +443,29 @@ TEST_F(DocSingleFrame, ForPrintingTheFramesPhotoAndItsTextShareOnePicture) {
   EXPECT_EQ(withPhoto->GetFrameNumber(), 1);
   ASSERT_TRUE(script.Write(path));
   ExpectSdkReadsTheSame(path, script);
+}
+
+TEST_F(DocSingleFrame, APaperAndMarginTheEditorDoesNotOfferIsReported) {
+  struct Case {
+    const char* why;
+    std::string paper, margins;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"A4 with a border", "A4", "42,42,42,42", false},
+      {"4x6 with its wide bottom border", "4x6", "42,198,42,42", false},
+      {"4x6 with the even border", "4x6", "42,42,42,42", true},
+      {"A6 borderless", "A6", "-42,-72,-36,-36", true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Layout()->Clear();
+    ASSERT_EQ(Load(WriteUsd("paper" + std::to_string(n++) + ".usd", {}, c.paper, c.margins)), 0);
+    const std::vector<int> ids = BoxIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 240), c.reported ? 1 : 0);
+    if (c.reported) {
+      EXPECT_EQ(modal_.boxes.back().type & 0xF0, MB_ICONINFORMATION);
+    }
+  }
 }
