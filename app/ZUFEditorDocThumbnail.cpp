@@ -106,23 +106,29 @@ BOOL CZUFEditorDoc::WriteThumbnailFile(const std::string& path, int /*flag*/) {
 
     CZUFEditorApp* app = GetZUFEditorApp();
     const int emptyFrames = app ? app->GetInsertFrameImage() : kDefaultPicture;
+    // The stand-in of empty frames, made when the first one is met: a page whose frames all
+    // hold photos decodes no sample picture.
     std::unique_ptr<CInsertImageFrameItem> sample;
     CInsertImageFrameItem* standIn = nullptr;
-    if (emptyFrames == kDefaultPicture) {
-      sample = std::make_unique<CInsertImageFrameItem>();
-      sample->GetImage()->LoadBitmapResource(kStandInPictureId);
-      sample->GetImage90()->Release();
-      sample->GetImage180()->Release();
-      sample->GetImage270()->Release();
-      sample->SetVisible(TRUE);
-      sample->SetHidden(FALSE);
-      standIn = sample.get();
-    } else if (emptyFrames == kUserPicture) {
-      std::string folder;
-      if (GetTempInsertFrameImageFolder(&folder, FALSE) && FolderExists(folder)) {
-        standIn = GetFrameTemplate();
+    bool standInChosen = false;
+    auto chooseStandIn = [&] {
+      standInChosen = true;
+      if (emptyFrames == kDefaultPicture) {
+        sample = std::make_unique<CInsertImageFrameItem>();
+        sample->GetImage()->LoadBitmapResource(kStandInPictureId);
+        sample->GetImage90()->Release();
+        sample->GetImage180()->Release();
+        sample->GetImage270()->Release();
+        sample->SetVisible(TRUE);
+        sample->SetHidden(FALSE);
+        standIn = sample.get();
+      } else if (emptyFrames == kUserPicture) {
+        std::string folder;
+        if (GetTempInsertFrameImageFolder(&folder, FALSE) && FolderExists(folder)) {
+          standIn = GetFrameTemplate();
+        }
       }
-    }
+    };
 
     // Item rectangles are relative to the printable area.
     const PaperMargins margins = layout->GetMargins();
@@ -141,8 +147,9 @@ BOOL CZUFEditorDoc::WriteThumbnailFile(const std::string& path, int /*flag*/) {
       } else if (emptyFrames == kGrey) {
         canvas.FillRectLTRB(at.x, at.y, at.x + scaled.right - scaled.left,
                             at.y + scaled.bottom - scaled.top, kEmptyFrameColor);
-      } else if (standIn) {
-        DrawStandIn(standIn, *frame, camera, &canvas, scale, &at);
+      } else {
+        if (!standInChosen) chooseStandIn();
+        if (standIn) DrawStandIn(standIn, *frame, camera, &canvas, scale, &at);
       }
     }
     canvas.SelectClipRgn(nullptr);
