@@ -4,10 +4,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "ImageProcessing/JpegFile.h"
 #include "app/ZUFEditorApp.h"
 #include "app/ZUFEditorDoc.h"
 #include "foundation/Folders.h"
+#include "foundation/TempFolders.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutManager.h"
@@ -156,4 +159,49 @@ TEST_F(DocThumbnail, AFailedWriteLeavesNoFile) {
   const std::string path = TestPath("missing-folder\\THUMB.USF");
   EXPECT_FALSE(Doc()->WriteThumbnailFile(path, 0));
   EXPECT_FALSE(FileExists(path));
+}
+
+TEST_F(DocThumbnail, TheUserPictureSettingDrawsTheFrameTemplateWhileItsFolderExists) {
+  std::string folder;
+  ASSERT_TRUE(GetTempInsertFrameImageFolder(&folder, TRUE));
+  const int side = 400;
+  std::vector<BYTE> red(static_cast<std::size_t>(side) * side * 4);
+  for (std::size_t i = 0; i < red.size(); i += 4) red[i + 2] = 255;
+  CJpegFile jpeg;
+  ASSERT_EQ(jpeg.SaveRaw(folder + "mine.jpg", red.data(), nullptr, side, side), IMG_OK);
+  CZUFEditorDoc doc;  // takes the folder's picture as its frame template
+  ASSERT_TRUE(doc.SetPaper(3, 0, 0, 500, FALSE));
+  auto frame = std::make_unique<CInsertImageFrameItem>();
+  const RECT r{600, 600, 2000, 2400};
+  frame->SetRect(&r);
+  frame->SetFrameNumber(1);
+  frame->SetHidden(FALSE);
+  ASSERT_TRUE(doc.GetLayoutManager()->AddItem(0, frame.release()));
+  ASSERT_TRUE(App()->SetInsertFrameImage(1));
+  const RECT templateRect = doc.GetFrameTemplate()->GetRect(FALSE);
+
+  struct Case {
+    const char* why;
+    bool folderKept;
+    std::uint32_t inside;
+  };
+  const Case cases[] = {
+      {"the template's picture", true, 0xFF0000},
+      {"no folder: nothing is drawn", false, kWhite},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    if (!c.folderKept) {
+      ASSERT_TRUE(DeleteFolder(folder));
+    }
+    const std::string path = TestPath(std::string("user") + (c.folderKept ? "1" : "0") + ".usf");
+    ASSERT_TRUE(doc.WriteThumbnailFile(path, 0));
+    const outsidereader::Rgb rgb = Decode(path);
+    ASSERT_TRUE(rgb.ok);
+    EXPECT_TRUE(Near(RgbAt(rgb, 35, 45), c.inside)) << std::hex << RgbAt(rgb, 35, 45);
+    // The template lends its place and gets it back.
+    const RECT now = doc.GetFrameTemplate()->GetRect(FALSE);
+    EXPECT_EQ(now.left, templateRect.left);
+    EXPECT_EQ(now.bottom, templateRect.bottom);
+  }
 }
