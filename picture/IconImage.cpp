@@ -1,5 +1,7 @@
 #include "picture/IconImage.h"
 
+#include <QPixmap>
+
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Icon.h"
 
@@ -20,4 +22,11 @@ QImage IconToImage(const Icon* icon) {
     }
   }
   return image;
+}
+
+QCursor CursorToQCursor(HCURSOR cursor) {
+  const QImage image = IconToImage(cursor);
+  if (image.isNull()) return QCursor(Qt::ArrowCursor);
+  const POINT hot = cursor->HotSpot();
+  return QCursor(QPixmap::fromImage(image), hot.x, hot.y);
 }

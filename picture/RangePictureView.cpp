@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -95,13 +94,6 @@ void ShiftImage(QImage& image, int dx, int dy) {
   } else {
     for (int y = 0; y < h + dy; ++y) moveRow(y - dy, y);
   }
-}
-
-QCursor ToQCursor(HCURSOR cursor) {
-  const QImage image = IconToImage(cursor);
-  if (image.isNull()) return QCursor(Qt::ArrowCursor);
-  const POINT hot = cursor->HotSpot();
-  return QCursor(QPixmap::fromImage(image), hot.x, hot.y);
 }
 
 }  // namespace
@@ -710,7 +702,7 @@ void CRangePictureView::ApplyCursor(int id) {
   auto found = m_qtCursors.find(id);
   if (found == m_qtCursors.end()) {
     const HCURSOR cursor = id == kCursorZoomIn ? m_hZoomIn : id == kCursorZoomOut ? m_hZoomOut : m_hNoZoom;
-    found = m_qtCursors.emplace(id, ToQCursor(cursor)).first;
+    found = m_qtCursors.emplace(id, CursorToQCursor(cursor)).first;
   }
   m_client->setCursor(found->second);
 }

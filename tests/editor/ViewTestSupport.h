@@ -1,0 +1,128 @@
+#pragma once
+// The editor view in a test: a document that records what the view asks of it, a main frame
+// that records what is relayed to it, and layout services whose view answers are the view's
+// own members (so the page's drag, capture and repaint reach the real view).
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "app/EditorCommands.h"
+#include "app/MainMenu.h"
+#include "app/ZUFEditorDoc.h"
+#include "app/ZUFEditorView.h"
+#include "layout/LayoutManager.h"
+#include "layout/LayoutServices.h"
+#include "platform/Window.h"
+#include "tests/editor/FakeMainFrameLink.h"
+
+namespace viewtest {
+
+// The document; SetPaper and RefreshViews are recorded.
+class RecordingDocument : public CZUFEditorDoc {
+ public:
+  struct PaperCall {
+    int paper, direction, margin;
+    USHORT roll;
+    BOOL notify;
+  };
+  BOOL SetPaper(int paper, int direction, int margin, USHORT roll, BOOL notify) override {
+    paperCalls.push_back({paper, direction, margin, roll, notify});
+    return CZUFEditorDoc::SetPaper(paper, direction, margin, roll, notify);
+  }
+  void RefreshViews(BOOL fit) override { refreshCalls.push_back(fit); }
+
+  std::vector<PaperCall> paperCalls;
+  std::vector<BOOL> refreshCalls;
+};
+
+// A top-level window that records the messages it is sent.
+class RecordingWindow : public QWidget, public Window {
+ public:
+  struct Message {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+  LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    messages.push_back({message, wParam, lParam});
+    return 0;
+  }
+  std::vector<WPARAM> Codes(UINT message) const {
+    std::vector<WPARAM> codes;
+    for (const Message& m : messages)
+      if (m.message == message) codes.push_back(m.wParam);
+    return codes;
+  }
+  std::vector<Message> messages;
+};
+
+// The main frame: its window records the relays; the command routing holds menu 128.
+struct ViewFrame {
+  ViewFrame() : commands(&window, LoadMainMenu()) {
+    link.mainWindow = &window;
+    link.frameWindow = &window;
+    link.commands = &commands;
+  }
+  RecordingWindow window;
+  EditorCommands commands;
+  FakeMainFrameLink link;
+};
+
+// The page's services answered by the view's members and the document; the tool box and the
+// dialogs are not there.
+class ViewLayoutServices : public LayoutServices {
+ public:
+  ViewLayoutServices(CZUFEditorView* view, CZUFEditorDoc* doc) : view_(view), doc_(doc) {
+    previous_ = GetLayoutServices();
+    SetLayoutServices(this);
+  }
+  ~ViewLayoutServices() override { SetLayoutServices(previous_); }
+  ViewLayoutServices(const ViewLayoutServices&) = delete;
+  ViewLayoutServices& operator=(const ViewLayoutServices&) = delete;
+
+  BOOL IsDSCFrame() override { return doc_->IsDSCFrame(); }
+  int GetPrintAreaMode() override { return 0; }
+  BOOL GetCurrentPrintAreaEntry(PrintAreaEntry*) override { return FALSE; }
+  BOOL GetPrintAreaRect(int, RECT*) override { return FALSE; }
+  CLayoutManager* GetLayoutManager() override { return doc_->GetLayoutManager(); }
+  std::uint64_t GetSavedFileSize(const std::string&) override { return 0; }
+  BOOL HasMainWindow() override { return TRUE; }
+
+  Window* GetActiveView() override { return view_; }
+  CImage* GetViewScreenImage() override { return view_->GetScreenImage(); }
+  POINT GetViewScrollPosition() override { return view_->GetScrollPosition(); }
+  void SetViewCapture() override { view_->SetCapture(); }
+  void RepaintView() override { view_->RepaintNow(); }
+  void SetViewCursor(HCURSOR cursor) override { view_->SetViewCursor(cursor); }
+  BOOL IsKeyDown(int virtualKey) override { return CZUFEditorView::IsKeyDown(virtualKey); }
+  BOOL GetViewCursorPos(POINT* client) override { return view_->GetCursorPos(client); }
+  BOOL IsViewFitWidth() override { return view_->IsFitWidth(); }
+  BOOL IsViewFitPage() override { return view_->IsFitPage(); }
+  UINT TrackViewPopupMenu(Menu* menu, int x, int y) override {
+    return view_->TrackPopupMenu(menu, x, y);
+  }
+
+  BOOL SetItemListCurrentItem(CLayoutItem*) override { return FALSE; }
+  BOOL GetItemListFirstSelectedItem(CLayoutItem**) override { return FALSE; }
+  void SetToolBoxTool(int) override {}
+
+  void ShowLocalizedMessage(int textId, UINT boxFlags) override {
+    view_->ShowLocalizedMessage(textId, boxFlags);
+  }
+  int RunStringFontDialog(StringFontDialogFields*) override { return IDCANCEL; }
+  int RunSelectImageDialog(int, std::string*) override { return IDCANCEL; }
+  int RunSetImageInfoDialog(ImageInfoDialogFields*) override { return IDCANCEL; }
+  BOOL ChooseColor(COLORREF, COLORREF*) override { return FALSE; }
+  int RunPictureTransparencyDialog(CLayoutItem*) override { return IDCANCEL; }
+  int RunPictureRangeDialog(CLayoutItem*) override { return IDCANCEL; }
+
+ private:
+  CZUFEditorView* view_;
+  CZUFEditorDoc* doc_;
+  LayoutServices* previous_;
+};
+
+}  // namespace viewtest
