@@ -23,10 +23,9 @@ BOOL CDialogBar::CreateBar(QWidget* mainWindow) {
 }
 
 void CDialogBar::SetBarSize(int width, int height) {
-  if (m_pFrame)
-    m_pFrame->resize(width, height);
-  else
-    resize(width, height);
+  // A hidden frame hears of its new size only when shown, so the bar is sized at once too.
+  if (m_pFrame) m_pFrame->resize(width, height);
+  resize(width, height);
 }
 
 void CDialogBar::SetFrameCaptionFromLocalization() {

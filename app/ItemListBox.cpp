@@ -185,6 +185,12 @@ bool CItemListBox::IsBackItemSelectedInDSC() const {
   return IsFixedBackItem(GetCount() - 1) && GetItemAt(GetCount() - 1)->IsSelected();
 }
 
+int CItemListBox::BoxIconOf(int index) const {
+  const CLayoutItem* item = GetItemAt(index);
+  if (!item) return 0;
+  return IsFixedBackItem(index) ? kIconFixed : item->IsVisible() ? kIconVisible : kIconHidden;
+}
+
 void CItemListBox::Notify(WPARAM code, LPARAM lParam) {
   if (m_pNotify) m_pNotify->SendMessage(WM_ITEMLIST_CHANGED, code, lParam);
 }
@@ -217,7 +223,7 @@ void CItemListBox::DrawEntry(QPainter& painter, int index) {
     p.fillRect(box.left(), box.top(), 1, box.height(), light);
     p.fillRect(box.left(), box.bottom(), box.width(), 1, shade);
     p.fillRect(box.right(), box.top(), 1, box.height(), shade);
-    const int iconId = IsFixedBackItem(index) ? kIconFixed : item->IsVisible() ? kIconVisible : kIconHidden;
+    const int iconId = BoxIconOf(index);
     const QImage icon = IconToImage(LoadIconById(iconId));
     if (!icon.isNull())
       p.drawImage(box.left() + (box.width() - icon.width()) / 2, (box.height() - icon.height()) / 2, icon);

@@ -55,6 +55,9 @@ class CItemListBox : public QAbstractScrollArea {
   // The last entry wholly inside the client area.
   int GetLastFullyVisible() const;
 
+  // The icon of an entry's visibility box: fixed for the back-most item of a camera frame set.
+  int BoxIconOf(int index) const;
+
   // The page's current item (the anchor of Shift ranges); not owned.
   void SetCurrentItem(CLayoutItem* item) { m_pAnchorItem = item; }
   CLayoutItem* GetCurrentItem() const { return m_pAnchorItem; }
