@@ -83,6 +83,9 @@ TEST_F(ToolBoxBarTest, MovingTheFrameStoresItsRectangle) {
   EXPECT_EQ(stored.top, g.top());
   EXPECT_EQ(stored.right - stored.left, g.width());
   EXPECT_EQ(stored.bottom - stored.top, g.height());
+  // The frame has a title only: a close request leaves it open.
+  EXPECT_FALSE(frameWnd_->close());
+  EXPECT_TRUE(frameWnd_->isVisible());
 }
 
 TEST_F(ToolBoxBarTest, ListEntriesShowTheirBackgroundColours) {
