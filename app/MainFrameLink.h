@@ -36,6 +36,10 @@ class MainFrameLink {
   virtual void ShowChangeModeBar(BOOL show, BOOL delay) = 0;
   // Presses the tool's button in the tool box (3..7), which sets the active page's tool.
   virtual void SetToolBoxTool(int toolCode) = 0;
+  // TRUE while the tool box (the mode bar) is shown; shows or hides the tool box at once.
+  virtual BOOL IsToolBoxVisible() = 0;
+  virtual void ShowToolBox(BOOL show) = 0;
+  virtual BOOL IsChangeModeBarVisible() = 0;
   // The tool box's position readout and layout information are drawn anew.
   virtual void InvalidateToolBoxPositionInfo() = 0;
   virtual void UpdateToolBoxLayoutInfo() = 0;

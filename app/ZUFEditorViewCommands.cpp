@@ -12,6 +12,7 @@
 #include "app/EditorCommands.h"
 #include "app/MainFrameLink.h"
 #include "app/MainMenu.h"
+#include "app/ZUFEditorAppInstance.h"
 #include "app/ZUFEditorDoc.h"
 #include "app/ZUFEditorView.h"
 #include "foundation/Folders.h"
@@ -99,6 +100,28 @@ bool IsDSCView(const CZUFEditorView& view) {
 int CurrentWidth(const CLayoutManager& lm) {
   return lm.GetFirstSelected(RUNTIME_CLASS(CLineItem)) ? lm.GetSelectedLineWidth()
                                                        : lm.m_nLineWidth;
+}
+
+// The tool commands press the tool box's button, which sets the page's tool.
+void SetTool(int toolCode) {
+  if (MainFrameLink* link = GetMainFrameLink()) link->SetToolBoxTool(toolCode);
+}
+
+// The two bar commands show a hidden bar and hide a shown one at once, and keep the choice.
+void ToggleToolBox() {
+  MainFrameLink* link = GetMainFrameLink();
+  if (!link) return;
+  const BOOL show = !link->IsToolBoxVisible();
+  link->ShowToolBox(show);
+  if (CZUFEditorApp* app = GetZUFEditorApp()) app->SetShowToolBoxWindow(show);
+}
+
+void ToggleModeBar() {
+  MainFrameLink* link = GetMainFrameLink();
+  if (!link) return;
+  const BOOL show = !link->IsChangeModeBarVisible();
+  link->ShowChangeModeBar(show, FALSE);
+  if (CZUFEditorApp* app = GetZUFEditorApp()) app->SetShowChangeModeWindow(show);
 }
 
 }  // namespace
@@ -227,6 +250,33 @@ const std::vector<ViewCommandRow>& CZUFEditorView::CommandTable() {
       {kCmdRollPaper, kCmdRollPaper, true, [](V& view, L*, UINT) { view.OnRollPaper(); },
        [](const V& view, const L* lm, CCmdUI* ui) {
          ui->Enable(!IsDSCView(view) && lm->m_nPaperSize >= 6 && lm->m_nPaperSize <= 11);
+       }},
+      {kCmdToolSelect, kCmdToolSelect, false, [](V&, L*, UINT) { SetTool(L::kToolSelect); }, nullptr},
+      {kCmdToolLine, kCmdToolLine, false, [](V&, L*, UINT) { SetTool(L::kToolLine); }, nullptr},
+      {kCmdToolString, kCmdToolString, false, [](V&, L*, UINT) { SetTool(L::kToolString); }, nullptr},
+      {kCmdToolFrame, kCmdToolFrame, false, [](V&, L*, UINT) { SetTool(L::kToolFrame); },
+       [](const V& view, const L*, CCmdUI* ui) { ui->Enable(!IsDSCView(view)); }},
+      {kCmdToolBackground, kCmdToolBackground, false, [](V&, L*, UINT) { SetTool(L::kToolBackground); },
+       nullptr},
+      {kCmdPrintAreaFirst, kCmdPrintAreaLast, false,
+       [](V& view, L*, UINT id) {
+         if (MainFrameLink* link = GetMainFrameLink()) link->SelectChangeMode(static_cast<int>(id - kCmdPrintAreaFirst));
+         view.FitView(FALSE);
+       },
+       [](const V& view, const L*, CCmdUI* ui) {
+         CZUFEditorDoc* doc = view.GetDocument();
+         ui->SetCheck(doc && doc->GetPrintAreaMode() == static_cast<int>(ui->m_nID - kCmdPrintAreaFirst) ? 1 : 0);
+       }},
+      {kCmdToolBoxWindow, kCmdToolBoxWindow, false, [](V&, L*, UINT) { ToggleToolBox(); },
+       [](const V&, const L*, CCmdUI* ui) {
+         MainFrameLink* link = GetMainFrameLink();
+         ui->SetCheck(link && link->IsToolBoxVisible() ? 1 : 0);
+       }},
+      {kCmdModeBarWindow, kCmdModeBarWindow, false, [](V&, L*, UINT) { ToggleModeBar(); },
+       [](const V& view, const L*, CCmdUI* ui) {
+         MainFrameLink* link = GetMainFrameLink();
+         ui->SetCheck(link && link->IsChangeModeBarVisible() ? 1 : 0);
+         ui->Enable(IsDSCView(view));
        }},
       {kCmdLayoutInfo, kCmdLayoutInfo, false, [](V& view, L*, UINT) { Dialogs().RunHeaderInfo(&view); },
        nullptr},

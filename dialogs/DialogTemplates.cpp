@@ -280,11 +280,60 @@ const DialogTemplate kProgress{
     },
 };
 
-const std::array<const DialogTemplate*, 16> kTemplates{
+// The tool box: tool buttons, order buttons, the item list, the position readout and the
+// paper information, with separators; the bar places them itself for its size.
+const DialogTemplate kToolBox{
+    139,
+    150,
+    230,
+    "ツールボックス",
+    {
+        {32850, ControlKind::PushButton, R(4, 4, 24, 24), "写真フレーム", 0},
+        {32840, ControlKind::PushButton, R(30, 4, 24, 24), "背景画像", 0},
+        {32830, ControlKind::PushButton, R(56, 4, 24, 24), "文字列", 0},
+        {32810, ControlKind::PushButton, R(82, 4, 24, 24), "線", 0},
+        {32857, ControlKind::PushButton, R(108, 4, 24, 24), "選択", 0},
+        {2053, ControlKind::Static, R(4, 30, 140, 1), "", 0},
+        {32781, ControlKind::PushButton, R(4, 33, 16, 16), "削除", 0},
+        {32782, ControlKind::PushButton, R(22, 33, 16, 16), "最前面へ", 0},
+        {32783, ControlKind::PushButton, R(40, 33, 16, 16), "前面へ", 0},
+        {32784, ControlKind::PushButton, R(58, 33, 16, 16), "背面へ", 0},
+        {32785, ControlKind::PushButton, R(76, 33, 16, 16), "最背面へ", 0},
+        {1300, ControlKind::ListBox, R(4, 52, 140, 90), "", kTabStop},
+        {2054, ControlKind::Static, R(4, 144, 140, 1), "", 0},
+        {2120, ControlKind::Static, R(4, 146, 140, 50), "", 0},
+        {2055, ControlKind::Static, R(4, 198, 140, 1), "", 0},
+        {2121, ControlKind::Static, R(4, 200, 140, 26), "", 0},
+    },
+};
+
+// The print-area mode bar: the whole paper, the common area, a separator and the two buttons
+// of each paper.
+const DialogTemplate kChangeMode{
+    149,
+    200,
+    22,
+    "印刷範囲",
+    {
+        {32880, ControlKind::PushButton, R(3, 3, 17, 17), "用紙全体", 0},
+        {32881, ControlKind::PushButton, R(22, 3, 17, 17), "共通範囲", 0},
+        {2053, ControlKind::Static, R(41, 3, 1, 17), "", 0},
+        {32882, ControlKind::PushButton, R(44, 3, 17, 17), "L判 フチなし", 0},
+        {32883, ControlKind::PushButton, R(63, 3, 17, 17), "L判 フチあり", 0},
+        {32884, ControlKind::PushButton, R(82, 3, 17, 17), "はがき フチなし", 0},
+        {32885, ControlKind::PushButton, R(101, 3, 17, 17), "はがき フチあり", 0},
+        {32886, ControlKind::PushButton, R(120, 3, 17, 17), "100x150 フチなし", 0},
+        {32887, ControlKind::PushButton, R(139, 3, 17, 17), "100x150 フチあり", 0},
+        {32888, ControlKind::PushButton, R(158, 3, 17, 17), "4x6NP フチなし", 0},
+        {32889, ControlKind::PushButton, R(177, 3, 17, 17), "4x6NP フチあり", 0},
+    },
+};
+
+const std::array<const DialogTemplate*, 18> kTemplates{
     &kWizardSheet,      &kSelectStart, &kPaperSetting, &kDSCPaperSetting, &kAboutBox,
     &kLogo,             &kWaitPrintSetting, &kSetGrid, &kSetLine,         &kSetRollPaper,
     &kHeaderInfo,       &kSetEnv,      &kSelectSave,   &kSaveAsPackaged,  &kRegist,
-    &kProgress};
+    &kProgress,         &kToolBox,     &kChangeMode};
 
 }  // namespace
 

@@ -591,4 +591,40 @@ TEST_F(ViewCommandsTest, ShortcutsOfTheWindowRunTheirCommandsWhenEnabled) {
   EXPECT_FLOAT_EQ(lm()->GetZoom(), 0.81666666f);
 }
 
+TEST_F(ViewCommandsTest, ToolModeAndBarCommandsGoToTheMainWindowsBars) {
+  struct Case {
+    UINT id;
+    const char* call;
+  } cases[] = {
+      {32857, "SetToolBoxTool 3"}, {32810, "SetToolBoxTool 4"}, {32830, "SetToolBoxTool 5"},
+      {32850, "SetToolBoxTool 6"}, {32840, "SetToolBoxTool 7"}, {32880, "SelectChangeMode 0"},
+      {32889, "SelectChangeMode 9"}, {32876, "ShowToolBox 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    frame_.link.calls.clear();
+    EXPECT_TRUE(frame_.commands.Execute(c.id));
+    EXPECT_EQ(frame_.link.CallsOf(c.call).size(), 1u);
+  }
+  EXPECT_FALSE(app_.GetShowToolBoxWindow()) << "the hidden tool box is remembered";
+  EXPECT_EQ(State(32876).m_nCheck, 1);
+  frame_.link.toolBoxVisible = FALSE;
+  EXPECT_EQ(State(32876).m_nCheck, 0);
+
+  // The photo-frame tool and the mode bar command follow the kind of document.
+  EXPECT_TRUE(State(32850).m_bEnabled);
+  EXPECT_FALSE(State(32877).m_bEnabled);
+  doc_.SetDSCFrame(TRUE);
+  EXPECT_FALSE(State(32850).m_bEnabled);
+  EXPECT_TRUE(State(32877).m_bEnabled);
+  frame_.link.calls.clear();
+  EXPECT_TRUE(frame_.commands.Execute(32877));
+  EXPECT_EQ(frame_.link.CallsOf("ShowChangeModeBar 1 0").size(), 1u);
+  EXPECT_TRUE(app_.GetShowChangeModeWindow());
+  // A mode entry is checked while the document is in its mode.
+  doc_.SetPrintAreaMode(4);
+  EXPECT_EQ(State(32884).m_nCheck, 1);
+  EXPECT_EQ(State(32885).m_nCheck, 0);
+}
+
 }  // namespace

@@ -24,6 +24,9 @@ class FakeMainFrameLink : public MainFrameLink {
     calls.push_back("ShowChangeModeBar " + std::to_string(show) + " " + std::to_string(delay));
   }
   void SetToolBoxTool(int toolCode) override { Record("SetToolBoxTool", toolCode); }
+  BOOL IsToolBoxVisible() override { return toolBoxVisible; }
+  void ShowToolBox(BOOL show) override { Record("ShowToolBox", show); }
+  BOOL IsChangeModeBarVisible() override { return modeBarVisible; }
   void InvalidateToolBoxPositionInfo() override { calls.push_back("InvalidateToolBoxPositionInfo"); }
   void UpdateToolBoxLayoutInfo() override { calls.push_back("UpdateToolBoxLayoutInfo"); }
   void UpdateFrameTitle(BOOL addToTitle) override { Record("UpdateFrameTitle", addToTitle); }
@@ -49,6 +52,8 @@ class FakeMainFrameLink : public MainFrameLink {
   Window* viewWindow = nullptr;
   Window* frameWindow = nullptr;
   EditorCommands* commands = nullptr;
+  BOOL toolBoxVisible = TRUE;
+  BOOL modeBarVisible = FALSE;
 
   // Records.
   std::vector<std::string> calls;

@@ -1,0 +1,67 @@
+#pragma once
+// The print-area mode bar of camera frame sets: the whole paper, the area common to all print
+// areas, and two buttons (borderless, with a border) for each paper the localization file
+// offers (section "DSCPaperFlag", a positive value, as the menu uses). Its pictures are the
+// bitmap files named in section "Resources".
+#include <array>
+#include <vector>
+
+#include <QPixmap>
+
+#include "app/DialogBar.h"
+#include "app/RadioButtonManager.h"
+
+class CChangeModeBar : public CDialogBar {
+  Q_OBJECT
+
+ public:
+  static constexpr int kTemplateId = 149;
+  static constexpr UINT kFirstModeCommand = 32880;
+  static constexpr int kModeCount = 10;
+  static constexpr int kFullWidth = 394;
+  static constexpr int kPairWidth = 76;
+  static constexpr int kHeight = 44;
+  static constexpr int kSeparatorId = 2053;
+
+  CChangeModeBar();
+  ~CChangeModeBar() override;
+
+  // Makes the bar in its floating frame over mainWindow and hides the pairs the localization
+  // file does not offer; the bar is 394 - 76 per hidden pair wide and 44 high.
+  BOOL Create(QWidget* mainWindow);
+  // Localizes the bar, loads the pictures, makes the buttons (whole paper, common area, the
+  // shown pairs), captions the frame and checks the common-area button.
+  void InitControls();
+  // Checks the button of mode (0..9) when it is shown, and gives the mode to the active
+  // document in any case.
+  void SelectMode(int mode);
+  // The button index of a mode; -1 when its button is not shown or the mode is outside 0..9.
+  int ButtonIndexOf(int mode) const;
+  void LayoutButtons();
+
+  BOOL IsPairShown(int pair) const;  // 0 "3.5x5", 1 "HAGAKI", 2 "100x150", 3 "4x6NP"
+  int GetBarWidth() const { return m_nWidth; }
+  int GetBarHeight() const { return m_nHeight; }
+  CRadioButtonManager& GetButtons() { return m_buttons; }
+
+  // WM_SAVE_FLOAT_POS stores the frame's top-left corner.
+  LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  BOOL m_bShowL = TRUE;
+  BOOL m_bShowHagaki = TRUE;
+  BOOL m_bShow100x150 = TRUE;
+  BOOL m_bShow4x6NP = TRUE;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void OnSaveFloatPos();
+
+  CRadioButtonManager m_buttons;
+  std::array<QPixmap, kModeCount> m_normal;
+  std::array<QPixmap, kModeCount> m_checked;
+  std::array<QPixmap, kModeCount> m_third;  // left empty: the buttons are never disabled
+  int m_nWidth = kFullWidth;
+  int m_nHeight = kHeight;
+};
