@@ -33,6 +33,17 @@ struct DriveMapping {
 std::vector<DriveMapping> GetDrives();
 // The removable-media letters a mount table (the text of /proc/self/mounts) gives, in order.
 std::vector<DriveMapping> RemovableDrivesFromMountTable(std::string_view mounts);
+// The removable-media letters of the current mount table (a memory card is one of them).
+std::vector<DriveMapping> GetRemovableDrives();
+
+// For tests: the mount table text and the native folders under which a mount point counts as
+// removable, used in place of /proc/self/mounts and /media, /run/media. Null puts the real ones
+// back. The seam is copied.
+struct MountTableSeam {
+  std::string table;
+  std::vector<std::string> removableBases;  // no trailing '/'
+};
+void SetMountTableSeam(const MountTableSeam* seam);
 
 // Compares two names as the Windows file system does: ASCII, full-width Latin, Greek and
 // Cyrillic letters without regard to case; everything else byte for byte.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <optional>
 
 #include "platform/AsciiCase.h"
 #include "platform/Codepage.h"
@@ -71,15 +73,30 @@ std::string Unescape(std::string_view field) {
   return out;
 }
 
-bool IsRemovableMountPoint(const std::string& dir) {
-  for (const char* base : {"/media/", "/run/media/"}) {
-    const std::size_t n = std::strlen(base);
-    if (dir.size() > n && dir.compare(0, n, base) == 0) return true;
+std::mutex g_seamMutex;
+std::optional<MountTableSeam> g_seam;
+
+std::vector<std::string> RemovableBases() {
+  {
+    std::lock_guard<std::mutex> lock(g_seamMutex);
+    if (g_seam) return g_seam->removableBases;
+  }
+  return {"/media", "/run/media"};
+}
+
+bool IsRemovableMountPoint(const std::string& dir, const std::vector<std::string>& bases) {
+  for (const std::string& base : bases) {
+    const std::size_t n = base.size();
+    if (dir.size() > n + 1 && dir.compare(0, n, base) == 0 && dir[n] == '/') return true;
   }
   return false;
 }
 
 std::string ReadMountTable() {
+  {
+    std::lock_guard<std::mutex> lock(g_seamMutex);
+    if (g_seam) return g_seam->table;
+  }
   std::string table;
   if (!detail::ReadNativeFile("/proc/self/mounts", &table)) table.clear();
   return table;
@@ -117,7 +134,16 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return detail::FoldedCodePoints(a) == detail::FoldedCodePoints(b);
 }
 
+void SetMountTableSeam(const MountTableSeam* seam) {
+  std::lock_guard<std::mutex> lock(g_seamMutex);
+  if (seam) g_seam = *seam;
+  else g_seam.reset();
+}
+
+std::vector<DriveMapping> GetRemovableDrives() { return RemovableDrivesFromMountTable(ReadMountTable()); }
+
 std::vector<DriveMapping> RemovableDrivesFromMountTable(std::string_view mounts) {
+  const std::vector<std::string> bases = RemovableBases();
   std::vector<DriveMapping> drives;
   char next = 'D';
   std::size_t pos = 0;
@@ -131,7 +157,7 @@ std::vector<DriveMapping> RemovableDrivesFromMountTable(std::string_view mounts)
     if (a == std::string_view::npos) continue;
     const std::size_t b = line.find(' ', a + 1);
     const std::string dir = Unescape(line.substr(a + 1, b == std::string_view::npos ? line.npos : b - a - 1));
-    if (!IsRemovableMountPoint(dir)) continue;
+    if (!IsRemovableMountPoint(dir, bases)) continue;
     bool seen = false;  // a card mounted twice keeps its first letter
     for (const DriveMapping& d : drives) seen = seen || d.root == dir;
     if (seen) continue;

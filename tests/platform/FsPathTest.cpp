@@ -97,6 +97,26 @@ TEST(FsPath, GivesRemovableMountsLettersInMountOrder) {
   EXPECT_EQ(fs::GetDrives().front().letter, 'Z');
 }
 
+TEST(FsPath, TheMountTableSeamGivesTheCardsLettersAndPaths) {
+  const std::string root = zuftest::TempFolder();
+  const std::string card = root + "/media/u/CARD";
+  zuftest::WriteNativeFile(card + "/DCIM/a.ust", "x");
+  const fs::MountTableSeam seam{"/dev/sda1 / ext4 rw 0 0\n"
+                                "/dev/sdb1 " + card + " vfat rw 0 0\n"
+                                "/dev/sdc1 /media/u/OTHER vfat rw 0 0\n",
+                                {root + "/media"}};
+  fs::SetMountTableSeam(&seam);
+  const std::vector<fs::DriveMapping> drives = fs::GetRemovableDrives();
+  ASSERT_EQ(drives.size(), 1u);
+  EXPECT_EQ(drives[0].letter, 'D');
+  EXPECT_EQ(drives[0].root, card);
+  EXPECT_EQ(fs::ToNativePath("D:\\dcim\\A.UST"), card + "/DCIM/a.ust");
+  EXPECT_EQ(fs::FromNativePath(card + "/DCIM"), "D:\\DCIM");
+  fs::SetMountTableSeam(nullptr);
+  for (const fs::DriveMapping& d : fs::GetRemovableDrives()) EXPECT_NE(d.root, card);
+  EXPECT_EQ(fs::ToNativePath("D:\\dcim\\A.UST").find(card), std::string::npos);
+}
+
 TEST(FsPath, MatchesWindowsNamePatterns) {
   struct Case {
     const char* name;

@@ -1,0 +1,181 @@
+#pragma once
+// The one document of the editor: it owns the page (the layout manager) for its whole life,
+// holds the layout's author, title and comment, whether it is a camera frame set, the print-area
+// mode of a camera set, the localized paper names and the template of new photo frames, and
+// implements new layouts of both kinds and the checks before a frame is saved. The members the
+// dialogs and the view call are virtual, so tests can record them through a subclass.
+//
+// A camera (DSC) frame set is designed on a fixed 703 x 1023 page (1023 x 703 landscape) and
+// printed on eight print areas (four papers, borderless and with a border); print-area mode 0
+// shows the whole page, 1 the area common to all eight, 2..9 one of them.
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "Script/LocalizeScript.h"
+#include "Script/ScriptServices.h"
+#include "app/Document.h"
+#include "layout/InsertImageFrameItem.h"
+#include "layout/LayoutServices.h"
+#include "platform/Types.h"
+
+class CLayoutManager;
+
+class CZUFEditorDoc : public CDocument, public ScriptServices {
+ public:
+  // The longest author, title and comment, in CP932 bytes.
+  static constexpr std::size_t kMaxLayoutTextBytes = 128;
+  // The sample picture of the frame template when no picture of its own is set.
+  static constexpr int kFrameTemplateBitmap = 520;
+  // Paper ids of the roll papers whose default length comes from the localization file.
+  static constexpr int kFirstRollPaper = 6;
+  static constexpr int kLastRollPaper = 10;
+  static constexpr USHORT kDefaultRollPaperLength = 500;
+  // The first and last print-area mode, and the first and last camera print area.
+  static constexpr int kPrintAreaWholePaper = 0;
+  static constexpr int kPrintAreaCommon = 1;
+  static constexpr int kFirstPrintArea = 2;
+  static constexpr int kLastPrintArea = 9;
+
+  // Builds the page and reads the paper names; the page gets the single-frame defaults of the
+  // settings; the document records itself as the active one.
+  CZUFEditorDoc();
+  // Deletes the decode folder with its contents; leaves the active-document place when it
+  // holds this document.
+  ~CZUFEditorDoc() override;
+
+  // ---- layout texts: at most 128 CP932 bytes; a longer text (or one without a CP932 form) is
+  // refused with FALSE and the old text kept ----
+  virtual std::string GetLayoutAuthor();
+  virtual BOOL SetLayoutAuthor(const std::string& text);
+  std::string GetLayoutTitle() override;
+  virtual BOOL SetLayoutTitle(const std::string& text);
+  std::string GetLayoutComment() override;
+  virtual BOOL SetLayoutComment(const std::string& text);
+
+  // The page; never null while the document lives.
+  virtual CLayoutManager* GetLayoutManager();
+  // Deletes the decode folder, sets the mode bar to mode 1 and empties the page.
+  virtual void ClearLayout();
+  virtual int GetPrintAreaMode();
+
+  BOOL IsModified() override;
+  void SetModifiedFlag(BOOL modified = TRUE) override;
+
+  virtual BOOL IsDSCFrame();
+  virtual BOOL SetDSCFrame(BOOL dsc);
+
+  // A roll length of 0 becomes 500, or for the roll papers 6..10 the localization file's
+  // default length (500 when it has none); then the page setup's answer.
+  virtual BOOL SetPaper(int paperSize, int direction, int paperMargin, USHORT rollPaperLength,
+                        BOOL notify);
+  // With a main window and an active view: the view fits (fit) and runs its initial update.
+  virtual void RefreshViews(BOOL fit);
+  // A new, unnamed and unmodified single frame on the paper; TRUE.
+  virtual BOOL NewSingleFrame(int paperSize, int direction, int paperMargin);
+  // A new, unnamed and unmodified camera frame set with its one photo frame; TRUE.
+  virtual BOOL NewDSCFrame(int direction);
+  // A camera set when only camera sets are edited ("EditableFrameType" 1), else a single frame,
+  // each from the settings' defaults.
+  virtual void NewDefaultFrame();
+  virtual BOOL OnNewDocument();
+  // Drive, folder and file title of path: the folder saved beside a frame file.
+  virtual std::string GetCompanionFolder(const std::string& path);
+
+  // ---- camera print areas ----
+  // 0..9 stored and the tool box refreshed: TRUE; any other mode FALSE, nothing changes.
+  virtual BOOL SetPrintAreaMode(int mode);
+  // Print areas 2..9 with a non-null out: the area's row and TRUE; else FALSE.
+  virtual BOOL GetPrintAreaEntry(int area, PrintAreaEntry* out);
+  // The current mode's row; FALSE in modes 0 and 1.
+  virtual BOOL GetCurrentPrintAreaEntry(PrintAreaEntry* out);
+  // The rectangle an area (0..9) shows in the current orientation's page dots: 0 the printable
+  // rectangle, 1 the common area, 2..9 the row's area rectangle; FALSE for a null out or another
+  // area.
+  virtual BOOL GetPrintAreaRect(int area, RECT* out);
+  // The intersection of the eight print areas in the portrait page.
+  RECT GetCommonArea() const { return m_rcCommonArea; }
+
+  // ---- save-path checks: each refusal shows its message once and gives its reason ----
+  // Reason codes of ValidateSavePath.
+  enum SavePathReason : int {
+    kSavePathOk = 0,
+    kSavePathSiblingBusy = 1,
+    kSavePathBadName = 2,
+    kSavePathFolderNotAllowed = 3,
+    kSavePathUsedByCamera = 4,
+    kSavePathNamesInTheWay = 5,
+    kSavePathReadOnly = 6,
+  };
+  // ext is ".zuk", ".usd", ".fdp" or ".usm"; path may or may not end with it. genericMessage
+  // reports every name problem with text 21.
+  virtual int ValidateSavePath(const char* ext, const char* path, BOOL genericMessage);
+  // Appends, lower-cased, driveRoot + "MVUDL\" + the frame set every camera reference
+  // ("DCIM\<folder>\*.ust", [HEADER] "Hdusm") of the card names.
+  virtual void GetMemoryCardFrameNames(const char* driveRoot, std::list<std::string>& out);
+  // The layout's content checks before a save (kind is not looked at); asks for the header when
+  // the title is empty. TRUE to go on.
+  virtual BOOL CheckBeforeSave(int kind);
+  // 1 empty, 2 longer than 8 bytes, 3 a character not allowed, -2 the camera pattern, -1 the
+  // reserved prefix, 0 acceptable.
+  virtual int CheckSingleFrameName(const char* name);
+  // 1 empty, 2 not 8 bytes, -1 the reserved prefix, 3 not the camera pattern or a character not
+  // allowed, 0 acceptable.
+  virtual int CheckDSCFrameName(const char* name);
+
+  // ---- paper names ----
+  // The index of the first paper-name entry of that paper id; -1 when none.
+  virtual int FindPaperSize(int paperId);
+  const PaperSizeStringList& GetPaperSizeList() const { return m_paperSizeList; }
+
+  // ---- camera sets ----
+  // Adds the camera set's photo frame (frame number 1, text 54, the printable rectangle) at the
+  // back; FALSE when it cannot be made or added.
+  virtual BOOL AddDefaultInsertFrame();
+  // The bytes a saved camera set at path takes: the set file, its existing page files and the
+  // files of its companion folder.
+  virtual std::uint64_t GetSavedFileSize(const std::string& path);
+  // The camera set's writers read these.
+  CameraLayoutFacts GetCameraLayout() override;
+  int SavePreviewImage(const std::string& effPath, const std::string& sizeCheckPath, int sampling,
+                       int* quality, BOOL limitSize) override;
+
+  // ---- document state the savers, loaders and conversions share ----
+  // The temporary folder packaged frames are unpacked into ("" without a temporary folder).
+  const std::string& GetDecodeFolder() const { return m_strDecodeFolder; }
+  // The six-character base of the last camera set saved.
+  const std::string& GetSetBaseName() const { return m_strSetBaseName; }
+  void SetSetBaseName(const std::string& name) { m_strSetBaseName = name; }
+  // The template of new photo frames; its picture is the one new frames show.
+  CInsertImageFrameItem* GetFrameTemplate() { return &m_frameTemplate; }
+
+  // ---- picture export, single-frame conversion, companion thumbnail
+
+  // ---- conversion, savers and loaders, open and save
+
+ protected:
+  // Shows localized text textId with the hand icon over the active view's window.
+  virtual void ShowMessage(int textId);
+
+ private:
+  // Gives the frame template the first picture of the template picture folder, or resets it to
+  // the sample picture.
+  void InitFrameTemplate();
+  void ResetFrameTemplate();
+  // Opening steps shared by the two new layouts.
+  void BeginNewLayout(BOOL dsc);
+  static BOOL StoreLayoutText(std::string* member, const std::string& text);
+
+  std::string m_strLayoutAuthor;
+  std::string m_strLayoutTitle;
+  std::string m_strLayoutComment;
+  std::unique_ptr<CLayoutManager> m_pLayoutManager;
+  int m_nPrintAreaMode = kPrintAreaCommon;
+  PaperSizeStringList m_paperSizeList;
+  std::string m_strDecodeFolder;
+  std::string m_strSetBaseName;
+  BOOL m_bDSCFrame = FALSE;
+  CInsertImageFrameItem m_frameTemplate;
+  RECT m_rcCommonArea{0, 0, kDSCPageWidth, kDSCPageHeight};
+};

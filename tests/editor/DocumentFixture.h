@@ -1,0 +1,53 @@
+#pragma once
+// A document test's world: the shipped localization file (or one the test writes), an
+// application with default settings, recorded message boxes, and the user's store and
+// temporary folders inside the test's own folder.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/ZUFEditorApp.h"
+#include "app/ZUFEditorAppInstance.h"
+#include "platform/Codepage.h"
+#include "platform/Fs.h"
+#include "tests/common/TempFolder.h"
+#include "tests/foundation/FakeFoundationServices.h"
+#include "tests/foundation/FakeModalServices.h"
+
+class DocumentFixture : public testing::Test {
+ protected:
+  DocumentFixture()
+      : shell_(std::make_unique<FakeFoundationServices>(
+            fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res/Localize.ini"))),
+        previousApp_(GetZUFEditorApp()) {
+    SetZUFEditorApp(&app_);
+  }
+  ~DocumentFixture() override { SetZUFEditorApp(previousApp_); }
+
+  // Replaces the localization file with text (UTF-8, CR LF), after the shipped one's when asked.
+  void UseLocalizeFile(const std::string& extra, bool afterShipped = true) {
+    const std::string shipped =
+        afterShipped ? zuftest::ReadNativeFile(std::string(ZUF_SOURCE_ROOT) + "/res/Localize.ini") : "";
+    std::string bytes;
+    ASSERT_TRUE(cp932::FromUtf8(extra, &bytes));
+    const std::string native = zuftest::TempFolder() + "/Localize.ini";
+    zuftest::WriteNativeFile(native, shipped + bytes);
+    shell_.reset();  // the old fake puts back what it found, so it goes first
+    shell_ = std::make_unique<FakeFoundationServices>(fs::FromNativePath(native));
+  }
+
+  // The text ids of the boxes shown so far.
+  std::vector<int> BoxIds() const {
+    std::vector<int> ids;
+    for (const RecordedBox& box : modal_.boxes) ids.push_back(box.textId);
+    return ids;
+  }
+
+  std::unique_ptr<FakeFoundationServices> shell_;
+  FakeModalServices modal_;
+  CZUFEditorApp app_;
+
+ private:
+  CZUFEditorApp* previousApp_;
+};
