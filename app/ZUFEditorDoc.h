@@ -151,6 +151,42 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   CInsertImageFrameItem* GetFrameTemplate() { return &m_frameTemplate; }
 
   // ---- picture export, single-frame conversion, companion thumbnail
+  // (The script and list types are declared where they are named, to keep this block whole.)
+  // Every picture a document script names (photo frames and background pictures with a
+  // picture, visible or not), each written into a new temporary file whose path is appended to
+  // list (null: written, not listed), front-most first. FALSE when a working copy cannot be
+  // read, copied or encoded; the files listed before stay listed.
+  virtual BOOL ExportDocumentPictures(class ExportedPictureList* list);
+  // The same for a single-frame script, visible items only: background pictures and text items
+  // (not in a camera set) and, for printing, each photo frame's photo cut to its used range.
+  virtual BOOL ExportSingleFramePictures(class ExportedPictureList* list, BOOL forPrint);
+
+  // The layout from a script read: 0, 4 when a picture kind cannot be loaded, 1 for any other
+  // failure (the items added so far stay). What had to be changed to fit the editor shows text
+  // 169; a paper and margin the editor does not offer text 240.
+  virtual int BuildLayoutFromSingleFrame(class CUDLScript* script);
+  // 0 added or skipped (a missing background picture), 1 outside the printable area, 2 the
+  // picture did not load, 3 its kind is not supported, -1 another failure.
+  virtual int AddSingleFramePicture(const struct UDLPictureRecord& entry);
+  // TRUE when added or dropped (a width outside 1..1280); FALSE for a diagonal line or one
+  // outside the printable area.
+  virtual BOOL AddSingleFrameLine(const struct UDLLineRecord& entry, int number);
+  // A photo-information text of frame; TRUE when added or not taken (no or another frame, a
+  // kind out of order or present, a font the localization file does not know).
+  virtual BOOL AddSingleFrameText(const struct UDLStringsRecord& entry,
+                                  CInsertImageFrameItem* frame);
+  // The header and entries of the script for a frame file at path, the listed pictures moved
+  // into its companion folder as Image<nnn> (the back-most 000). forPrint writes the photos and
+  // the texts' pictures and leaves out frames without a photo. FALSE (the script cleared) on
+  // failure; frame numbers are as before either way.
+  virtual BOOL FillSingleFrameScript(class CUDLScript* script, const std::string& path,
+                                     const class ExportedPictureList* list, BOOL forPrint);
+  // A camera page as at most two pictures: its photo frame and a composite of everything else.
+  virtual BOOL FillCameraFrameScript(class CUDLScript* script, const std::string& path,
+                                     const class ExportedPictureList* list, BOOL forPrint);
+  // The page at most 160 pixels long as a JPEG file at path ("THUMB.USF"); flag is not read.
+  // FALSE, with no file left, on failure.
+  virtual BOOL WriteThumbnailFile(const std::string& path, int flag);
 
   // ---- conversion, savers and loaders, open and save
 

@@ -1,0 +1,109 @@
+// The pictures a save writes before its script is filled: every picture the script will name,
+// each in a new temporary file of the save-image folder, listed front to back.
+#include "ImageProcessing/BMPFile.h"
+#include "ImageProcessing/EFFFile.h"
+#include "ImageProcessing/ImageFile.h"
+#include "ImageProcessing/PixelConvert.h"
+#include "app/ExportedPictureList.h"
+#include "app/PrintCut.h"
+#include "app/ZUFEditorDoc.h"
+#include "foundation/Check.h"
+#include "foundation/TempFolders.h"
+#include "layout/BackgroundImageFrameItem.h"
+#include "layout/InsertImageFrameItem.h"
+#include "layout/LayoutManager.h"
+#include "layout/StringItem.h"
+#include "platform/Fs.h"
+
+namespace {
+
+using pixelconvert::PageBuffer;
+
+std::string NewExportFile() {
+  std::string path;
+  BoolCheck(CreateTempSaveImageFile(&path, TRUE), 0, __FILE__, __LINE__);
+  return path;
+}
+
+// A written file becomes writable for whoever copies and deletes it, then joins the list.
+void Publish(const std::string& path, ExportedPictureList* list) {
+  BoolCheck(fs::SetReadOnly(path, false), 0, __FILE__, __LINE__);
+  if (list) list->Add(path);
+}
+
+// The background's working copy (32-bit, the fourth byte its transparency) as an EFF picture.
+void ExportBackground(const CBackgroundImageFrameItem& item, ExportedPictureList* list) {
+  const std::string t = NewExportFile();
+  BYTE* raw = nullptr;
+  int size[2] = {0, 0};
+  CBMPFile bmp;
+  const int read = bmp.ReadRaw32(item.GetWorkFilePath(), &raw, size);
+  PageBuffer pixels(raw);
+  BoolCheck(read == IMG_OK && pixels && size[0] > 0 && size[1] > 0, 0, __FILE__, __LINE__);
+  PageBuffer alpha(CImageFile::ExtractAlphaPlane(pixels.get(), 4 * size[0], size[1]));
+  NullCheck(alpha.get(), 0, __FILE__, __LINE__);
+  CEFFFile eff;
+  BoolCheck(eff.SaveRaw(t, pixels.get(), alpha.get(), size[0], size[1]) == IMG_OK, 0, __FILE__,
+            __LINE__);
+  Publish(t, list);
+}
+
+// The frame's working copy (a JPEG file) copied as it is.
+void ExportFramePicture(const CInsertImageFrameItem& frame, ExportedPictureList* list) {
+  const std::string t = NewExportFile();
+  BoolCheck(fs::CopyFile(frame.GetWorkFilePath(), t, false), 0, __FILE__, __LINE__);
+  Publish(t, list);
+}
+
+}  // namespace
+
+BOOL CZUFEditorDoc::ExportDocumentPictures(ExportedPictureList* list) {
+  try {
+    CLayoutManager* layout = GetLayoutManager();
+    NullCheck(layout, 0, __FILE__, __LINE__);
+    const int n = layout->CountItems(-1, -1, nullptr);
+    for (int i = 0; i < n; ++i) {
+      CLayoutItem* item = layout->GetItemAt(i);
+      if (auto* frame = dynamic_cast<CInsertImageFrameItem*>(item)) {
+        if (!frame->GetImagePath().empty()) ExportFramePicture(*frame, list);
+      } else if (auto* background = dynamic_cast<CBackgroundImageFrameItem*>(item)) {
+        if (!background->GetImagePath().empty()) ExportBackground(*background, list);
+      }
+    }
+    return TRUE;
+  } catch (...) {
+    return FALSE;
+  }
+}
+
+BOOL CZUFEditorDoc::ExportSingleFramePictures(ExportedPictureList* list, BOOL forPrint) {
+  try {
+    CLayoutManager* layout = GetLayoutManager();
+    NullCheck(layout, 0, __FILE__, __LINE__);
+    // A camera page's decoration goes out as one composite picture made by its writer.
+    const BOOL camera = IsDSCFrame();
+    const int n = layout->CountItems(-1, -1, nullptr);
+    for (int i = 0; i < n; ++i) {
+      CLayoutItem* item = layout->GetItemAt(i);
+      if (!item || !item->IsVisible()) continue;
+      if (auto* frame = dynamic_cast<CInsertImageFrameItem*>(item)) {
+        // Without printing the script names a frame without its photo.
+        if (!forPrint || frame->GetImagePath().empty()) continue;
+        const std::string t = NewExportFile();
+        BoolCheck(WritePrintCut(frame->GetWorkFilePath(), t, frame->GetUsedRange()), 0, __FILE__,
+                  __LINE__);
+        Publish(t, list);
+      } else if (auto* background = dynamic_cast<CBackgroundImageFrameItem*>(item)) {
+        if (!camera && !background->GetImagePath().empty()) ExportBackground(*background, list);
+      } else if (auto* text = dynamic_cast<CStringItem*>(item)) {
+        if (camera) continue;
+        const std::string t = NewExportFile();
+        BoolCheck(text->ExportImage(t), 0, __FILE__, __LINE__);
+        Publish(t, list);
+      }
+    }
+    return TRUE;
+  } catch (...) {
+    return FALSE;
+  }
+}

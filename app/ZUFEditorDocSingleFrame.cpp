@@ -1,0 +1,702 @@
+// The single-frame script and the layout: reading a script's entries into items, and writing
+// the items as the header and entries of a script. The printing program knows only pictures,
+// horizontal and vertical lines and the photo-information texts of photo frames, so text items
+// travel as pictures and a camera page as at most two pictures.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Script/LocalizeScript.h"
+#include "Script/UDLScript.h"
+#include "app/ExportedPictureList.h"
+#include "app/MainFrameLink.h"
+#include "app/PaperNames.h"
+#include "app/ScriptCoordinates.h"
+#include "app/ZUFEditorDoc.h"
+#include "foundation/Check.h"
+#include "foundation/Folders.h"
+#include "foundation/LocalizedMessage.h"
+#include "foundation/MemoryBlock.h"
+#include "foundation/MessageFormat.h"
+#include "foundation/ModalServices.h"
+#include "foundation/Paths.h"
+#include "layout/BackgroundImageFrameItem.h"
+#include "layout/InsertImageFrameItem.h"
+#include "layout/LayoutManager.h"
+#include "layout/LineItem.h"
+#include "layout/MacroStringItem.h"
+#include "layout/StringItem.h"
+
+namespace {
+
+constexpr int kMaxPictures = 20;
+constexpr int kMaxLines = 20;
+constexpr int kMinLineWidth = 1;
+constexpr int kMaxLineWidth = 1280;
+constexpr int kAdjustedText = 169;
+constexpr int kPaperNotOfferedText = 240;
+constexpr int kPictureCode = 4;
+constexpr int kAutoRotation = 4;
+
+void Require(bool condition) { BoolCheck(condition ? 1 : 0, 0, __FILE__, __LINE__); }
+
+COLORREF ColorOf(BYTE red, BYTE green, BYTE blue) {
+  return static_cast<COLORREF>(red) | static_cast<COLORREF>(green) << 8 |
+         static_cast<COLORREF>(blue) << 16;
+}
+
+void SplitColor(COLORREF color, BYTE* red, BYTE* green, BYTE* blue) {
+  *red = static_cast<BYTE>(color & 0xFF);
+  *green = static_cast<BYTE>((color >> 8) & 0xFF);
+  *blue = static_cast<BYTE>((color >> 16) & 0xFF);
+}
+
+bool Has(const char* text, const char* code) { return std::strstr(text, code) != nullptr; }
+
+// A quarter turn forward of a rotation or direction 0..3; other values stay.
+int TurnedForward(int value) { return value >= 0 && value <= 3 ? (value + 1) % 4 : value; }
+
+// The margin kinds the editor offers with a paper id.
+bool IsOfferedMargin(int paper, int margin) {
+  switch (paper) {
+    case 1: return margin == 0 || margin == 1;
+    case 2: return margin == 1;
+    case 6: case 7: case 8: case 9: case 10: case 11: return margin == 3 || margin == 4;
+    case 22: case 23: return margin == 0 || margin == 6;
+    default: return margin == 0 || margin == 1 || margin == 2 || margin == 5;
+  }
+}
+
+// "Image" and at least three digits: the name of a picture in the companion folder.
+std::string PictureName(const std::string& companion, int number, const char* extension) {
+  std::string digits = std::to_string(number);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return companion + "\\Image" + digits + extension;
+}
+
+template <std::size_t N>
+void PutField(char (&field)[N], int maxBytes, const std::string& text) {
+  Require(SetScriptField(field, maxBytes, text));
+}
+
+// An entry block from the heap, zeroed, freed unless handed to a script.
+class EntryBlock {
+ public:
+  explicit EntryBlock(int count) {
+    if (count > 0) {
+      m_entries = static_cast<UDLScriptEntry*>(
+          HeapAllocZero(count * static_cast<int>(sizeof(UDLScriptEntry)), nullptr));
+      NullCheck(m_entries, 0, __FILE__, __LINE__);
+    }
+  }
+  ~EntryBlock() {
+    if (m_entries) HeapFreeBlock(m_entries, nullptr);
+  }
+  EntryBlock(const EntryBlock&) = delete;
+  EntryBlock& operator=(const EntryBlock&) = delete;
+  UDLScriptEntry& operator[](int index) { return m_entries[index]; }
+  UDLScriptEntry* Release() { return std::exchange(m_entries, nullptr); }
+
+ private:
+  UDLScriptEntry* m_entries = nullptr;
+};
+
+// The frame numbers a script is written with. A frame that is not printed must not leave a gap,
+// so while any frame is invisible the visible frames are numbered 1, 2, ... in the order of
+// their numbers (frames sharing a number share the new one). Every frame gets its number and
+// name back when the writer ends, however it ends.
+class WrittenFrameNumbers {
+ public:
+  explicit WrittenFrameNumbers(CLayoutManager* layout) : m_layout(layout) {}
+  ~WrittenFrameNumbers() {
+    for (const auto& [frame, number] : m_saved) {
+      frame->SetFrameNumber(number);
+      frame->m_name = FormatLocalizedText(m_layout->GetFrameNameFormat(), {number});
+    }
+  }
+  WrittenFrameNumbers(const WrittenFrameNumbers&) = delete;
+  WrittenFrameNumbers& operator=(const WrittenFrameNumbers&) = delete;
+
+  void CloseGapsOfInvisibleFrames() {
+    std::vector<CInsertImageFrameItem*> visible;
+    bool anyInvisible = false;
+    for (int i = 0; CLayoutItem* item = m_layout->GetItemAt(i); ++i) {
+      auto* frame = dynamic_cast<CInsertImageFrameItem*>(item);
+      if (!frame) continue;
+      if (frame->IsVisible()) {
+        visible.push_back(frame);
+      } else {
+        anyInvisible = true;
+      }
+    }
+    if (!anyInvisible) return;
+    for (int i = 0; CLayoutItem* item = m_layout->GetItemAt(i); ++i) {
+      if (auto* frame = dynamic_cast<CInsertImageFrameItem*>(item)) {
+        m_saved.emplace_back(frame, frame->GetFrameNumber());
+      }
+    }
+    std::vector<int> numbers;
+    for (CInsertImageFrameItem* frame : visible) numbers.push_back(frame->GetFrameNumber());
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    for (CInsertImageFrameItem* frame : visible) {
+      const auto at = std::lower_bound(numbers.begin(), numbers.end(), frame->GetFrameNumber());
+      const int renumbered = static_cast<int>(at - numbers.begin()) + 1;
+      frame->SetFrameNumber(renumbered);
+      frame->m_name = FormatLocalizedText(m_layout->GetFrameNameFormat(), {renumbered});
+    }
+  }
+
+ private:
+  CLayoutManager* m_layout;
+  std::vector<std::pair<CInsertImageFrameItem*, int>> m_saved;
+};
+
+// The header a written script shares for either kind of document; paper and margin come from
+// the caller.
+void FillHeader(CUDLScript* script, CZUFEditorDoc* doc, const CLayoutManager& layout, int paper,
+                int margin) {
+  Require(script->SetPaperSize(paper));
+  Require(script->SetDirection(layout.GetOrientation()));
+  Require(script->SetMarginType(margin));
+  Require(script->SetAuthor(doc->GetLayoutAuthor()));
+  Require(script->SetTitle(doc->GetLayoutTitle()));
+  Require(script->SetComment(doc->GetLayoutComment()));
+  Require(script->SetRollPaperLength(layout.m_nRollPaperLength));
+}
+
+// A photo-information text whose frame has a photo to describe.
+bool HasFramePhoto(const CMacroStringItem& text) {
+  const CInsertImageFrameItem* frame = text.GetLinkedFrame();
+  return frame && !frame->GetImagePath().empty();
+}
+
+// The items a single-frame script holds: every visible one; for printing not the frames
+// without a photo and not the texts that have no photo to describe.
+bool IsWritten(CLayoutItem& item, BOOL forPrint) {
+  if (!item.IsVisible()) return false;
+  if (!forPrint) return true;
+  if (auto* frame = dynamic_cast<CInsertImageFrameItem*>(&item)) {
+    return !frame->GetImagePath().empty();
+  }
+  if (auto* text = dynamic_cast<CMacroStringItem*>(&item)) return HasFramePhoto(*text);
+  return true;
+}
+
+void SetEntryRect(INT* left, INT* top, INT* right, INT* bottom, const RECT& r) {
+  *left = r.left;
+  *top = r.top;
+  *right = r.right;
+  *bottom = r.bottom;
+}
+
+}  // namespace
+
+// ---- reading ------------------------------------------------------------------------------
+
+int CZUFEditorDoc::BuildLayoutFromSingleFrame(CUDLScript* script) {
+  try {
+    NullCheck(script, 0, __FILE__, __LINE__);
+    CLayoutManager* layout = GetLayoutManager();
+    NullCheck(layout, 0, __FILE__, __LINE__);
+    Require(SetLayoutAuthor(script->GetAuthor()));
+    Require(SetLayoutTitle(script->GetTitle()));
+    Require(SetLayoutComment(script->GetComment()));
+    Require(SetPaper(script->GetPaperSize(), script->GetDirection(), script->GetMarginType(),
+                     script->GetRollPaperLength(), FALSE));
+    const int direction = layout->GetOrientation();
+    const RECT printable = layout->GetPrintableRect();
+
+    int lineNumber = 1;
+    int lines = 0;
+    int pictures = 0;
+    CInsertImageFrameItem* lastFrame = nullptr;
+    bool adjusted = false;
+    const int count = script->GetEntryCount();
+    for (int index = 0; index < count; ++index) {
+      const UDLScriptEntry* entry = script->GetEntry(static_cast<WORD>(index));
+      NullCheck(entry, 0, __FILE__, __LINE__);
+      const int before = layout->CountItems(-1, -1, nullptr);
+      switch (entry->type) {
+        case kEntryPicture: {
+          UDLPictureRecord picture = entry->picture;
+          if (picture.bottom == -1 &&
+              IsScriptRectInRange(RECT{picture.left, picture.top, picture.right, 0})) {
+            // No bottom: a square, cut at the printable area's far edge. (Values beyond any
+            // page stay as read; adding the picture refuses them.)
+            const std::int64_t square = std::int64_t{picture.right} + picture.top - picture.left;
+            const LONG limit = direction == kLandscape ? printable.right : printable.bottom;
+            // The reader keeps right at or beyond left, so the square is never above top.
+            picture.bottom = static_cast<INT>(std::min<std::int64_t>(square, limit));
+            if (picture.top >= picture.bottom) picture.top = picture.bottom - 1;
+            adjusted = true;
+          }
+          if (picture.pictureCode != kPictureCode) {
+            picture.pictureCode = kPictureCode;
+            adjusted = true;
+          }
+          if ((picture.frameNumber != 0 && picture.placement == 2) ||
+              (picture.frameNumber == 0 && picture.placement != 0)) {
+            picture.placement = 0;
+            adjusted = true;
+          }
+          if (picture.frameNumber == 0 && picture.rotation == kAutoRotation) adjusted = true;
+          const int added = AddSingleFramePicture(picture);
+          if (added == 3) throw 4;
+          Require(added == 0);
+          auto* frame = dynamic_cast<CInsertImageFrameItem*>(layout->GetItemAt(0));
+          if (layout->CountItems(-1, -1, nullptr) == before + 1 && frame) {
+            lastFrame = frame;
+            if (picture.file[0] != '\0' && frame->GetImagePath().empty()) adjusted = true;
+          } else {
+            lastFrame = nullptr;
+          }
+          Require(++pictures <= kMaxPictures);
+          break;
+        }
+        case kEntryLine:
+          Require(AddSingleFrameLine(entry->line, lineNumber++));
+          lastFrame = nullptr;
+          Require(++lines <= kMaxLines);
+          break;
+        case kEntryStrings: {
+          if (!lastFrame || entry->strings.frameNumber != lastFrame->GetFrameNumber()) {
+            adjusted = true;
+            lastFrame = nullptr;
+            break;
+          }
+          Require(AddSingleFrameText(entry->strings, lastFrame));
+          if (layout->CountItems(-1, -1, nullptr) != before) {
+            auto* text = dynamic_cast<CMacroStringItem*>(layout->GetItemAt(0));
+            NullCheck(text, 0, __FILE__, __LINE__);
+            // The date text is the last of a frame's texts in the file.
+            if (text->GetKind() == CMacroStringItem::kDateTime) lastFrame = nullptr;
+          }
+          break;
+        }
+        default:
+          Require(false);
+      }
+      if (layout->CountItems(-1, -1, nullptr) == before) adjusted = true;
+    }
+
+    for (int i = 0; CLayoutItem* item = layout->GetItemAt(i); ++i) {
+      item->SetThumbnailRect(&layout->m_rcThumbnail);
+      item->SetThumbnailScale(layout->m_fThumbnailScale);
+    }
+    RefreshViews(TRUE);
+    if (adjusted) ShowMessage(kAdjustedText);
+    if (GetPaperSizeName(layout->m_nPaperSize).empty() ||
+        !IsOfferedMargin(layout->m_nPaperSize, layout->m_nPaperMargin)) {
+      MainFrameLink* frame = GetMainFrameLink();
+      LocalizedMessageBox(kPaperNotOfferedText, MB_ICONINFORMATION, nullptr,
+                          frame ? frame->GetActiveViewWindow() : nullptr);
+    }
+    return 0;
+  } catch (int code) {
+    return code == 0 ? 1 : code;
+  } catch (...) {
+    return 1;
+  }
+}
+
+int CZUFEditorDoc::AddSingleFramePicture(const UDLPictureRecord& entry) {
+  try {
+    CLayoutManager* layout = GetLayoutManager();
+    NullCheck(layout, 0, __FILE__, __LINE__);
+    const int direction = layout->GetOrientation();
+    const LONG h = ScriptTurnHeight(layout->GetPaperDimensions(), layout->GetMargins());
+    const RECT printable = layout->GetPrintableRect();
+    const RECT read{entry.left, entry.top, entry.right, entry.bottom};
+    if (!IsScriptRectInRange(read)) return 1;
+    const RECT rect = ScriptToItemRect(read, direction, h);
+    const std::string file = entry.file;
+    std::unique_ptr<CImageFrameItem> item;
+    if (entry.frameNumber == 0) {
+      if (!FileExists(file)) return 0;
+      auto background = std::make_unique<CBackgroundImageFrameItem>();
+      background->m_name = GetFileNamePart(file, TRUE);
+      background->SetRect(&rect);
+      if (!IsPlacedInPrintable(background->GetRect(FALSE), printable)) return 1;
+      const int loaded = background->LoadImageFile(file);
+      if (loaded == CImageFrameItem::kLoadNotAvailable) return 3;
+      if (loaded != CImageFrameItem::kLoadOk) return 2;
+      background->SetPictureCode(entry.pictureCode);
+      background->SetPlacement(entry.placement);
+      if (entry.rotation == kAutoRotation) {
+        CImage* image = background->GetImage();
+        background->SetRotation(ResolveLoadedRotation(direction, rect.right - rect.left,
+                                                      rect.bottom - rect.top, image->GetWidth(),
+                                                      image->GetHeight()));
+      } else {
+        background->SetRotation(entry.rotation);
+        if (direction == kLandscape) background->Rotate90(FALSE);
+      }
+      item = std::move(background);
+    } else {
+      auto frame = std::make_unique<CInsertImageFrameItem>();
+      frame->m_name = FormatLocalizedText(layout->GetFrameNameFormat(), {entry.frameNumber});
+      frame->SetFrameNumber(entry.frameNumber);
+      frame->SetRect(&rect);
+      if (!IsPlacedInPrintable(frame->GetRect(FALSE), printable)) return 1;
+      // A photo that does not load leaves the frame without one.
+      if (FileExists(file)) frame->LoadImageFile(file);
+      frame->SetPictureCode(entry.pictureCode);
+      frame->SetPlacement(entry.placement);
+      frame->SetRotation(entry.rotation);
+      if (direction == kLandscape) frame->Rotate90(FALSE);
+      const RECT whole{0, 0, 0, 0};
+      frame->SetUsedRange(&whole);
+      item = std::move(frame);
+    }
+    item->SetHidden(FALSE);
+    Require(layout->AddItem(0, item.get()));
+    item.release();
+    return 0;
+  } catch (int code) {
+    return code == 0 ? -1 : code;
+  } catch (...) {
+    return -1;
+  }
+}
+
+BOOL CZUFEditorDoc::AddSingleFrameLine(const UDLLineRecord& entry, int number) {
+  try {
+    CLayoutManager* layout = GetLayoutManager();
+    NullCheck(layout, 0, __FILE__, __LINE__);
+    // The printing program draws only horizontal and vertical lines.
+    Require(entry.left == entry.right || entry.top == entry.bottom);
+    const int direction = layout->GetOrientation();
+    const LONG h = ScriptTurnHeight(layout->GetPaperDimensions(), layout->GetMargins());
+    const RECT read{entry.left, entry.top, entry.right, entry.bottom};
+    Require(IsScriptRectInRange(read) && IsScriptValueInRange(entry.width));
+    auto line = std::make_unique<CLineItem>();
+    line->m_name = FormatLocalizedText(layout->GetLineNameFormat(), {number});
+    const RECT rect = ScriptToItemLine(read, entry.width, direction, h);
+    line->SetRect(&rect);
+    Require(IsLinePlacedInPrintable(line->GetRect(FALSE), entry.width,
+                                    layout->GetPrintableRect()));
+    // A width the editor cannot draw drops the line; the caller notes the adjustment.
+    if (entry.width < kMinLineWidth || entry.width > kMaxLineWidth) return TRUE;
+    line->SetWidth(entry.width);
+    line->SetColor(ColorOf(entry.red, entry.green, entry.blue));
+    line->SetNumber(static_cast<SHORT>(number));
+    line->SetHidden(FALSE);
+    Require(layout->AddItem(0, line.get()));
+    line.release();
+    return TRUE;
+  } catch (...) {
+    return FALSE;
+  }
+}
+
+BOOL CZUFEditorDoc::AddSingleFrameText(const UDLStringsRecord& entry,
+                                       CInsertImageFrameItem* frame) {
+  if (!frame || entry.frameNumber == 0 || entry.frameNumber != frame->GetFrameNumber()) {
+    return TRUE;
+  }
+  try {
+    CLayoutManager* layout = GetLayoutManager();
+    NullCheck(layout, 0, __FILE__, __LINE__);
+    const char* macro = entry.macroText;
+    CMacroStringItem* const fileName = frame->GetFileNameItem();
+    CMacroStringItem* const exposure = frame->GetExposureItem();
+    CMacroStringItem* const date = frame->GetDateItem();
+    // A frame's texts come in the order file name, exposure, date (the writer's back to
+    // front); a text out of that order, or of a kind the frame has, is not taken.
+    int kind = -1;
+    if (!fileName && !exposure && !date && (Has(macro, "%f") || Has(macro, "%F"))) {
+      kind = CMacroStringItem::kFileName;
+    } else if (!exposure && !date &&
+               (Has(macro, "%E") || Has(macro, "%U") || Has(macro, "%I") || Has(macro, "%C") ||
+                Has(macro, "%A"))) {
+      kind = CMacroStringItem::kExposure;
+    } else if (!date && Has(macro, "%Y.%L.%D  %H:%M:%S")) {
+      kind = CMacroStringItem::kDateTime;
+    } else {
+      return TRUE;
+    }
+    CLocalizeScript localize;
+    std::string face;
+    if (!localize.GetDrawStringFont(entry.fontName, &face)) return TRUE;
+
+    const int direction = layout->GetOrientation();
+    const LONG h = ScriptTurnHeight(layout->GetPaperDimensions(), layout->GetMargins());
+    const RECT read{entry.left, entry.top, entry.right, entry.bottom};
+    Require(IsScriptRectInRange(read));
+    auto text = std::make_unique<CMacroStringItem>();
+    const RECT rect = ScriptToItemRect(read, direction, h);
+    text->SetRect(&rect);
+    Require(IsPlacedInPrintable(text->GetRect(FALSE), layout->GetPrintableRect()));
+    text->SetKind(kind);
+    text->SetLinkedFrame(frame);
+    text->SetDirection(entry.direction);
+    if (direction == kLandscape) text->Rotate90(FALSE);
+    text->SetHidden(FALSE);
+    Require(layout->AddItem(0, text.get()));
+    CMacroStringItem* added = text.release();
+
+    bool takeFont = false;
+    switch (kind) {
+      case CMacroStringItem::kFileName:
+        frame->SetFileNameItem(added);
+        frame->SetFullPathFileName(Has(macro, "%f") ? FALSE : TRUE);
+        takeFont = true;
+        break;
+      case CMacroStringItem::kExposure:
+        frame->SetExposureItem(added);
+        frame->SetShowExposureTime(Has(macro, "%E"));
+        frame->SetShowFNumber(Has(macro, "%U"));
+        frame->SetShowIsoSpeed(Has(macro, "%I"));
+        frame->SetShowCameraName(Has(macro, "%C"));
+        frame->SetShowFlash(Has(macro, "%A"));
+        takeFont = !fileName;
+        break;
+      default:
+        frame->SetDateItem(added);
+        takeFont = !fileName && !exposure;
+        break;
+    }
+    // The frame's text font is the one of its first text in the file.
+    if (takeFont) {
+      frame->SelectFont(entry.fontName);
+      frame->SetFontColor(ColorOf(entry.red, entry.green, entry.blue));
+      frame->SetFontSize(entry.fontSize);
+    }
+    return TRUE;
+  } catch (...) {
+    return FALSE;
+  }
+}
+
+// ---- writing ------------------------------------------------------------------------------
+
+BOOL CZUFEditorDoc::FillSingleFrameScript(CUDLScript* script, const std::string& path,
+                                          const ExportedPictureList* list, BOOL forPrint) {
+  if (!script) return FALSE;
+  CLayoutManager* layout = GetLayoutManager();
+  if (!layout) return FALSE;
+  WrittenFrameNumbers numbers(layout);
+  try {
+    const std::string companion = GetCompanionFolder(path);
+    const std::string folder = GetFolderPart(path);
+    script->Clear();
+    int count = 0;
+    for (int i = 0; CLayoutItem* item = layout->GetItemAt(i); ++i) {
+      if (IsWritten(*item, forPrint)) ++count;
+    }
+    if (!forPrint) numbers.CloseGapsOfInvisibleFrames();
+    EntryBlock entries(count);
+    FillHeader(script, this, *layout, layout->m_nPaperSize, layout->m_nPaperMargin);
+
+    const int direction = layout->GetOrientation();
+    const LONG h = ScriptTurnHeight(layout->GetPaperDimensions(), layout->GetMargins());
+    const int listSize = list ? list->GetSize() : 0;
+    int e = 0;
+    // The name the next list file takes: the back-most picture is Image000.
+    auto nextName = [&](const char* extension) {
+      Require(e < listSize);
+      return PictureName(companion, listSize - 1 - e, extension);
+    };
+    auto takeNext = [&](const char* extension) {
+      const std::string name = nextName(extension);
+      Require(list->MoveTo(e, name));
+      ++e;
+      return name;
+    };
+    auto relative = [&](const std::string& name) {
+      std::string out;
+      Require(MakeRelativePath(&out, folder, name));
+      return out;
+    };
+
+    int j = count;
+    for (int i = 0; CLayoutItem* item = layout->GetItemAt(i); ++i) {
+      if (!IsWritten(*item, forPrint)) continue;
+      Require(j > 0);
+      UDLScriptEntry& out = entries[--j];
+      if (auto* picture = dynamic_cast<CImageFrameItem*>(item)) {
+        auto* frame = dynamic_cast<CInsertImageFrameItem*>(item);
+        std::string file;
+        if (!frame && !picture->GetImagePath().empty()) {
+          const std::string name = takeNext(".eff");
+          if (!forPrint) picture->SetImagePath(name);
+          file = relative(name);
+        } else if (frame && forPrint && !frame->GetImagePath().empty()) {
+          file = relative(takeNext(".jpg"));
+        }
+        UDLPictureRecord& p = out.picture;
+        out.type = kEntryPicture;
+        PutField(p.file, kScriptPathBytes, file);
+        p.frameNumber = frame && !forPrint ? frame->GetFrameNumber() : 0;
+        SetEntryRect(&p.left, &p.top, &p.right, &p.bottom,
+                     ItemToScriptRect(item->GetRect(FALSE), direction, h));
+        p.rotation = direction == kLandscape ? TurnedForward(picture->GetRotation())
+                                             : picture->GetRotation();
+        p.placement = picture->GetPlacement() == 2 ? 0 : picture->GetPlacement();
+        p.pictureCode = picture->GetPictureCode();
+      } else if (auto* line = dynamic_cast<CLineItem*>(item)) {
+        UDLLineRecord& l = out.line;
+        out.type = kEntryLine;
+        const int width = line->GetWidth(FALSE);
+        SetEntryRect(&l.left, &l.top, &l.right, &l.bottom,
+                     ItemToScriptLine(item->GetRect(FALSE), width, direction, h));
+        l.width = width;
+        SplitColor(line->GetColor(), &l.red, &l.green, &l.blue);
+      } else if (auto* info = dynamic_cast<CMacroStringItem*>(item)) {
+        UDLStringsRecord& s = out.strings;
+        out.type = kEntryStrings;
+        const CInsertImageFrameItem* frame = info->GetLinkedFrame();
+        if (forPrint) {
+          // The photo the text describes is the next picture behind it: its frame's.
+          PutField(s.file, kScriptPathBytes, relative(nextName(".jpg")));
+          s.frameNumber = 0;
+          PutField(s.macroText, kScriptMacroTextBytes, info->GetPlaceholderText());
+        } else {
+          s.frameNumber = frame ? frame->GetFrameNumber() : 0;
+          PutField(s.macroText, kScriptMacroTextBytes, info->GetMacroCode());
+        }
+        SetEntryRect(&s.left, &s.top, &s.right, &s.bottom,
+                     ItemToScriptRect(item->GetRect(FALSE), direction, h));
+        s.direction = direction == kLandscape ? TurnedForward(info->GetDirection())
+                                              : info->GetDirection();
+        if (frame) {
+          PutField(s.fontName, kScriptFontNameBytes, frame->GetFontName());
+          s.fontSize = frame->GetFontSize();
+          SplitColor(frame->GetFontColor(), &s.red, &s.green, &s.blue);
+        }
+      } else if (dynamic_cast<CStringItem*>(item)) {
+        // A text goes as the picture the export rendered of it.
+        UDLPictureRecord& p = out.picture;
+        out.type = kEntryPicture;
+        PutField(p.file, kScriptPathBytes, relative(takeNext(".eff")));
+        p.frameNumber = 0;
+        SetEntryRect(&p.left, &p.top, &p.right, &p.bottom,
+                     ItemToScriptRect(item->GetRect(FALSE), direction, h));
+        p.rotation = direction == kLandscape ? 1 : 0;
+        p.placement = 0;
+        p.pictureCode = kPictureCode;
+      } else {
+        Require(false);
+      }
+    }
+    Require(j == 0);
+    script->SetEntryCount(count);
+    script->SetEntries(entries.Release());
+    return TRUE;
+  } catch (...) {
+    script->Clear();
+    return FALSE;
+  }
+}
+
+BOOL CZUFEditorDoc::FillCameraFrameScript(CUDLScript* script, const std::string& path,
+                                          const ExportedPictureList* list, BOOL forPrint) {
+  if (!script) return FALSE;
+  CLayoutManager* layout = GetLayoutManager();
+  if (!layout) return FALSE;
+  WrittenFrameNumbers numbers(layout);
+  try {
+    const std::string companion = GetCompanionFolder(path);
+    const std::string folder = GetFolderPart(path);
+    script->Clear();
+    // A camera page is its photo frame (the page's back-most item) and one composite picture
+    // of everything else that shows.
+    CInsertImageFrameItem* frame = nullptr;
+    bool composite = false;
+    for (int i = 0; CLayoutItem* item = layout->GetItemAt(i); ++i) {
+      if (!item->IsVisible()) continue;
+      auto* photoFrame = dynamic_cast<CInsertImageFrameItem*>(item);
+      if (photoFrame && forPrint && photoFrame->GetImagePath().empty()) continue;
+      if (photoFrame && !frame) {
+        frame = photoFrame;
+      } else {
+        composite = true;
+      }
+    }
+    const int count = (frame ? 1 : 0) + (composite ? 1 : 0);
+    if (!forPrint) numbers.CloseGapsOfInvisibleFrames();
+    EntryBlock entries(count);
+
+    // The paper the printing program cuts the page from.
+    int paper = 17;
+    int margin = 2;
+    if (forPrint) {
+      struct PaperOfMode {
+        int paper;
+        int margin;
+      };
+      static constexpr PaperOfMode kPaperOfMode[10] = {
+          {17, 2}, {17, 2}, {17, 2}, {17, 0}, {0, 2}, {0, 0}, {16, 2}, {16, 0}, {18, 2}, {18, 0}};
+      const int mode = GetPrintAreaMode();
+      if (mode >= 0 && mode <= 9) {
+        paper = kPaperOfMode[mode].paper;
+        margin = kPaperOfMode[mode].margin;
+      }
+    }
+    FillHeader(script, this, *layout, paper, margin);
+
+    const int direction = layout->GetOrientation();
+    const PaperDimensions dimensions =
+        CLayoutManager::LookupPaperDimensions(paper, direction, layout->m_nRollPaperLength);
+    const PaperMargins margins = CLayoutManager::LookupMargins(margin, direction);
+    const RECT page = ItemToScriptRect(
+        CLayoutManager::CalcPrintableRect(dimensions, direction, margins), direction,
+        ScriptTurnHeight(dimensions, margins));
+    const int listSize = list ? list->GetSize() : 0;
+    auto relative = [&](const std::string& name) {
+      std::string out;
+      Require(MakeRelativePath(&out, folder, name));
+      return out;
+    };
+
+    if (frame) {
+      UDLPictureRecord& p = entries[0].picture;
+      entries[0].type = kEntryPicture;
+      if (forPrint) {
+        const std::string name = PictureName(companion, listSize, ".jpg");
+        Require(listSize > 0 && list->MoveTo(0, name));
+        PutField(p.file, kScriptPathBytes, relative(name));
+        p.frameNumber = 0;
+      } else {
+        p.frameNumber = 1;
+      }
+      SetEntryRect(&p.left, &p.top, &p.right, &p.bottom, page);
+      p.rotation =
+          direction == kLandscape ? TurnedForward(frame->GetRotation()) : frame->GetRotation();
+      p.placement = frame->GetPlacement() == 2 ? 0 : frame->GetPlacement();
+      p.pictureCode = frame->GetPictureCode();
+    }
+    if (composite) {
+      UDLScriptEntry& last = entries[count - 1];
+      UDLPictureRecord& p = last.picture;
+      last.type = kEntryPicture;
+      std::string name;
+      if (forPrint) {
+        name = PictureName(companion, listSize, ".eff");
+        CWaitCursor wait;
+        int quality = 90;
+        Require(layout->SavePreviewImage(name, std::string(), 0, &quality, FALSE) >= 0);
+      } else {
+        // Written by the camera frame-set saver.
+        name = companion + "\\" + GetSetBaseName() + ".eff";
+      }
+      PutField(p.file, kScriptPathBytes, relative(name));
+      p.frameNumber = 0;
+      SetEntryRect(&p.left, &p.top, &p.right, &p.bottom, page);
+      p.rotation = direction == kLandscape ? 1 : 0;
+      p.placement = 0;
+      p.pictureCode = kPictureCode;
+    }
+    script->SetEntryCount(count);
+    script->SetEntries(entries.Release());
+    return TRUE;
+  } catch (...) {
+    script->Clear();
+    return FALSE;
+  }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A document on an A4 portrait page (margin kind 0) for the tests of its picture export,
+// single-frame conversion and thumbnail, with the program's pictures as resources.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ZUFEditorDoc.h"
+#include "dialogs/ArtworkResources.h"
+#include "layout/LayoutManager.h"
+#include "platform/Fs.h"
+#include "tests/editor/DocumentFixture.h"
+
+class PictureDocumentFixture : public DocumentFixture {
+ protected:
+  PictureDocumentFixture()
+      : artwork_(fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res")),
+        previousResources_(GetResourceProvider()) {
+    SetResourceProvider(&artwork_);
+    doc_ = std::make_unique<CZUFEditorDoc>();
+    EXPECT_TRUE(doc_->SetPaper(3, 0, 0, 500, FALSE));
+  }
+  ~PictureDocumentFixture() override {
+    doc_.reset();
+    SetResourceProvider(previousResources_);
+  }
+
+  CZUFEditorDoc* Doc() { return doc_.get(); }
+  CLayoutManager* Layout() { return doc_->GetLayoutManager(); }
+  CZUFEditorApp* App() { return &app_; }
+  void ForgetBoxes() { modal_.boxes.clear(); }
+
+ private:
+  ArtworkResourceProvider artwork_;
+  ResourceProvider* previousResources_;
+  std::unique_ptr<CZUFEditorDoc> doc_;
+};
