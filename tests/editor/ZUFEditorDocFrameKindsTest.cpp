@@ -77,7 +77,7 @@ TEST_F(DocFrameKinds, APackageSavePointsThePicturesIntoTheDecodeFolderAndAFailed
 
 TEST_F(DocFrameKinds, CameraSetsOutsideTheCameraClassAndPagesWithLinesAreRefused) {
   ASSERT_TRUE(Doc()->NewDSCFrame(0));
-  const std::string path = TestPath("ABCDEFGH.usm");
+  const std::string path = TestPath("ABCDEF_0.usm");
   ASSERT_TRUE(Doc()->OnSaveDocument(path)) << testing::PrintToString(BoxIds());
   const std::string set = Bytes(path);
   ASSERT_NE(set.find("HdClassification="), std::string::npos) << set;
