@@ -118,3 +118,44 @@ TEST_F(DocFrameKinds, CameraSetsOutsideTheCameraClassAndPagesWithLinesAreRefused
     zuftest::WriteNativeFile(pagePath, page);
   }
 }
+
+TEST_F(DocFrameKinds, DamagedFramesOfEveryKindAreRefusedWithTheBadFileMessage) {
+  AddBackground(WriteGradientJpeg("b.jpg", 320, 240), RECT{50, 50, 1650, 1250});
+  struct Kind {
+    const char* why;
+    std::string path;
+    bool camera;
+  };
+  const Kind kinds[] = {
+      {"single frame", TestPath("DAMAGED.usd"), false},
+      {"package", TestPath("damaged.fdp"), false},
+      {"camera set", TestPath("DAMAGE_0.usm"), true},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.why);
+    if (kind.camera) {
+      ASSERT_TRUE(Doc()->NewDSCFrame(0));
+    }
+    ASSERT_TRUE(Doc()->OnSaveDocument(kind.path)) << testing::PrintToString(BoxIds());
+    const std::string bytes = Bytes(kind.path);
+    ASSERT_GT(bytes.size(), 40u);
+    std::vector<std::string> damaged = {"", std::string(bytes.size(), '\xff')};
+    const std::size_t step = bytes.size() / 40 + 1;
+    for (std::size_t cut = 1; cut < bytes.size(); cut += step) {
+      damaged.push_back(bytes.substr(0, cut));
+      std::string flipped = bytes;
+      flipped[cut] = static_cast<char>(flipped[cut] ^ 0x5A);
+      damaged.push_back(flipped);
+    }
+    for (const std::string& d : damaged) {
+      SCOPED_TRACE(d.size());
+      zuftest::WriteNativeFile(fs::ToNativePath(kind.path), d);
+      ForgetBoxes();
+      if (Doc()->OnOpenDocument(kind.path)) continue;  // the damage left a readable file
+      const std::vector<int> ids = BoxIds();
+      ASSERT_FALSE(ids.empty());
+      EXPECT_TRUE(ids.back() == kBadFile || ids.back() == kKindExcluded) << ids.back();
+    }
+    zuftest::WriteNativeFile(fs::ToNativePath(kind.path), bytes);
+  }
+}
