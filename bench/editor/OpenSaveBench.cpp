@@ -1,7 +1,8 @@
-// Saving and opening a document script of 50 items (10 photo frames with 2000 x 1500 photos, 5
-// background pictures of 1600 x 1200, 20 lines and 15 texts) beside plain CImage::LoadFile
-// calls on the 15 pictures the save wrote. The open should take at most twice the plain loads;
-// each case reports milliseconds per call in the same run. (main is ThumbnailBench's.)
+// Saving and opening a document script of 10 photo frames with 2000 x 1500 photos, 5
+// background pictures of 1600 x 1200, 20 lines and 5 texts (a document holds at most 20
+// pictures and texts together, so 15 texts would not open) beside plain CImage::LoadFile calls
+// on the 15 pictures the save wrote. The open should take at most twice the plain loads; each
+// case reports milliseconds per call in the same run. (main is ThumbnailBench's.)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,6 +25,9 @@
 #include "platform/Fs.h"
 
 namespace {
+
+constexpr int kTexts = 5;
+constexpr int kItems = 10 + 5 + 20 + kTexts;
 
 std::string Folder() {
   const char* tmp = std::getenv("TMPDIR");
@@ -49,8 +53,9 @@ bool BuildPage(CLayoutManager* page) {
   page->SetupPaper(3, 0, 0, 0, FALSE);
   for (int i = 0; i < 5; ++i) {
     auto* picture = new CBackgroundImageFrameItem;
-    const RECT r{100 + (i % 2) * 1400, 100 + (i / 2) * 1300, 1500 + (i % 2) * 1400,
-                 1150 + (i / 2) * 1300};
+    // Every item inside the printable area, as the loader requires.
+    const RECT r{100 + (i % 2) * 1300, 100 + (i / 2) * 1200, 1300 + (i % 2) * 1300,
+                 1000 + (i / 2) * 1200};
     picture->SetRect(&r);
     const std::string file = WritePhoto("os_bg" + std::to_string(i) + ".jpg", 1600, 1200, i);
     if (file.empty() || picture->LoadImageFile(file) != 0) return false;
@@ -59,8 +64,8 @@ bool BuildPage(CLayoutManager* page) {
   }
   for (int i = 0; i < 10; ++i) {
     auto* frame = new CInsertImageFrameItem;
-    const RECT r{200 + (i % 2) * 1350, 200 + (i / 2) * 780, 1400 + (i % 2) * 1350,
-                 900 + (i / 2) * 780};
+    const RECT r{200 + (i % 2) * 1200, 200 + (i / 2) * 700, 1300 + (i % 2) * 1200,
+                 800 + (i / 2) * 700};
     frame->SetRect(&r);
     frame->SetFrameNumber(i + 1);
     const std::string file = WritePhoto("os_photo" + std::to_string(i) + ".jpg", 2000, 1500, i);
@@ -68,10 +73,10 @@ bool BuildPage(CLayoutManager* page) {
     frame->SetHidden(FALSE);
     page->AddItem(0, frame);
   }
-  for (int i = 0; i < 15; ++i) {
+  for (int i = 0; i < kTexts; ++i) {
     auto* text = new CStringItem;
-    const RECT r{150 + (i % 3) * 900, 250 + (i / 3) * 780, 850 + (i % 3) * 900,
-                 470 + (i / 3) * 780};
+    const RECT r{150 + (i % 3) * 800, 250 + (i / 3) * 700, 850 + (i % 3) * 800,
+                 470 + (i / 3) * 700};
     text->SetRect(&r);
     text->SetText("春の桜と夏の海");
     LOGFONT lf;
@@ -85,13 +90,13 @@ bool BuildPage(CLayoutManager* page) {
   }
   for (int i = 0; i < 20; ++i) {
     auto* line = new CLineItem;
-    const RECT r = RECT{80, 100 + i * 190, 2800, 100 + i * 190};
+    const RECT r = RECT{100, 100 + i * 170, 2600, 100 + i * 170};
     line->SetRect(&r);
     line->SetWidth(5 + i);
     line->SetHidden(FALSE);
     page->AddItem(0, line);
   }
-  return page->CountItems(-1, -1, nullptr) == 50;
+  return page->CountItems(-1, -1, nullptr) == kItems;
 }
 
 struct Setup {
@@ -152,7 +157,7 @@ void OpenDocument(benchmark::State& state) {
   Measure(state, [](Setup& s) {
     s.doc->GetLayoutManager()->Clear();
     return s.doc->LoadDocumentFile(s.path) == 0 &&
-           s.doc->GetLayoutManager()->CountItems(-1, -1, nullptr) == 50;
+           s.doc->GetLayoutManager()->CountItems(-1, -1, nullptr) == kItems;
   });
 }
 
