@@ -120,6 +120,10 @@ class CZUFEditorApp {
   // Most recent first.
   const std::vector<std::string>& GetRecentFileList() const;
 
+  // Set while the document opens a file, so that a second open (a path handed over meanwhile)
+  // is refused.
+  BOOL m_bOpening = FALSE;
+
  private:
   struct IntRow;
   struct RectRow;

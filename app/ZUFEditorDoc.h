@@ -9,6 +9,7 @@
 // printed on eight print areas (four papers, borderless and with a border); print-area mode 0
 // shows the whole page, 1 the area common to all eight, 2..9 one of them.
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -189,6 +190,66 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   virtual BOOL WriteThumbnailFile(const std::string& path, int flag);
 
   // ---- conversion, savers and loaders, open and save
+  // The header and entries of the document script for a file at path: every item from the
+  // back-most to the front-most, the listed pictures copied into its companion folder as
+  // Image<nnn> (the back-most 000) and the items' picture paths set to them. FALSE (the script
+  // cleared) on failure, a text longer than its field included.
+  virtual BOOL FillDocumentScript(class CZUFScript* script, const std::string& path,
+                                  const class ExportedPictureList* list);
+  // The layout from a document script read: 0, 4 when a picture kind cannot be loaded, 1 for
+  // any other failure (the items added so far stay). Changes made to fit show text 169, a face
+  // that had to be replaced 208, a paper the editor does not offer 240.
+  virtual int BuildLayoutFromDocument(class CZUFScript* script);
+  // 0 added or skipped, 1 outside the printable area, 2 a background did not load, 3 its kind
+  // is not supported, -1 another failure. A photo that is missing leaves its frame empty.
+  virtual int AddDocumentPicture(const struct ZUFPictureRecord& entry);
+  // TRUE when added or dropped; FALSE for a failure.
+  virtual BOOL AddDocumentLine(const struct ZUFLineRecord& entry, int number);
+  virtual BOOL AddDocumentText(const struct ZUFStringsRecord& entry, CInsertImageFrameItem* frame);
+  // TRUE when added or dropped (an empty text); an absent face takes the default GUI face.
+  virtual BOOL AddDocumentString(const struct ZUFCharRecord& entry);
+
+  // Savers and loaders by extension: 0 done; 1 a failure; loaders 2 a frame kind not edited
+  // here, 3 a picture kind that cannot be loaded; savers 2 a camera set over its size limit.
+  // A failed save leaves the frame on disk (script, pictures, thumbnail) as it was.
+  virtual int SaveDocumentFile(const std::string& path);
+  // What a companion-folder save does for its kind of script: export the pictures, fill the
+  // script for a target path (whose companion folder receives the pictures), write it.
+  struct FrameSaveSteps {
+    std::function<BOOL(class ExportedPictureList* list)> exportPictures;
+    std::function<BOOL(const std::string& path, const class ExportedPictureList* list)> fill;
+    std::function<BOOL(const std::string& path)> write;
+  };
+  // The save of the script at path with its companion folder, the new files made in a staging
+  // folder beside it and swapped in after the script: 0 or 1.
+  int SaveFrameBeside(const std::string& path, class CLayoutScript* script,
+                      const FrameSaveSteps& steps);
+  virtual int LoadDocumentFile(const std::string& path);
+  // forPrint is handed to the picture export and the conversion unchanged.
+  virtual int SaveSingleFrameFile(const std::string& path, BOOL forPrint);
+  // The package is made beside the target and replaces it only when whole; the picture paths
+  // then point into the decode folder, which holds the package's files.
+  virtual int SavePackageFile(const std::string& path);
+  virtual int SaveFrameSetFile(const std::string& path);
+  virtual int LoadSingleFrameFile(const std::string& path);
+  // A packaged frame is unpacked into the decode folder and loaded from there.
+  virtual int LoadPackageFile(const std::string& path);
+  // A camera frame set: 2 when it is not one (HdClassification outside [0, 1)).
+  virtual int LoadFrameSetFile(const std::string& path);
+  // One page of a camera set: 0, 1 invalid, 3 adjusted (the page's entries are set right), 4 a
+  // picture kind that cannot be loaded. list holds the lower-case pictures already examined.
+  virtual int CheckFrameSetPage(class CUDLScript* page, std::list<std::string>* list);
+  // The layout of the first print area's page: the camera frame and its background picture.
+  virtual int BuildFrameSetLayout(class CUDLScript* page);
+
+  // The document base's open and save: TRUE on success; a failure shows its message and
+  // removes the path from the recently used files.
+  virtual BOOL OnOpenDocument(const std::string& path);
+  virtual BOOL OnSaveDocument(const std::string& path);
+  // Saves as a document script (only ".zuk"): at path (checked) when the document already is
+  // one, else at the name chosen in the Save dialog; setPath also makes it the path name.
+  virtual BOOL DoSaveAs(const char* ext, const std::string* path, BOOL setPath);
+
 
  protected:
   // Shows localized text textId with the hand icon over the active view's window.

@@ -1,0 +1,251 @@
+// File > Open and every save: the checks, the dispatch by extension to the loaders and savers,
+// and the one message each failure shows.
+#include <string>
+#include <vector>
+
+#include "Script/DSCUSMFile.h"
+#include "Script/LocalizeScript.h"
+#include "app/FrameFolders.h"
+#include "app/MainFrameLink.h"
+#include "app/ZUFEditorApp.h"
+#include "app/ZUFEditorAppInstance.h"
+#include "app/ZUFEditorDoc.h"
+#include "foundation/Folders.h"
+#include "foundation/ModalServices.h"
+#include "foundation/Paths.h"
+#include "foundation/SystemFolders.h"
+#include "layout/LayoutManager.h"
+#include "platform/Fs.h"
+
+namespace {
+
+constexpr int kMissingText = 150;
+constexpr int kBadFileText = 25;
+constexpr int kKindExcludedText = 202;
+constexpr int kSiblingFolderText = 140;
+constexpr int kPictureKindText = 242;
+constexpr int kReadOnlyFrameText = 180;
+constexpr int kReadOnlyPrintFrameText = 198;
+constexpr int kSetTooLargeText = 245;
+constexpr int kSaveFailedText = 23;
+constexpr int kUntitledText = 173;
+constexpr int kSaveAsTitleText = 215;
+constexpr int kDocumentFilterText = 163;
+// The answer of the save-path check that ends the Save dialog without saving.
+constexpr int kSavePathGiveUp = 7;
+
+std::string CaptionOf(int textId) {
+  std::string text;
+  CLocalizeScript localize;
+  if (!localize.GetCaption(textId, &text)) text.clear();
+  return text;
+}
+
+// The open-in-progress flag lives with the application; without one, here.
+BOOL g_openingWithoutApp = FALSE;
+
+BOOL& OpeningFlag() {
+  if (CZUFEditorApp* app = GetZUFEditorApp()) return app->m_bOpening;
+  return g_openingWithoutApp;
+}
+
+int EditableFrameType() {
+  const CZUFEditorApp* app = GetZUFEditorApp();
+  return app ? app->GetEditableFrameType() : 0;
+}
+
+BOOL ShowChangeModeWindow() {
+  const CZUFEditorApp* app = GetZUFEditorApp();
+  return app ? app->GetShowChangeModeWindow() : FALSE;
+}
+
+void RemoveRecent(const std::string& path) {
+  if (CZUFEditorApp* app = GetZUFEditorApp()) app->RemoveRecentFile(path);
+}
+
+// The last four characters, compared without regard to case.
+bool EndsWith(const std::string& path, const char* ext) {
+  return path.size() >= 4 && fs::EqualsNoCase(path.substr(path.size() - 4), ext);
+}
+
+// Clears the flag however the open ends.
+class OpeningGuard {
+ public:
+  OpeningGuard() { OpeningFlag() = TRUE; }
+  ~OpeningGuard() { OpeningFlag() = FALSE; }
+  OpeningGuard(const OpeningGuard&) = delete;
+  OpeningGuard& operator=(const OpeningGuard&) = delete;
+};
+
+}  // namespace
+
+BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
+  if (OpeningFlag()) return FALSE;
+  OpeningGuard opening;
+  CWaitCursor wait;
+  MainFrameLink* frame = GetMainFrameLink();
+  const bool viewNoted = frame && frame->HasActiveView();
+  try {
+    if (IsInSiblingFrameFolder(path)) throw 4;
+    if (!FileExists(path)) throw 1;
+    ClearLayout();
+    int result = 1;
+    if (EndsWith(path, ".zuk")) {
+      result = LoadDocumentFile(path);
+    } else if (EndsWith(path, ".usd")) {
+      if (IsReferencedByFrameSet(path) || EditableFrameType() == 1) throw 3;
+      SetDSCFrame(FALSE);
+      result = LoadSingleFrameFile(path);
+    } else if (EndsWith(path, ".fdp")) {
+      result = LoadPackageFile(path);
+    } else if (EndsWith(path, ".usm")) {
+      if (EditableFrameType() == 2) throw 3;
+      result = LoadFrameSetFile(path);
+    } else {
+      throw 2;
+    }
+    if (result == 2) throw 3;
+    if (result == 3) throw 5;
+    if (result != 0) throw 2;
+  } catch (int code) {
+    RemoveRecent(path);
+    if (code != 1 && code != 4) {
+      // Never a half-loaded page: a new layout takes its place, marked as changed.
+      NewDefaultFrame();
+      SetModifiedFlag(TRUE);
+      if (frame) frame->UpdateFrameTitle(TRUE);
+    }
+    int text = kBadFileText;
+    switch (code) {
+      case 1: text = kMissingText; break;
+      case 3: text = kKindExcludedText; break;
+      case 4: text = kSiblingFolderText; break;
+      case 5: text = kPictureKindText; break;
+      default: break;
+    }
+    ShowMessage(text);
+    return FALSE;
+  }
+
+  if (GetLayoutManager()->RenumberFrames(FALSE) && viewNoted) frame->FitActiveView(FALSE);
+  SetPathName(path, TRUE);
+  if (CZUFEditorApp* app = GetZUFEditorApp()) app->AddRecentFile(path);
+  SetModifiedFlag(FALSE);
+  if (frame) {
+    frame->UpdateFrameTitle(TRUE);
+    if (ShowChangeModeWindow()) frame->ShowChangeModeBar(IsDSCFrame(), TRUE);
+  }
+  if (IsDSCFrame() && GetLayoutManager()->m_nTool == CLayoutManager::kToolFrame) {
+    if (frame) {
+      frame->SetToolBoxTool(CLayoutManager::kToolBackground);
+    } else {
+      GetLayoutManager()->m_nTool = CLayoutManager::kToolBackground;
+    }
+  }
+  return TRUE;
+}
+
+BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
+  CWaitCursor wait;
+  const std::string ext = GetFileExtension(path);
+  const std::string companion = GetCompanionFolder(path);
+  const bool printFrame = EndsWith(path, ".usd") || EndsWith(path, ".usm");
+  try {
+    if (IsReadOnlyFile(path)) throw 1;
+    if (!EndsWith(path, ".fdp") && FolderExists(companion) && FolderHasReadOnlyFile(companion)) {
+      throw 1;
+    }
+    if (EndsWith(path, ".usm")) {
+      CDSCUSMFile set;
+      std::vector<std::string> pages;
+      if (set.Init(this, path, path)) set.GetPageFileNames(&pages);
+      const std::string folder = GetFolderPart(path);
+      for (const std::string& page : pages) {
+        std::string pagePath;
+        if (JoinPathChecked(&pagePath, folder, page) && FileExists(pagePath) &&
+            IsReadOnlyFile(pagePath)) {
+          throw 1;
+        }
+      }
+    }
+    int result = 1;
+    if (EndsWith(path, ".zuk")) {
+      result = SaveDocumentFile(path);
+    } else if (EndsWith(path, ".usd")) {
+      result = SaveSingleFrameFile(path, FALSE);
+    } else if (EndsWith(path, ".fdp")) {
+      result = SavePackageFile(path);
+    } else if (EndsWith(path, ".usm")) {
+      result = SaveFrameSetFile(path);
+    } else {
+      throw 0;
+    }
+    if (result == 2) throw -1;
+    if (result != 0) throw 0;
+  } catch (int code) {
+    RemoveRecent(path);
+    int text = kSaveFailedText;
+    if (code == 1) text = printFrame ? kReadOnlyPrintFrameText : kReadOnlyFrameText;
+    if (code == -1) text = kSetTooLargeText;
+    ShowMessage(text);
+    return FALSE;
+  }
+  SetPathName(path, TRUE);
+  if (CZUFEditorApp* app = GetZUFEditorApp()) app->AddRecentFile(path);
+  SetModifiedFlag(FALSE);
+  if (MainFrameLink* frame = GetMainFrameLink()) frame->UpdateFrameTitle(TRUE);
+  return TRUE;
+}
+
+BOOL CZUFEditorDoc::DoSaveAs(const char* ext, const std::string* path, BOOL setPath) {
+  if (!ext || !fs::EqualsNoCase(ext, ".zuk")) return FALSE;
+  const std::string extension = ext;
+  const std::string current = GetPathName();
+  const bool defaultName = !EndsWith(current, ext);
+  std::string target = path && !defaultName ? *path : std::string();
+  if (!target.empty()) {
+    if (ValidateSavePath(ext, target.c_str(), TRUE) != kSavePathOk) return FALSE;
+  } else {
+    std::string documents;
+    if (!GetMyDocumentsFolder(&documents)) documents.clear();
+    std::string folder = documents;
+    if (!current.empty()) {
+      folder = GetFolderPart(current);
+      if (folder.empty() || folder.back() != '\\') folder += '\\';
+    }
+    const std::string name = defaultName ? CaptionOf(kUntitledText) : GetFileNamePart(current, FALSE);
+    std::string proposal = folder + name + extension;
+    ModalServices* modal = GetModalServices();
+    if (!modal) return FALSE;
+    MainFrameLink* frame = GetMainFrameLink();
+    for (;;) {
+      // Folders that belong to other programs are not offered.
+      if (IsInSiblingFrameFolder(proposal) || IsInCurrentUDLFolder(proposal) ||
+          (IsWin2000OrLater() && IsInLegacyUDLFolder(proposal))) {
+        proposal = documents + GetFileNamePart(proposal, TRUE);
+      }
+      FileChooserRequest request;
+      request.owner = frame ? frame->GetActiveViewWindow() : nullptr;
+      request.save = true;
+      request.title = CaptionOf(kSaveAsTitleText);
+      request.filters.push_back(FileFilter{CaptionOf(kDocumentFilterText), {"*" + extension}});
+      request.initialFolder = fs::ToNativePath(GetFolderPart(proposal));
+      request.initialName = GetFileNamePart(proposal, TRUE);
+      FileChooserAnswer answer;
+      if (!modal->ChooseFile(request, &answer)) return FALSE;
+      std::string chosen = fs::FromNativePath(answer.path);
+      const int reason = ValidateSavePath(ext, chosen.c_str(), FALSE);
+      if (reason == kSavePathOk) {
+        if (EndsWith(chosen, ext)) chosen.erase(chosen.size() - 4);
+        while (!chosen.empty() && (chosen.back() == '.' || chosen.back() == ' ')) chosen.pop_back();
+        target = chosen + extension;
+        break;
+      }
+      if (reason == kSavePathGiveUp) return FALSE;
+    }
+  }
+  CWaitCursor wait;
+  const BOOL saved = OnSaveDocument(target);
+  if (saved && setPath) SetPathName(target, TRUE);
+  return saved;
+}

@@ -1,0 +1,264 @@
+// Saving a frame by its kind. The new pictures and thumbnail are made in a folder beside the
+// companion folder and the script is replaced atomically; only then do the new files take the
+// place of the frame's old ones, so a save that fails on the way leaves the old frame whole.
+#include <cctype>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Script/DSCUSMFile.h"
+#include "Script/UDLScript.h"
+#include "Script/ZUFScript.h"
+#include "app/ExportedPictureList.h"
+#include "app/ZUFEditorDoc.h"
+#include "foundation/Check.h"
+#include "foundation/Folders.h"
+#include "foundation/Paths.h"
+#include "foundation/TempFolders.h"
+#include "layout/ImageFrameItem.h"
+#include "layout/LayoutManager.h"
+#include "package/PathBuffer.h"
+#include "platform/Fs.h"
+#include "platform/FsFind.h"
+#include "sdk/PackageZUF.h"
+
+namespace {
+
+constexpr const char* kThumbnailName = "THUMB.USF";
+
+void Require(bool condition) { BoolCheck(condition ? 1 : 0, 0, __FILE__, __LINE__); }
+
+// The files a save writes into a companion folder: "Image", three digits and ".jpg" or
+// ".eff", and the thumbnail. Nothing else there belongs to the frame.
+bool IsFrameFile(const std::string& name) {
+  if (fs::EqualsNoCase(name, kThumbnailName)) return true;
+  if (name.size() != 12 || !fs::EqualsNoCase(name.substr(0, 5), "Image")) return false;
+  for (std::size_t i = 5; i < 8; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+  }
+  const std::string ext = name.substr(8);
+  return fs::EqualsNoCase(ext, ".jpg") || fs::EqualsNoCase(ext, ".eff");
+}
+
+// The plain files directly in folder.
+std::vector<std::string> PlainFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  fs::FindFile find;
+  if (find.First(folder + "\\*.*")) {
+    do {
+      const fs::FindData& d = find.Data();
+      if (!d.isDirectory && !d.isLink) names.push_back(d.name);
+    } while (find.Next());
+  }
+  return names;
+}
+
+// A new, empty folder in folder, made for this save alone.
+std::string MakeStagingFolder(const std::string& folder) {
+  for (int n = 0; n < 1000; ++n) {
+    const std::string candidate = folder + "\\~save" + std::to_string(n) + ".tmp";
+    if (fs::CreateDirectory(candidate, 0700)) return candidate;
+  }
+  throw 0;
+}
+
+// The frame's own files in companion give way to the finished ones of fresh; the user's other
+// files stay.
+void InstallFrameFiles(const std::string& fresh, const std::string& companion) {
+  if (!FolderExists(companion)) Require(CreateFolderPath(companion));
+  for (const std::string& name : PlainFiles(companion)) {
+    if (IsFrameFile(name)) Require(DeleteFileForce(companion + "\\" + name));
+  }
+  for (const std::string& name : PlainFiles(fresh)) {
+    Require(fs::MoveFile(fresh + "\\" + name, companion + "\\" + name));
+  }
+}
+
+// The picture paths of the picture items, given back when a save fails and moved from the
+// staged companion folder to the real one when it succeeds.
+class PicturePaths {
+ public:
+  explicit PicturePaths(CLayoutManager* layout) {
+    for (int i = 0; CLayoutItem* item = layout->GetItemAt(i); ++i) {
+      if (auto* picture = dynamic_cast<CImageFrameItem*>(item)) {
+        m_paths.emplace_back(picture, picture->GetImagePath());
+      }
+    }
+  }
+  void Restore() {
+    for (auto& [picture, path] : m_paths) picture->SetImagePath(path);
+  }
+  void Rebase(const std::string& from, const std::string& to) {
+    const std::string prefix = from + "\\";
+    for (auto& entry : m_paths) {
+      const std::string now = entry.first->GetImagePath();
+      if (now.size() > prefix.size() && fs::EqualsNoCase(now.substr(0, prefix.size()), prefix)) {
+        entry.first->SetImagePath(to + now.substr(from.size()));
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<CImageFrameItem*, std::string>> m_paths;
+};
+
+// The save-image folder goes however the save ends.
+class SaveImageFolderCleanup {
+ public:
+  SaveImageFolderCleanup() = default;
+  ~SaveImageFolderCleanup() {
+    std::string folder;
+    if (GetTempSaveImageFolder(&folder, FALSE) && FolderExists(folder)) DeleteFolder(folder);
+  }
+  SaveImageFolderCleanup(const SaveImageFolderCleanup&) = delete;
+  SaveImageFolderCleanup& operator=(const SaveImageFolderCleanup&) = delete;
+};
+
+}  // namespace
+
+// The steps every companion-folder save shares. The script is filled for the same file name
+// in a staging folder beside the target, so its relative names are those of the real
+// companion folder; the pictures and thumbnail land in the staged companion folder; the script
+// replaces the target atomically, and only then do the new files replace the frame's old ones.
+int CZUFEditorDoc::SaveFrameBeside(const std::string& path, CLayoutScript* script,
+                                   const FrameSaveSteps& steps) {
+  CLayoutManager* layout = GetLayoutManager();
+  if (!layout || !script || !layout->CheckImageFilesExist()) return 1;
+  SaveImageFolderCleanup cleanup;
+  PicturePaths paths(layout);
+  std::string staging;
+  int result = 1;
+  try {
+    const std::string companion = GetCompanionFolder(path);
+    staging = MakeStagingFolder(GetFolderPart(path));
+    const std::string stagedPath = staging + "\\" + GetFileNamePart(path, TRUE);
+    const std::string stagedCompanion = GetCompanionFolder(stagedPath);
+    Require(fs::CreateDirectory(stagedCompanion, 0700));
+
+    ExportedPictureList list;
+    Require(steps.exportPictures(&list));
+    Require(steps.fill(stagedPath, &list));
+    Require(WriteThumbnailFile(stagedCompanion + "\\" + kThumbnailName, 0));
+    script->SetCapacity(static_cast<int>(GetFolderFilesSize(stagedCompanion)));
+    std::string thumbnail;
+    Require(MakeRelativePath(&thumbnail, staging, stagedCompanion + "\\" + kThumbnailName));
+    Require(script->SetThumbnail(thumbnail));
+    Require(steps.write(path));
+    InstallFrameFiles(stagedCompanion, companion);
+    paths.Rebase(stagedCompanion, companion);
+    result = 0;
+  } catch (...) {
+    result = 1;
+  }
+  if (!staging.empty() && FolderExists(staging)) DeleteFolder(staging);
+  if (result != 0) paths.Restore();
+  return result;
+}
+
+int CZUFEditorDoc::SaveDocumentFile(const std::string& path) {
+  CZUFScript script;
+  FrameSaveSteps steps;
+  steps.exportPictures = [&](ExportedPictureList* list) { return ExportDocumentPictures(list); };
+  steps.fill = [&](const std::string& staged, const ExportedPictureList* list) {
+    return FillDocumentScript(&script, staged, list);
+  };
+  steps.write = [&](const std::string& target) { return script.Write(target); };
+  return SaveFrameBeside(path, &script, steps);
+}
+
+int CZUFEditorDoc::SaveSingleFrameFile(const std::string& path, BOOL forPrint) {
+  CUDLScript script;
+  FrameSaveSteps steps;
+  steps.exportPictures = [&](ExportedPictureList* list) {
+    return ExportSingleFramePictures(list, forPrint);
+  };
+  steps.fill = [&](const std::string& staged, const ExportedPictureList* list) {
+    return IsDSCFrame() ? FillCameraFrameScript(&script, staged, list, forPrint)
+                        : FillSingleFrameScript(&script, staged, list, forPrint);
+  };
+  steps.write = [&](const std::string& target) { return script.Write(target); };
+  return SaveFrameBeside(path, &script, steps);
+}
+
+int CZUFEditorDoc::SaveFrameSetFile(const std::string& path) {
+  try {
+    const std::string title = GetFileNamePart(path, FALSE);
+    // The first six characters, never cutting one in two.
+    std::size_t end = 0;
+    for (int chars = 0; chars < 6 && end < title.size(); ++chars) {
+      ++end;
+      while (end < title.size() && (static_cast<unsigned char>(title[end]) & 0xC0) == 0x80) ++end;
+    }
+    SetSetBaseName(title.substr(0, end));
+    std::string work;
+    Require(GetTempSaveUSMFolder(&work, FALSE));
+    if (FolderExists(work)) DeleteFolder(work);
+    Require(GetTempSaveUSMFolder(&work, TRUE));
+    const std::string page = work + "usmtemp.usd";
+    Require(SaveSingleFrameFile(page, FALSE) == 0);
+    CDSCUSMFile set;
+    Require(set.Init(this, page, path));
+    const int saved = set.Save();
+    if (saved < 0) throw 2;
+    Require(saved != 0);
+    return 0;
+  } catch (int code) {
+    return code == 2 ? 2 : 1;
+  } catch (...) {
+    return 1;
+  }
+}
+
+int CZUFEditorDoc::SavePackageFile(const std::string& path) {
+  CLayoutManager* layout = GetLayoutManager();
+  if (!layout) return 1;
+  PicturePaths paths(layout);
+  std::string encode;
+  std::string packed;
+  int code = 0;
+  try {
+    Require(GetTempEncodeFolder(&encode, FALSE));
+    if (FileExists(encode)) {
+      Require(DeleteFileForce(encode));
+    } else if (FolderExists(encode)) {
+      DeleteFolder(encode);
+    }
+    Require(CreateFolderPath(encode));
+    const std::string encodePath = encode;
+    const BOOL camera = IsDSCFrame();
+    const std::string inner =
+        encode + "\\" + GetFileNamePart(path, FALSE) + (camera ? ".usm" : ".usd");
+    const int saved = camera ? SaveFrameSetFile(inner) : SaveSingleFrameFile(inner, FALSE);
+    if (saved != 0) throw saved == 2 ? 2 : 0;
+
+    // The package is made beside the target and takes its place only when whole, so an old
+    // package at the target survives any failure.
+    packed = MakeStagingFolder(GetFolderPart(path));
+    const std::string packageFile = packed + "\\" + GetFileNamePart(path, TRUE);
+    PathBuffer script;
+    PathBuffer target;
+    Require(script.Set(inner) && target.Set(packageFile));
+    PackageZUF package;
+    const int result = camera ? package.PackLayoutSet(script, target) : package.Pack(1, &script, target);
+    Require(result == 0 && FileExists(packageFile));
+    Require(fs::CopyFile(packageFile, path, false));
+
+    const std::string decode = GetDecodeFolder();
+    Require(!decode.empty());
+    if (FolderExists(decode)) DeleteFolder(decode);
+    Require(fs::MoveFile(encode, decode));
+    encode.clear();
+    paths.Rebase(encodePath, decode);
+  } catch (int thrown) {
+    code = thrown == 2 ? 2 : 1;
+  } catch (...) {
+    code = 1;
+  }
+  if (!packed.empty() && FolderExists(packed)) DeleteFolder(packed);
+  if (code != 0) {
+    paths.Restore();
+    if (!encode.empty() && FolderExists(encode)) DeleteFolder(encode);
+  }
+  return code;
+}

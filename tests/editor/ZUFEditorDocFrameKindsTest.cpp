@@ -1,0 +1,161 @@
+// The savers and loaders of the other frame kinds: packaged frames and camera frame sets.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ZUFEditorDoc.h"
+#include "foundation/Folders.h"
+#include "layout/BackgroundImageFrameItem.h"
+#include "layout/InsertImageFrameItem.h"
+#include "layout/LayoutManager.h"
+#include "platform/Fs.h"
+#include "tests/editor/PictureDocumentFixture.h"
+#include "tests/editor/PictureFixtures.h"
+
+using namespace picturefixture;
+
+namespace {
+
+constexpr int kKindExcluded = 202;
+constexpr int kBadFile = 25;
+
+class DocFrameKinds : public PictureDocumentFixture {
+ protected:
+  CBackgroundImageFrameItem* AddBackground(const std::string& picture, RECT r) {
+    auto background = std::make_unique<CBackgroundImageFrameItem>();
+    background->SetRect(&r);
+    EXPECT_EQ(background->LoadImageFile(picture), 0);
+    background->SetHidden(FALSE);
+    CBackgroundImageFrameItem* raw = background.get();
+    EXPECT_TRUE(Layout()->AddItem(0, background.release()));
+    return raw;
+  }
+  static std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  }
+};
+
+}  // namespace
+
+TEST_F(DocFrameKinds, APackageSavePointsThePicturesIntoTheDecodeFolderAndAFailedOneKeepsTheOld) {
+  CBackgroundImageFrameItem* background =
+      AddBackground(WriteGradientJpeg("b.jpg", 320, 240), RECT{50, 50, 1650, 1250});
+  const std::string path = TestPath("frame.fdp");
+  ASSERT_TRUE(Doc()->OnSaveDocument(path));
+  EXPECT_EQ(BoxIds(), std::vector<int>{});
+  const std::string decode = Doc()->GetDecodeFolder() + "\\";
+  ASSERT_FALSE(background->GetImagePath().empty());
+  EXPECT_TRUE(fs::EqualsNoCase(background->GetImagePath().substr(0, decode.size()), decode))
+      << background->GetImagePath();
+  EXPECT_TRUE(FileExists(background->GetImagePath()));
+  const std::string package = Bytes(path);
+  ASSERT_FALSE(package.empty());
+
+  // The package opens again as a single frame with its picture.
+  Layout()->Clear();
+  ASSERT_TRUE(Doc()->OnOpenDocument(path));
+  ASSERT_EQ(Layout()->CountItems(-1, -1, nullptr), 1);
+  auto* loaded = dynamic_cast<CBackgroundImageFrameItem*>(Layout()->GetItemAt(0));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->GetImageSize().cx, 320);
+
+  // A save whose inner frame fails (the working copy is gone) leaves the package as it was and
+  // the picture where it pointed.
+  const std::string before = loaded->GetImagePath();
+  ASSERT_TRUE(fs::DeleteFile(loaded->GetWorkFilePath()));
+  ForgetBoxes();
+  EXPECT_FALSE(Doc()->OnSaveDocument(path));
+  EXPECT_EQ(Bytes(path), package);
+  EXPECT_EQ(loaded->GetImagePath(), before);
+}
+
+TEST_F(DocFrameKinds, CameraSetsOutsideTheCameraClassAndPagesWithLinesAreRefused) {
+  ASSERT_TRUE(Doc()->NewDSCFrame(0));
+  const std::string path = TestPath("ABCDEF_0.usm");
+  ASSERT_TRUE(Doc()->OnSaveDocument(path)) << testing::PrintToString(BoxIds());
+  const std::string set = Bytes(path);
+  ASSERT_NE(set.find("HdClassification="), std::string::npos) << set;
+  ASSERT_TRUE(Doc()->OnOpenDocument(path));
+  EXPECT_TRUE(Doc()->IsDSCFrame());
+
+  std::vector<std::string> pages;
+  for (const auto& e : std::filesystem::directory_iterator(zuftest::TempFolder())) {
+    const std::string name = e.path().filename().string();
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".usd") pages.push_back(name);
+  }
+  ASSERT_FALSE(pages.empty());
+
+  struct Case {
+    const char* why;
+    std::string classification;
+    bool line;
+    int text;
+  };
+  const Case cases[] = {
+      {"classification 1.00", "1.00", false, kKindExcluded},
+      {"classification -0.5", "-0.5", false, kKindExcluded},
+      {"a page with a line", "0.01", true, kBadFile},
+  };
+  const std::size_t at = set.find("HdClassification=");
+  const std::size_t end = set.find("\r\n", at);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::string patched = set;
+    patched.replace(at, end - at, "HdClassification=" + c.classification);
+    zuftest::WriteNativeFile(fs::ToNativePath(path), patched);
+    const std::string pagePath = zuftest::TempFolder() + "/" + pages.front();
+    const std::string page = zuftest::ReadNativeFile(pagePath);
+    if (c.line) zuftest::WriteNativeFile(pagePath, page + "DrawLine(10,10,10,300,5,0,0,0)\r\n");
+    ForgetBoxes();
+    EXPECT_FALSE(Doc()->OnOpenDocument(path));
+    EXPECT_EQ(BoxIds(), std::vector<int>{c.text});
+    zuftest::WriteNativeFile(pagePath, page);
+  }
+}
+
+TEST_F(DocFrameKinds, DamagedFramesOfEveryKindAreRefusedWithTheBadFileMessage) {
+  AddBackground(WriteGradientJpeg("b.jpg", 320, 240), RECT{50, 50, 1650, 1250});
+  struct Kind {
+    const char* why;
+    std::string path;
+    bool camera;
+  };
+  const Kind kinds[] = {
+      {"single frame", TestPath("DAMAGED.usd"), false},
+      {"package", TestPath("damaged.fdp"), false},
+      {"camera set", TestPath("DAMAGE_0.usm"), true},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.why);
+    if (kind.camera) {
+      ASSERT_TRUE(Doc()->NewDSCFrame(0));
+    }
+    ASSERT_TRUE(Doc()->OnSaveDocument(kind.path)) << testing::PrintToString(BoxIds());
+    const std::string bytes = Bytes(kind.path);
+    ASSERT_GT(bytes.size(), 40u);
+    std::vector<std::string> damaged = {"", std::string(bytes.size(), '\xff')};
+    const std::size_t step = bytes.size() / 40 + 1;
+    for (std::size_t cut = 1; cut < bytes.size(); cut += step) {
+      damaged.push_back(bytes.substr(0, cut));
+      std::string flipped = bytes;
+      flipped[cut] = static_cast<char>(flipped[cut] ^ 0x5A);
+      damaged.push_back(flipped);
+    }
+    for (const std::string& d : damaged) {
+      SCOPED_TRACE(d.size());
+      zuftest::WriteNativeFile(fs::ToNativePath(kind.path), d);
+      ForgetBoxes();
+      if (Doc()->OnOpenDocument(kind.path)) continue;  // the damage left a readable file
+      const std::vector<int> ids = BoxIds();
+      ASSERT_FALSE(ids.empty());
+      EXPECT_TRUE(ids.back() == kBadFile || ids.back() == kKindExcluded) << ids.back();
+    }
+    zuftest::WriteNativeFile(fs::ToNativePath(kind.path), bytes);
+  }
+}
