@@ -121,8 +121,13 @@ void CSaveAsPackagedZUFDialog::OnOK() {
     return;
   }
   if (!AcceptTarget(doc)) return;
-  // The document has no saver for a path of our choosing yet: nothing was saved.
-  EndDialog(IDCANCEL);
+  BOOL saved = FALSE;
+  {
+    CWaitCursor wait;
+    saved = doc->OnSaveDocument(m_strTarget);
+  }
+  // The document reports its own failures; a save that did not happen is not reported as done.
+  EndDialog(saved ? IDOK : IDCANCEL);
 }
 
 BOOL CSaveAsPackagedZUFDialog::AcceptTarget(CZUFEditorDoc* doc) {

@@ -120,11 +120,11 @@ int CSelectSaveDialog::SaveUnderCurrentName() {
   if (!doc) return IDCANCEL;
   const std::string path = doc->GetPathName();
   const std::string ext = LastFourLower(path);
+  if (ext == ".zuk") return doc->DoSaveAs(".zuk", &path, FALSE) ? IDOK : IDCANCEL;
   if (ext != ".fdp" && ext != ".usd" && ext != ".usm") return IDCANCEL;
   if (!doc->CheckBeforeSave(ext == ".fdp" ? 0 : 1)) return IDCANCEL;
   if (doc->ValidateSavePath(ext.c_str(), path.c_str(), TRUE) != 0) return IDCANCEL;
-  // The path passed the checks, but the document has no saver for it yet: nothing was saved.
-  return IDCANCEL;
+  return doc->OnSaveDocument(path) ? IDOK : IDCANCEL;
 }
 
 void CSelectSaveDialog::OnYes() {
@@ -136,9 +136,9 @@ void CSelectSaveDialog::OnYes() {
       EndDialog(SaveUnderCurrentName());
       return;
     case kSaveAsDocument:
-      // The document cannot save itself as a document script yet: nothing is saved.
       UpdateData(TRUE);
-      EndDialog(IDCANCEL);
+      // The document asks for the name itself and takes it as its path name.
+      EndDialog(doc && doc->DoSaveAs(".zuk", nullptr, TRUE) ? IDOK : IDCANCEL);
       return;
     case kSaveAsPackaged: {
       if (!doc || !doc->CheckBeforeSave(0)) {

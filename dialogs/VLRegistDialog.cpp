@@ -160,8 +160,13 @@ void CVLRegistDialog::OnOK() {
   }
   if (!CheckTarget(target, drive)) return;
   m_strTarget = target;
-  // The document has no saver for a path of our choosing yet: nothing was saved.
-  EndDialog(IDCANCEL);
+  BOOL saved = FALSE;
+  {
+    CWaitCursor wait;
+    saved = doc->OnSaveDocument(target);
+  }
+  // The document reports its own failures; a save that did not happen is not reported as done.
+  EndDialog(saved ? IDOK : IDCANCEL);
 }
 
 BOOL CVLRegistDialog::CheckTarget(const std::string& target, const std::string& drive) {

@@ -35,7 +35,18 @@ class FakeDocument : public CZUFEditorDoc {
     return validateAnswer;
   }
 
+  BOOL OnSaveDocument(const std::string& path) override {
+    calls.push_back("save " + path);
+    return saveAnswer;
+  }
+  BOOL DoSaveAs(const char* ext, const std::string* path, BOOL setPath) override {
+    calls.push_back(std::string("save as ") + ext + " " + (path ? *path : "(ask)") +
+                    (setPath ? " 1" : " 0"));
+    return saveAnswer;
+  }
+
   BOOL checkAnswer = TRUE;
+  BOOL saveAnswer = TRUE;
   int validateAnswer = 0;
   std::vector<std::string> calls;
 };

@@ -37,8 +37,9 @@ TEST_F(SaveAsPackagedZUFDialogTest, ACameraSetProposesItsSixCharactersAndSavesWi
   Click(d, IDOK);
   EXPECT_TRUE(modal_.boxes.empty());
   EXPECT_EQ(d.GetTargetPath(), folder + "\\ABCDEF_0.fdp");
-  // The document cannot save under a path of ours yet: nothing is reported as saved.
-  EXPECT_EQ(d.result(), IDCANCEL);
+  ASSERT_FALSE(doc.calls.empty());
+  EXPECT_EQ(doc.calls.back(), "save " + folder + "\\ABCDEF_0.fdp");
+  EXPECT_EQ(d.result(), IDOK);
 }
 
 TEST_F(SaveAsPackagedZUFDialogTest, PathsOf243BytesAreRefused) {

@@ -95,27 +95,52 @@ TEST_F(SelectSaveDialogTest, RefusedChecksAndSkippedRegistrationsEndWithCancel) 
 TEST_F(SelectSaveDialogTest, TheCurrentNameIsCheckedByItsKind) {
   const struct {
     const char* path;
+    BOOL saves;
     std::vector<std::string> calls;
+    int result;
   } cases[] = {
-      {"Z:\\w\\FRAME1.fdp", {"check 0", "validate .fdp Z:\\w\\FRAME1.fdp 1"}},
-      {"Z:\\w\\FRAME1.usd", {"check 1", "validate .usd Z:\\w\\FRAME1.usd 1"}},
+      {"Z:\\w\\FRAME1.fdp", TRUE,
+       {"check 0", "validate .fdp Z:\\w\\FRAME1.fdp 1", "save Z:\\w\\FRAME1.fdp"}, IDOK},
+      {"Z:\\w\\FRAME1.usd", TRUE,
+       {"check 1", "validate .usd Z:\\w\\FRAME1.usd 1", "save Z:\\w\\FRAME1.usd"}, IDOK},
+      {"Z:\\w\\FRAME1.usd", FALSE,
+       {"check 1", "validate .usd Z:\\w\\FRAME1.usd 1", "save Z:\\w\\FRAME1.usd"}, IDCANCEL},
+      {"Z:\\w\\FRAME1.zuk", TRUE, {"save as .zuk Z:\\w\\FRAME1.zuk 0"}, IDOK},
+      {"Z:\\w\\FRAME1.zuk", FALSE, {"save as .zuk Z:\\w\\FRAME1.zuk 0"}, IDCANCEL},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
+    SCOPED_TRACE(std::string(c.path) + (c.saves ? " saved" : " failing"));
     FakeDocument doc;
     ASSERT_TRUE(doc.NewDSCFrame(0));  // one visible item
     doc.SetDSCFrame(FALSE);
     doc.SetPathName(c.path, FALSE);
     doc.SetModifiedFlag(TRUE);
+    doc.saveAnswer = c.saves;
     doc.calls.clear();
     CSelectSaveDialog d(1);
     Open(d);
     ASSERT_EQ(d.GetChoices().front(), 214);
     Click(d, IDYES);
-    // Nothing could be saved, so the document stays modified and open.
-    EXPECT_EQ(d.result(), IDCANCEL);
+    // Only a save that happened is reported as done.
+    EXPECT_EQ(d.result(), c.result);
     EXPECT_EQ(doc.calls, c.calls);
-    EXPECT_TRUE(doc.IsModified());
+  }
+}
+
+TEST_F(SelectSaveDialogTest, SavingAsADocumentAsksForTheName) {
+  for (BOOL saves : {TRUE, FALSE}) {
+    SCOPED_TRACE(saves);
+    FakeDocument doc;
+    ASSERT_TRUE(doc.NewDSCFrame(0));
+    doc.SetDSCFrame(FALSE);
+    doc.saveAnswer = saves;
+    doc.calls.clear();
+    CSelectSaveDialog d(0);
+    Open(d);
+    Select(d, 215);
+    Click(d, IDYES);
+    EXPECT_EQ(d.result(), saves ? IDOK : IDCANCEL);
+    EXPECT_EQ(doc.calls, std::vector<std::string>{"save as .zuk (ask) 1"});
   }
 }
 

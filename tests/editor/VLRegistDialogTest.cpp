@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -53,20 +54,25 @@ TEST_F(VLRegistDialogTest, TheCardTakesFramesUpToItsLimit) {
     modal_.boxes.clear();
     FakeDocument doc;
     Prepare(doc, c.camera);
+    doc.calls.clear();
     CVLRegistDialog d(c.mode);
     Open(d);
     ASSERT_EQ(d.GetDrives(), std::vector<std::string>{"D:\\"});
     Click(d, IDOK);
     const std::string expected = c.camera ? "D:\\MVUDL\\ABCDEF_0.usm" : "D:\\MVUDL\\FRAME1.usd";
+    const bool saved = std::find(doc.calls.begin(), doc.calls.end(), "save " + expected) !=
+                       doc.calls.end();
     if (c.accepted) {
       EXPECT_TRUE(modal_.boxes.empty());
       EXPECT_EQ(d.GetTargetPath(), expected);
+      EXPECT_TRUE(saved);
+      EXPECT_EQ(d.result(), IDOK);
     } else {
       EXPECT_EQ(BoxIds(), std::vector<int>{176});
       EXPECT_EQ(d.GetTargetPath(), "");
+      EXPECT_FALSE(saved);
+      EXPECT_EQ(d.result(), IDCANCEL);
     }
-    // Nothing is saved here yet, so nothing is reported as saved.
-    EXPECT_EQ(d.result(), IDCANCEL);
     EXPECT_FALSE(FileExists(expected));
   }
 }
