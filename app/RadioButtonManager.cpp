@@ -4,6 +4,7 @@
 
 #include "app/RadioButton.h"
 #include "dialogs/CDialog.h"
+#include "dialogs/DataExchange.h"
 
 CRadioButtonManager::~CRadioButtonManager() {
   for (CRadioButton* button : m_buttons)
@@ -23,7 +24,8 @@ BOOL CRadioButtonManager::Add(CRadioButton* button) {
     button->setParent(m_pParent);
     if (standIn) {
       button->setGeometry(standIn->geometry());
-      button->setToolTip(QString::fromStdString(m_pParent->GetDlgItemText(static_cast<int>(button->GetID()))));
+      button->setToolTip(QString::fromStdString(
+          CutToCp932Bytes(m_pParent->GetDlgItemText(static_cast<int>(button->GetID())), kToolTipBytes)));
       standIn->hide();
     }
     button->show();

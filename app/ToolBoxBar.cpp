@@ -20,6 +20,7 @@
 #include "app/ZUFEditorAppInstance.h"
 #include "app/ZUFEditorDoc.h"
 #include "app/ZUFEditorView.h"
+#include "dialogs/DataExchange.h"
 #include "dialogs/ImagePainting.h"
 #include "foundation/FoundationServices.h"
 #include "foundation/ModalServices.h"
@@ -193,7 +194,7 @@ void CToolBoxBar::InitControls() {
       button->setGeometry(standIn->geometry());
       standIn->hide();
     }
-    button->setToolTip(QString::fromStdString(GetDlgItemText(id)));
+    button->setToolTip(QString::fromStdString(CutToCp932Bytes(GetDlgItemText(id), kToolTipBytes)));
     button->show();
     connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id, BN_CLICKED); });
     if (commands) {

@@ -63,6 +63,19 @@ int Cp932ByteCount(const std::string& text) {
   return total;
 }
 
+std::string CutToCp932Bytes(const std::string& text, int maxBytes) {
+  int total = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const int len = cp932::Utf8CharLength(text, i);
+    const int bytes = cp932::ByteLength(std::string_view(text).substr(i, static_cast<std::size_t>(len)));
+    total += bytes < 0 ? len : bytes;
+    if (total > maxBytes) break;
+    i += static_cast<std::size_t>(len);
+  }
+  return text.substr(0, i);
+}
+
 void CDataExchange::Fail() {
   if (m_pDlgWnd) {
     if (QWidget* w = m_pDlgWnd->GetDlgItemWidget(m_idLastControl)) {

@@ -46,3 +46,8 @@ void DDX_Slider(CDataExchange* dx, int id, int& value);
 
 // Bytes of the CP932 form of a text (a character without one counts its UTF-8 bytes).
 int Cp932ByteCount(const std::string& text);
+// The longest start of a text whose CP932 form (counted as Cp932ByteCount does) takes at most
+// maxBytes, cut only between whole characters.
+std::string CutToCp932Bytes(const std::string& text, int maxBytes);
+// The bars' tool tips show at most this many CP932 bytes of their control's text.
+constexpr int kToolTipBytes = 80;
