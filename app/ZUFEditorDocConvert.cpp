@@ -13,6 +13,7 @@
 #include "Script/LocalizeScript.h"
 #include "Script/ZUFScript.h"
 #include "app/ExportedPictureList.h"
+#include "app/HeapEntryBlock.h"
 #include "app/MainFrameLink.h"
 #include "app/PaperNames.h"
 #include "app/ScriptCoordinates.h"
@@ -114,26 +115,7 @@ BOOL SetFace(LOGFONT* lf, const std::string& face) {
   return TRUE;
 }
 
-class EntryBlock {
- public:
-  explicit EntryBlock(int count) {
-    if (count > 0) {
-      m_entries = static_cast<ZUFScriptEntry*>(
-          HeapAllocZero(count * static_cast<int>(sizeof(ZUFScriptEntry)), nullptr));
-      NullCheck(m_entries, 0, __FILE__, __LINE__);
-    }
-  }
-  ~EntryBlock() {
-    if (m_entries) HeapFreeBlock(m_entries, nullptr);
-  }
-  EntryBlock(const EntryBlock&) = delete;
-  EntryBlock& operator=(const EntryBlock&) = delete;
-  ZUFScriptEntry& operator[](int index) { return m_entries[index]; }
-  ZUFScriptEntry* Release() { return std::exchange(m_entries, nullptr); }
-
- private:
-  ZUFScriptEntry* m_entries = nullptr;
-};
+using EntryBlock = HeapEntryBlock<ZUFScriptEntry>;
 
 // The screen's context for the font lookups, released on every way out.
 class ScreenDC {

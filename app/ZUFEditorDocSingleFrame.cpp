@@ -13,6 +13,7 @@
 #include "Script/LocalizeScript.h"
 #include "Script/UDLScript.h"
 #include "app/ExportedPictureList.h"
+#include "app/HeapEntryBlock.h"
 #include "app/MainFrameLink.h"
 #include "app/PaperNames.h"
 #include "app/ScriptCoordinates.h"
@@ -83,27 +84,7 @@ void PutField(char (&field)[N], int maxBytes, const std::string& text) {
   Require(SetScriptField(field, maxBytes, text));
 }
 
-// An entry block from the heap, zeroed, freed unless handed to a script.
-class EntryBlock {
- public:
-  explicit EntryBlock(int count) {
-    if (count > 0) {
-      m_entries = static_cast<UDLScriptEntry*>(
-          HeapAllocZero(count * static_cast<int>(sizeof(UDLScriptEntry)), nullptr));
-      NullCheck(m_entries, 0, __FILE__, __LINE__);
-    }
-  }
-  ~EntryBlock() {
-    if (m_entries) HeapFreeBlock(m_entries, nullptr);
-  }
-  EntryBlock(const EntryBlock&) = delete;
-  EntryBlock& operator=(const EntryBlock&) = delete;
-  UDLScriptEntry& operator[](int index) { return m_entries[index]; }
-  UDLScriptEntry* Release() { return std::exchange(m_entries, nullptr); }
-
- private:
-  UDLScriptEntry* m_entries = nullptr;
-};
+using EntryBlock = HeapEntryBlock<UDLScriptEntry>;
 
 // The frame numbers a script is written with. A frame that is not printed must not leave a gap,
 // so while any frame is invisible the visible frames are numbered 1, 2, ... in the order of

@@ -23,6 +23,7 @@
 #include "foundation/MemoryBlock.h"
 #include "layout/ImageFrameItem.h"
 #include "picture/IconImage.h"
+#include "picture/LiveMouseMove.h"
 #include "platform/Geometry.h"
 
 using rangeview::ScaleDown;
@@ -649,29 +650,7 @@ void CRangePictureView::OnTimer() {
     return;
   }
   m_tracker.SetForceRedraw(TRUE);
-  InputState input;
-  if (GetDesktopServices()) {
-    input = GetLiveInputState();
-  } else {
-    const QPoint c = QCursor::pos();
-    input.cursor = POINT{c.x(), c.y()};
-    const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
-    const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
-    input.leftButton = buttons & Qt::LeftButton;
-    input.rightButton = buttons & Qt::RightButton;
-    input.shift = keys & Qt::ShiftModifier;
-    input.control = keys & Qt::ControlModifier;
-  }
-  Qt::MouseButtons buttons;
-  if (input.leftButton) buttons |= Qt::LeftButton;
-  if (input.rightButton) buttons |= Qt::RightButton;
-  Qt::KeyboardModifiers keys;
-  if (input.shift) keys |= Qt::ShiftModifier;
-  if (input.control) keys |= Qt::ControlModifier;
-  const QPointF global(input.cursor.x, input.cursor.y);
-  const QPointF local = m_client->mapFromGlobal(global);
-  QCoreApplication::postEvent(
-      m_client, new QMouseEvent(QEvent::MouseMove, local, global, Qt::NoButton, buttons, keys));
+  PostLiveMouseMove(m_client);
 }
 
 // ---- cursors --------------------------------------------------------------------------------

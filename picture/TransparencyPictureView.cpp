@@ -28,6 +28,7 @@
 #include "layout/ImageFrameItem.h"
 #include "layout/LayoutServices.h"
 #include "picture/IconImage.h"
+#include "picture/LiveMouseMove.h"
 #include "picture/MaskComposition.h"
 #include "picture/ProgressDialog.h"
 #include "picture/RangeGeometry.h"
@@ -575,29 +576,7 @@ void CTransparencyPictureView::OnTimer(int timerId) {
     return;
   }
   if (timerId == kTimerRubberBand) m_tracker.SetForceRedraw(TRUE);
-  InputState input;
-  if (GetDesktopServices()) {
-    input = GetLiveInputState();
-  } else {
-    const QPoint c = QCursor::pos();
-    input.cursor = POINT{c.x(), c.y()};
-    const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
-    const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
-    input.leftButton = buttons & Qt::LeftButton;
-    input.rightButton = buttons & Qt::RightButton;
-    input.shift = keys & Qt::ShiftModifier;
-    input.control = keys & Qt::ControlModifier;
-  }
-  Qt::MouseButtons buttons;
-  if (input.leftButton) buttons |= Qt::LeftButton;
-  if (input.rightButton) buttons |= Qt::RightButton;
-  Qt::KeyboardModifiers keys;
-  if (input.shift) keys |= Qt::ShiftModifier;
-  if (input.control) keys |= Qt::ControlModifier;
-  const QPointF global(input.cursor.x, input.cursor.y);
-  const QPointF local = m_client->mapFromGlobal(global);
-  QCoreApplication::postEvent(
-      m_client, new QMouseEvent(QEvent::MouseMove, local, global, Qt::NoButton, buttons, keys));
+  PostLiveMouseMove(m_client);
 }
 
 // ---- rendering ------------------------------------------------------------------------------
