@@ -55,6 +55,15 @@ class MainFrameLink {
   virtual EditorCommands* GetCommands() = 0;
   // The tool box's item list lists these items (the page's own list, not owned) and is rebuilt.
   virtual void SetToolBoxItemList(std::list<std::unique_ptr<CLayoutItem>>* items) = 0;
+
+  // ---- opening a file: nothing is drawn while the layout is replaced --------------------
+  // Notes the active view and the frame holding the tool box (the frame is not noted when it
+  // or the view is invisible), updates both and switches the view's redrawing off. TRUE when
+  // a view was noted.
+  virtual BOOL HoldRedrawForOpen() = 0;
+  // Switches the noted view's redrawing back on, invalidates it without erasing and updates
+  // it; the noted frame is invalidated and updated. Nothing when nothing is noted.
+  virtual void ReleaseRedrawAfterOpen() = 0;
 };
 
 // The process-wide main window (not owned); null: none yet.

@@ -84,7 +84,7 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
   OpeningGuard opening;
   CWaitCursor wait;
   MainFrameLink* frame = GetMainFrameLink();
-  const bool viewNoted = frame && frame->HasActiveView();
+  const bool viewNoted = frame && frame->HoldRedrawForOpen();
   try {
     if (IsInSiblingFrameFolder(path)) throw 4;
     if (!FileExists(path)) throw 1;
@@ -115,6 +115,7 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
       SetModifiedFlag(TRUE);
       if (frame) frame->UpdateFrameTitle(TRUE);
     }
+    if (frame) frame->ReleaseRedrawAfterOpen();
     int text = kBadFileText;
     switch (code) {
       case 1: text = kMissingText; break;
@@ -133,6 +134,7 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
   SetModifiedFlag(FALSE);
   if (frame) {
     frame->UpdateFrameTitle(TRUE);
+    frame->ReleaseRedrawAfterOpen();
     if (ShowChangeModeWindow()) frame->ShowChangeModeBar(IsDSCFrame(), TRUE);
   }
   if (IsDSCFrame() && GetLayoutManager()->m_nTool == CLayoutManager::kToolFrame) {

@@ -36,6 +36,11 @@ class FakeMainFrameLink : public MainFrameLink {
     itemLists.push_back(items);
     calls.push_back("SetToolBoxItemList");
   }
+  BOOL HoldRedrawForOpen() override {
+    calls.push_back("HoldRedrawForOpen");
+    return hasView;
+  }
+  void ReleaseRedrawAfterOpen() override { calls.push_back("ReleaseRedrawAfterOpen"); }
 
   // The calls whose line begins with prefix.
   std::vector<std::string> CallsOf(const std::string& prefix) const {
