@@ -250,6 +250,10 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   // one, else at the name chosen in the Save dialog; setPath also makes it the path name.
   virtual BOOL DoSaveAs(const char* ext, const std::string* path, BOOL setPath);
 
+  // ---- the File menu: save, save changes, new, open, print
+
+  // ---- the main window and the document template
+
 
  protected:
   // Shows localized text textId with the hand icon over the active view's window.
