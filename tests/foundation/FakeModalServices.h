@@ -28,6 +28,11 @@ class FakeModalServices : public ModalServices {
   }
   bool ChooseFile(const FileChooserRequest& request, FileChooserAnswer* answer) override {
     fileRequests.push_back(request);
+    if (!fileAnswers.empty()) {
+      *answer = fileAnswers.front();
+      fileAnswers.erase(fileAnswers.begin());
+      return true;
+    }
     if (!fileAnswer) return false;
     *answer = *fileAnswer;
     return true;
@@ -60,6 +65,8 @@ class FakeModalServices : public ModalServices {
   // Answers.
   int boxAnswer = IDOK;
   const FileChooserAnswer* fileAnswer = nullptr;
+  // Taken one per chooser before fileAnswer is looked at.
+  std::vector<FileChooserAnswer> fileAnswers;
   const COLORREF* colourAnswer = nullptr;
   std::string folderAnswer;  // "" cancels
   std::vector<DriveRoot> drives;
