@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutManager.h"
+#include "layout/StringItem.h"
+#include "Script/UDLScript.h"
 #include "platform/Fs.h"
 #include "tests/editor/PictureDocumentFixture.h"
 #include "tests/editor/PictureFixtures.h"
@@ -158,4 +161,54 @@ TEST_F(DocFrameKinds, DamagedFramesOfEveryKindAreRefusedWithTheBadFileMessage) {
     }
     zuftest::WriteNativeFile(fs::ToNativePath(kind.path), bytes);
   }
+}
+
+TEST_F(DocFrameKinds, CameraPagesAreCheckedWithTheirSharedPictureExaminedOnce) {
+  ASSERT_TRUE(Doc()->NewDSCFrame(0));
+  AddBackground(WriteGradientJpeg("bk.jpg", 640, 480), RECT{0, 0, 703, 1023});
+  const std::string path = TestPath("ABCDEF_0.usm");
+  ASSERT_TRUE(Doc()->OnSaveDocument(path)) << testing::PrintToString(BoxIds());
+  const std::string pageNative = zuftest::TempFolder() + "/ABCDEF20.usd";
+  const std::string pageBytes = zuftest::ReadNativeFile(pageNative);
+  ASSERT_NE(pageBytes.find("ABCDEF.eff"), std::string::npos) << pageBytes;
+
+  CUDLScript page;
+  ASSERT_TRUE(page.Read(fs::FromNativePath(pageNative)));
+  std::list<std::string> seen;
+  const int first = Doc()->CheckFrameSetPage(&page, &seen);
+  EXPECT_TRUE(first == 0 || first == 3) << first;
+  ASSERT_EQ(seen.size(), 1u);
+  const std::string picture = seen.front();
+  EXPECT_NE(picture.find("abcdef.eff"), std::string::npos) << picture;
+
+  // The picture every page shares is read once: damaged now, a page checked with the list of
+  // pictures already examined passes as before; checked alone it fails.
+  const std::string eff = zuftest::TempFolder() + "/ABCDEF_0/ABCDEF.eff";
+  const std::string effBytes = zuftest::ReadNativeFile(eff);
+  zuftest::WriteNativeFile(eff, "not a picture");
+  ASSERT_TRUE(page.Read(fs::FromNativePath(pageNative)));
+  EXPECT_EQ(Doc()->CheckFrameSetPage(&page, &seen), first);
+  EXPECT_EQ(seen.size(), 1u);
+  ASSERT_TRUE(page.Read(fs::FromNativePath(pageNative)));
+  EXPECT_EQ(Doc()->CheckFrameSetPage(&page, nullptr), 1);
+  zuftest::WriteNativeFile(eff, effBytes);
+
+  // A photo-information text on a camera page is not kept: the page counts as adjusted and
+  // the set opens with the notice that it was changed to fit.
+  for (const char* name : {"ABCDEF10.usd", "ABCDEF20.usd", "ABCDEF21.usd"}) {
+    const std::string native = zuftest::TempFolder() + "/" + name;
+    zuftest::WriteNativeFile(native, zuftest::ReadNativeFile(native) +
+                                         "DrawStrings(\"\",1,\"%f\",10,10,600,60,0,\"Sans\",0,1,2,3)\r\n");
+  }
+  const std::string withText = zuftest::ReadNativeFile(pageNative);
+  ASSERT_TRUE(page.Read(fs::FromNativePath(pageNative)));
+  EXPECT_EQ(Doc()->CheckFrameSetPage(&page, nullptr), 3);
+  ForgetBoxes();
+  ASSERT_TRUE(Doc()->OnOpenDocument(path));
+  EXPECT_EQ(BoxIds(), std::vector<int>{169});
+  for (int i = 0; i < Layout()->CountItems(-1, -1, nullptr); ++i) {
+    EXPECT_EQ(dynamic_cast<CStringItem*>(Layout()->GetItemAt(i)), nullptr) << i;
+  }
+  // Checking reads the page; it never writes it.
+  EXPECT_EQ(zuftest::ReadNativeFile(pageNative), withText);
 }
