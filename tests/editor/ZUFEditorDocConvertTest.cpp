@@ -237,3 +237,45 @@ TEST_F(DocConvert, TextsAreWrittenWithTheirStyleAndALongTextFailsTheWrite) {
     EXPECT_EQ(out.transparent, 1);
   }
 }
+
+TEST_F(DocConvert, ALandscapeTextIsWrittenTurnedAQuarterAndReadsBackAsItWas) {
+  ASSERT_TRUE(Doc()->SetPaper(3, 1, 0, 500, FALSE));
+  const RECT placed{300, 200, 1500, 700};
+  for (int direction = 0; direction < 4; ++direction) {
+    SCOPED_TRACE(direction);
+    Layout()->Clear();
+    auto item = std::make_unique<CStringItem>();
+    item->SetRect(&placed);
+    item->SetText("landscape");
+    LOGFONT lf;
+    lf.lfHeight = -40;
+    lf.lfCharSet = 128;
+    std::strcpy(lf.lfFaceName, "IPAGothic");
+    ASSERT_TRUE(item->SetLogFont(&lf));
+    item->SetDirection(direction);
+    ASSERT_TRUE(Layout()->AddItem(0, item.release()));
+
+    CZUFScript script;
+    ExportedPictureList none;
+    ASSERT_TRUE(Doc()->FillDocumentScript(&script, TestPath("t.zuk"), &none));
+    ASSERT_EQ(script.GetEntryCount(), 1);
+    const ZUFCharRecord written = script.GetEntry(0)->chars;
+    EXPECT_EQ(written.direction, (direction + 1) % 4);
+    // The script holds the portrait page: width and height trade places.
+    EXPECT_EQ(written.right - written.left, placed.bottom - placed.top);
+    EXPECT_EQ(written.bottom - written.top, placed.right - placed.left);
+
+    Layout()->Clear();
+    ForgetBoxes();
+    ASSERT_EQ(Doc()->BuildLayoutFromDocument(&script), 0);
+    EXPECT_TRUE(BoxIds().empty()) << testing::PrintToString(BoxIds());
+    CStringItem* back = FrontText();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetDirection(), direction);
+    const RECT r = back->GetRect(FALSE);
+    EXPECT_EQ(r.left, placed.left);
+    EXPECT_EQ(r.top, placed.top);
+    EXPECT_EQ(r.right, placed.right);
+    EXPECT_EQ(r.bottom, placed.bottom);
+  }
+}
