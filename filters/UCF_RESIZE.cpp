@@ -171,6 +171,77 @@ void Bilinear(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& d
   }
 }
 
+#ifdef ZUF_RESIZE_X86
+// The cubic passes for 8-bit pixels of four bytes, every sample (the unused one too) computed in
+// 32-bit lanes: the vertical sums stay below 1536 * 255 and the horizontal ones below
+// 1536 * 1536 * 255 + 2^19 < 2^31, so the 32-bit arithmetic is exact and gives the scalar
+// loop's values. The unused byte of the destination is kept (keep).
+ZUF_AVX2 inline __m256i Widen8(const std::uint8_t* p) {
+  return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+
+ZUF_AVX2 inline __m256i Both(__m128i a, __m128i b) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+}
+
+inline __m128i Load4(const int* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+ZUF_AVX2 void CubicVertical32Avx2(int* b, int width, const std::uint8_t* const* rows,
+                                  const std::int16_t* w) {
+  const __m256i w0 = _mm256_set1_epi32(w[0]), w1 = _mm256_set1_epi32(w[1]);
+  const __m256i w2 = _mm256_set1_epi32(w[2]), w3 = _mm256_set1_epi32(w[3]);
+  int x = 0;
+  for (; x + 2 <= width; x += 2) {
+    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(x) * 4;
+    __m256i v = _mm256_mullo_epi32(Widen8(rows[0] + at), w0);
+    v = _mm256_add_epi32(v, _mm256_mullo_epi32(Widen8(rows[1] + at), w1));
+    v = _mm256_add_epi32(v, _mm256_mullo_epi32(Widen8(rows[2] + at), w2));
+    v = _mm256_add_epi32(v, _mm256_mullo_epi32(Widen8(rows[3] + at), w3));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + at), v);
+  }
+  for (; x < width; ++x)
+    for (int s = 0; s < 4; ++s) {
+      const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(x) * 4 + s;
+      b[at] = w[0] * rows[0][at] + w[1] * rows[1][at] + w[2] * rows[2][at] + w[3] * rows[3][at];
+    }
+}
+
+ZUF_AVX2 void CubicHorizontal32Avx2(std::uint8_t* d, int width, const int* buffer,
+                                    const int* columns, const std::uint8_t* phases,
+                                    const UCCubicRow* table, std::uint32_t keep) {
+  const __m128i k = _mm_set1_epi32(static_cast<int>(keep));
+  const __m256i round = _mm256_set1_epi32(0x80000);
+  int i = 0;
+  for (; i + 2 <= width; i += 2) {
+    const std::int16_t* ha = table[phases[i]];
+    const std::int16_t* hb = table[phases[i + 1]];
+    const int* ca = buffer + static_cast<std::ptrdiff_t>(columns[i]) * 4;
+    const int* cb = buffer + static_cast<std::ptrdiff_t>(columns[i + 1]) * 4;
+    __m256i v = round;
+    for (int t = 0; t < 4; ++t)
+      v = _mm256_add_epi32(v, _mm256_mullo_epi32(Both(Load4(ca + 4 * t), Load4(cb + 4 * t)),
+                                                 Both(_mm_set1_epi32(ha[t]), _mm_set1_epi32(hb[t]))));
+    v = _mm256_srai_epi32(v, 20);
+    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    const __m128i bytes = _mm_packus_epi16(words, words);  // the clamp to 0..255
+    std::uint8_t* o = d + 4 * static_cast<std::ptrdiff_t>(i);
+    const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(o));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o),
+                     _mm_or_si128(_mm_and_si128(old, k), _mm_andnot_si128(k, bytes)));
+  }
+  for (; i < width; ++i) {
+    const std::int16_t* h = table[phases[i]];
+    const int* c = buffer + static_cast<std::ptrdiff_t>(columns[i]) * 4;
+    std::uint8_t* o = d + 4 * static_cast<std::ptrdiff_t>(i);
+    for (int s = 0; s < 4; ++s) {
+      if ((keep >> (8 * s)) & 0xFF) continue;
+      const int v = (h[0] * c[s] + h[1] * c[4 + s] + h[2] * c[8 + s] + h[3] * c[12 + s] + 0x80000) >> 20;
+      o[s] = static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+    }
+  }
+}
+#endif
+
 template <class T>
 void Cubic(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst,
            const int* columns, const std::uint8_t* phases, int* buffer) {
@@ -180,6 +251,12 @@ void Cubic(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst,
   const int count = samples.count;
   const std::int64_t maxValue = static_cast<T>(~T(0));
   const std::int64_t Hs = src.lines, Hd = dst.lines;
+  bool avx2 = false;
+#ifdef ZUF_RESIZE_X86
+  const std::uint32_t keep = UCUnusedBits32(src.format);
+  avx2 = sizeof(T) == 1 && keep != 0 && spp == 4 && src.bytesPerPixel == 4 &&
+         dst.bytesPerPixel == 4 && UCCpuLevelInUse() == UCCpuLevel::AVX2;
+#endif
   for (int j = 0; j < dst.lines && out.Row(); ++j) {
     int y = 0, q = 0;
     if (Hd > 1) {
@@ -195,7 +272,14 @@ void Cubic(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst,
     // Vertical pass into the row buffer, one padding pixel on the left and two on the right.
     const int step = src.bytesPerPixel / static_cast<int>(sizeof(T));
     int* b = buffer + spp;
-    for (int x = 0; x < src.width; ++x, b += spp) {
+#ifdef ZUF_RESIZE_X86
+    if (avx2) {
+      const std::uint8_t* bytes[4];
+      for (int o = 0; o < 4; ++o) bytes[o] = reinterpret_cast<const std::uint8_t*>(rows[o]);
+      CubicVertical32Avx2(b, src.width, bytes, w);
+    }
+#endif
+    for (int x = 0; x < (avx2 ? 0 : src.width); ++x, b += spp) {
       const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(x) * step;
       for (int n = 0; n < count; ++n) {
         const int s = samples.index[n];
@@ -209,6 +293,13 @@ void Cubic(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst,
     std::memcpy(buffer + static_cast<std::ptrdiff_t>(src.width + 2) * spp, last, sizeof(int) * spp);
     // Horizontal pass.
     std::uint8_t* d = out.Row();
+#ifdef ZUF_RESIZE_X86
+    if (avx2) {
+      CubicHorizontal32Avx2(d, dst.width, buffer, columns, phases, table, keep);
+      out.Advance();
+      continue;
+    }
+#endif
     for (int i = 0; i < dst.width; ++i, d += dst.bytesPerPixel) {
       const std::int16_t* h = table[phases[i]];
       const int* c = buffer + static_cast<std::ptrdiff_t>(columns[i]) * spp;  // column x - 1
