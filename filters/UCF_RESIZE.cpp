@@ -126,6 +126,73 @@ ZUF_AVX2 void BilinearRow32Avx2(std::uint8_t* d, int width, const std::uint8_t* 
     }
   }
 }
+
+// The same values in two passes, for pictures made taller, whose destination rows share source
+// rows: the horizontal sums wx0 * left + wx1 * right of one source row (every sample of every
+// destination column, exact in 32 bits) are made once and kept while rows use them, and each
+// destination row only weighs two kept rows.
+ZUF_AVX2 void BilinearSums32Avx2(int* sums, int width, const std::uint8_t* row,
+                                 const BilinearColumn* columns) {
+  int paired = 0;
+  while (paired < width && columns[paired].right == columns[paired].left + 4) ++paired;
+  const __m256i pairUp = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
+                                          0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+  int x = 0;
+  for (; x + 2 <= paired; x += 2) {
+    const BilinearColumn& a = columns[x];
+    const BilinearColumn& b = columns[x + 1];
+    const __m128i pixels =
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + a.left)),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + b.left)));
+    const __m256i w = _mm256_set_m128i(_mm_set1_epi32(static_cast<int>(b.weights)),
+                                       _mm_set1_epi32(static_cast<int>(a.weights)));
+    const __m256i t = _mm256_shuffle_epi8(_mm256_cvtepu8_epi16(pixels), pairUp);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + 4 * x), _mm256_madd_epi16(t, w));
+  }
+  for (; x < width; ++x) {
+    const BilinearColumn& c = columns[x];
+    for (int s = 0; s < 4; ++s)
+      sums[4 * x + s] = static_cast<int>((1024 - c.fx) * row[c.left + s] + c.fx * row[c.right + s]);
+  }
+}
+
+// Pixels x and x + 1 weighed: (wy0 * top) >> 20 + (wy1 * below) >> 20 in each sample.
+ZUF_AVX2 inline __m256i Weigh2(const int* top, const int* below, int x, __m256i wy0, __m256i wy1) {
+  const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + 4 * x));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(below + 4 * x));
+  return _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(t, wy0), 20),
+                          _mm256_srli_epi32(_mm256_mullo_epi32(b, wy1), 20));
+}
+
+ZUF_AVX2 void BilinearWeigh32Avx2(std::uint8_t* d, int width, const int* top, const int* below,
+                                  std::uint32_t fy, std::uint32_t keep) {
+  const __m256i wy0 = _mm256_set1_epi32(static_cast<int>(1024 - fy));
+  const __m256i wy1 = _mm256_set1_epi32(static_cast<int>(fy));
+  const __m256i k = _mm256_set1_epi32(static_cast<int>(keep));
+  // The packs work within 128-bit halves and leave the pixels as x, x+2, x+4, x+6, x+1, x+3,
+  // x+5, x+7; the permutation puts them back in order.
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const __m256i words = _mm256_packs_epi32(Weigh2(top, below, x, wy0, wy1),
+                                             Weigh2(top, below, x + 2, wy0, wy1));
+    const __m256i words2 = _mm256_packs_epi32(Weigh2(top, below, x + 4, wy0, wy1),
+                                              Weigh2(top, below, x + 6, wy0, wy1));
+    const __m256i bytes =
+        _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words2), order);
+    std::uint8_t* o = d + 4 * x;
+    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
+                        _mm256_or_si256(_mm256_and_si256(old, k), _mm256_andnot_si256(k, bytes)));
+  }
+  for (; x < width; ++x)
+    for (int s = 0; s < 4; ++s) {
+      if ((keep >> (8 * s)) & 0xFF) continue;
+      const std::uint32_t t = static_cast<std::uint32_t>(top[4 * x + s]);
+      const std::uint32_t b = static_cast<std::uint32_t>(below[4 * x + s]);
+      d[4 * x + s] = static_cast<std::uint8_t>((((1024 - fy) * t) >> 20) + ((fy * b) >> 20));
+    }
+}
 #endif
 
 template <class T>
@@ -146,6 +213,34 @@ void Bilinear(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& d
   const std::uint32_t keep = UCUnusedBits32(src.format);
   const bool avx2 = sizeof(T) == 1 && keep != 0 && dst.bytesPerPixel == 4 &&
                     UCCpuLevelInUse() == UCCpuLevel::AVX2;
+#endif
+#ifdef ZUF_RESIZE_X86
+  if (avx2 && dst.lines > src.lines) {
+    // Two kept rows of sums, each with the source row it holds.
+    std::vector<int> kept(static_cast<std::size_t>(dst.width) * 8);
+    int* slot[2] = {kept.data(), kept.data() + static_cast<std::size_t>(dst.width) * 4};
+    int holds[2] = {-1, -1};
+    auto sumsOf = [&](int y, int other) {
+      for (int i = 0; i < 2; ++i)
+        if (holds[i] == y) return slot[i];
+      const int i = holds[0] == other ? 1 : 0;
+      BilinearSums32Avx2(slot[i], dst.width,
+                         src.pixels + static_cast<std::ptrdiff_t>(src.stride) * y, columns.data());
+      holds[i] = y;
+      return slot[i];
+    };
+    for (int j = 0; j < dst.lines && out.Row(); ++j) {
+      const std::int64_t Y = j * sy;
+      const int y0 = static_cast<int>(Y >> 10);
+      const int y1 = y0 + 1 < src.lines ? y0 + 1 : y0;
+      const int* top = sumsOf(y0, y1);
+      const int* below = sumsOf(y1, y0);
+      BilinearWeigh32Avx2(out.Row(), dst.width, top, below, static_cast<std::uint32_t>(Y & 1023),
+                          keep);
+      out.Advance();
+    }
+    return;
+  }
 #endif
   auto row = BilinearRow<T, 1>;
   if (samples.count == 3) row = BilinearRow<T, 3>;
