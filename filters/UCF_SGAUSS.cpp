@@ -396,6 +396,24 @@ __attribute__((target("avx2"))) void AddRingPairsAvx2(std::uint32_t* diff, std::
 }
 #endif
 
+// The horizontal step's sums of twice-summed cells, likewise.
+template <class T>
+void AddCellPairs(T* sums, const std::int32_t* plus, const std::int32_t* minus, int pairs,
+                  int span, const T* h, int cells) {
+  AddPairs<T, T>(sums, static_cast<T*>(nullptr), plus, minus, pairs, span,
+                 [h, cells](int j) { return h + static_cast<std::ptrdiff_t>(j) * cells; });
+}
+
+#ifdef ZUF_SGAUSS_AVX2
+template <class T>
+__attribute__((target("avx2"))) void AddCellPairsAvx2(T* sums, const std::int32_t* plus,
+                                                      const std::int32_t* minus, int pairs,
+                                                      int span, const T* h, int cells) {
+  AddPairs<T, T>(sums, static_cast<T*>(nullptr), plus, minus, pairs, span,
+                 [h, cells](int j) { return h + static_cast<std::ptrdiff_t>(j) * cells; });
+}
+#endif
+
 }  // namespace
 
 void UCF_SGAUSS::VerticalStep() {
@@ -435,8 +453,13 @@ void UCF_SGAUSS::HorizontalStep(T* sums) {
     default: TwiceSummed<T, 5>(o, a, W, cells); break;
   }
   std::fill(sums, sums + outSpan, T(0));
-  AddPairs<T, T>(sums, static_cast<T*>(nullptr), m_pPlus, m_pMinus, m_nPairs, outSpan,
-                 [h, cells](int j) { return h + static_cast<std::ptrdiff_t>(j) * cells; });
+#ifdef ZUF_SGAUSS_AVX2
+  if (UCCpuLevelInUse() == UCCpuLevel::AVX2) {
+    AddCellPairsAvx2<T>(sums, m_pPlus, m_pMinus, m_nPairs, outSpan, h, cells);
+    return;
+  }
+#endif
+  AddCellPairs<T>(sums, m_pPlus, m_pMinus, m_nPairs, outSpan, h, cells);
 }
 
 template <class T>
