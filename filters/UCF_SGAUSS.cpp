@@ -414,11 +414,56 @@ __attribute__((target("avx2"))) void AddCellPairsAvx2(T* sums, const std::int32_
 }
 #endif
 
+// The column sums of a short kernel straight from its rows: acc[k] = the sum of
+// tap[i] * rows[i][k], the exact value the running differences keep.
+template <int R>
+inline __attribute__((always_inline)) void DirectColumnSumsBody(std::uint32_t* __restrict acc,
+                                                                std::uint8_t* const* rows,
+                                                                int span) {
+  constexpr int n = 2 * R - 1;
+  const std::uint8_t* __restrict r[n];
+  for (int i = 0; i < n; ++i) r[i] = rows[i];
+  for (int k = 0; k < span; ++k) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v += static_cast<std::uint32_t>(TapAt(R, i)) * r[i][k];
+    acc[k] = v;
+  }
+}
+
+template <int R>
+void DirectColumnSums(std::uint32_t* acc, std::uint8_t* const* rows, int span) {
+  DirectColumnSumsBody<R>(acc, rows, span);
+}
+
+#ifdef ZUF_SGAUSS_AVX2
+template <int R>
+__attribute__((target("avx2"))) void DirectColumnSumsAvx2(std::uint32_t* acc,
+                                                          std::uint8_t* const* rows, int span) {
+  DirectColumnSumsBody<R>(acc, rows, span);
+}
+#endif
+
+template <int R>
+void ColumnSumsInUse(std::uint32_t* acc, std::uint8_t* const* rows, int span) {
+#ifdef ZUF_SGAUSS_AVX2
+  if (UCCpuLevelInUse() == UCCpuLevel::AVX2) return DirectColumnSumsAvx2<R>(acc, rows, span);
+#endif
+  DirectColumnSums<R>(acc, rows, span);
+}
+
 }  // namespace
 
 void UCF_SGAUSS::VerticalStep() {
-  // A(y) - A(y - 1) = (A(y - c) - A(y - c - 1)) + sum of E(q) * row(y - d - 1 + q).
   const int span = m_nPadded * m_nCells;
+  // Kernels of up to seven taps (radius 4, step 1): the column sums of the newest rows, ring
+  // rows c + 1 .. n + c, summed directly. The running differences are not needed for them.
+  switch (m_nRadius) {
+    case 2: ColumnSumsInUse<2>(m_pAcc, m_pRing + m_nStep + 1, span); return;
+    case 3: ColumnSumsInUse<3>(m_pAcc, m_pRing + m_nStep + 1, span); return;
+    case 4: ColumnSumsInUse<4>(m_pAcc, m_pRing + m_nStep + 1, span); return;
+    default: break;
+  }
+  // A(y) - A(y - 1) = (A(y - c) - A(y - c - 1)) + sum of E(q) * row(y - d - 1 + q).
   std::uint32_t* diff = m_pDiff + static_cast<std::ptrdiff_t>(m_nLine % m_nStep) * 3 * m_nPadded;
 #ifdef ZUF_SGAUSS_AVX2
   if (UCCpuLevelInUse() == UCCpuLevel::AVX2) {
