@@ -66,6 +66,10 @@ class CEFFFile : public CImageFile {
   // plane, or null for an opaque picture.
   virtual int SaveRawQuality(const std::string& path, const BYTE* pixels, const BYTE* maskPlane,
                              int width, int height, int sampling, int quality);
+  // As SaveRawQuality, the mask read from byte 2 of 32-bit bottom-up rows of the same size (as a
+  // mask canvas holds it), so no separate plane is made; null for an opaque picture.
+  int SaveRawMaskPixels(const std::string& path, const BYTE* pixels, const BYTE* maskPixels,
+                        int width, int height, int sampling, int quality);
   virtual int SaveQuality(const std::string& path, CImage* image, int sampling, int quality);
 
   // 1 when the file starts with a valid header segment, else 0 with the record cleared.
@@ -80,6 +84,9 @@ class CEFFFile : public CImageFile {
   // row. The size limit, when given, is applied with outSize and outScale written.
   void DecodeFile(const std::string& path, jpegstream::DecodedPicture& picture, const int* maxSize,
                   int* outSize, double* outScale);
+  // SaveRawQuality with the mask sample of pixel i at mask[i * maskStep] (mask null: opaque).
+  int SaveRawBands(const std::string& path, const BYTE* pixels, const BYTE* mask, int maskStep,
+                   int width, int height, int sampling, int quality);
   // Writes rows (packed R, G, B from the top) and plane (from the top); throws result codes.
   void WriteFile(const std::string& path, const BYTE* rows, const BYTE* plane, int width,
                  int height, int sampling, int quality);

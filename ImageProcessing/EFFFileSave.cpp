@@ -57,6 +57,18 @@ int CEFFFile::SaveQuality(const std::string& path, CImage* image, int sampling, 
 
 int CEFFFile::SaveRawQuality(const std::string& path, const BYTE* pixels, const BYTE* maskPlane,
                              int width, int height, int sampling, int quality) {
+  return SaveRawBands(path, pixels, maskPlane, 1, width, height, sampling, quality);
+}
+
+int CEFFFile::SaveRawMaskPixels(const std::string& path, const BYTE* pixels,
+                                const BYTE* maskPixels, int width, int height, int sampling,
+                                int quality) {
+  return SaveRawBands(path, pixels, maskPixels ? maskPixels + 2 : nullptr, 4, width, height,
+                      sampling, quality);
+}
+
+int CEFFFile::SaveRawBands(const std::string& path, const BYTE* pixels, const BYTE* maskSamples,
+                           int maskStep, int width, int height, int sampling, int quality) {
   const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
     Require(pixels != nullptr, 0);
     // A size the encoder refuses, checked before the band buffers are sized from it.
@@ -86,7 +98,13 @@ int CEFFFile::SaveRawQuality(const std::string& path, const BYTE* pixels, const 
               d[2] = s[0];
             }
             BYTE* m = mask.get() + std::int64_t{r} * width;
-            if (maskPlane) std::copy(maskPlane + source * width, maskPlane + (source + 1) * width, m);
+            // Without a mask the zero-filled band stays: an opaque picture.
+            if (maskSamples && maskStep == 1) {
+              std::copy(maskSamples + source * width, maskSamples + (source + 1) * width, m);
+            } else if (maskSamples) {
+              const BYTE* from = maskSamples + source * width * maskStep;
+              for (int x = 0; x < width; ++x) m[x] = from[std::int64_t{x} * maskStep];
+            }
           }
           *rgbRows = rgb.get();
           *maskRows = mask.get();

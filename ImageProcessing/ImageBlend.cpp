@@ -63,6 +63,14 @@ void CompositePlain(const BYTE* src, const BYTE* srcMask, BYTE* dst, BYTE* dstMa
 
 namespace {
 
+// Four and five streams at once outrun the hardware prefetcher on these machines; reading this
+// far ahead keeps them flowing (a prefetch past the end of a buffer does not fault).
+constexpr int kAhead = 2048;
+
+inline void Prefetch(const BYTE* p) {
+  _mm_prefetch(reinterpret_cast<const char*>(p) + kAhead, _MM_HINT_T0);
+}
+
 // Transparency of four pixels, repeated in every 16-bit lane of their channels: lo for pixels 0
 // and 1, hi for 2 and 3.
 inline void SpreadMask(__m128i m, __m128i* lo, __m128i* hi) {
@@ -97,6 +105,11 @@ void BlendVector(const BYTE* src, const BYTE* mask, BYTE* dst, int count) {
   const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
   int i = 0;
   for (; i + 4 <= count; i += 4) {
+    if (i % 16 == 0) {  // one line of each stream per 16 pixels
+      Prefetch(mask + 4 * i);
+      Prefetch(src + 4 * i);
+      Prefetch(dst + 4 * i);
+    }
     __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + 4 * i));
     const __m128i t = _mm_and_si128(m, red);
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(t, red)) == 0xFFFF) continue;  // clear: d stays
@@ -120,6 +133,12 @@ void CompositeVector(const BYTE* src, const BYTE* srcMask, BYTE* dst, BYTE* dstM
   const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
   int i = 0;
   for (; i + 4 <= count; i += 4) {
+    if (i % 16 == 0) {
+      Prefetch(srcMask + 4 * i);
+      Prefetch(dstMask + 4 * i);
+      Prefetch(src + 4 * i);
+      Prefetch(dst + 4 * i);
+    }
     __m128i sm = _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcMask + 4 * i));
     __m128i dm = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dstMask + 4 * i));
     __m128i h = _mm_and_si128(sm, red), g = _mm_and_si128(dm, red);
@@ -159,10 +178,6 @@ void CompositeVector(const BYTE* src, const BYTE* srcMask, BYTE* dst, BYTE* dstM
 #define ZUF_AVX2 __attribute__((target("avx2")))
 
 namespace {
-
-// Four and five streams at once outrun the hardware prefetcher on these machines; reading this
-// far ahead keeps them flowing (a prefetch past the end of a buffer does not fault).
-constexpr int kAhead = 2048;
 
 ZUF_AVX2 inline __m256i Load8(const BYTE* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -208,9 +223,9 @@ ZUF_AVX2 void BlendAvx2(const BYTE* src, const BYTE* mask, BYTE* dst, int count)
   const __m256i red = _mm256_set1_epi32(0x00FF0000);
   int i = 0;
   for (; i + 8 <= count; i += 8) {
-    _mm_prefetch(reinterpret_cast<const char*>(mask + 4 * i) + kAhead, _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(src + 4 * i) + kAhead, _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(dst + 4 * i) + kAhead, _MM_HINT_T0);
+    Prefetch(mask + 4 * i);
+    Prefetch(src + 4 * i);
+    Prefetch(dst + 4 * i);
     const __m256i m = Load8(mask + 4 * i);
     const __m256i t = _mm256_and_si256(m, red);
     if (All(_mm256_cmpeq_epi32(t, red))) continue;
@@ -232,10 +247,10 @@ ZUF_AVX2 void CompositeAvx2(const BYTE* src, const BYTE* srcMask, BYTE* dst, BYT
   const __m256i zero = _mm256_setzero_si256();
   int i = 0;
   for (; i + 8 <= count; i += 8) {
-    _mm_prefetch(reinterpret_cast<const char*>(srcMask + 4 * i) + kAhead, _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(dstMask + 4 * i) + kAhead, _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(src + 4 * i) + kAhead, _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(dst + 4 * i) + kAhead, _MM_HINT_T0);
+    Prefetch(srcMask + 4 * i);
+    Prefetch(dstMask + 4 * i);
+    Prefetch(src + 4 * i);
+    Prefetch(dst + 4 * i);
     const __m256i sm = Load8(srcMask + 4 * i), dm = Load8(dstMask + 4 * i);
     const __m256i h = _mm256_and_si256(sm, red), g = _mm256_and_si256(dm, red);
     const __m256i hOpaque = _mm256_cmpeq_epi32(h, zero), gClear = _mm256_cmpeq_epi32(g, red);

@@ -55,6 +55,19 @@ bool ClipTransfer(int sw, int sh, int dw, int dh, int* x, int* y, int* cx, int* 
   return *cx > 0 && *cy > 0;
 }
 
+// Calls row(r) for r in 0 .. count - 1. The rows are bottom-up in memory, so they go from the
+// last to the first, in memory order, which the processor's prefetching follows far better;
+// when a buffer written is also read (rows that later rows may read) they keep the top-down
+// order.
+template <typename Row>
+void ForEachRow(int count, bool shared, Row&& row) {
+  if (shared) {
+    for (int r = 0; r < count; ++r) row(r);
+  } else {
+    for (int r = count - 1; r >= 0; --r) row(r);
+  }
+}
+
 }  // namespace
 
 int CImage::SetMaskFromColorKey(const CImage* source, COLORREF key) {
@@ -78,8 +91,9 @@ int CImage::AlphaBlendTo(CImage* destination, int x, int y, int cx, int cy, int 
   if (!ClipTransfer(src.width, src.height, dst.width, dst.height, &x, &y, &cx, &cy, &xSrc, &ySrc))
     return 1;
   const imageblend::BlendKernels& kernels = imageblend::BlendKernelsInUse();
-  for (int r = 0; r < cy; ++r)
+  ForEachRow(cy, dst.bits == src.bits || dst.bits == mask.bits, [&](int r) {
     kernels.blend(src.At(xSrc, ySrc + r), mask.At(xSrc, ySrc + r), dst.At(x, y + r), cx);
+  });
   return 1;
 }
 
@@ -92,9 +106,12 @@ int CImage::CompositeTo(CImage* destination, int x, int y, int cx, int cy, int x
   if (!ClipTransfer(src.width, src.height, dst.width, dst.height, &x, &y, &cx, &cy, &xSrc, &ySrc))
     return 1;
   const imageblend::BlendKernels& kernels = imageblend::BlendKernelsInUse();
-  for (int r = 0; r < cy; ++r)
+  const bool shared = dst.bits == src.bits || dst.bits == mask.bits ||
+                      dstMask.bits == src.bits || dstMask.bits == mask.bits;
+  ForEachRow(cy, shared, [&](int r) {
     kernels.composite(src.At(xSrc, ySrc + r), mask.At(xSrc, ySrc + r), dst.At(x, y + r),
                       dstMask.At(x, y + r), cx);
+  });
   return 1;
 }
 

@@ -660,8 +660,10 @@ void OutputMcu(const Context& c, const std::int16_t* samples, std::uint8_t* rowS
 // Eight pixels of one row of a common-layout MCU: y and the fourth component as 8 samples,
 // cb and cr as 8 samples each (already spread over the pixels they cover).
 #if defined(__SSE2__)
+// The pixels come back as four bytes each (R, G, B, fourth component): pixels 0-3 in lo,
+// 4-7 in hi.
 inline void ConvertEight(const Context& c, __m128i y, __m128i cb, __m128i cr, __m128i k,
-                         std::uint8_t* px) {
+                         __m128i* lo, __m128i* hi) {
   const __m128i bias = _mm_set1_epi16(128);
   __m128i r, g, b;
   if (c.useDirect) {
@@ -687,8 +689,27 @@ inline void ConvertEight(const Context& c, __m128i y, __m128i cb, __m128i cr, __
   const __m128i b8 = _mm_packus_epi16(b, b);
   const __m128i k8 = _mm_packus_epi16(_mm_add_epi16(k, bias), _mm_setzero_si128());
   const __m128i rg = _mm_unpacklo_epi8(r8, g8), bk = _mm_unpacklo_epi8(b8, k8);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(px), _mm_unpacklo_epi16(rg, bk));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(px + 16), _mm_unpackhi_epi16(rg, bk));
+  *lo = _mm_unpacklo_epi16(rg, bk);
+  *hi = _mm_unpackhi_epi16(rg, bk);
+}
+
+// Eight 3-byte pixels from the 4-byte ones, stored straight from the registers: each 64-bit
+// lane packs its two pixels into six bytes and the lanes go out as overlapping 8-byte stores
+// (each later one overwrites the two spare bytes of the one before), the last as 4 + 2 bytes so
+// that nothing past the 24 is written. No byte passes through memory that is read back at once.
+inline void StoreEightAsThree(std::uint8_t* d, __m128i lo, __m128i hi) {
+  const __m128i first = _mm_set1_epi64x(0x0000000000FFFFFFll);
+  const __m128i second = _mm_set1_epi64x(0x0000FFFFFF000000ll);
+  lo = _mm_or_si128(_mm_and_si128(lo, first), _mm_and_si128(_mm_srli_epi64(lo, 8), second));
+  hi = _mm_or_si128(_mm_and_si128(hi, first), _mm_and_si128(_mm_srli_epi64(hi, 8), second));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(d), lo);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 6), _mm_unpackhi_epi64(lo, lo));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 12), hi);
+  const __m128i last = _mm_unpackhi_epi64(hi, hi);
+  const std::int32_t four = _mm_cvtsi128_si32(last);
+  const std::uint16_t two = static_cast<std::uint16_t>(_mm_extract_epi16(last, 2));
+  std::memcpy(d + 18, &four, 4);
+  std::memcpy(d + 22, &two, 2);
 }
 #endif
 
@@ -707,7 +728,6 @@ void OutputCommonMcu(const Context& c, const std::int16_t* samples, std::uint8_t
   const std::int16_t* crBase = samples + c.blockBase[2] * 64;
   const std::int16_t* kBase = n == 4 ? samples + c.blockBase[3] * 64 : nullptr;
   alignas(16) std::uint8_t four[32];
-  std::uint8_t three[28];
   for (int y = 0; y < rows; ++y) {
     std::uint8_t* dst =
         rowStart + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x0) * n;
@@ -727,21 +747,25 @@ void OutputCommonMcu(const Context& c, const std::int16_t* samples, std::uint8_t
         cb = gx ? _mm_unpackhi_epi16(cbRow, cbRow) : _mm_unpacklo_epi16(cbRow, cbRow);
         cr = gx ? _mm_unpackhi_epi16(crRow, crRow) : _mm_unpacklo_epi16(crRow, crRow);
       }
-      ConvertEight(c, yv, cb, cr, kv, four);
+      __m128i lo, hi;
+      ConvertEight(c, yv, cb, cr, kv, &lo, &hi);
       std::uint8_t* d = dst + gx * 8 * n;
+      if (count == 8) {
+        if (n == 4) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d), lo);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), hi);
+        } else {
+          StoreEightAsThree(d, lo, hi);
+        }
+        continue;
+      }
+      // The last pixels of a row: through a small buffer.
+      _mm_store_si128(reinterpret_cast<__m128i*>(four), lo);
+      _mm_store_si128(reinterpret_cast<__m128i*>(four + 16), hi);
       if (n == 4) {
-        if (count == 8) {
-          std::memcpy(d, four, 32);
-        } else {
-          std::memcpy(d, four, static_cast<std::size_t>(count) * 4);
-        }
+        std::memcpy(d, four, static_cast<std::size_t>(count) * 4);
       } else {
-        for (int i = 0; i < 8; ++i) std::memcpy(three + 3 * i, four + 4 * i, 4);
-        if (count == 8) {
-          std::memcpy(d, three, 24);
-        } else {
-          std::memcpy(d, three, static_cast<std::size_t>(count) * 3);
-        }
+        for (int i = 0; i < count; ++i) std::memcpy(d + 3 * i, four + 4 * i, 3);
       }
     }
   }

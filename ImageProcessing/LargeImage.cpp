@@ -9,6 +9,7 @@
 #include "foundation/Check.h"
 #include "foundation/MemoryBlock.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/FormattedText.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/Region.h"
 #include "platform/Geometry.h"
@@ -308,15 +309,43 @@ int CLargeImage::DrawTextStrips(const char* text, int count, const RECT* r, UINT
 int CLargeImage::DrawTextTiled(const char* text, int count, const RECT* r, UINT format,
                                int tileWidth) {
   if (!IsValid() || !text || !r) return 0;
-  int result = 0;
   const int left = std::max<int>(r->left, 0), top = std::max<int>(r->top, 0);
   const int right = std::min<int>(r->right, m_nWidth), bottom = std::min<int>(r->bottom, m_nHeight);
+  if (left >= right || top >= bottom) return 0;
+  // The tiles stay those of the unclipped drawing, so clipping only removes pixels; the text
+  // is laid out once for all of them, keeping only what the tiles (and the clip) show.
+  RECT shown{left, top,
+             static_cast<LONG>(std::min<long long>(m_nWidth, left + static_cast<long long>(tileWidth) *
+                                                                    ((right - left + tileWidth - 1) / tileWidth))),
+             std::min(m_nHeight, top + kTileSide * ((bottom - top + kTileSide - 1) / kTileSide))};
+  if (m_bClip) {
+    shown.left = std::max(shown.left, m_rcClip.left);
+    shown.top = std::max(shown.top, m_rcClip.top);
+    shown.right = std::min(shown.right, m_rcClip.right);
+    shown.bottom = std::min(shown.bottom, m_rcClip.bottom);
+  }
+  HDC layoutDC = nullptr;
+  try {
+    layoutDC = CreateBandContext();
+  } catch (int) {
+    return 0;
+  }
+  if (m_hFont) ::SelectObject(layoutDC, m_hFont);
+  if (m_nBkMode != -1) ::SetBkMode(layoutDC, m_nBkMode);
+  const FormattedText laid(layoutDC, text, count, *r, format, shown);
+  DeleteDC(layoutDC);
+
+  int result = 0;
   for (int row = top; row < bottom; row += kTileSide) {
     for (int column = left; column < right; column += tileWidth) {
-      // The tiles stay those of the unclipped drawing, so clipping only removes pixels.
       if (m_bClip && (column + tileWidth <= m_rcClip.left || column >= m_rcClip.right ||
                       row + kTileSide <= m_rcClip.top || row >= m_rcClip.bottom))
         continue;
+      // A tile the text leaves as it is needs no drawing pass.
+      if (!laid.Touches(RECT{column, row, column + tileWidth, row + kTileSide})) {
+        result = laid.Height();
+        continue;
+      }
       if (!OpenTile(column, row, tileWidth, kTileSide, m_nWidth, m_nHeight, m_pBits.get()) ||
           !m_hBandDC)
         continue;
@@ -327,16 +356,10 @@ int CLargeImage::DrawTextTiled(const char* text, int count, const RECT* r, UINT 
         ::SelectClipRgn(m_hBandDC, clip);
         DeleteObject(clip);
       }
-      HGDIOBJ oldFont = m_hFont ? ::SelectObject(m_hBandDC, m_hFont) : nullptr;
-      const int oldMode = m_nBkMode != -1 ? ::SetBkMode(m_hBandDC, m_nBkMode) : 0;
-      const COLORREF oldText = m_bTextColorSet ? ::SetTextColor(m_hBandDC, m_crText) : 0;
-      const COLORREF oldBk = m_bBkColorSet ? ::SetBkColor(m_hBandDC, m_crBk) : 0;
-      RECT moved{r->left - column, r->top - row, r->right - column, r->bottom - row};
-      result = ::DrawText(m_hBandDC, text, count, &moved, format);
-      if (oldFont) ::SelectObject(m_hBandDC, oldFont);
-      if (m_nBkMode != -1) ::SetBkMode(m_hBandDC, oldMode);
-      if (m_bTextColorSet) ::SetTextColor(m_hBandDC, oldText);
-      if (m_bBkColorSet) ::SetBkColor(m_hBandDC, oldBk);
+      if (m_bTextColorSet) ::SetTextColor(m_hBandDC, m_crText);
+      if (m_bBkColorSet) ::SetBkColor(m_hBandDC, m_crBk);
+      laid.Draw(m_hBandDC, column, row);
+      result = laid.Height();
       CloseTile(column, row, tileWidth, kTileSide, m_nWidth, m_nHeight, m_pBits.get());
     }
   }

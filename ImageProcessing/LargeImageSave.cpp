@@ -32,9 +32,12 @@ int CLargeImage::SaveEFF(const std::string& path, const int* maxSize, int* sizeO
   if (!IsValid()) return result;
   // Every buffer is owned here, so a thrown code or a failed resize frees them all.
   PageBuffer scaled;
-  PageBuffer plane;
+  PageBuffer scaledMask;
   int width = m_nWidth, height = m_nHeight;
   try {
+    if (m_pMask &&
+        (!m_pMask->IsValid() || m_pMask->m_nWidth != m_nWidth || m_pMask->m_nHeight != m_nHeight))
+      Fail(IMG_READ_ERROR);
     if (maxSize && (m_nWidth > maxSize[0] || m_nHeight > maxSize[1])) {
       RECT fit;
       CalcFitRect(&fit, m_nWidth, m_nHeight, maxSize[0], maxSize[1], TRUE, nullptr);
@@ -47,22 +50,18 @@ int CLargeImage::SaveEFF(const std::string& path, const int* maxSize, int* sizeO
       resize.ExecuteBuffers(kResizeAreaAverage, m_pBits.get(), m_nWidth, m_nHeight, scaled.get(), width,
                             height);
       if (m_pMask) {
-        if (!m_pMask->IsValid()) Fail(IMG_READ_ERROR);
         CanContinue(__FILE__, __LINE__);
-        PageBuffer scaledMask = AllocPixels(width, height, 4);
+        scaledMask = AllocPixels(width, height, 4);
         resize.ExecuteBuffers(kResizeAreaAverage, m_pMask->m_pBits.get(), m_pMask->m_nWidth,
                               m_pMask->m_nHeight, scaledMask.get(), width, height);
-        plane = AllocPixels(width, height, 1);
-        const std::int64_t count = std::int64_t{width} * height;
-        for (std::int64_t i = 0; i < count; ++i) plane.get()[i] = scaledMask.get()[4 * i + 2];
       }
-    } else if (m_pMask) {
-      plane.reset(GetMaskPlane());
-      if (!plane) Fail(IMG_READ_ERROR);
     }
+    // The mask goes to the writer as the mask canvas holds it (byte 2 of each pixel), so no
+    // page-sized plane is made on the way.
+    const BYTE* maskPixels = scaledMask ? scaledMask.get() : (m_pMask ? m_pMask->m_pBits.get() : nullptr);
     CEFFFile file;
-    result = file.SaveRawQuality(path, scaled ? scaled.get() : m_pBits.get(), plane.get(), width,
-                                 height, sampling, quality);
+    result = file.SaveRawMaskPixels(path, scaled ? scaled.get() : m_pBits.get(), maskPixels, width,
+                                    height, sampling, quality);
     if (sizeOut) {
       sizeOut[0] = width;
       sizeOut[1] = height;

@@ -108,11 +108,44 @@ ZUF_AVX2 void ScatterAvx2(std::uint8_t* o, const std::uint8_t* cells, int count,
   ScatterBody(o + static_cast<std::ptrdiff_t>(k) * l.bytesPerPixel, cells + 3 * k, count - k, l);
 }
 
+// Eight sums a step: the 64-bit products of the even and the odd lanes, shifted (and for
+// colour halved with rounding) as the scalar loop does, then cut to their low byte as the
+// scalar cast does, so the saturating packs only narrow.
+template <bool Colour>
+ZUF_AVX2 inline void RoundAvx2(std::uint8_t* o, const std::uint32_t* s, std::uint32_t m, int sh,
+                               int n) {
+  const __m256i magic = _mm256_set1_epi64x(m);
+  const __m128i count = _mm_cvtsi32_si128(sh);
+  const __m256i one = _mm256_set1_epi64x(1);
+  const __m256i low = _mm256_set1_epi64x(0xFF);
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k));
+    if (Colour) v = _mm256_slli_epi32(v, 1);  // 2 t, which fits 32 bits
+    __m256i even = _mm256_srl_epi64(_mm256_mul_epu32(v, magic), count);
+    __m256i odd = _mm256_srl_epi64(_mm256_mul_epu32(_mm256_srli_epi64(v, 32), magic), count);
+    if (Colour) {
+      even = _mm256_srli_epi64(_mm256_add_epi64(even, one), 1);
+      odd = _mm256_srli_epi64(_mm256_add_epi64(odd, one), 1);
+    }
+    // The byte a cast to 8 bits keeps (the blur's quotients never need more).
+    even = _mm256_and_si256(even, low);
+    odd = _mm256_and_si256(odd, low);
+    const __m256i r = _mm256_or_si256(even, _mm256_slli_epi64(odd, 32));
+    const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o + k), _mm_packus_epi16(words, words));
+  }
+  if (Colour)
+    RoundColourBody(o + k, s + k, m, sh, n - k);
+  else
+    RoundGrayBody(o + k, s + k, m, sh, n - k);
+}
+
 ZUF_AVX2 void RoundColourAvx2(std::uint8_t* o, const std::uint32_t* s, std::uint32_t m, int sh, int n) {
-  RoundColourBody(o, s, m, sh, n);
+  RoundAvx2<true>(o, s, m, sh, n);
 }
 ZUF_AVX2 void RoundGrayAvx2(std::uint8_t* o, const std::uint32_t* s, std::uint32_t m, int sh, int n) {
-  RoundGrayBody(o, s, m, sh, n);
+  RoundAvx2<false>(o, s, m, sh, n);
 }
 
 const UCBlurRows kAvx2 = {GatherAvx2, ScatterAvx2, RoundColourAvx2, RoundGrayAvx2};

@@ -126,6 +126,73 @@ ZUF_AVX2 void BilinearRow32Avx2(std::uint8_t* d, int width, const std::uint8_t* 
     }
   }
 }
+
+// The same values in two passes, for pictures made taller, whose destination rows share source
+// rows: the horizontal sums wx0 * left + wx1 * right of one source row (every sample of every
+// destination column, exact in 32 bits) are made once and kept while rows use them, and each
+// destination row only weighs two kept rows.
+ZUF_AVX2 void BilinearSums32Avx2(int* sums, int width, const std::uint8_t* row,
+                                 const BilinearColumn* columns) {
+  int paired = 0;
+  while (paired < width && columns[paired].right == columns[paired].left + 4) ++paired;
+  const __m256i pairUp = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
+                                          0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+  int x = 0;
+  for (; x + 2 <= paired; x += 2) {
+    const BilinearColumn& a = columns[x];
+    const BilinearColumn& b = columns[x + 1];
+    const __m128i pixels =
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + a.left)),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + b.left)));
+    const __m256i w = _mm256_set_m128i(_mm_set1_epi32(static_cast<int>(b.weights)),
+                                       _mm_set1_epi32(static_cast<int>(a.weights)));
+    const __m256i t = _mm256_shuffle_epi8(_mm256_cvtepu8_epi16(pixels), pairUp);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + 4 * x), _mm256_madd_epi16(t, w));
+  }
+  for (; x < width; ++x) {
+    const BilinearColumn& c = columns[x];
+    for (int s = 0; s < 4; ++s)
+      sums[4 * x + s] = static_cast<int>((1024 - c.fx) * row[c.left + s] + c.fx * row[c.right + s]);
+  }
+}
+
+// Pixels x and x + 1 weighed: (wy0 * top) >> 20 + (wy1 * below) >> 20 in each sample.
+ZUF_AVX2 inline __m256i Weigh2(const int* top, const int* below, int x, __m256i wy0, __m256i wy1) {
+  const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + 4 * x));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(below + 4 * x));
+  return _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(t, wy0), 20),
+                          _mm256_srli_epi32(_mm256_mullo_epi32(b, wy1), 20));
+}
+
+ZUF_AVX2 void BilinearWeigh32Avx2(std::uint8_t* d, int width, const int* top, const int* below,
+                                  std::uint32_t fy, std::uint32_t keep) {
+  const __m256i wy0 = _mm256_set1_epi32(static_cast<int>(1024 - fy));
+  const __m256i wy1 = _mm256_set1_epi32(static_cast<int>(fy));
+  const __m256i k = _mm256_set1_epi32(static_cast<int>(keep));
+  // The packs work within 128-bit halves and leave the pixels as x, x+2, x+4, x+6, x+1, x+3,
+  // x+5, x+7; the permutation puts them back in order.
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const __m256i words = _mm256_packs_epi32(Weigh2(top, below, x, wy0, wy1),
+                                             Weigh2(top, below, x + 2, wy0, wy1));
+    const __m256i words2 = _mm256_packs_epi32(Weigh2(top, below, x + 4, wy0, wy1),
+                                              Weigh2(top, below, x + 6, wy0, wy1));
+    const __m256i bytes =
+        _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words2), order);
+    std::uint8_t* o = d + 4 * x;
+    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
+                        _mm256_or_si256(_mm256_and_si256(old, k), _mm256_andnot_si256(k, bytes)));
+  }
+  for (; x < width; ++x)
+    for (int s = 0; s < 4; ++s) {
+      if ((keep >> (8 * s)) & 0xFF) continue;
+      const std::uint32_t t = static_cast<std::uint32_t>(top[4 * x + s]);
+      const std::uint32_t b = static_cast<std::uint32_t>(below[4 * x + s]);
+      d[4 * x + s] = static_cast<std::uint8_t>((((1024 - fy) * t) >> 20) + ((fy * b) >> 20));
+    }
+}
 #endif
 
 template <class T>
@@ -146,6 +213,34 @@ void Bilinear(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& d
   const std::uint32_t keep = UCUnusedBits32(src.format);
   const bool avx2 = sizeof(T) == 1 && keep != 0 && dst.bytesPerPixel == 4 &&
                     UCCpuLevelInUse() == UCCpuLevel::AVX2;
+#endif
+#ifdef ZUF_RESIZE_X86
+  if (avx2 && dst.lines > src.lines) {
+    // Two kept rows of sums, each with the source row it holds.
+    std::vector<int> kept(static_cast<std::size_t>(dst.width) * 8);
+    int* slot[2] = {kept.data(), kept.data() + static_cast<std::size_t>(dst.width) * 4};
+    int holds[2] = {-1, -1};
+    auto sumsOf = [&](int y, int other) {
+      for (int i = 0; i < 2; ++i)
+        if (holds[i] == y) return slot[i];
+      const int i = holds[0] == other ? 1 : 0;
+      BilinearSums32Avx2(slot[i], dst.width,
+                         src.pixels + static_cast<std::ptrdiff_t>(src.stride) * y, columns.data());
+      holds[i] = y;
+      return slot[i];
+    };
+    for (int j = 0; j < dst.lines && out.Row(); ++j) {
+      const std::int64_t Y = j * sy;
+      const int y0 = static_cast<int>(Y >> 10);
+      const int y1 = y0 + 1 < src.lines ? y0 + 1 : y0;
+      const int* top = sumsOf(y0, y1);
+      const int* below = sumsOf(y1, y0);
+      BilinearWeigh32Avx2(out.Row(), dst.width, top, below, static_cast<std::uint32_t>(Y & 1023),
+                          keep);
+      out.Advance();
+    }
+    return;
+  }
 #endif
   auto row = BilinearRow<T, 1>;
   if (samples.count == 3) row = BilinearRow<T, 3>;
@@ -171,6 +266,77 @@ void Bilinear(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& d
   }
 }
 
+#ifdef ZUF_RESIZE_X86
+// The cubic passes for 8-bit pixels of four bytes, every sample (the unused one too) computed in
+// 32-bit lanes: the vertical sums stay below 1536 * 255 and the horizontal ones below
+// 1536 * 1536 * 255 + 2^19 < 2^31, so the 32-bit arithmetic is exact and gives the scalar
+// loop's values. The unused byte of the destination is kept (keep).
+ZUF_AVX2 inline __m256i Widen8(const std::uint8_t* p) {
+  return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+
+ZUF_AVX2 inline __m256i Both(__m128i a, __m128i b) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+}
+
+inline __m128i Load4(const int* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+ZUF_AVX2 void CubicVertical32Avx2(int* b, int width, const std::uint8_t* const* rows,
+                                  const std::int16_t* w) {
+  const __m256i w0 = _mm256_set1_epi32(w[0]), w1 = _mm256_set1_epi32(w[1]);
+  const __m256i w2 = _mm256_set1_epi32(w[2]), w3 = _mm256_set1_epi32(w[3]);
+  int x = 0;
+  for (; x + 2 <= width; x += 2) {
+    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(x) * 4;
+    __m256i v = _mm256_mullo_epi32(Widen8(rows[0] + at), w0);
+    v = _mm256_add_epi32(v, _mm256_mullo_epi32(Widen8(rows[1] + at), w1));
+    v = _mm256_add_epi32(v, _mm256_mullo_epi32(Widen8(rows[2] + at), w2));
+    v = _mm256_add_epi32(v, _mm256_mullo_epi32(Widen8(rows[3] + at), w3));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + at), v);
+  }
+  for (; x < width; ++x)
+    for (int s = 0; s < 4; ++s) {
+      const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(x) * 4 + s;
+      b[at] = w[0] * rows[0][at] + w[1] * rows[1][at] + w[2] * rows[2][at] + w[3] * rows[3][at];
+    }
+}
+
+ZUF_AVX2 void CubicHorizontal32Avx2(std::uint8_t* d, int width, const int* buffer,
+                                    const int* columns, const std::uint8_t* phases,
+                                    const UCCubicRow* table, std::uint32_t keep) {
+  const __m128i k = _mm_set1_epi32(static_cast<int>(keep));
+  const __m256i round = _mm256_set1_epi32(0x80000);
+  int i = 0;
+  for (; i + 2 <= width; i += 2) {
+    const std::int16_t* ha = table[phases[i]];
+    const std::int16_t* hb = table[phases[i + 1]];
+    const int* ca = buffer + static_cast<std::ptrdiff_t>(columns[i]) * 4;
+    const int* cb = buffer + static_cast<std::ptrdiff_t>(columns[i + 1]) * 4;
+    __m256i v = round;
+    for (int t = 0; t < 4; ++t)
+      v = _mm256_add_epi32(v, _mm256_mullo_epi32(Both(Load4(ca + 4 * t), Load4(cb + 4 * t)),
+                                                 Both(_mm_set1_epi32(ha[t]), _mm_set1_epi32(hb[t]))));
+    v = _mm256_srai_epi32(v, 20);
+    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    const __m128i bytes = _mm_packus_epi16(words, words);  // the clamp to 0..255
+    std::uint8_t* o = d + 4 * static_cast<std::ptrdiff_t>(i);
+    const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(o));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o),
+                     _mm_or_si128(_mm_and_si128(old, k), _mm_andnot_si128(k, bytes)));
+  }
+  for (; i < width; ++i) {
+    const std::int16_t* h = table[phases[i]];
+    const int* c = buffer + static_cast<std::ptrdiff_t>(columns[i]) * 4;
+    std::uint8_t* o = d + 4 * static_cast<std::ptrdiff_t>(i);
+    for (int s = 0; s < 4; ++s) {
+      if ((keep >> (8 * s)) & 0xFF) continue;
+      const int v = (h[0] * c[s] + h[1] * c[4 + s] + h[2] * c[8 + s] + h[3] * c[12 + s] + 0x80000) >> 20;
+      o[s] = static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+    }
+  }
+}
+#endif
+
 template <class T>
 void Cubic(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst,
            const int* columns, const std::uint8_t* phases, int* buffer) {
@@ -180,6 +346,12 @@ void Cubic(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst,
   const int count = samples.count;
   const std::int64_t maxValue = static_cast<T>(~T(0));
   const std::int64_t Hs = src.lines, Hd = dst.lines;
+  bool avx2 = false;
+#ifdef ZUF_RESIZE_X86
+  const std::uint32_t keep = UCUnusedBits32(src.format);
+  avx2 = sizeof(T) == 1 && keep != 0 && spp == 4 && src.bytesPerPixel == 4 &&
+         dst.bytesPerPixel == 4 && UCCpuLevelInUse() == UCCpuLevel::AVX2;
+#endif
   for (int j = 0; j < dst.lines && out.Row(); ++j) {
     int y = 0, q = 0;
     if (Hd > 1) {
@@ -195,7 +367,14 @@ void Cubic(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst,
     // Vertical pass into the row buffer, one padding pixel on the left and two on the right.
     const int step = src.bytesPerPixel / static_cast<int>(sizeof(T));
     int* b = buffer + spp;
-    for (int x = 0; x < src.width; ++x, b += spp) {
+#ifdef ZUF_RESIZE_X86
+    if (avx2) {
+      const std::uint8_t* bytes[4];
+      for (int o = 0; o < 4; ++o) bytes[o] = reinterpret_cast<const std::uint8_t*>(rows[o]);
+      CubicVertical32Avx2(b, src.width, bytes, w);
+    }
+#endif
+    for (int x = 0; x < (avx2 ? 0 : src.width); ++x, b += spp) {
       const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(x) * step;
       for (int n = 0; n < count; ++n) {
         const int s = samples.index[n];
@@ -209,6 +388,13 @@ void Cubic(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst,
     std::memcpy(buffer + static_cast<std::ptrdiff_t>(src.width + 2) * spp, last, sizeof(int) * spp);
     // Horizontal pass.
     std::uint8_t* d = out.Row();
+#ifdef ZUF_RESIZE_X86
+    if (avx2) {
+      CubicHorizontal32Avx2(d, dst.width, buffer, columns, phases, table, keep);
+      out.Advance();
+      continue;
+    }
+#endif
     for (int i = 0; i < dst.width; ++i, d += dst.bytesPerPixel) {
       const std::int16_t* h = table[phases[i]];
       const int* c = buffer + static_cast<std::ptrdiff_t>(columns[i]) * spp;  // column x - 1

@@ -1,6 +1,7 @@
 #include "filters/UCF_SGAUSS.h"
 
 #include "filters/UCBlurRows.h"
+#include "filters/UCCpuLevel.h"
 #include "filters/UCResult.h"
 #include "filters/UCRowRing.h"
 #include "filters/UtilFilter.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr int kAccBuffer = 0;
 constexpr int kRingBuffer = 5;
 
-int StepOf(int radius) {
+constexpr int StepOf(int radius) {
   if (radius >= 30) return 5;
   if (radius >= 19) return 3;
   if (radius >= 5) return 2;
@@ -23,7 +24,7 @@ int StepOf(int radius) {
 
 // Tap i of the kernel, 0 outside it. The centre tap is d div c, lower than its neighbours when
 // c > 1; the norms rely on it.
-int TapAt(int radius, int i) {
+constexpr int TapAt(int radius, int i) {
   const int d = radius - 1, n = 2 * d + 1, c = StepOf(radius);
   if (i < 0 || i >= n) return 0;
   if (i == d) return d / c;
@@ -102,7 +103,7 @@ void AddWeighted(std::uint32_t* __restrict acc, const std::uint8_t* __restrict r
 // out[k] += (p0[k] + p1[k]) - (m0[k] + m1[k]), in modular arithmetic; then, with a total,
 // total[k] += out[k].
 template <class T, class In, bool Total>
-void AddTwoPairs(T* __restrict out, T* __restrict total, const In* __restrict p0,
+inline __attribute__((always_inline)) void AddTwoPairs(T* __restrict out, T* __restrict total, const In* __restrict p0,
                  const In* __restrict p1, const In* __restrict m0, const In* __restrict m1,
                  int count) {
   for (int k = 0; k < count; ++k) {
@@ -114,7 +115,7 @@ void AddTwoPairs(T* __restrict out, T* __restrict total, const In* __restrict p0
 }
 
 template <class T, class In, bool Total>
-void AddFourPairs(T* __restrict out, T* __restrict total, const In* __restrict p0,
+inline __attribute__((always_inline)) void AddFourPairs(T* __restrict out, T* __restrict total, const In* __restrict p0,
                   const In* __restrict p1, const In* __restrict p2, const In* __restrict p3,
                   const In* __restrict m0, const In* __restrict m1, const In* __restrict m2,
                   const In* __restrict m3, int count) {
@@ -131,7 +132,7 @@ void AddFourPairs(T* __restrict out, T* __restrict total, const In* __restrict p
 // out += the rows at[plus[i]] minus the rows at[minus[i]], pairs a multiple of 2; then, when
 // total is given, total += out.
 template <class T, class In, class At>
-void AddPairs(T* out, T* total, const std::int32_t* plus, const std::int32_t* minus, int pairs,
+inline __attribute__((always_inline)) void AddPairs(T* out, T* total, const std::int32_t* plus, const std::int32_t* minus, int pairs,
               int count, At at) {
   if (pairs == 2) {
     if (total)
@@ -186,6 +187,45 @@ void TwiceSummed(T* o, const std::uint32_t* a, int cells, int samples) {
     TwiceSummedCells<T, C, 1>(o, a, cells);
   else
     TwiceSummedCells<T, C, 3>(o, a, cells);
+}
+
+// The window sums of a short kernel straight from the column sums: sums[j] = the sum of
+// tap[i] * acc[j + i * cells], the same exact integers the twice-summed row gives (both are the
+// true window sum, which fits T), with no running sums chained from cell to cell. The taps are
+// constants of the radius, so their products become additions.
+template <class T, int R>
+inline __attribute__((always_inline)) void DirectWindowSumsBody(T* __restrict sums,
+                                                                const std::uint32_t* __restrict acc,
+                                                                int cells, int span) {
+  constexpr int n = 2 * R - 1;
+  for (int j = 0; j < span; ++j) {
+    T v = 0;
+    for (int i = 0; i < n; ++i) v += static_cast<T>(TapAt(R, i)) * static_cast<T>(acc[j + i * cells]);
+    sums[j] = v;
+  }
+}
+
+template <class T, int R>
+void DirectWindowSums(T* sums, const std::uint32_t* acc, int cells, int span) {
+  DirectWindowSumsBody<T, R>(sums, acc, cells, span);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ZUF_SGAUSS_AVX2 1
+// The same loop compiled for the wider vectors.
+template <class T, int R>
+__attribute__((target("avx2"))) void DirectWindowSumsAvx2(T* sums, const std::uint32_t* acc,
+                                                          int cells, int span) {
+  DirectWindowSumsBody<T, R>(sums, acc, cells, span);
+}
+#endif
+
+template <class T, int R>
+void WindowSumsInUse(T* sums, const std::uint32_t* acc, int cells, int span) {
+#ifdef ZUF_SGAUSS_AVX2
+  if (UCCpuLevelInUse() == UCCpuLevel::AVX2) return DirectWindowSumsAvx2<T, R>(sums, acc, cells, span);
+#endif
+  DirectWindowSums<T, R>(sums, acc, cells, span);
 }
 
 // Bytes rounded up so that the next part of a buffer starts on a cache line.
@@ -337,13 +377,101 @@ int UCF_SGAUSS::BeginProcess() {
   return UCR_SUCCESS;
 }
 
-void UCF_SGAUSS::VerticalStep() {
-  // A(y) - A(y - 1) = (A(y - c) - A(y - c - 1)) + sum of E(q) * row(y - d - 1 + q).
-  const int span = m_nPadded * m_nCells;
-  std::uint32_t* diff = m_pDiff + static_cast<std::ptrdiff_t>(m_nLine % m_nStep) * 3 * m_nPadded;
-  std::uint8_t* const* ring = m_pRing;
-  AddPairs<std::uint32_t, std::uint8_t>(diff, m_pAcc, m_pPlus, m_pMinus, m_nPairs, span,
+namespace {
+
+// The vertical step's sums of ring rows, compiled for the baseline and for the wider vectors.
+void AddRingPairs(std::uint32_t* diff, std::uint32_t* acc, const std::int32_t* plus,
+                  const std::int32_t* minus, int pairs, int span, std::uint8_t* const* ring) {
+  AddPairs<std::uint32_t, std::uint8_t>(diff, acc, plus, minus, pairs, span,
                                         [ring](int j) { return ring[j]; });
+}
+
+#ifdef ZUF_SGAUSS_AVX2
+__attribute__((target("avx2"))) void AddRingPairsAvx2(std::uint32_t* diff, std::uint32_t* acc,
+                                                      const std::int32_t* plus,
+                                                      const std::int32_t* minus, int pairs,
+                                                      int span, std::uint8_t* const* ring) {
+  AddPairs<std::uint32_t, std::uint8_t>(diff, acc, plus, minus, pairs, span,
+                                        [ring](int j) { return ring[j]; });
+}
+#endif
+
+// The horizontal step's sums of twice-summed cells, likewise.
+template <class T>
+void AddCellPairs(T* sums, const std::int32_t* plus, const std::int32_t* minus, int pairs,
+                  int span, const T* h, int cells) {
+  AddPairs<T, T>(sums, static_cast<T*>(nullptr), plus, minus, pairs, span,
+                 [h, cells](int j) { return h + static_cast<std::ptrdiff_t>(j) * cells; });
+}
+
+#ifdef ZUF_SGAUSS_AVX2
+template <class T>
+__attribute__((target("avx2"))) void AddCellPairsAvx2(T* sums, const std::int32_t* plus,
+                                                      const std::int32_t* minus, int pairs,
+                                                      int span, const T* h, int cells) {
+  AddPairs<T, T>(sums, static_cast<T*>(nullptr), plus, minus, pairs, span,
+                 [h, cells](int j) { return h + static_cast<std::ptrdiff_t>(j) * cells; });
+}
+#endif
+
+// The column sums of a short kernel straight from its rows: acc[k] = the sum of
+// tap[i] * rows[i][k], the exact value the running differences keep.
+template <int R>
+inline __attribute__((always_inline)) void DirectColumnSumsBody(std::uint32_t* __restrict acc,
+                                                                std::uint8_t* const* rows,
+                                                                int span) {
+  constexpr int n = 2 * R - 1;
+  const std::uint8_t* __restrict r[n];
+  for (int i = 0; i < n; ++i) r[i] = rows[i];
+  for (int k = 0; k < span; ++k) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v += static_cast<std::uint32_t>(TapAt(R, i)) * r[i][k];
+    acc[k] = v;
+  }
+}
+
+template <int R>
+void DirectColumnSums(std::uint32_t* acc, std::uint8_t* const* rows, int span) {
+  DirectColumnSumsBody<R>(acc, rows, span);
+}
+
+#ifdef ZUF_SGAUSS_AVX2
+template <int R>
+__attribute__((target("avx2"))) void DirectColumnSumsAvx2(std::uint32_t* acc,
+                                                          std::uint8_t* const* rows, int span) {
+  DirectColumnSumsBody<R>(acc, rows, span);
+}
+#endif
+
+template <int R>
+void ColumnSumsInUse(std::uint32_t* acc, std::uint8_t* const* rows, int span) {
+#ifdef ZUF_SGAUSS_AVX2
+  if (UCCpuLevelInUse() == UCCpuLevel::AVX2) return DirectColumnSumsAvx2<R>(acc, rows, span);
+#endif
+  DirectColumnSums<R>(acc, rows, span);
+}
+
+}  // namespace
+
+void UCF_SGAUSS::VerticalStep() {
+  const int span = m_nPadded * m_nCells;
+  // Kernels of up to seven taps (radius 4, step 1): the column sums of the newest rows, ring
+  // rows c + 1 .. n + c, summed directly. The running differences are not needed for them.
+  switch (m_nRadius) {
+    case 2: ColumnSumsInUse<2>(m_pAcc, m_pRing + m_nStep + 1, span); return;
+    case 3: ColumnSumsInUse<3>(m_pAcc, m_pRing + m_nStep + 1, span); return;
+    case 4: ColumnSumsInUse<4>(m_pAcc, m_pRing + m_nStep + 1, span); return;
+    default: break;
+  }
+  // A(y) - A(y - 1) = (A(y - c) - A(y - c - 1)) + sum of E(q) * row(y - d - 1 + q).
+  std::uint32_t* diff = m_pDiff + static_cast<std::ptrdiff_t>(m_nLine % m_nStep) * 3 * m_nPadded;
+#ifdef ZUF_SGAUSS_AVX2
+  if (UCCpuLevelInUse() == UCCpuLevel::AVX2) {
+    AddRingPairsAvx2(diff, m_pAcc, m_pPlus, m_pMinus, m_nPairs, span, m_pRing);
+    return;
+  }
+#endif
+  AddRingPairs(diff, m_pAcc, m_pPlus, m_pMinus, m_nPairs, span, m_pRing);
 }
 
 template <class T>
@@ -351,6 +479,14 @@ void UCF_SGAUSS::HorizontalStep(T* sums) {
   // With F(k) the sum of A before cell k and H(k) = F(k) + H(k - c) (0 up to k = 0), the window
   // sum at x is the sum of E(q) * H(x + q). H(k) sits at cell k + c.
   const int cells = m_nCells, c = m_nStep, W = m_nPadded;
+  // Kernels of up to seven taps (radius 4): fewer operations summed directly.
+  const int outSpan = m_nWidth * cells;
+  switch (m_nRadius) {
+    case 2: WindowSumsInUse<T, 2>(sums, m_pAcc, cells, outSpan); return;
+    case 3: WindowSumsInUse<T, 3>(sums, m_pAcc, cells, outSpan); return;
+    case 4: WindowSumsInUse<T, 4>(sums, m_pAcc, cells, outSpan); return;
+    default: break;
+  }
   T* h = static_cast<T*>(m_pTwice);
   std::fill(h, h + (c + 1) * cells, T(0));
   const std::uint32_t* a = m_pAcc;
@@ -361,10 +497,14 @@ void UCF_SGAUSS::HorizontalStep(T* sums) {
     case 3: TwiceSummed<T, 3>(o, a, W, cells); break;
     default: TwiceSummed<T, 5>(o, a, W, cells); break;
   }
-  const int outSpan = m_nWidth * cells;
   std::fill(sums, sums + outSpan, T(0));
-  AddPairs<T, T>(sums, static_cast<T*>(nullptr), m_pPlus, m_pMinus, m_nPairs, outSpan,
-                 [h, cells](int j) { return h + static_cast<std::ptrdiff_t>(j) * cells; });
+#ifdef ZUF_SGAUSS_AVX2
+  if (UCCpuLevelInUse() == UCCpuLevel::AVX2) {
+    AddCellPairsAvx2<T>(sums, m_pPlus, m_pMinus, m_nPairs, outSpan, h, cells);
+    return;
+  }
+#endif
+  AddCellPairs<T>(sums, m_pPlus, m_pMinus, m_nPairs, outSpan, h, cells);
 }
 
 template <class T>

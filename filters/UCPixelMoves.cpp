@@ -30,12 +30,86 @@ void ReversePlain(std::uint8_t* d, const std::uint8_t* s, int n, std::uint32_t k
   for (int i = 0; i < n; ++i) Put32(d + 4 * i, Load32(s + 4 * (n - 1 - i)), keep);
 }
 
+// Every line of the run of bytes at address a. An address, not a pointer: the next tile may lie
+// past the picture, where a prefetch does no harm but pointer arithmetic is not allowed.
+inline void AheadRun(std::uintptr_t a, std::ptrdiff_t bytes) {
+  for (std::ptrdiff_t i = 0; i < bytes; i += 64) __builtin_prefetch(reinterpret_cast<const char*>(a + i));
+  __builtin_prefetch(reinterpret_cast<const char*>(a + bytes - 1));
+}
+
+// The order and read-ahead of a turn in 8 x 8 blocks. A tile visits each of its rows, source
+// and destination, for a short run on a page of its own: too short for the hardware to see a
+// stream, so every line would be a demand miss. The turn of a whole band goes from tile to tile
+// down the source (the destination columns to the right, or to the left when the source rows
+// climb), so each group of eight source rows fetches its share of the next tile's lines while
+// it works on this one. Eight source rows at a time, each along its whole run of count pixels,
+// the groups going down the source (the last columns first when the columns climb it):
+// measured the fastest order for both directions. The kernels copy these into locals: the
+// pixel stores may alias any memory the loop would otherwise have to read again.
+struct TurnPlan {
+  std::ptrdiff_t down;         // bytes from one source row to the next one down
+  std::uintptr_t nextSource;   // the next tile's first source run
+  std::ptrdiff_t nextColumns;  // bytes from this tile's destination runs to the next tile's
+  int rows8, columns8, groups, rowsPerGroup;
+};
+
+inline TurnPlan PlanTurn(int count, int width, const std::uint8_t* first, std::ptrdiff_t xStep,
+                         int jStep) {
+  TurnPlan p;
+  p.down = xStep < 0 ? -xStep : xStep;
+  p.nextSource = reinterpret_cast<std::uintptr_t>(first) + (xStep < 0 ? p.down : width * p.down) +
+                 (jStep < 0 ? (count - 1) * jStep : 0);
+  p.nextColumns = xStep < 0 ? -4 * width : 4 * width;
+  p.rows8 = count / 8 * 8;
+  p.columns8 = width / 8 * 8;
+  p.groups = p.columns8 / 8;
+  p.rowsPerGroup = p.groups > 0 ? (count + p.groups - 1) / p.groups : 0;
+  return p;
+}
+
+// Group g's share of the next tile: its eight source rows and some destination rows.
+inline void FetchNextTile(std::uint8_t* const* rows, int g, int count, int width,
+                          std::uintptr_t nextSource, std::ptrdiff_t down,
+                          std::ptrdiff_t nextColumns, int rowsPerGroup) {
+  for (int i = 8 * g; i < 8 * g + 8; ++i) AheadRun(nextSource + i * down, 4 * count);
+  for (int j = g * rowsPerGroup; j < count && j < (g + 1) * rowsPerGroup; ++j)
+    AheadRun(reinterpret_cast<std::uintptr_t>(rows[j]) + nextColumns, 4 * width);
+}
+
+// Columns [x0, width) of rows [j0, count) one pixel at a time.
+void TurnRest(std::uint8_t* const* rows, int j0, int count, int x0, int width,
+              const std::uint8_t* first, std::ptrdiff_t xStep, int jStep, std::uint32_t keep) {
+  for (int x = x0; x < width; ++x) {
+    const std::uint8_t* s = first + x * xStep + j0 * jStep;
+    for (int j = j0; j < count; ++j, s += jStep) Put32(rows[j] + 4 * x, Load32(s), keep);
+  }
+}
+
+// The plain turn: 8 x 8 blocks in the plan's order, each source run read along its row and
+// each destination row written along its run, then the edges pixel by pixel.
 void TurnPlain(std::uint8_t* const* rows, int count, int width, const std::uint8_t* first,
                std::ptrdiff_t xStep, int jStep, std::uint32_t keep) {
-  for (int x = 0; x < width; ++x) {
-    const std::uint8_t* s = first + x * xStep;
-    for (int j = 0; j < count; ++j, s += jStep) Put32(rows[j] + 4 * x, Load32(s), keep);
+  const TurnPlan plan = PlanTurn(count, width, first, xStep, jStep);
+  const std::ptrdiff_t down = plan.down, nextColumns = plan.nextColumns;
+  const std::uintptr_t nextSource = plan.nextSource;
+  const int rows8 = plan.rows8, columns8 = plan.columns8, groups = plan.groups;
+  const int rowsPerGroup = plan.rowsPerGroup;
+  for (int g = 0; g < groups; ++g) {
+    const int x = (xStep < 0 ? groups - 1 - g : g) * 8;
+    FetchNextTile(rows, g, count, width, nextSource, down, nextColumns, rowsPerGroup);
+    for (int j = 0; j < rows8; j += 8) {
+      std::uint32_t block[8][8];
+      const std::uint8_t* s = first + x * xStep + j * jStep;
+      for (int i = 0; i < 8; ++i, s += xStep)
+        for (int k = 0; k < 8; ++k) block[k][i] = Load32(s + k * jStep);
+      for (int k = 0; k < 8; ++k) {
+        std::uint8_t* d = rows[j + k] + 4 * x;
+        for (int i = 0; i < 8; ++i) Put32(d + 4 * i, block[k][i], keep);
+      }
+    }
   }
+  TurnRest(rows, 0, rows8, columns8, width, first, xStep, jStep, keep);
+  TurnRest(rows, rows8, count, 0, width, first, xStep, jStep, keep);
 }
 
 const UCPixelMoves kPlain = {CopyPlain, ReversePlain, TurnPlain};
@@ -104,11 +178,54 @@ inline void TurnRows4Sse2(std::uint8_t* const* rows, int j0, int x0, int width,
   }
 }
 
+// The 4 x 4 block of destination rows j0..j0+3 and columns x..x+3.
+inline void TurnBlock4Sse2(std::uint8_t* const* rows, int j0, int x, const std::uint8_t* first,
+                           std::ptrdiff_t xStep, int jStep, __m128i keep) {
+  const std::uint8_t* s = first + x * xStep + j0 * jStep;
+  __m128i r[4];
+  for (int i = 0; i < 4; ++i) r[i] = LoadRun4(s + i * xStep, jStep);
+  Transpose4(r);
+  for (int j = 0; j < 4; ++j) Put(rows[j0 + j] + 4 * x, r[j], keep);
+}
+
+// Rows [j0, count) (fewer than eight) of every column: four at a time, then one by one.
+inline void TurnRowsLeftSse2(std::uint8_t* const* rows, int j0, int count, int width,
+                             const std::uint8_t* first, std::ptrdiff_t xStep, int jStep,
+                             std::uint32_t keep) {
+  int j = j0;
+  for (; j + 4 <= count; j += 4) TurnRows4Sse2(rows, j, 0, width, first, xStep, jStep, keep);
+  TurnRest(rows, j, count, 0, width, first, xStep, jStep, keep);
+}
+
+// 8 x 8 blocks as four 4 x 4 ones, in the plan's order with its read-ahead, where the source
+// rows climb.
 void TurnSse2(std::uint8_t* const* rows, int count, int width, const std::uint8_t* first,
               std::ptrdiff_t xStep, int jStep, std::uint32_t keep) {
-  int j = 0;
-  for (; j + 4 <= count; j += 4) TurnRows4Sse2(rows, j, 0, width, first, xStep, jStep, keep);
-  if (j < count) TurnPlain(rows + j, count - j, width, first + j * jStep, xStep, jStep, keep);
+  if (xStep > 0) {
+    // Source rows going down with the destination columns: four destination rows at a time
+    // along the whole tile measured faster here than the blocks below.
+    TurnRowsLeftSse2(rows, 0, count, width, first, xStep, jStep, keep);
+    return;
+  }
+  const __m128i k = _mm_set1_epi32(static_cast<int>(keep));
+  const TurnPlan plan = PlanTurn(count, width, first, xStep, jStep);
+  const std::ptrdiff_t down = plan.down, nextColumns = plan.nextColumns;
+  const std::uintptr_t nextSource = plan.nextSource;
+  const int rows8 = plan.rows8, columns8 = plan.columns8, groups = plan.groups;
+  const int rowsPerGroup = plan.rowsPerGroup;
+  for (int g = 0; g < groups; ++g) {
+    const int x = (xStep < 0 ? groups - 1 - g : g) * 8;
+    FetchNextTile(rows, g, count, width, nextSource, down, nextColumns, rowsPerGroup);
+    for (int j = 0; j < rows8; j += 8) {
+      TurnBlock4Sse2(rows, j, x, first, xStep, jStep, k);
+      TurnBlock4Sse2(rows, j, x + 4, first, xStep, jStep, k);
+      TurnBlock4Sse2(rows, j + 4, x, first, xStep, jStep, k);
+      TurnBlock4Sse2(rows, j + 4, x + 4, first, xStep, jStep, k);
+    }
+  }
+  for (int j = 0; j + 4 <= rows8; j += 4)
+    TurnRows4Sse2(rows, j, columns8, width, first, xStep, jStep, keep);
+  TurnRowsLeftSse2(rows, rows8, count, width, first, xStep, jStep, keep);
 }
 
 const UCPixelMoves kSse2 = {CopySse2, ReverseSse2, TurnSse2};
@@ -179,14 +296,6 @@ ZUF_AVX2 inline void Transpose8(__m256i* r) {
   }
 }
 
-// Every line of the run of bytes at address a. An address, not a pointer: the next tile may lie
-// past the picture, where a prefetch does no harm but pointer arithmetic is not allowed.
-inline void AheadRun(std::uintptr_t a, std::ptrdiff_t bytes) {
-  for (std::ptrdiff_t i = 0; i < bytes; i += 64)
-    _mm_prefetch(reinterpret_cast<const char*>(a + i), _MM_HINT_T0);
-  _mm_prefetch(reinterpret_cast<const char*>(a + bytes - 1), _MM_HINT_T0);
-}
-
 ZUF_AVX2 void TurnAvx2(std::uint8_t* const* rows, int count, int width, const std::uint8_t* first,
                        std::ptrdiff_t xStep, int jStep, std::uint32_t keep) {
   const __m256i k = _mm256_set1_epi32(static_cast<int>(keep));
@@ -247,12 +356,7 @@ const UCPixelMoves& UCPixelMovesFor(UCCpuLevel level) {
 }
 
 void UCFetchAhead(const std::uint8_t* p, std::size_t bytes) {
-#ifdef ZUF_MOVES_X86
   if (bytes > 0) AheadRun(reinterpret_cast<std::uintptr_t>(p), static_cast<std::ptrdiff_t>(bytes));
-#else
-  (void)p;
-  (void)bytes;
-#endif
 }
 
 std::uint32_t UCUnusedBits32(int format) {

@@ -1,6 +1,7 @@
 // A print-resolution string canvas: an A4 page at 360 dpi (2977 x 4209) with 20 texts and 5
 // picture-sized blocks, keyed transparent and saved as EFF. Reports seconds and the process's
-// peak resident memory, next to the size one full 32-bit page with a 32-bit mask would take.
+// peak resident memory, next to the size one full 32-bit page with a 32-bit mask would take and
+// the baseline (the process with its font system loaded) the page adds to.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -37,6 +38,16 @@ HFONT MakeFont(int height) {
   return CreateFontIndirect(&lf);
 }
 
+// One short text drawn first, so the font system (loaded once per process, long before any page
+// is printed) is in the baseline and not in what the page adds to it.
+void LoadFontSystem(HFONT font) {
+  CLargeImage small;
+  small.Create(64, 64);
+  small.SetFont(font);
+  const RECT r{0, 0, 64, 64};
+  small.DrawText("写真 Photo", -1, &r, DT_LEFT | DT_NOPREFIX);
+}
+
 // Renders the page; with a mask when masked.
 void Render(CLargeImage& canvas, HFONT font, bool masked) {
   canvas.Create(kWidth, kHeight);
@@ -66,6 +77,7 @@ void RenderAndSave(benchmark::State& state) {
                              "/bench_canvas.eff";
   const std::string path = fs::FromNativePath(native);
   HFONT font = MakeFont(-150);
+  LoadFontSystem(font);
   const double baseline = PeakMegabytes();
   double seconds = 0;
   for (auto _ : state) {
@@ -81,6 +93,7 @@ void RenderAndSave(benchmark::State& state) {
   const double page = static_cast<double>(kWidth) * kHeight * 4 / (1024.0 * 1024.0);
   state.counters["baseline_MB"] = baseline;
   state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["added_MB"] = PeakMegabytes() - baseline;
   state.counters["page32_MB"] = page;
   state.counters["page32_plus_mask32_MB"] = 2 * page;
   state.counters["s"] = seconds / static_cast<double>(state.iterations());
@@ -88,6 +101,7 @@ void RenderAndSave(benchmark::State& state) {
 
 void RenderOnly(benchmark::State& state) {
   HFONT font = MakeFont(-150);
+  LoadFontSystem(font);
   const double baseline = PeakMegabytes();
   double seconds = 0;
   for (auto _ : state) {
@@ -100,6 +114,7 @@ void RenderOnly(benchmark::State& state) {
   DeleteObject(font);
   state.counters["baseline_MB"] = baseline;
   state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["added_MB"] = PeakMegabytes() - baseline;
   state.counters["s"] = seconds / static_cast<double>(state.iterations());
 }
 

@@ -161,3 +161,38 @@ TEST(Resize, RefusesBadParameters) {
   UtilFilter none(&s, &d, kResize, 8, params);
   EXPECT_EQ(none.Execute(nullptr, UCM_BOTH, 0), UCR_NO_DESTINATION);
 }
+
+// The cubic and bilinear passes of 32-bit pixels (vector paths where the processor has them)
+// give every colour sample the 24-bit picture of the same samples gives (always the scalar
+// loop), overshoot clamped at both ends included, and leave the unused byte alone.
+TEST(Resize, FourBytePixelsGiveTheThreeBytePicturesSamples) {
+  const struct {
+    int format32, format24, first;  // first: offset of the colour samples in the 32-bit pixel
+  } formats[] = {{UCPF_BGRX32, UCPF_BGR24, 0}, {UCPF_XRGB32, UCPF_RGB24, 1}};
+  const struct {
+    int w, h;
+  } sizes[] = {{23, 17}, {5, 3}, {9, 31}, {1, 4}, {64, 2}};
+  for (const auto& f : formats)
+    for (int mode : {0, 1})
+      for (const auto& size : sizes) {
+        SCOPED_TRACE("format " + std::to_string(f.format32) + " mode " + std::to_string(mode) +
+                     " to " + std::to_string(size.w) + "x" + std::to_string(size.h));
+        Image src32(11, 9, f.format32), src24(11, 9, f.format24);
+        FillNoise(src32, 41);
+        for (int y = 0; y < 9; ++y)
+          for (int x = 0; x < 11; ++x) {
+            std::uint8_t* p = src32.Pixel(x, y);
+            if (x % 3 == 0) std::memset(p + f.first, (x + y) % 2 ? 255 : 0, 3);  // hard edges
+            std::memcpy(src24.Pixel(x, y), p + f.first, 3);
+          }
+        Image dst32(size.w, size.h, f.format32, 0xA5), dst24(size.w, size.h, f.format24);
+        ASSERT_EQ(Resize(src32, dst32, mode), 0);
+        ASSERT_EQ(Resize(src24, dst24, mode), 0);
+        for (int y = 0; y < size.h; ++y)
+          for (int x = 0; x < size.w; ++x) {
+            const std::uint8_t* p = dst32.Pixel(x, y);
+            ASSERT_EQ(0, std::memcmp(p + f.first, dst24.Pixel(x, y), 3)) << x << "," << y;
+            ASSERT_EQ(p[f.first == 0 ? 3 : 0], 0xA5) << "unused byte at " << x << "," << y;
+          }
+      }
+}

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace filtertest;
@@ -73,17 +74,19 @@ TEST(PixelMoves, TurnTilesMatchByteCopiesOnEveryPath) {
       const std::uint32_t keep = UCUnusedBits32(f.format);
       for (int count = 1; count <= 17; ++count)
         for (int width : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23}) {
-          for (int jStep : {4, -4}) {
+          for (const auto& [jStep, down] : {std::pair{4, true}, std::pair{-4, false},
+                                            std::pair{4, false}, std::pair{-4, true}}) {
             SCOPED_TRACE(std::string(UCCpuLevelName(level)) + " " + f.name + " count=" +
                          std::to_string(count) + " width=" + std::to_string(width) +
-                         " jStep=" + std::to_string(jStep));
-            // A source of width rows of count pixels, read down its rows (xStep > 0) with
-            // jStep forwards, or up (xStep < 0) from the last row with jStep backwards.
+                         " jStep=" + std::to_string(jStep) + (down ? " down" : " up"));
+            // A source of width rows of count pixels, read down its rows (xStep > 0) or up
+            // from the last row (xStep < 0), each row forwards or backwards (jStep): both
+            // quarter turns use a mixed pair.
             const std::ptrdiff_t stride = 4 * count + 12;
             const auto src = Noise(static_cast<std::size_t>(stride) * width, count * 31 + width);
-            const std::ptrdiff_t xStep = jStep > 0 ? stride : -stride;
-            const std::uint8_t* first = jStep > 0 ? src.data()
-                                                  : src.data() + stride * (width - 1) + 4 * (count - 1);
+            const std::ptrdiff_t xStep = down ? stride : -stride;
+            const std::uint8_t* first = src.data() + (down ? 0 : stride * (width - 1)) +
+                                        (jStep > 0 ? 0 : 4 * (count - 1));
             const int rowBytes = 4 * width + 8;
             const auto before = Noise(static_cast<std::size_t>(rowBytes) * count, 5 + count);
             auto expect = before, got = before;

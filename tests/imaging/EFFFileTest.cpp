@@ -380,3 +380,30 @@ TEST(EFFFile, BandedRawSaveWritesTheWholePictureStream) {
   for (std::size_t i = 74; i < 90; ++i) expected[i] = file[i];  // date and time of the save
   EXPECT_EQ(file, expected);
 }
+
+// The mask read from byte 2 of 32-bit rows (as a mask canvas holds it) gives the very file the
+// same mask as a plane gives; without a mask the file is the opaque one.
+TEST(EFFFile, RawSaveFromMaskPixelsEqualsThePlaneSave) {
+  const int w = 37, h = 29;
+  const Bytes pixels = BottomUp(jpegtest::PhotoLike(w, h, 3), w, h);
+  const Bytes plane = BottomUpPlane(jpegtest::MaskPlane(w, h), w, h);
+  Bytes maskPixels(static_cast<std::size_t>(w) * h * 4, 0x5A);  // the other bytes are ignored
+  for (std::size_t i = 0; i < plane.size(); ++i) maskPixels[4 * i + 2] = plane[i];
+  ASSERT_EQ(CEFFFile().SaveRawQuality(PathOf("plane.eff"), pixels.data(), plane.data(), w, h, 1, 80),
+            IMG_OK);
+  ASSERT_EQ(CEFFFile().SaveRawMaskPixels(PathOf("pixels.eff"), pixels.data(), maskPixels.data(), w,
+                                         h, 1, 80),
+            IMG_OK);
+  ASSERT_EQ(CEFFFile().SaveRawQuality(PathOf("opaque.eff"), pixels.data(), nullptr, w, h, 1, 80),
+            IMG_OK);
+  ASSERT_EQ(CEFFFile().SaveRawMaskPixels(PathOf("opaque2.eff"), pixels.data(), nullptr, w, h, 1, 80),
+            IMG_OK);
+  const auto withoutClock = [](Bytes file) {
+    for (std::size_t i = 74; i < 90 && i < file.size(); ++i) file[i] = 0;  // date and time
+    return file;
+  };
+  const Bytes fromPlane = withoutClock(FileBytes("plane.eff"));
+  EXPECT_EQ(withoutClock(FileBytes("pixels.eff")), fromPlane);
+  EXPECT_EQ(withoutClock(FileBytes("opaque2.eff")), withoutClock(FileBytes("opaque.eff")));
+  EXPECT_NE(withoutClock(FileBytes("opaque.eff")), fromPlane) << "the mask is in the file";
+}

@@ -187,3 +187,19 @@ TEST(ImageBlend, StretchingFormsScaleThePictureAndItsMask) {
   EXPECT_EQ(MaskAt(layered, 0, 3), 255);
   EXPECT_EQ(At(layered, 3, 0), RGB(0, 0, 200));
 }
+
+// Rows of different images go in whatever order is fastest; a picture layered onto itself one
+// row lower keeps the top-down order, so each row takes the row above as already drawn.
+TEST(ImageBlend, LayeringOntoItselfKeepsTheTopDownOrder) {
+  for (int composite = 0; composite < 2; ++composite) {
+    SCOPED_TRACE(composite ? "composite" : "blend");
+    CImage picture;
+    Make(&picture, 3, 4, RGB(0, 0, 0), 0);
+    for (int y = 0; y < 4; ++y) picture.FillRect(0, y, 3, 1, RGB(10 + 60 * y, 0, 0));
+    const int r = composite ? picture.CompositeTo(&picture, 0, 1, 3, 3, 0, 0)
+                            : picture.AlphaBlendTo(&picture, 0, 1, 3, 3, 0, 0);
+    EXPECT_EQ(r, 1);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 3; ++x) EXPECT_EQ(At(picture, x, y), RGB(10, 0, 0)) << x << "," << y;
+  }
+}
