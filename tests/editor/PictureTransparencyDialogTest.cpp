@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "app/ActiveDocument.h"
 #include "app/ZUFEditorApp.h"
@@ -667,6 +668,26 @@ TEST_F(PictureTransparencyDialogTest, SamePictureReopensAtItsLastZoomAnotherFits
   third.DoModal(other.get());
   EXPECT_NE(zoom, 200);
   EXPECT_LT(zoom, 100);  // 1000 x 700 does not fit the view at 100
+}
+
+TEST_F(PictureTransparencyDialogTest, WheelPagesTheViewUpAndDown) {
+  auto item = Background("wheel.jpg", kW, kH);
+  Dialog dialog;
+  Run(dialog, item.get(), [&](Dialog& d) {
+    View& v = *d.GetView();
+    ASSERT_TRUE(v.IsScrollingY());
+    const int page = v.GetPageSize(Qt::Vertical);
+    auto wheel = [&](int delta) {
+      const QPoint at(100, 100);
+      QWheelEvent event(QPointF(at), QPointF(Client(d)->mapToGlobal(at)), QPoint(),
+                        QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(Client(d), &event);
+    };
+    wheel(-120);
+    EXPECT_EQ(v.GetOrigin().y, page);
+    wheel(120);
+    EXPECT_EQ(v.GetOrigin().y, 0);
+  });
 }
 
 }  // namespace
