@@ -492,11 +492,10 @@ void CTransparencyPictureView::scrollContentsBy(int dx, int dy) {
 }
 
 void CTransparencyPictureView::wheelEvent(QWheelEvent* event) {
-  // While input runs the wheel is swallowed; otherwise the dialog pages with it.
-  if (m_bTracking)
-    event->accept();
-  else
-    event->ignore();
+  // While input runs the wheel is swallowed; otherwise the dialog pages with it (handed on
+  // here, as Qt passes only the wheel of the window system on to the parents).
+  event->accept();
+  if (!m_bTracking && m_pParentDialog) QCoreApplication::sendEvent(m_pParentDialog, event);
 }
 
 int CTransparencyPictureView::AutoScroll(int x, int y, int timerId) {
