@@ -202,6 +202,11 @@ void BM_TransparencyStrokeFeedback(benchmark::State& state) {
   s.view->SetTool(maskcomposition::kLastBrush);
   s.view->SetBlurRadius(50);
   SendMouse(*s.view, QEvent::MouseButtonPress, QPoint(100, 100));
+  if (s.view->GetInputState() != 2) {
+    state.SkipWithError("no stroke");
+    s.dialog->hide();
+    return;
+  }
   int step = 0;
   Timed(state, [&] {
     // Back and forth along a diagonal inside the client, 8 pixels a move.
@@ -209,8 +214,10 @@ void BM_TransparencyStrokeFeedback(benchmark::State& state) {
     const int d = 8 * (t < 75 ? t : 150 - t);
     SendMouse(*s.view, QEvent::MouseMove, QPoint(100 + d, 100 + d / 2));
   });
+  const bool moved = s.view->GetPointList().size() > 2;
   s.view->CancelStroke();
   s.dialog->hide();
+  if (!moved) state.SkipWithError("the moves did not reach the stroke");
 }
 
 // From the button's release after 200 moves of a 16-pixel stroke at blur 50 to the repainted
