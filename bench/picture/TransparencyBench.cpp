@@ -3,7 +3,9 @@
 // 800 with the pixel grid (under 15 ms); the strip render after a line scroll (under 3 ms); a
 // diagonal 16-pixel stroke 1000 pixels long applied and re-rendered at zoom 100 with blur 0
 // (under 60 ms) and 50 (under 150 ms); a rectangle over the whole picture at blur 100 (under
-// 1 s). Each case reports its mean in a "ms" counter.
+// 1 s); the feedback of one mouse move in a 16-pixel brush stroke on the shown view (under 2 ms);
+// the release of a 16-pixel stroke of 200 moves at blur 50 until the view is repainted (under
+// 200 ms). Each case reports its mean in a "ms" counter.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QMouseEvent>
 
 #include "ImageProcessing/BMPFile.h"
 #include "dialogs/ArtworkResources.h"
@@ -176,9 +179,80 @@ void BM_TransparencyWholeRectangle(benchmark::State& state) {
   ReportMs(state, seconds);
 }
 
+// Sends the client a mouse event at client point p with the left button (held for moves).
+void SendMouse(CTransparencyPictureView& view, QEvent::Type type, QPoint p) {
+  QWidget* client = view.viewport();
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, QPointF(p), client->mapToGlobal(QPointF(p)), button, held,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(client, &event);
+}
+
+// The stroke's feedback per mouse move: the point taken, the patterned line drawn and the
+// touched part of the shown view repainted.
+void BM_TransparencyStrokeFeedback(benchmark::State& state) {
+  Setup& s = Shared();
+  if (!s.ok) {
+    state.SkipWithError("setup failed");
+    return;
+  }
+  s.dialog->show();
+  s.view->SetZoom(100, 0, 0);
+  s.view->SetTool(maskcomposition::kLastBrush);
+  s.view->SetBlurRadius(50);
+  SendMouse(*s.view, QEvent::MouseButtonPress, QPoint(100, 100));
+  if (s.view->GetInputState() != 2) {
+    state.SkipWithError("no stroke");
+    s.dialog->hide();
+    return;
+  }
+  int step = 0;
+  Timed(state, [&] {
+    // Back and forth along a diagonal inside the client, 8 pixels a move.
+    const int t = step++ % 150;
+    const int d = 8 * (t < 75 ? t : 150 - t);
+    SendMouse(*s.view, QEvent::MouseMove, QPoint(100 + d, 100 + d / 2));
+  });
+  const bool moved = s.view->GetPointList().size() > 2;
+  s.view->CancelStroke();
+  s.dialog->hide();
+  if (!moved) state.SkipWithError("the moves did not reach the stroke");
+}
+
+// From the button's release after 200 moves of a 16-pixel stroke at blur 50 to the repainted
+// view: the shape built and blurred, combined, rendered and painted.
+void BM_TransparencyStrokeRelease(benchmark::State& state) {
+  Setup& s = Shared();
+  if (!s.ok) {
+    state.SkipWithError("setup failed");
+    return;
+  }
+  s.dialog->show();
+  s.view->SetZoom(100, 0, 0);
+  s.view->SetTool(maskcomposition::kLastBrush);
+  s.view->SetBlurRadius(50);
+  s.view->SetLevel(100);
+  s.view->SetMode(0);
+  double seconds = 0;
+  for (auto _ : state) {
+    SendMouse(*s.view, QEvent::MouseButtonPress, QPoint(200, 200));
+    for (int i = 1; i <= 200; ++i)
+      SendMouse(*s.view, QEvent::MouseMove, QPoint(200 + 2 * i, 200 + i));
+    const auto start = std::chrono::steady_clock::now();
+    SendMouse(*s.view, QEvent::MouseButtonRelease, QPoint(600, 400));
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    s.view->Undo();
+  }
+  ReportMs(state, seconds);
+  s.dialog->hide();
+}
+
 BENCHMARK(BM_TransparencyFullRender)->Arg(100)->Arg(25)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransparencyLineScrollStrip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransparencyStroke)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransparencyWholeRectangle)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TransparencyStrokeFeedback)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransparencyStrokeRelease)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -356,6 +356,11 @@ TEST_F(TransparencyPictureViewTest, ZoomToolsStopAtTheEndsWithTheNoZoomCursor) {
     v.SetTool(c.tool);
     Hover(v, QPoint(150, 150));
     EXPECT_EQ(v.GetCursorId(), c.cursor);
+    // A shape tool's press runs the tracker's loop until the release.
+    if (c.tool == 0)
+      QTimer::singleShot(0, v.viewport(), [&v] {
+        QTest::mouseRelease(v.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
+      });
     QTest::mouseClick(v.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
     EXPECT_EQ(v.GetZoom(), c.after);
   }
@@ -891,3 +896,117 @@ TEST_F(TransparencyPictureViewTest, ProgressBoxCentresOverItsParentOrStaysHidden
 }
 
 }  // namespace
+
+TEST_F(TransparencyPictureViewTest, TrackerPreviewIsExclusiveOrAndTheViewDrawsItAlone) {
+  const struct {
+    const char* why;
+    int tool;
+    int zoom;
+    RECT tracker;  // as the tracker holds it: start, then pointer
+  } cases[] = {
+      {"rectangle", 0, 100, RECT{40, 30, 140, 90}},
+      {"ellipse dragged up and left", 1, 100, RECT{140, 90, 40, 30}},
+      {"quarter ellipse", View::kToolQuarterEllipse, 100, RECT{140, 90, 40, 30}},
+      {"star at 200 percent", 4, 200, RECT{41, 33, 141, 93}},
+      {"rectangle past the picture", 0, 100, RECT{250, 200, 400, 300}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto item = Item(300, 260);
+    View& v = Open(item.get(), 300, 260);
+    v.SetZoom(c.zoom, 0, 0);
+    v.SetTool(c.tool);
+    const std::vector<BYTE> clean = BackBytes(v);
+    TrackerDrawRecord record;
+    record.rect = &c.tracker;
+    EXPECT_EQ(v.SendMessage(WM_TRACKER_DRAW, reinterpret_cast<WPARAM>(&record), 0), 0);
+    const std::vector<BYTE> drawn = BackBytes(v);
+    EXPECT_NE(drawn, clean);
+    // The same preview again removes it.
+    v.SendMessage(WM_TRACKER_DRAW, reinterpret_cast<WPARAM>(&record), 0);
+    EXPECT_EQ(BackBytes(v), clean);
+  }
+}
+
+TEST_F(TransparencyPictureViewTest, PreviewIsClippedToThePictureAndSnappedAbove100) {
+  auto item = Item(100, 100);  // centred in the client
+  View& v = Open(item.get(), 300, 260);
+  v.SetZoom(100, 0, 0);
+  ASSERT_EQ(v.GetOffset(), (POINT{100, 80}));
+  const std::vector<BYTE> clean = BackBytes(v);
+  // Outside the picture nothing changes: the margin keeps its colour.
+  const RECT outside{10, 10, 60, 50};
+  TrackerDrawRecord record;
+  record.rect = &outside;
+  v.SendMessage(WM_TRACKER_DRAW, reinterpret_cast<WPARAM>(&record), 0);
+  EXPECT_EQ(BackBytes(v), clean);
+
+  // At 400 percent a corner between pixel borders is drawn on the border before it.
+  auto big = Item(300, 300);
+  View& z = Open(big.get(), 300, 260);
+  z.SetZoom(400, 0, 0);
+  const RECT odd{10, 10, 30, 30};
+  record.rect = &odd;
+  const COLORREF border = At(z, 8, 20), inside = At(z, 10, 20);
+  z.SendMessage(WM_TRACKER_DRAW, reinterpret_cast<WPARAM>(&record), 0);
+  // The left edge runs along x = 8 and 9 (snapped), not from 10.
+  EXPECT_NE(At(z, 8, 20), border);
+  EXPECT_EQ(At(z, 10, 20), inside);
+}
+
+TEST_F(TransparencyPictureViewTest, AnchorMovesAgainstTheAutoscrollKeepingFractions) {
+  const struct {
+    const char* why;
+    int zoom;
+    int pointerX;  // left of the client: scrolls left
+    std::vector<LONG> lefts;  // the anchor after each step
+  } cases[] = {
+      {"at 100 percent whole pixels", 100, -5, {60, 70, 80}},
+      {"at 25 percent the halves add up", 25, -5, {52, 55, 57}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto item = Item(4000, 1000);
+    View& v = Open(item.get(), 300, 250);
+    v.SetZoom(c.zoom, 0, 0);
+    v.SendMessage(View::WM_HSCROLL, Scroll(View::SB_THUMBPOSITION, 1000), 0);
+    ASSERT_EQ(v.GetOrigin().x, 1000);
+    CTracker tracker;
+    tracker.m_rect = RECT{50, 50, c.pointerX, 100};
+    for (LONG expected : c.lefts) {
+      RECT previous{1, 2, 3, 4};
+      v.SendMessage(WM_TRACKER_CHANGED, reinterpret_cast<WPARAM>(&previous),
+                    reinterpret_cast<LPARAM>(&tracker));
+      EXPECT_EQ(tracker.m_rect.left, expected);
+      EXPECT_TRUE(IsRectEmpty(&previous));
+    }
+    EXPECT_EQ(v.GetOrigin().x, 970);
+    // Back inside: nothing moves, the previous rectangle stays.
+    tracker.m_rect.right = 100;
+    RECT previous{1, 2, 3, 4};
+    v.SendMessage(WM_TRACKER_CHANGED, reinterpret_cast<WPARAM>(&previous),
+                  reinterpret_cast<LPARAM>(&tracker));
+    EXPECT_EQ(previous, (RECT{1, 2, 3, 4}));
+  }
+}
+
+TEST_F(TransparencyPictureViewTest, PolygonInputTakesTheCaptureBack) {
+  auto item = Item(400, 300);
+  View& v = Open(item.get(), 400, 300);
+  dialog_.show();
+  v.SetZoom(100, 0, 0);
+  v.SetTool(View::kToolPolygon);
+  QTest::mouseClick(v.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+  ASSERT_EQ(v.GetInputState(), 1);
+  ASSERT_EQ(QWidget::mouseGrabber(), v.viewport());
+  QWidget other;
+  other.show();
+  other.grabMouse();
+  ASSERT_EQ(QWidget::mouseGrabber(), &other);
+  Hover(v, QPoint(80, 60));
+  EXPECT_EQ(QWidget::mouseGrabber(), v.viewport());
+  v.CancelPolygon();
+  EXPECT_EQ(v.GetInputState(), 0);
+  EXPECT_NE(QWidget::mouseGrabber(), v.viewport());
+  dialog_.hide();
+}
