@@ -159,7 +159,7 @@ class CZUFEditorApp {
   void OnAppAbout();
   // The document template's opening: the file at path (Windows form), or a new document for
   // null; the document, or null when it failed (the document reported why).
-  CZUFEditorDoc* OpenDocumentFile(const std::string* path);
+  virtual CZUFEditorDoc* OpenDocumentFile(const std::string* path);
 
   // TRUE once this instance won the single-instance test.
   BOOL m_bStarted = FALSE;
