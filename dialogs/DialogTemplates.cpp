@@ -329,11 +329,29 @@ const DialogTemplate kChangeMode{
     },
 };
 
-const std::array<const DialogTemplate*, 18> kTemplates{
+// The existing-layout page: the three sources, the drive list of the memory cards, the list of
+// frame files, the hint and Browse.
+const DialogTemplate kSelectExistsLayout{
+    133,
+    331,
+    156,
+    "",
+    {
+        {1091, ControlKind::RadioButton, R(86, 36, 150, 10), "最近使ったフレーム(&R)", kGroup | kTabStop},
+        {1090, ControlKind::RadioButton, R(86, 48, 150, 10), "登録されたフレーム(&F)", 0},
+        {1092, ControlKind::RadioButton, R(86, 60, 130, 10), "メモリーカードのフレーム(&M)", 0},
+        {1525, ControlKind::ComboBox, R(220, 59, 90, 60), "", kGroup | kTabStop},
+        {1301, ControlKind::ListBox, R(86, 74, 236, 66), "", kGroup | kTabStop},
+        {2080, ControlKind::Static, R(86, 144, 170, 10), "一覧にないフレームは［参照］から開きます。", 0},
+        {1200, ControlKind::PushButton, R(266, 142, 56, 14), "参照(&B)...", kGroup | kTabStop},
+    },
+};
+
+const std::array<const DialogTemplate*, 19> kTemplates{
     &kWizardSheet,      &kSelectStart, &kPaperSetting, &kDSCPaperSetting, &kAboutBox,
     &kLogo,             &kWaitPrintSetting, &kSetGrid, &kSetLine,         &kSetRollPaper,
     &kHeaderInfo,       &kSetEnv,      &kSelectSave,   &kSaveAsPackaged,  &kRegist,
-    &kProgress,         &kToolBox,     &kChangeMode};
+    &kProgress,         &kToolBox,     &kChangeMode,   &kSelectExistsLayout};
 
 }  // namespace
 
