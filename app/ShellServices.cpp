@@ -5,6 +5,8 @@
 #include "app/AppLayoutServices.h"
 #include "app/QtDesktopServices.h"
 #include "dialogs/ArtworkResources.h"
+#include "dialogs/NewWizard.h"
+#include "dialogs/SelectExistsLayoutDialog.h"
 #include "dialogs/QtModalServices.h"
 
 struct ShellServices::Parts {
@@ -24,9 +26,11 @@ ShellServices::ShellServices() : m_parts(std::make_unique<Parts>()) {
   SetDialogService(&m_parts->dialogs);
   SetResourceProvider(&m_parts->artwork);
   SetCursorProvider(&m_parts->artwork);
+  InstallExistsLayoutPage();
 }
 
 ShellServices::~ShellServices() {
+  CNewWizard::SetExistsLayoutPageFactory(nullptr);
   SetCursorProvider(nullptr);
   SetResourceProvider(nullptr);
   SetDialogService(nullptr);

@@ -175,7 +175,6 @@ class CZUFEditorApp {
   struct ShellDeleter {
     void operator()(Shell* shell) const;
   };
-  void PlaceWindows();
   void PlaceBars();
   void ShowBars();
   void ReceiveHandOver(const std::string& pathBytes);
@@ -183,6 +182,10 @@ class CZUFEditorApp {
   std::vector<std::string> m_arguments;
   std::string m_strLocalizeFilePath;
   HFONT m_pUIFont = nullptr;
+  // The places stored when the start-up read the settings (showing the windows stores anew).
+  RECT m_rcSavedMainWindow{};
+  RECT m_rcSavedToolBox{};
+  POINT m_ptSavedModeBar{};
   // The start-up got as far as naming the settings' store.
   BOOL m_bRegistryKeySet = FALSE;
   std::unique_ptr<Shell, ShellDeleter> m_pShell;

@@ -1,5 +1,6 @@
 // The application's start-up, single instance and shutdown.
 #include <QApplication>
+#include <QWindow>
 
 #include "app/AboutDlg.h"
 #include "app/ActiveDocument.h"
@@ -67,7 +68,13 @@ LONG MulDiv(LONG a, LONG b, LONG c) {
   return static_cast<LONG>(product >= 0 ? (product + half) / c : (product - half) / c);
 }
 
+// What the window frame adds: known from the window system once the window exists, else what
+// the widget has been told so far.
 SIZE OuterExtra(const QWidget* w) {
+  if (const QWindow* handle = w->windowHandle()) {
+    const QMargins m = handle->frameMargins();
+    return SIZE{m.left() + m.right(), m.top() + m.bottom()};
+  }
   const QRect outer = w->frameGeometry();
   const QRect inner = w->geometry();
   return SIZE{outer.width() - inner.width(), outer.height() - inner.height()};
@@ -81,8 +88,15 @@ RECT OuterRect(const QWidget* w) {
 // Moves and sizes a top-level window so that its outer rectangle is r.
 void SetOuterRect(QWidget* w, const RECT& r) {
   const SIZE extra = OuterExtra(w);
+  const int width = std::max<int>(1, r.right - r.left - extra.cx);
+  const int height = std::max<int>(1, r.bottom - r.top - extra.cy);
+  if (const QWindow* handle = w->windowHandle()) {
+    const QMargins m = handle->frameMargins();
+    w->setGeometry(r.left + m.left(), r.top + m.top(), width, height);
+    return;
+  }
   w->move(r.left, r.top);
-  w->resize(std::max<LONG>(1, r.right - r.left - extra.cx), std::max<LONG>(1, r.bottom - r.top - extra.cy));
+  w->resize(width, height);
 }
 
 void MoveOuter(QWidget* w, const RECT& r) { w->move(r.left, r.top); }
@@ -200,6 +214,9 @@ BOOL CZUFEditorApp::InitInstance() {
   }
 
   LoadSettings();
+  m_rcSavedMainWindow = GetMainWindowRect();
+  m_rcSavedToolBox = GetToolBoxWindowRect();
+  m_ptSavedModeBar = GetChangeModeWindowPos();
   if (!file.empty()) AddRecentFile(file);
   const BOOL maximize = GetMainWindowMaximize();
   if (GetShowOpeningOnStartUp()) {
@@ -218,7 +235,8 @@ BOOL CZUFEditorApp::InitInstance() {
   CMainFrame* frame = GetMainWindow();
   if (!frame) return FALSE;
   frame->setAcceptDrops(true);
-  PlaceWindows();
+  const RECT place = PlaceMainWindow(m_rcSavedMainWindow, OuterRect(frame), GetWorkArea());
+  SetOuterRect(frame, place);
 
   if (GetActiveDocument() && GetShowNewWizardOnStartUp() && !openingFile && firstSucceeded)
     Dialogs().RunNewWizard(frame, WIZARD_START);
@@ -228,18 +246,11 @@ BOOL CZUFEditorApp::InitInstance() {
   } else {
     frame->show();
     // The window system gives the frame its border only now; the outer rectangle stays.
-    PlaceWindows();
+    SetOuterRect(frame, place);
   }
   frame->update();
   ShowBars();
   return TRUE;
-}
-
-void CZUFEditorApp::PlaceWindows() {
-  CMainFrame* frame = GetMainWindow();
-  if (!frame) return;
-  const RECT work = GetWorkArea();
-  SetOuterRect(frame, PlaceMainWindow(GetMainWindowRect(), OuterRect(frame), work));
 }
 
 void CZUFEditorApp::PlaceBars() {
@@ -249,7 +260,7 @@ void CZUFEditorApp::PlaceBars() {
   const RECT main = OuterRect(frame);
   if (CToolBoxBar* toolBox = frame->GetToolBox()) {
     if (CMiniDockFrameWndEx* floating = toolBox->GetDockingFrame()) {
-      const RECT saved = GetToolBoxWindowRect();
+      const RECT saved = m_rcSavedToolBox;
       const RECT place = PlaceToolBoxFrame(saved, OuterSize(floating), main, work);
       if (saved.left != kNotSaved && saved.top != kNotSaved) {
         const SIZE extra = OuterExtra(floating);
@@ -261,7 +272,7 @@ void CZUFEditorApp::PlaceBars() {
   }
   if (CChangeModeBar* modeBar = frame->GetChangeModeBar()) {
     if (CMiniDockFrameWndEx* floating = modeBar->GetDockingFrame())
-      MoveOuter(floating, PlaceModeBarFrame(GetChangeModeWindowPos(), OuterSize(floating), main, work));
+      MoveOuter(floating, PlaceModeBarFrame(m_ptSavedModeBar, OuterSize(floating), main, work));
   }
 }
 

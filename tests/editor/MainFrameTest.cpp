@@ -14,6 +14,7 @@
 #include "app/EditorCommandIds.h"
 #include "app/EditorCommands.h"
 #include "app/ItemListBox.h"
+#include "app/MainMenu.h"
 #include "app/ToolBoxBar.h"
 #include "app/ZUFEditorDoc.h"
 #include "layout/LayoutManager.h"

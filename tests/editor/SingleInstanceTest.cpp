@@ -21,7 +21,7 @@ TEST(SingleInstance, PathBytesAreCutBetweenWholeCharacters) {
     std::size_t max;
     std::size_t want;
   } cases[] = {
-      {"short stays", "Z:\\a.zuk", 259, 9},
+      {"short stays", "Z:\\a.zuk", 259, 8},
       {"300 single bytes give 259", std::string(300, 'a'), 259, 259},
       {"a character across the limit goes whole", std::string(258, 'a') + kanji, 259, 258},
       {"a character ending at the limit stays", std::string(257, 'a') + kanji + "b", 259, 259},

@@ -98,7 +98,9 @@ TEST_F(Startup, EveryRefusedStartEndsWithoutWritingSettings) {
       EXPECT_EQ(modal_.boxes[0].textId, c.textId);
       EXPECT_EQ(modal_.boxes[0].type & MB_ICONMASK, MB_ICONHAND);
       EXPECT_EQ(modal_.boxes[0].owner, nullptr);
-      if (c.text) EXPECT_EQ(modal_.boxes[0].text, c.text);
+      if (c.text) {
+        EXPECT_EQ(modal_.boxes[0].text, c.text);
+      }
     }
     EXPECT_FALSE(std::filesystem::exists(StoreFile()));
     // The lock went with the instance.
