@@ -347,11 +347,61 @@ const DialogTemplate kSelectExistsLayout{
     },
 };
 
-const std::array<const DialogTemplate*, 19> kTemplates{
+// The transparency editor: the shape tools, the brushes and the mode button in the top row, the
+// two sliders with their captions and ends, the checkerboard, zoom and undo buttons below them,
+// separator lines, the picture area and OK and Cancel. The fifteen tools are one radio group.
+const DialogTemplate kPictureTransparency{
+    137,
+    358,
+    316,
+    "透過部分の設定",
+    {
+        {1000, ControlKind::RadioButton, R(4, 4, 16, 16), "四角形", kGroup | kTabStop | kPushLike | kIcon},
+        {1001, ControlKind::RadioButton, R(24, 4, 16, 16), "楕円", kPushLike | kIcon},
+        {1002, ControlKind::RadioButton, R(44, 4, 16, 16), "多角形", kPushLike | kIcon},
+        {1003, ControlKind::RadioButton, R(64, 4, 16, 16), "四分円", kPushLike | kIcon},
+        {1004, ControlKind::RadioButton, R(84, 4, 16, 16), "星", kPushLike | kIcon},
+        {1005, ControlKind::RadioButton, R(104, 4, 16, 16), "スペード", kPushLike | kIcon},
+        {1006, ControlKind::RadioButton, R(124, 4, 16, 16), "ハート", kPushLike | kIcon},
+        {1007, ControlKind::RadioButton, R(144, 4, 16, 16), "ダイヤ", kPushLike | kIcon},
+        {1008, ControlKind::RadioButton, R(164, 4, 16, 16), "クラブ", kPushLike | kIcon},
+        {1009, ControlKind::RadioButton, R(208, 4, 16, 16), "ブラシ 1", kPushLike | kIcon},
+        {1010, ControlKind::RadioButton, R(228, 4, 16, 16), "ブラシ 4", kPushLike | kIcon},
+        {1011, ControlKind::RadioButton, R(248, 4, 16, 16), "ブラシ 8", kPushLike | kIcon},
+        {1012, ControlKind::RadioButton, R(268, 4, 16, 16), "ブラシ 16", kPushLike | kIcon},
+        {1013, ControlKind::RadioButton, R(234, 37, 16, 16), "拡大", kPushLike | kIcon},
+        {1014, ControlKind::RadioButton, R(254, 37, 16, 16), "縮小", kPushLike | kIcon},
+        {1103, ControlKind::CheckBox, R(294, 4, 16, 16), "透過の設定と解除", kGroup | kTabStop | kPushLike | kIcon},
+        {1100, ControlKind::CheckBox, R(208, 37, 16, 16), "市松模様の背景", kGroup | kTabStop | kPushLike | kIcon},
+        {1201, ControlKind::PushButton, R(278, 37, 16, 16), "元に戻す", kGroup | kTabStop | kIcon},
+        {1400, ControlKind::Slider, R(4, 48, 92, 12), "", kGroup | kTabStop},
+        {1401, ControlKind::Slider, R(104, 48, 92, 12), "", kGroup | kTabStop},
+        {2050, ControlKind::Static, R(188, 8, 8, 8), "", kIcon},
+        {2051, ControlKind::Static, R(4, 28, 60, 8), "ボカシ度", 0},
+        {1517, ControlKind::Static, R(7, 40, 10, 8), "0", 0},
+        {1518, ControlKind::Static, R(71, 40, 25, 8), "100%", 0},
+        {2052, ControlKind::Static, R(108, 28, 80, 8), "透過度", 0},
+        {1519, ControlKind::Static, R(106, 40, 10, 8), "0", 0},
+        {1520, ControlKind::Static, R(170, 40, 25, 8), "100%", 0},
+        {2053, ControlKind::Static, R(200, 4, 1, 16), "", 0},
+        {2054, ControlKind::Static, R(290, 4, 1, 16), "", 0},
+        {2055, ControlKind::Static, R(4, 24, 350, 1), "", 0},
+        {2056, ControlKind::Static, R(100, 28, 1, 36), "", 0},
+        {2057, ControlKind::Static, R(202, 28, 1, 36), "", 0},
+        {2058, ControlKind::Static, R(230, 37, 1, 16), "", 0},
+        {2059, ControlKind::Static, R(274, 37, 1, 16), "", 0},
+        {2100, ControlKind::Static, R(4, 70, 348, 226), "Draw Area", kGroup | kHidden},
+        {IDOK, ControlKind::PushButton, R(244, 300, 50, 14), "OK", kGroup | kTabStop | kDefault},
+        {IDCANCEL, ControlKind::PushButton, R(300, 300, 50, 14), "キャンセル", kTabStop},
+    },
+};
+
+const std::array<const DialogTemplate*, 20> kTemplates{
     &kWizardSheet,      &kSelectStart, &kPaperSetting, &kDSCPaperSetting, &kAboutBox,
     &kLogo,             &kWaitPrintSetting, &kSetGrid, &kSetLine,         &kSetRollPaper,
     &kHeaderInfo,       &kSetEnv,      &kSelectSave,   &kSaveAsPackaged,  &kRegist,
-    &kProgress,         &kToolBox,     &kChangeMode,   &kSelectExistsLayout};
+    &kProgress,         &kToolBox,     &kChangeMode,   &kSelectExistsLayout,
+    &kPictureTransparency};
 
 }  // namespace
 

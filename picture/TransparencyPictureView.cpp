@@ -35,32 +35,13 @@
 #include "picture/RangePictureView.h"
 #include "picture/ShapeResources.h"
 #include "picture/TransparencyGeometry.h"
+#include "picture/TransparencyViewport.h"
 #include "platform/Geometry.h"
 
 using rangeview::ScaleDown;
 using rangeview::ScaleUp;
 using rangeview::Unscale;
 using rangeview::UnscaleUp;
-
-// The client area as a window of its own, so the tracker can grab it and work in its
-// coordinates; its messages go to the view.
-class TransparencyViewport : public QWidget, public Window {
- public:
-  explicit TransparencyViewport(CTransparencyPictureView* view) : QWidget(view), m_view(view) {
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-  }
-  LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-    return m_view->SendMessage(message, wParam, lParam);
-  }
-  Window* GetParent() const override { return m_view; }
-  RECT GetWindowRect() const override { return WidgetWindowRect(this); }
-  RECT GetClientRect() const override { return WidgetClientRect(this); }
-  POINT GetClientOrigin() const override { return WidgetClientOrigin(this); }
-
- private:
-  CTransparencyPictureView* m_view;
-};
 
 namespace {
 
@@ -142,17 +123,6 @@ CTransparencyPictureView::CTransparencyPictureView() : m_client(new Transparency
 }
 
 CTransparencyPictureView::~CTransparencyPictureView() { Reset(); }
-
-template <typename F>
-void CTransparencyPictureView::Guarded(F&& f) {
-  try {
-    f();
-  } catch (enumErrorID code) {
-    Fail(code);
-  } catch (int code) {
-    Fail(code);
-  }
-}
 
 void CTransparencyPictureView::Fail(int code) {
   // Only a dialog still running modally reports and ends; otherwise the failure is dropped.
@@ -739,38 +709,54 @@ void CTransparencyPictureView::paintEvent(QPaintEvent*) {
 
 // ---- mouse and cursors ----------------------------------------------------------------------
 
-void CTransparencyPictureView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
+namespace {
+
+POINT PointOf(const QMouseEvent* event) {
   const QPoint q = event->position().toPoint();
-  const POINT p{q.x(), q.y()};
-  Guarded([&] {
-    const RECT area = GetPictureArea();
-    if (!m_pPixels || !PtInRect(&area, p)) return;
-    setFocus(Qt::MouseFocusReason);
-    if (m_nTool == kToolZoomIn)
-      ZoomIn(p);
-    else if (m_nTool == kToolZoomOut)
-      ZoomOut(p);
-    m_bAutoScroll = FALSE;
-    UpdateCursor(p);
-  });
+  return POINT{q.x(), q.y()};
+}
+
+}  // namespace
+
+void CTransparencyPictureView::mousePressEvent(QMouseEvent* event) {
+  const POINT p = PointOf(event);
+  if (event->button() == Qt::LeftButton)
+    Guarded([&] { OnLeftDown(p, event->modifiers()); });
+  else if (event->button() == Qt::RightButton)
+    Guarded([&] { OnRightDown(p); });
 }
 
 void CTransparencyPictureView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  const QPoint q = event->position().toPoint();
-  const POINT p{q.x(), q.y()};
-  Guarded([&] {
-    const RECT area = GetPictureArea();
-    if (!m_pPixels || !PtInRect(&area, p) || m_nTool != kToolZoomIn) return;
-    ZoomIn(p);
-    UpdateCursor(p);
-  });
+  const POINT p = PointOf(event);
+  Guarded([&] { OnLeftDoubleClick(p); });
+}
+
+void CTransparencyPictureView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const POINT p = PointOf(event);
+  Guarded([&] { OnLeftUp(p); });
 }
 
 void CTransparencyPictureView::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint q = event->position().toPoint();
-  Guarded([&] { UpdateCursor(POINT{q.x(), q.y()}); });
+  const POINT p = PointOf(event);
+  Guarded([&] { OnMove(p); });
+}
+
+void CTransparencyPictureView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Shift) {
+    OnSquareKey(true);
+    return;
+  }
+  event->ignore();  // the dialog's keys
+}
+
+void CTransparencyPictureView::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Shift) {
+    OnSquareKey(false);
+    return;
+  }
+  event->ignore();
 }
 
 void CTransparencyPictureView::UpdateCursor(POINT point) {
@@ -822,6 +808,13 @@ LRESULT CTransparencyPictureView::SendMessage(UINT message, WPARAM wParam, LPARA
         break;
       case WM_FILTER_PROGRESS:
         if (m_pProgress && wParam == 1) m_pProgress->SetPos(static_cast<int>(lParam));
+        break;
+      case WM_TRACKER_DRAW:
+        answer = OnTrackerDraw(reinterpret_cast<const TrackerDrawRecord*>(wParam));
+        break;
+      case WM_TRACKER_CHANGED:
+        OnTrackerChanged(reinterpret_cast<RECT*>(wParam), reinterpret_cast<CTracker*>(lParam));
+        answer = 1;
         break;
       case WM_HSCROLL:
       case WM_VSCROLL:

@@ -16,6 +16,7 @@
 #include <QCursor>
 
 #include "ImageProcessing/Image.h"
+#include "foundation/Check.h"
 #include "picture/Tracker.h"
 #include "platform/Window.h"
 #include "platform/gdi/Cursor.h"
@@ -59,6 +60,12 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   static constexpr int kCheckerTile = 422;
   static constexpr int kGridRow = 423;     // 1024 x 1 dots
   static constexpr int kGridColumn = 502;  // 1 x 1024 dots
+  static constexpr int kToolPolygon = 2;
+  static constexpr int kToolQuarterEllipse = 3;
+  static constexpr int kToolOnePixelBrush = 9;
+  static constexpr int kStrokePattern = 424;  // 8 x 8 one-pixel checkerboard of the brush feedback
+  static constexpr COLORREF kPreviewColor = RGB(0x80, 0x80, 0x80);
+  static constexpr int kPreviewWidth = 2;
   static constexpr int kToolZoomIn = 13;
   static constexpr int kToolZoomOut = 14;
   static constexpr int kAutoScrollStep = 10;       // picture pixels per step
@@ -160,6 +167,21 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   // EID_NO_RESOURCE for an unknown kind, a missing or malformed shape, or no memory.
   static int DrawOutlineShape(int kind, CImage* image, int left, int top, int right, int bottom);
 
+  // ---- tool input ----
+  // Ends a polygon being entered without changing the mask: its lines vanish.
+  void CancelPolygon();
+  // Ends a brush stroke without changing the mask: its feedback vanishes.
+  void CancelStroke();
+  // Shift went down or up: rubber bands become squares of their shorter side; a band being
+  // dragged is drawn anew under the new rule.
+  void OnSquareKey(bool shiftDown);
+  // The tracker's messages: the preview of the tool (answer 0: the tracker draws nothing of
+  // its own) and the anchor kept on its picture point while the band autoscrolls.
+  LRESULT OnTrackerDraw(const TrackerDrawRecord* record);
+  void OnTrackerChanged(RECT* previous, CTracker* tracker);
+  // The picture rectangle the running polygon or stroke touches.
+  const RECT& GetAffectedRect() const { return m_rcAffected; }
+
   // ---- state, as the dialog and the tests read it ----
   int GetTool() const { return m_nTool; }
   int GetLevel() const { return m_nLevel; }
@@ -210,12 +232,23 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
  private:
   template <typename F>
-  void Guarded(F&& f);
+  void Guarded(F&& f) {
+    try {
+      f();
+    } catch (enumErrorID code) {
+      Fail(code);
+    } catch (int code) {
+      Fail(code);
+    }
+  }
   void Fail(int code);
   void FreeBuffers();
   void OnSize();
@@ -229,6 +262,38 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   void DestroyProgress();
   void DrainInput();
   void CommitOrThrow();
+
+  // Tool input.
+  void OnLeftDown(POINT client, Qt::KeyboardModifiers modifiers);
+  void OnLeftDoubleClick(POINT client);
+  void OnLeftUp(POINT client);
+  void OnRightDown(POINT client);
+  void OnMove(POINT client);
+  void RubberBand(POINT client);
+  void PolygonClick(POINT client);
+  void PolygonMove(POINT client);
+  void PolygonDropPoint(POINT client);
+  void PolygonClose(POINT client);
+  void StrokeDown(POINT client);
+  void StrokeMove(POINT client);
+  void StrokeUp();
+  void Capture();
+  void EndCapture();
+  // The capture went elsewhere during a polygon or a stroke: it is taken back.
+  void RetakeCapture();
+  // The band's preview rectangle from the tracker's (unnormalized) one: normalized, clipped,
+  // snapped to whole pixels above 100 percent and, with Shift, squared on the anchor's side.
+  RECT PreviewRect(const RECT& tracker) const;
+  // The client rectangle the picture occupies from the scroll origin on.
+  RECT PictureClip() const;
+  void DrawPreview(const RECT& tracker);
+  // The polygon's edges and one rubber line, exclusive-or in the preview pen.
+  void DrawPolygonEdges();
+  void XorLine(POINT from, POINT to);
+  // The stroke feedback from the back buffer's drawing position to a client point.
+  void StrokeLineTo(POINT client);
+  void DrawWholeStroke();
+  void Invalidate(const RECT& client, int grow);
 
   CDialog* m_pParentDialog = nullptr;
   TransparencyViewport* m_client;
@@ -276,5 +341,6 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   int m_nCursorId = 32512;  // the system arrow
   std::map<int, QCursor> m_qtCursors;
   bool m_bSettingBars = false;
+  CImage m_strokePattern;
   std::array<QTimer*, 3> m_timers{};
 };

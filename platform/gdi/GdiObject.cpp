@@ -1,5 +1,6 @@
 #include "platform/gdi/GdiObject.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gdi/Bitmap.h"
@@ -26,6 +27,51 @@ LOGPEN Pen::Describe() const {
 HPEN CreatePen(int style, int width, COLORREF colour) { return new Pen(style, width, colour); }
 
 HBRUSH CreateSolidBrush(COLORREF colour) { return new Brush(BS_SOLID, colour); }
+
+namespace {
+
+BrushPattern PatternOf(HBITMAP bitmap) {
+  if (!bitmap || bitmap->Type() != OBJ_BITMAP) return {};
+  const auto* b = static_cast<const Bitmap*>(bitmap);
+  const int w = b->Width(), h = b->Height();
+  if (w <= 0 || h <= 0) return {};
+  std::vector<COLORREF> colours(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) colours[static_cast<std::size_t>(y) * w + x] = b->GetPixel(x, y);
+  return BrushPattern(w, h, std::move(colours));
+}
+
+}  // namespace
+
+HBRUSH CreatePatternBrush(HBITMAP bitmap) {
+  BrushPattern pattern = PatternOf(bitmap);
+  if (pattern.IsEmpty()) return nullptr;
+  return new Brush(std::move(pattern));
+}
+
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount,
+                  const DWORD*) {
+  if (!brush || styleCount != 0) return nullptr;
+  const bool geometric = (style & PS_GEOMETRIC) != 0;
+  if (!geometric && width != 1) return nullptr;
+  const int penStyle = static_cast<int>(style & (PS_STYLE_MASK | PS_ENDCAP_MASK));
+  const int w = width < 1 ? 1 : static_cast<int>(std::min<DWORD>(width, 0x7FFFFFFF));
+  switch (brush->lbStyle) {
+    case BS_SOLID:
+      return new Pen(penStyle, w, brush->lbColor);
+    case BS_NULL:
+      return new Pen(PS_NULL, w, 0);
+    case BS_PATTERN: {
+      BrushPattern pattern = PatternOf(reinterpret_cast<HBITMAP>(brush->lbHatch));
+      if (pattern.IsEmpty()) return nullptr;
+      auto* pen = new Pen(penStyle, w, pattern.At(0, 0));
+      pen->SetPattern(std::move(pattern));
+      return pen;
+    }
+    default:
+      return nullptr;
+  }
+}
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
   if (!brush) return nullptr;

@@ -151,6 +151,7 @@ constexpr int PS_GEOMETRIC = 0x00010000;
 constexpr UINT BS_SOLID = 0;
 constexpr UINT BS_NULL = 1;
 constexpr UINT BS_HOLLOW = BS_NULL;
+constexpr UINT BS_PATTERN = 3;  // lbHatch holds the HBITMAP of the pattern
 
 // Stock objects.
 constexpr int WHITE_BRUSH = 0;

@@ -130,6 +130,18 @@ void PaintCoverage(Raster& raster, const Coverage& c, COLORREF colour, int rop2)
   }
 }
 
+void PaintCoverage(Raster& raster, const Coverage& c, const Pen& pen, int rop2) {
+  if (!pen.HasPattern()) {
+    PaintCoverage(raster, c, pen.Colour(), rop2);
+    return;
+  }
+  for (int y = 0; y < c.height; ++y) {
+    const BYTE* line = c.bits.data() + static_cast<size_t>(y) * c.width;
+    for (int x = 0; x < c.width; ++x)
+      if (line[x]) raster.Pixel(c.x + x, c.y + y, pen.ColourAt(c.x + x, c.y + y), rop2);
+  }
+}
+
 DWORD SourceView::Pixel32(int x, int y) const {
   const BYTE* row = Row(y);
   switch (bpp) {

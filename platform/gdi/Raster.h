@@ -93,6 +93,8 @@ struct Coverage {
 Coverage FillCoverage(const QPainterPath& path, bool winding, const RECT& bounds);
 Coverage StrokeCoverage(const QPainterPath& path, int width, int endCap, const RECT& bounds);
 void PaintCoverage(Raster& raster, const Coverage& c, COLORREF colour, int rop2);
+// The pen's colour at each pixel (its pattern, if it has one).
+void PaintCoverage(Raster& raster, const Coverage& c, const Pen& pen, int rop2);
 
 // Read access to a source of pixels, y counted from the top.
 struct SourceView {

@@ -42,7 +42,7 @@ void ThinLine(Raster& raster, HDC dc, const Pen& pen, int x0, int y0, int x1, in
   while (x != x1 || y != y1) {
     bool on = pattern.empty() || (part % 2) == 0;
     if (on)
-      raster.Pixel(x, y, pen.Colour(), dc->rop2);
+      raster.Pixel(x, y, pen.ColourAt(x, y), dc->rop2);
     else if (dc->bkMode == OPAQUE)
       raster.Pixel(x, y, dc->bkColour, dc->rop2);
     if (!pattern.empty() && --left == 0) {
@@ -72,7 +72,7 @@ void PenLine(Raster& raster, HDC dc, int x0, int y0, int x1, int y1) {
   path.moveTo(x0 + kCentre, y0 + kCentre);
   path.lineTo(x1 + kCentre, y1 + kCentre);
   gdi::PaintCoverage(raster, gdi::StrokeCoverage(path, pen.Width(), pen.EndCap(), raster.ClipBox()),
-                     pen.Colour(), dc->rop2);
+                     pen, dc->rop2);
 }
 
 void Normalize(int& left, int& top, int& right, int& bottom) {
@@ -270,6 +270,12 @@ int FillRect(HDC dc, const RECT* r, HBRUSH brush) {
   if (!dc || !r || !brush) return 0;
   Raster raster(dc);
   if (!raster.Ok() || brush->IsNull()) return 1;
+  if (brush->Style() == BS_PATTERN) {
+    const BrushPattern& pattern = brush->Pattern();
+    for (int y = r->top; y < r->bottom; ++y)
+      for (int x = r->left; x < r->right; ++x) raster.Pixel(x, y, pattern.At(x, y), R2_COPYPEN);
+    return 1;
+  }
   for (int y = r->top; y < r->bottom; ++y) raster.Span(y, r->left, r->right, brush->Colour(), R2_COPYPEN);
   return 1;
 }

@@ -356,6 +356,11 @@ TEST_F(TransparencyPictureViewTest, ZoomToolsStopAtTheEndsWithTheNoZoomCursor) {
     v.SetTool(c.tool);
     Hover(v, QPoint(150, 150));
     EXPECT_EQ(v.GetCursorId(), c.cursor);
+    // A shape tool's press runs the tracker's loop until the release.
+    if (c.tool == 0)
+      QTimer::singleShot(0, v.viewport(), [&v] {
+        QTest::mouseRelease(v.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
+      });
     QTest::mouseClick(v.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
     EXPECT_EQ(v.GetZoom(), c.after);
   }
