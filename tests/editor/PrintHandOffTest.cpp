@@ -57,6 +57,7 @@ class StandInReceiver {
                              "mv \"$out.part\" \"$out\"\n");
     EXPECT_EQ(chmod(program_.c_str(), 0700), 0);
     Register(fs::FromNativePath(program_));
+    std::filesystem::remove(program_ + ".version");
     if (!version.empty()) {
       zuftest::WriteNativeFile(program_ + ".version",
                                "[VarFileInfo]\r\nTranslation=0x0411,0x04B0\r\n"
@@ -238,7 +239,9 @@ TEST_F(PrintTest, PrintChecksTheLayoutFirstAndWritesNothingWhenOneFails) {
     EXPECT_EQ(doc_.prepares, 0);
     EXPECT_FALSE(Exists("zuftemp.usd"));
     EXPECT_FALSE(Exists("zuftemp.udo"));
-    if (program) EXPECT_FALSE(program->Started());
+    if (program) {
+      EXPECT_FALSE(program->Started());
+    }
   }
 }
 
