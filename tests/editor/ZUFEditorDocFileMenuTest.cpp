@@ -22,6 +22,9 @@
 #include "tests/editor/FakeDocument.h"
 #include "tests/editor/FakeMainFrameLink.h"
 #include "tests/editor/PictureDocumentFixture.h"
+#include "tests/editor/ViewTestSupport.h"
+#include "app/EditorCommands.h"
+#include "app/ZUFEditorView.h"
 #include "Script/LocalizeScript.h"
 #include "foundation/Folders.h"
 
@@ -259,6 +262,49 @@ TEST_F(FileMenuTest, TheDocumentHandlesItsFourCommandsAlwaysEnabled) {
   CCmdUI save(kCmdFileSave);
   EXPECT_FALSE(none.OnCmdMsg(kCmdFileSave));
   EXPECT_FALSE(none.OnUpdateCmdUI(&save));
+}
+
+// The main window asks the view first, then the document: Save is the document's, Save As the
+// view's, and both reach the chooser.
+class FileMenuRoutingTest : public DocumentFixture {
+ protected:
+  FileMenuRoutingTest() : services_(&view_, &doc_), documentCommands_(&doc_) {
+    EXPECT_TRUE(doc_.SetPaper(3, 0, 0, 500, FALSE));
+    view_.SetDocument(&doc_);
+    frame_.commands.SetTargets({&view_, &documentCommands_});
+  }
+  viewtest::ViewFrame frame_;
+  FakeDialogService dialogs_;
+  FakeDocument doc_;
+  CZUFEditorView view_;
+  viewtest::ViewLayoutServices services_;
+  DocumentCommands documentCommands_;
+};
+
+TEST_F(FileMenuRoutingTest, SaveIsTheDocumentsAndSaveAsTheViews) {
+  struct Case {
+    const char* why;
+    UINT id;
+    QWidget* parent;  // of the chooser
+  };
+  const Case cases[] = {
+      {"save of a never-saved layout: the document's chooser", kCmdFileSave, &frame_.window},
+      {"save as: the view's chooser", kCmdFileSaveAs, &view_},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    dialogs_.calls.clear();
+    dialogs_.result = IDCANCEL;
+    EXPECT_TRUE(frame_.commands.Query(c.id).m_bEnabled);
+    EXPECT_TRUE(frame_.commands.Execute(c.id));
+    ASSERT_EQ(dialogs_.calls.size(), 1u);
+    EXPECT_EQ(dialogs_.calls[0].dialog, "save");
+    EXPECT_EQ(dialogs_.calls[0].mode, 0);
+    EXPECT_EQ(dialogs_.calls[0].parent, c.parent);
+  }
+  // Without the document's target nothing handles Save: it is greyed.
+  frame_.commands.SetTargets({&view_});
+  EXPECT_FALSE(frame_.commands.Query(kCmdFileSave).m_bEnabled);
 }
 
 // The Save dialog answering from a list of native paths, then cancelling.
