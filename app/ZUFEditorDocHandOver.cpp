@@ -1,6 +1,5 @@
 // The files the photo-printing program is started with: the layout as a temporary single frame,
 // a plain white photo to print, and the hand-over script naming both.
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,8 +56,7 @@ BOOL CZUFEditorDoc::PrepareHandOver(std::string& udoPath) {
     photo.FillRect(0, 0, kPhotoSide, kPhotoSide, RGB(255, 255, 255));
     if (photo.SaveJPEG(jpg, 0, kPhotoQuality) != IMG_OK) throw 6;
 
-    std::vector<UDOSourceFile> sources(1);
-    for (UDOSourceFile& field : sources) std::fill(std::begin(field), std::end(field), '\0');
+    std::vector<UDOSourceFile> sources(1);  // zero-filled
     if (!SetScriptField(sources[0], kScriptPathBytes, jpg)) throw 7;
     SourceListLoan loan(&script, sources.data(), static_cast<int>(sources.size()));
 
