@@ -12,6 +12,7 @@
 #include "foundation/LocalizedMessage.h"
 #include "foundation/ModalServices.h"
 #include "picture/PictureRangeDialog.h"
+#include "picture/PictureTransparencyDialog.h"
 
 namespace {
 
@@ -154,7 +155,10 @@ BOOL AppLayoutServices::ChooseColor(COLORREF initial, COLORREF* chosen) {
   return modal->ChooseColor(View(), initial, chosen) ? TRUE : FALSE;
 }
 
-int AppLayoutServices::RunPictureTransparencyDialog(CLayoutItem*) { return IDCANCEL; }
+int AppLayoutServices::RunPictureTransparencyDialog(CLayoutItem* item) {
+  CPictureTransparencyDialog dialog;
+  return dialog.DoModal(item);
+}
 
 int AppLayoutServices::RunPictureRangeDialog(CLayoutItem* item) {
   CPictureRangeDialog dialog;

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "app/ChangeModeBar.h"
+#include "app/DocumentCommands.h"
 #include "app/EditorCommandIds.h"
 #include "app/EditorCommands.h"
 #include "app/ItemListBox.h"
@@ -80,6 +81,7 @@ BOOL CMainFrame::Create(CZUFEditorDoc* document) {
   // The routing comes first: the bars' buttons join it while they are made.
   std::unique_ptr<Menu> menu = LoadLocalizedMainMenu(::GetLocalizeFilePath());
   RemoveUnofferedEntries(menu.get());
+  m_pDocumentCommands = std::make_unique<DocumentCommands>(document);
   m_pCommands = new EditorCommands(this, std::move(menu));
   m_pCommands->BuildMenuBar(menuBar());
   UpdateTargets();
@@ -107,15 +109,10 @@ BOOL CMainFrame::Create(CZUFEditorDoc* document) {
   return TRUE;
 }
 
-void CMainFrame::SetDocumentCommands(CommandTarget* target) {
-  m_pDocumentCommands = target;
-  UpdateTargets();
-}
-
 void CMainFrame::UpdateTargets() {
   if (!m_pCommands) return;
   std::vector<CommandTarget*> targets{m_pView};
-  if (m_pDocumentCommands) targets.push_back(m_pDocumentCommands);
+  if (m_pDocumentCommands) targets.push_back(m_pDocumentCommands.get());
   targets.push_back(this);
   m_pCommands->SetTargets(std::move(targets));
 }
@@ -224,6 +221,11 @@ void CMainFrame::changeEvent(QEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // The changes are asked about first; Cancel or a failed save keeps the window open.
+  if (m_pDocument && !m_pDocument->SaveModified()) {
+    event->ignore();
+    return;
+  }
   QMainWindow::closeEvent(event);
 }
 

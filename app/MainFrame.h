@@ -68,8 +68,6 @@ class CMainFrame : public QMainWindow, public Window, public MainFrameLink, publ
   CChangeModeBar* GetChangeModeBar() const { return m_wndChangeMode; }
   QStatusBar* GetStatusBar() const { return m_wndStatusBar; }
   const std::string& GetPendingPath() const { return m_strPendingPath; }
-  // The targets after the view in command routing (the document's commands); not owned.
-  void SetDocumentCommands(CommandTarget* target);
 
   // WM_LAYOUT_CHANGED from the view: 2 the layout information, 3 and 4 the item list rebuilt
   // and the readout, 5 the item list repainted and the readout, 6 the readout; else nothing.
@@ -139,7 +137,8 @@ class CMainFrame : public QMainWindow, public Window, public MainFrameLink, publ
   CZUFEditorDoc* m_pDocument = nullptr;
   CZUFEditorView* m_pView = nullptr;
   EditorCommands* m_pCommands = nullptr;
-  CommandTarget* m_pDocumentCommands = nullptr;
+  // Asked after the view: the document's File-menu commands.
+  std::unique_ptr<CommandTarget> m_pDocumentCommands;
   QPointer<CZUFEditorView> m_pHeldView;
   QPointer<QWidget> m_pHeldFrame;
 };

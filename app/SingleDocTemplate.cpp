@@ -23,6 +23,8 @@ CZUFEditorDoc* CSingleDocTemplate::OpenDocumentFile(const std::string* path) {
     if (!m_pDocument) return nullptr;
     SetActiveDocument(m_pDocument.get());
     madeDocument = true;
+  } else if (!m_pDocument->SaveModified()) {
+    return nullptr;
   }
   CZUFEditorDoc* doc = m_pDocument.get();
 
