@@ -154,7 +154,7 @@ BOOL CZUFEditorApp::ActivatePreviousInstance() {
       !cp932::FromUtf8(profile::CutToCp932Bytes(file, SingleInstance::kMaxPathBytes), &bytes)) {
     bytes.clear();  // a name without a code-page form cannot be handed over; activation still is
   }
-  SingleInstance::HandOver(bytes, 1000);
+  SingleInstance::HandOver(bytes, 500);
   return TRUE;
 }
 

@@ -8,6 +8,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QTest>
 #include <QTimer>
 
@@ -173,4 +176,20 @@ TEST_F(MainFrame, AHandOverDuringAModalWindowIsDroppedAndAPendingOneOpensAfterIt
   frame->OnOpenFileMessage(std::string("Z:\\a\0b", 6));
   Settle();
   EXPECT_EQ(app_.openings.size(), 2u);
+}
+
+TEST_F(MainFrame, DroppedLocalFilesOpenInWindowsForm) {
+  QuietStart(false);
+  ASSERT_TRUE(app_.InitInstance());
+  CMainFrame* frame = app_.GetMainWindow();
+  app_.recordOpenings = true;
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromUtf8("/tmp/a b/写真.zuk")),
+                QUrl("http://example.com/x.zuk")});
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  // The drop as the window's event handler receives it (the toolkit's own delivery needs a
+  // drag in progress).
+  static_cast<QObject*>(frame)->event(&drop);
+  ASSERT_EQ(app_.openings.size(), 1u);
+  EXPECT_EQ(app_.openings[0], fs::FromNativePath("/tmp/a b/写真.zuk"));
 }

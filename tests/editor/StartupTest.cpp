@@ -14,6 +14,8 @@
 #include "app/SingleInstance.h"
 #include "app/ToolBoxBar.h"
 #include "app/ZUFEditorDoc.h"
+#include "foundation/Folders.h"
+#include "foundation/TempFolders.h"
 #include "platform/Codepage.h"
 #include "platform/NamedLock.h"
 #include "tests/editor/StartupFixture.h"
@@ -84,6 +86,8 @@ TEST_F(Startup, EveryRefusedStartEndsWithoutWritingSettings) {
     StartupApp app;
     app.programFolder = app_.programFolder;
     SetZUFEditorApp(&app);
+    std::string tempImages;
+    ASSERT_TRUE(GetTempImageFolder(&tempImages, TRUE));
     {
       std::shared_ptr<void> held = c.arrange(&app);
       EXPECT_FALSE(app.InitInstance());
@@ -103,6 +107,8 @@ TEST_F(Startup, EveryRefusedStartEndsWithoutWritingSettings) {
       }
     }
     EXPECT_FALSE(std::filesystem::exists(StoreFile()));
+    // A started instance takes the temporary pictures away; a second instance leaves them.
+    EXPECT_EQ(FolderExists(tempImages), c.started ? FALSE : TRUE);
     // The lock went with the instance.
     SingleInstance next;
     EXPECT_EQ(next.TryLock(), SingleInstance::kLocked);
