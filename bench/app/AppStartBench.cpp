@@ -156,5 +156,7 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   UsePrivateFolders();
   QApplication qt(argc, argv);
-  return benchratio::Main(argc, argv, {{"start to first paint", "EditorStart", "BareWindowStart", 0.0}});
+  // The goal is absolute (under 100 ms per start), not a ratio to the bare window, so no pair
+  // is listed; the two cases' lines give both times and their ratio.
+  return benchratio::Main(argc, argv, {});
 }
