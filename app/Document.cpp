@@ -1,6 +1,7 @@
 #include "app/Document.h"
 
 #include "app/ZUFEditorAppInstance.h"
+#include "foundation/Folders.h"
 #include "foundation/Paths.h"
 
 BOOL CDocument::IsModified() { return m_bModified; }
@@ -17,3 +18,9 @@ void CDocument::SetPathName(const std::string& path, BOOL addToRecent) {
 }
 
 void CDocument::SetTitle(const std::string& title) { m_strTitle = title; }
+
+BOOL CDocument::DoFileSave() {
+  const std::string path = m_strPathName;
+  const bool writable = !path.empty() && FileExists(path) && !IsReadOnlyFile(path);
+  return DoSave(writable ? &path : nullptr, TRUE) == TRUE ? TRUE : FALSE;
+}

@@ -24,6 +24,15 @@ class CDocument {
   const std::string& GetTitle() const { return m_strTitle; }
   virtual void SetTitle(const std::string& title);
 
+  // The document's save: path is the name to save under (null: one is to be chosen), which a
+  // document may ignore and decide from its own path name. TRUE (1) only when it saved; a
+  // document may answer with a dialog's result instead (IDCANCEL when nothing was saved).
+  virtual BOOL DoSave(const std::string* path, BOOL replace = TRUE) = 0;
+  // File > Save: DoSave under the path name, or with no name when the path name is empty or no
+  // longer names a writable file. TRUE only when DoSave answered TRUE: a dialog's "nothing
+  // saved" is a failure here, so nothing is given up that was not saved.
+  BOOL DoFileSave();
+
  private:
   BOOL m_bModified = FALSE;
   std::string m_strPathName;

@@ -27,8 +27,6 @@ BOOL SetText(std::string* member, const char* text) {
 
 }  // namespace
 
-CZUFEditorApp::~CZUFEditorApp() = default;
-
 BOOL CZUFEditorApp::GetShowOpeningOnStartUp() const { return m_bShowOpeningOnStartUp; }
 BOOL CZUFEditorApp::SetShowOpeningOnStartUp(BOOL show) {
   return SetInRange(&m_bShowOpeningOnStartUp, show, 0, 1);

@@ -8,10 +8,16 @@
 // A setter returns 1 when it took the value and 0 when it refused it (the setting then stays as
 // it was). Rectangles are left, top, right, bottom in memory and X, Y, W, H in the store; -32768
 // in a coordinate means "never saved", and the window using it falls back to its default place.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Types.h"
+#include "platform/gdi/GdiTypes.h"
+
+class CMainFrame;
+class CZUFEditorDoc;
+class CZUFEditorView;
 
 class CZUFEditorApp {
  public:
@@ -124,7 +130,66 @@ class CZUFEditorApp {
   // is refused.
   BOOL m_bOpening = FALSE;
 
+  // ---- start-up, single instance and shutdown (ZUFEditorAppStartup.cpp) ----
+  static constexpr const char* kLocalizeFileName = "Localize.ini";
+  static constexpr const char* kMissingLocalizeText =
+      "Application error.\nPlease reinstall application.";
+  static constexpr int kLowColourText = 166;
+  static constexpr int kSiblingRunningText = 194;
+
+  // The program's arguments after its name (native paths), read by InitInstance.
+  void SetCommandLine(std::vector<std::string> arguments);
+  // The start-up; FALSE ends the program (ExitInstance runs then too).
+  virtual BOOL InitInstance();
+  // The shutdown; the program's exit code.
+  virtual int ExitInstance();
+  // TRUE when another instance runs; it was handed the command line's file. FALSE: this is the
+  // first instance, which holds the single-instance lock from now on.
+  BOOL ActivatePreviousInstance();
+
+  // Null without a main window; else the main window's document.
+  CZUFEditorDoc* GetActiveDocument() const;
+  // Null without a main window; else its view.
+  CZUFEditorView* GetActiveView() const;
+  CMainFrame* GetMainWindow() const;
+  std::string GetLocalizeFilePath() const { return m_strLocalizeFilePath; }
+  // Owned by the application; null before start-up made it.
+  HFONT GetUIFont() const { return m_pUIFont; }
+  // The about box over the main window (command 57664).
+  void OnAppAbout();
+  // The document template's opening: the file at path (Windows form), or a new document for
+  // null; the document, or null when it failed (the document reported why).
+  virtual CZUFEditorDoc* OpenDocumentFile(const std::string* path);
+
+  // TRUE once this instance won the single-instance test.
+  BOOL m_bStarted = FALSE;
+
+ protected:
+  // The program's own folder (Windows form, with a trailing '\'); FALSE when unknown.
+  virtual BOOL GetProgramFolder(std::string* out);
+  // Whether the start-up may show the opening logo (tests run without).
+  virtual BOOL MayShowLogo() { return TRUE; }
+
  private:
+  struct Shell;
+  struct ShellDeleter {
+    void operator()(Shell* shell) const;
+  };
+  void PlaceBars();
+  void ShowBars();
+  void ReceiveHandOver(const std::string& pathBytes);
+
+  std::vector<std::string> m_arguments;
+  std::string m_strLocalizeFilePath;
+  HFONT m_pUIFont = nullptr;
+  // The places stored when the start-up read the settings (showing the windows stores anew).
+  RECT m_rcSavedMainWindow{};
+  RECT m_rcSavedToolBox{};
+  POINT m_ptSavedModeBar{};
+  // The start-up got as far as naming the settings' store.
+  BOOL m_bRegistryKeySet = FALSE;
+  std::unique_ptr<Shell, ShellDeleter> m_pShell;
+
   struct IntRow;
   struct RectRow;
   struct StringRow;

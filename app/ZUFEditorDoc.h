@@ -251,6 +251,29 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   virtual BOOL DoSaveAs(const char* ext, const std::string* path, BOOL setPath);
 
   // ---- the File menu: save, save changes, new, open, print
+  // File > Save, and the Yes of the save-changes question: the path name decides (path is
+  // ignored). A frame kind whose page has no visible item, a document without a name, or one in
+  // the legacy shared frame folder goes through the save-format chooser (mode 0), whose result
+  // is returned (IDOK saved, IDCANCEL not); otherwise the checks, then the save under the path
+  // name: TRUE or FALSE.
+  BOOL DoSave(const std::string* path, BOOL replace = TRUE) override;
+  // TRUE to go on closing or replacing the document: it is not modified, or the chooser's
+  // question (mode 1) was answered with a save that happened or with No. Cancel, a failed
+  // save and a question that could not be asked keep the document.
+  virtual BOOL SaveModified();
+  // Command 57600: unless only camera sets are edited, and when the changes may be given up,
+  // the new-layout wizard for a single frame.
+  virtual void OnFileNew();
+  // Command 57601: when the changes may be given up, the wizard for an existing frame.
+  virtual void OnFileOpen();
+  // Command 32872: unless only single frames are edited, and when the changes may be given
+  // up, the wizard for a camera frame set.
+  virtual void OnFileNewDSC();
+  // The print hand-off: the layout as "zuftemp.usd" (for printing, with its companion folder
+  // "zuftemp"), a white 601 x 601 "zuftemp.jpg" and the hand-over script "zuftemp.udo" naming
+  // both, all in the private temporary folder. TRUE with udoPath the script's path; FALSE on
+  // any failure (nothing is shown).
+  virtual BOOL PrepareHandOver(std::string& udoPath);
 
   // ---- the main window and the document template
 

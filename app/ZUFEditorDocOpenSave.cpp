@@ -15,7 +15,9 @@
 #include "foundation/Paths.h"
 #include "foundation/SystemFolders.h"
 #include "layout/LayoutManager.h"
+#include "platform/Codepage.h"
 #include "platform/Fs.h"
+#include "platform/Profile.h"
 
 namespace {
 
@@ -31,6 +33,9 @@ constexpr int kSaveFailedText = 23;
 constexpr int kUntitledText = 173;
 constexpr int kSaveAsTitleText = 215;
 constexpr int kDocumentFilterText = 163;
+constexpr int kBadNameText = 21;
+// The Save dialog's file buffer, in CP932 bytes with the terminator.
+constexpr int kFileBufferBytes = 260;
 // The answer of the save-path check that ends the Save dialog without saving.
 constexpr int kSavePathGiveUp = 7;
 
@@ -216,7 +221,8 @@ BOOL CZUFEditorDoc::DoSaveAs(const char* ext, const std::string* path, BOOL setP
       if (folder.empty() || folder.back() != '\\') folder += '\\';
     }
     const std::string name = defaultName ? CaptionOf(kUntitledText) : GetFileNamePart(current, FALSE);
-    std::string proposal = folder + name + extension;
+    // The dialog's name buffer holds 259 CP932 bytes and its terminator.
+    std::string proposal = profile::CutToCp932Bytes(folder + name + extension, kFileBufferBytes - 1);
     ModalServices* modal = GetModalServices();
     if (!modal) return FALSE;
     MainFrameLink* frame = GetMainFrameLink();
@@ -236,6 +242,12 @@ BOOL CZUFEditorDoc::DoSaveAs(const char* ext, const std::string* path, BOOL setP
       FileChooserAnswer answer;
       if (!modal->ChooseFile(request, &answer)) return FALSE;
       std::string chosen = fs::FromNativePath(answer.path);
+      // A name the dialog's buffer cannot hold is refused like any other unusable name.
+      const int bytes = cp932::ByteLength(chosen);
+      if (bytes < 0 || bytes >= kFileBufferBytes) {
+        ShowMessage(kBadNameText);
+        continue;
+      }
       const int reason = ValidateSavePath(ext, chosen.c_str(), FALSE);
       if (reason == kSavePathOk) {
         if (EndsWith(chosen, ext)) chosen.erase(chosen.size() - 4);

@@ -185,6 +185,9 @@ class CZUFEditorView : public QAbstractScrollArea, public Window, public Command
   void OnRollPaper();
   void OnEnvironment();
   void OnManual();
+  // File > Print: the layout's checks, then the hand-off to the photo-printing program
+  // (ZUFEditorViewPrint.cpp).
+  void OnFilePrint();
   // Sets the zoom entries' states in the main menu at once.
   void EnableZoomEntries();
   int CurrentLineWidth() const;

@@ -12,6 +12,7 @@
 #include "app/EditorCommands.h"
 #include "app/MainFrameLink.h"
 #include "app/MainMenu.h"
+#include "app/PrintHandOff.h"
 #include "app/ZUFEditorAppInstance.h"
 #include "app/ZUFEditorDoc.h"
 #include "app/ZUFEditorView.h"
@@ -280,6 +281,11 @@ const std::vector<ViewCommandRow>& CZUFEditorView::CommandTable() {
        }},
       {kCmdLayoutInfo, kCmdLayoutInfo, false, [](V& view, L*, UINT) { Dialogs().RunHeaderInfo(&view); },
        nullptr},
+      // Save As / Register: the save-format chooser; it reports what it did itself.
+      {kCmdFileSaveAs, kCmdFileSaveAs, false, [](V& view, L*, UINT) { Dialogs().RunSelectSave(&view, 0); },
+       nullptr},
+      {kCmdFilePrint, kCmdFilePrint, true, [](V& view, L*, UINT) { view.OnFilePrint(); },
+       [](const V& view, const L*, CCmdUI* ui) { ui->Enable(IsPrintAvailable(view.GetDocument())); }},
       {kCmdEnvironment, kCmdEnvironment, false, [](V& view, L*, UINT) { view.OnEnvironment(); },
        nullptr},
       {kCmdManual, kCmdManual, false, [](V& view, L*, UINT) { view.OnManual(); }, nullptr},

@@ -329,6 +329,24 @@ const DialogTemplate kChangeMode{
     },
 };
 
+// The existing-layout page: the three sources, the drive list of the memory cards, the list of
+// frame files, the hint and Browse.
+const DialogTemplate kSelectExistsLayout{
+    133,
+    331,
+    156,
+    "",
+    {
+        {1091, ControlKind::RadioButton, R(86, 36, 150, 10), "最近使ったフレーム(&R)", kGroup | kTabStop},
+        {1090, ControlKind::RadioButton, R(86, 48, 150, 10), "登録されたフレーム(&F)", 0},
+        {1092, ControlKind::RadioButton, R(86, 60, 130, 10), "メモリーカードのフレーム(&M)", 0},
+        {1525, ControlKind::ComboBox, R(220, 59, 90, 60), "", kGroup | kTabStop},
+        {1301, ControlKind::ListBox, R(86, 74, 236, 66), "", kGroup | kTabStop},
+        {2080, ControlKind::Static, R(86, 144, 170, 10), "一覧にないフレームは［参照］から開きます。", 0},
+        {1200, ControlKind::PushButton, R(266, 142, 56, 14), "参照(&B)...", kGroup | kTabStop},
+    },
+};
+
 // The transparency editor: the shape tools, the brushes and the mode button in the top row, the
 // two sliders with their captions and ends, the checkerboard, zoom and undo buttons below them,
 // separator lines, the picture area and OK and Cancel. The fifteen tools are one radio group.
@@ -378,11 +396,12 @@ const DialogTemplate kPictureTransparency{
     },
 };
 
-const std::array<const DialogTemplate*, 19> kTemplates{
+const std::array<const DialogTemplate*, 20> kTemplates{
     &kWizardSheet,      &kSelectStart, &kPaperSetting, &kDSCPaperSetting, &kAboutBox,
     &kLogo,             &kWaitPrintSetting, &kSetGrid, &kSetLine,         &kSetRollPaper,
     &kHeaderInfo,       &kSetEnv,      &kSelectSave,   &kSaveAsPackaged,  &kRegist,
-    &kProgress,         &kToolBox,     &kChangeMode,      &kPictureTransparency};
+    &kProgress,         &kToolBox,     &kChangeMode,   &kSelectExistsLayout,
+    &kPictureTransparency};
 
 }  // namespace
 

@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <system_error>
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -15,6 +13,7 @@
 #include "ImageProcessing/Image.h"
 #include "ImageProcessing/ImageFile.h"
 #include "dialogs/ImagePainting.h"
+#include "dialogs/ThreadPriority.h"
 #include "foundation/ModalServices.h"
 #include "foundation/Units.h"
 #include "platform/AsciiCase.h"
@@ -68,14 +67,6 @@ bool IsListableFile(const std::string& path) {
     return true;
   }
   return errno == EACCES;
-}
-
-// A little below the user-interface thread, so that the thumbnails never slow the dialog.
-void LowerThreadPriority() {
-  const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
-  errno = 0;
-  const int now = ::getpriority(PRIO_PROCESS, tid);
-  if (errno == 0) ::setpriority(PRIO_PROCESS, tid, std::min(now + 2, 19));
 }
 
 }  // namespace
@@ -216,7 +207,7 @@ void CImageListCtrl::Refresh() {
 }
 
 void CImageListCtrl::ThumbnailThreadProc(Work* work) {
-  LowerThreadPriority();
+  LowerCurrentThreadPriority();
   for (std::size_t i = 0; i < work->paths.size() && !work->stop->load(); ++i) {
     const int image = MakeThumbnail(work->paths[i], work->images.get());
     if (work->stop->load()) break;

@@ -77,6 +77,12 @@ BOOL GetTempInsertFrameImageFolder(std::string* out, BOOL create) {
   return WorkFolder(out, "TRVXTempInsertFrameImage\\", create);
 }
 BOOL GetTempSaveUSMFolder(std::string* out, BOOL create) { return WorkFolder(out, "ZUFTempSaveUSM\\", create); }
+BOOL GetTempPackageListFolder(std::string* out, BOOL create) {
+  return WorkFolder(out, "TRVXTempPackageList", create);
+}
+BOOL GetTempPackagePreviewFolder(std::string* out, BOOL create) {
+  return WorkFolder(out, "TRVXTempPackagePreview", create);
+}
 
 BOOL CreateTempImageFile(std::string* out, BOOL createFolder) {
   return TempFile(out, GetTempImageFolder, createFolder);

@@ -24,6 +24,10 @@ BOOL GetTempEncodeFolder(std::string* out, BOOL create);            // "TRVXTemp
 BOOL GetTempPackageFolder(std::string* out, BOOL create);           // "TRVXTempPackage"
 BOOL GetTempInsertFrameImageFolder(std::string* out, BOOL create);  // "TRVXTempInsertFrameImage\"
 BOOL GetTempSaveUSMFolder(std::string* out, BOOL create);           // "ZUFTempSaveUSM\"
+// The thumbnails that the existing-layout page and the layout open dialog take out of packaged
+// frames, one folder each, so that neither clears the other's.
+BOOL GetTempPackageListFolder(std::string* out, BOOL create);     // "TRVXTempPackageList"
+BOOL GetTempPackagePreviewFolder(std::string* out, BOOL create);  // "TRVXTempPackagePreview"
 
 // A new, empty, uniquely named file "zuk<hex>.tmp" in the image, save-image or clip folder,
 // created exclusively. FALSE (out unchanged) when the folder or the file cannot be made.

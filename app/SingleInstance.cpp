@@ -1,0 +1,154 @@
+#include "app/SingleInstance.h"
+
+#include <cerrno>
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QVariant>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/NamedLock.h"
+
+namespace {
+
+const QByteArray kHeader("activate\n");
+const int kMaxMessage = static_cast<int>(9 + SingleInstance::kMaxPathBytes);
+
+std::string RuntimeFolder() {
+  const std::string probe = namedlock::LockFilePath(SingleInstance::kLockName);
+  const std::size_t slash = probe.find_last_of('/');
+  return slash == std::string::npos || slash == 0 ? std::string() : probe.substr(0, slash);
+}
+
+// The socket's folder, made when missing; refused when it is not this user's private folder.
+bool PrivateFolder(const std::string& folder, bool create) {
+  if (create && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat st;
+  return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+         (st.st_mode & 077) == 0;
+}
+
+std::string SocketFolder() {
+  const std::string runtime = RuntimeFolder();
+  return runtime.empty() ? std::string() : runtime + "/TORVANEX_OpenFile";
+}
+
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+}  // namespace
+
+SingleInstance::SingleInstance() = default;
+
+SingleInstance::~SingleInstance() { Unlock(); }
+
+std::string SingleInstance::LockPath() {
+  const std::string runtime = RuntimeFolder();
+  return runtime.empty() ? std::string() : runtime + "/" + kLockName;
+}
+
+std::string SingleInstance::SocketPath() {
+  const std::string folder = SocketFolder();
+  return folder.empty() ? std::string() : folder + "/socket";
+}
+
+SingleInstance::LockResult SingleInstance::TryLock() {
+  if (IsLocked()) return kLocked;
+  const std::string path = LockPath();
+  if (path.empty()) return kUnavailable;
+  auto lock = std::make_unique<QLockFile>(QString::fromStdString(path));
+  // Held for the whole run, however long: only a holder that has ended makes it stale.
+  lock->setStaleLockTime(0);
+  if (!lock->tryLock(0)) return lock->error() == QLockFile::LockFailedError ? kHeld : kUnavailable;
+  m_lock = std::move(lock);
+  return kLocked;
+}
+
+bool SingleInstance::IsLocked() const { return m_lock && m_lock->isLocked(); }
+
+void SingleInstance::Unlock() {
+  delete m_server;
+  m_server = nullptr;
+  if (m_lock) m_lock->unlock();
+  m_lock.reset();
+}
+
+bool SingleInstance::Listen(std::function<void(const std::string&)> onHandOver) {
+  if (!IsLocked() || m_server) return false;
+  const std::string folder = SocketFolder();
+  if (folder.empty() || !PrivateFolder(folder, true)) return false;
+  const QString path = QString::fromStdString(SocketPath());
+  // The lock is ours, so a socket left there belongs to an instance that has ended.
+  QLocalServer::removeServer(path);
+  auto* server = new QLocalServer(this);
+  server->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!server->listen(path)) {
+    delete server;
+    return false;
+  }
+  m_server = server;
+  m_onHandOver = std::move(onHandOver);
+  connect(server, &QLocalServer::newConnection, this, [this] {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+      auto buffer = std::make_shared<QByteArray>();
+      auto take = [socket, buffer] {
+        const qint64 room = kMaxMessage - buffer->size();
+        if (room > 0) buffer->append(socket->read(room));
+        // What lies beyond the longest message is never kept.
+        if (buffer->size() >= kMaxMessage) socket->readAll();
+      };
+      auto finish = [this, socket, buffer, take] {
+        if (socket->property("done").toBool()) return;
+        socket->setProperty("done", true);
+        take();
+        std::string path;
+        if (ParseMessage(*buffer, &path) && m_onHandOver) m_onHandOver(path);
+        socket->deleteLater();
+      };
+      connect(socket, &QLocalSocket::readyRead, this, take);
+      connect(socket, &QLocalSocket::disconnected, this, finish);
+      if (socket->state() == QLocalSocket::UnconnectedState) finish();
+    }
+  });
+  return true;
+}
+
+bool SingleInstance::IsListening() const { return m_server && m_server->isListening(); }
+
+bool SingleInstance::HandOver(const std::string& pathBytes, int timeoutMs) {
+  const std::string folder = SocketFolder();
+  if (folder.empty() || !PrivateFolder(folder, false)) return false;
+  QLocalSocket socket;
+  socket.connectToServer(QString::fromStdString(SocketPath()));
+  if (!socket.waitForConnected(timeoutMs)) return false;
+  socket.write(MakeMessage(pathBytes));
+  if (!socket.waitForBytesWritten(timeoutMs)) return false;
+  socket.disconnectFromServer();
+  if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);
+  return true;
+}
+
+QByteArray SingleInstance::MakeMessage(const std::string& pathBytes) {
+  const std::string cut = CutCp932Bytes(pathBytes, kMaxPathBytes);
+  return kHeader + QByteArray(cut.data(), static_cast<qsizetype>(cut.size()));
+}
+
+bool SingleInstance::ParseMessage(const QByteArray& data, std::string* pathBytes) {
+  if (!data.startsWith(kHeader)) return false;
+  const QByteArray rest = data.mid(kHeader.size());
+  *pathBytes = CutCp932Bytes(std::string(rest.constData(), static_cast<std::size_t>(rest.size())),
+                             kMaxPathBytes);
+  return true;
+}
+
+std::string SingleInstance::CutCp932Bytes(const std::string& bytes, std::size_t maxBytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::size_t step = IsLeadByte(static_cast<unsigned char>(bytes[i])) ? 2 : 1;
+    if (i + step > maxBytes || i + step > bytes.size()) break;
+    i += step;
+  }
+  return bytes.substr(0, i);
+}

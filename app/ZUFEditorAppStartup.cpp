@@ -1,0 +1,309 @@
+// The application's start-up, single instance and shutdown.
+#include <QApplication>
+#include <QWindow>
+
+#include "app/AboutDlg.h"
+#include "app/ActiveDocument.h"
+#include "app/AppFoundationServices.h"
+#include "app/ChangeModeBar.h"
+#include "app/DialogService.h"
+#include "app/LogoDialog.h"
+#include "app/MainFrame.h"
+#include "app/MiniDockFrameWndEx.h"
+#include "app/SiblingApps.h"
+#include "app/SingleDocTemplate.h"
+#include "app/SingleInstance.h"
+#include "app/ToolBoxBar.h"
+#include "app/WindowPlacement.h"
+#include "app/ZUFEditorApp.h"
+#include "app/ZUFEditorDoc.h"
+#include "app/ZUFEditorView.h"
+#include "dialogs/WizardMode.h"
+#include "foundation/Folders.h"
+#include "foundation/FoundationServices.h"
+#include "foundation/LocalizedMessage.h"
+#include "foundation/ModalServices.h"
+#include "foundation/Paths.h"
+#include "foundation/SystemFolders.h"
+#include "foundation/TempFolders.h"
+#include "layout/LayoutManager.h"
+#include "platform/Codepage.h"
+#include "platform/Fs.h"
+#include "platform/Profile.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/GdiObject.h"
+#include "Script/LocalizeScript.h"
+
+struct CZUFEditorApp::Shell {
+  SingleInstance instance;
+  std::unique_ptr<CSingleDocTemplate> docTemplate;
+};
+
+namespace {
+
+constexpr int kUIFontId = 1;
+
+// The file the command line names: the first argument that is not an option, in Windows form
+// and, when it names an existing file, in the form its components have on disk. "" for none.
+std::string CommandLineFile(const std::vector<std::string>& arguments) {
+  bool optionsEnd = false;
+  for (const std::string& a : arguments) {
+    if (!optionsEnd && a == "--") {
+      optionsEnd = true;
+      continue;
+    }
+    if (a.empty() || (!optionsEnd && a[0] == '-')) continue;
+    std::string path = fs::FromNativePath(a);
+    std::string longPath;
+    if (MakeLongPathName(&longPath, path, TRUE)) path = longPath;
+    return path;
+  }
+  return "";
+}
+
+// Rounded as the platform's multiply-divide rounds.
+LONG MulDiv(LONG a, LONG b, LONG c) {
+  const long long product = static_cast<long long>(a) * b;
+  const long long half = c / 2;
+  return static_cast<LONG>(product >= 0 ? (product + half) / c : (product - half) / c);
+}
+
+// What the window frame adds: known from the window system once the window exists, else what
+// the widget has been told so far.
+SIZE OuterExtra(const QWidget* w) {
+  if (const QWindow* handle = w->windowHandle()) {
+    const QMargins m = handle->frameMargins();
+    return SIZE{m.left() + m.right(), m.top() + m.bottom()};
+  }
+  const QRect outer = w->frameGeometry();
+  const QRect inner = w->geometry();
+  return SIZE{outer.width() - inner.width(), outer.height() - inner.height()};
+}
+
+RECT OuterRect(const QWidget* w) {
+  const QRect r = w->frameGeometry();
+  return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+// Moves and sizes a top-level window so that its outer rectangle is r.
+void SetOuterRect(QWidget* w, const RECT& r) {
+  const SIZE extra = OuterExtra(w);
+  const int width = std::max<int>(1, r.right - r.left - extra.cx);
+  const int height = std::max<int>(1, r.bottom - r.top - extra.cy);
+  if (const QWindow* handle = w->windowHandle()) {
+    const QMargins m = handle->frameMargins();
+    w->setGeometry(r.left + m.left(), r.top + m.top(), width, height);
+    return;
+  }
+  w->move(r.left, r.top);
+  w->resize(width, height);
+}
+
+void MoveOuter(QWidget* w, const RECT& r) { w->move(r.left, r.top); }
+
+SIZE OuterSize(const QWidget* w) {
+  const QRect r = w->frameGeometry();
+  return SIZE{r.width(), r.height()};
+}
+
+}  // namespace
+
+CZUFEditorApp::~CZUFEditorApp() = default;
+
+void CZUFEditorApp::ShellDeleter::operator()(Shell* shell) const { delete shell; }
+
+BOOL CZUFEditorApp::GetProgramFolder(std::string* out) { return GetModuleFolder(out); }
+
+void CZUFEditorApp::SetCommandLine(std::vector<std::string> arguments) {
+  m_arguments = std::move(arguments);
+}
+
+CMainFrame* CZUFEditorApp::GetMainWindow() const {
+  return m_pShell && m_pShell->docTemplate ? m_pShell->docTemplate->GetFrame() : nullptr;
+}
+
+CZUFEditorDoc* CZUFEditorApp::GetActiveDocument() const {
+  CMainFrame* frame = GetMainWindow();
+  if (!frame) return nullptr;
+  if (CZUFEditorDoc* doc = frame->GetActiveDocument()) return doc;
+  return ::GetActiveDocument();
+}
+
+CZUFEditorView* CZUFEditorApp::GetActiveView() const {
+  CMainFrame* frame = GetMainWindow();
+  return frame ? frame->GetActiveView() : nullptr;
+}
+
+void CZUFEditorApp::OnAppAbout() {
+  CAboutDlg about(GetMainWindow());
+  about.DoModal();
+}
+
+CZUFEditorDoc* CZUFEditorApp::OpenDocumentFile(const std::string* path) {
+  if (!m_pShell || !m_pShell->docTemplate) return nullptr;
+  return m_pShell->docTemplate->OpenDocumentFile(path);
+}
+
+BOOL CZUFEditorApp::ActivatePreviousInstance() {
+  if (!m_pShell) m_pShell.reset(new Shell);
+  // Without a lock file to hold nothing can tell the instances apart, and this one runs.
+  if (m_pShell->instance.TryLock() != SingleInstance::kHeld) return FALSE;
+  std::string bytes;
+  const std::string file = CommandLineFile(m_arguments);
+  if (!file.empty() &&
+      !cp932::FromUtf8(profile::CutToCp932Bytes(file, SingleInstance::kMaxPathBytes), &bytes)) {
+    bytes.clear();  // a name without a code-page form cannot be handed over; activation still is
+  }
+  SingleInstance::HandOver(bytes, 500);
+  return TRUE;
+}
+
+void CZUFEditorApp::ReceiveHandOver(const std::string& pathBytes) {
+  CMainFrame* frame = GetMainWindow();
+  if (!frame) return;
+  // The instance raises itself: a second start cannot raise another program's window.
+  if (frame->isMinimized()) frame->showNormal();
+  QWidget* top = QApplication::activeModalWidget();
+  if (!top) top = frame;
+  top->raise();
+  top->activateWindow();
+  frame->OnOpenFileMessage(pathBytes);
+}
+
+BOOL CZUFEditorApp::InitInstance() {
+  if (ActivatePreviousInstance()) return FALSE;
+  m_bStarted = TRUE;
+  if (m_pShell->instance.IsLocked())
+    m_pShell->instance.Listen([this](const std::string& bytes) { ReceiveHandOver(bytes); });
+
+  std::string folder;
+  if (!GetProgramFolder(&folder)) folder.clear();
+  m_strLocalizeFilePath = folder.empty() ? std::string() : folder + kLocalizeFileName;
+  if (m_strLocalizeFilePath.empty() || !FileExists(m_strLocalizeFilePath)) {
+    ShowMessageBox(nullptr, 0, kMissingLocalizeText, kAppTitle, MB_ICONHAND);
+    return FALSE;
+  }
+  if (GetScreenColorDepth() <= 8) {
+    LocalizedMessageBox(kLowColourText, MB_ICONHAND);
+    return FALSE;
+  }
+  std::string sibling;
+  if ((GetVellomaticPath(sibling) && !sibling.empty() && IsVellomaticRunning()) ||
+      IsDorrimelRunning()) {
+    LocalizedMessageBox(kSiblingRunningText, MB_ICONHAND);
+    return FALSE;
+  }
+  // From here on the settings are written at shutdown.
+  m_bRegistryKeySet = TRUE;
+  m_pShell->docTemplate = std::make_unique<CSingleDocTemplate>();
+
+  std::string file = CommandLineFile(m_arguments);
+  LoadUISettings(m_strLocalizeFilePath);
+
+  CLocalizeScript script(m_strLocalizeFilePath);
+  LocalizeFont face;
+  if (script.GetFont(kUIFontId, &face)) {
+    LOGFONT lf;
+    lf.lfHeight = -MulDiv(face.pointSize, 96, 72);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = static_cast<BYTE>(face.charSet);
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face.faceName);
+    m_pUIFont = CreateFontIndirect(&lf);
+    if (auto* services = dynamic_cast<AppFoundationServices*>(GetFoundationServices()))
+      services->SetUIFont(m_pUIFont);
+  }
+
+  LoadSettings();
+  m_rcSavedMainWindow = GetMainWindowRect();
+  m_rcSavedToolBox = GetToolBoxWindowRect();
+  m_ptSavedModeBar = GetChangeModeWindowPos();
+  if (!file.empty()) AddRecentFile(file);
+  const BOOL maximize = GetMainWindowMaximize();
+  if (GetShowOpeningOnStartUp()) {
+    CLogoDialog logo;
+    logo.DoModal();
+  }
+
+  bool openingFile = !file.empty();
+  const bool firstSucceeded = OpenDocumentFile(openingFile ? &file : nullptr) != nullptr;
+  if (!firstSucceeded) {
+    if (!openingFile) return FALSE;
+    openingFile = false;
+    file.clear();
+    if (!OpenDocumentFile(nullptr)) return FALSE;
+  }
+  CMainFrame* frame = GetMainWindow();
+  if (!frame) return FALSE;
+  frame->setAcceptDrops(true);
+  const RECT place = PlaceMainWindow(m_rcSavedMainWindow, OuterRect(frame), GetWorkArea());
+  SetOuterRect(frame, place);
+
+  if (GetActiveDocument() && GetShowNewWizardOnStartUp() && !openingFile && firstSucceeded)
+    Dialogs().RunNewWizard(frame, WIZARD_START);
+
+  if (maximize) {
+    frame->showMaximized();
+  } else {
+    frame->show();
+    // The window system gives the frame its border only now; the outer rectangle stays.
+    SetOuterRect(frame, place);
+  }
+  frame->update();
+  ShowBars();
+  return TRUE;
+}
+
+void CZUFEditorApp::PlaceBars() {
+  CMainFrame* frame = GetMainWindow();
+  if (!frame) return;
+  const RECT work = GetWorkArea();
+  const RECT main = OuterRect(frame);
+  if (CToolBoxBar* toolBox = frame->GetToolBox()) {
+    if (CMiniDockFrameWndEx* floating = toolBox->GetDockingFrame()) {
+      const RECT saved = m_rcSavedToolBox;
+      const RECT place = PlaceToolBoxFrame(saved, OuterSize(floating), main, work);
+      if (saved.left != kNotSaved && saved.top != kNotSaved) {
+        const SIZE extra = OuterExtra(floating);
+        const SIZE bar = toolBox->CalcDynamicLayout(place.bottom - place.top - extra.cy, TRUE);
+        toolBox->SetBarSize(bar.cx, bar.cy);
+      }
+      MoveOuter(floating, place);
+    }
+  }
+  if (CChangeModeBar* modeBar = frame->GetChangeModeBar()) {
+    if (CMiniDockFrameWndEx* floating = modeBar->GetDockingFrame())
+      MoveOuter(floating, PlaceModeBarFrame(m_ptSavedModeBar, OuterSize(floating), main, work));
+  }
+}
+
+void CZUFEditorApp::ShowBars() {
+  CMainFrame* frame = GetMainWindow();
+  if (!frame) return;
+  CZUFEditorDoc* doc = GetActiveDocument();
+  const bool dsc = doc && doc->IsDSCFrame();
+  QWidget* toolBox = frame->GetToolBox() ? frame->GetToolBox()->GetDockingFrame() : nullptr;
+  QWidget* modeBar = frame->GetChangeModeBar() ? frame->GetChangeModeBar()->GetDockingFrame() : nullptr;
+  if (toolBox) toolBox->show();
+  if (modeBar) modeBar->show();
+  PlaceBars();
+  if (toolBox && !GetShowToolBoxWindow()) toolBox->hide();
+  if (dsc && doc->GetLayoutManager()->m_nTool == CLayoutManager::kToolFrame)
+    frame->SetToolBoxTool(CLayoutManager::kToolBackground);
+  if (modeBar && (!GetShowChangeModeWindow() || !dsc)) modeBar->hide();
+}
+
+int CZUFEditorApp::ExitInstance() {
+  if (m_bStarted) {
+    if (m_pShell) m_pShell->docTemplate.reset();
+    if (m_bRegistryKeySet) SaveSettings();
+    if (auto* services = dynamic_cast<AppFoundationServices*>(GetFoundationServices())) {
+      if (services->GetUIFont() == m_pUIFont) services->SetUIFont(nullptr);
+    }
+    if (m_pUIFont) DeleteObject(m_pUIFont);
+    m_pUIFont = nullptr;
+    std::string temp;
+    if (GetTempImageFolder(&temp, FALSE) && FolderExists(temp)) DeleteFolder(temp);
+  }
+  if (m_pShell) m_pShell->instance.Unlock();
+  return 0;
+}

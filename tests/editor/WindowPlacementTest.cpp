@@ -1,0 +1,66 @@
+#include "app/WindowPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include "app/ZUFEditorApp.h"
+
+namespace {
+
+constexpr LONG kNo = CZUFEditorApp::kNotSaved;
+const RECT kWork{0, 0, 1280, 1024};
+
+void ExpectRect(const RECT& got, const RECT& want) {
+  EXPECT_EQ(got.left, want.left);
+  EXPECT_EQ(got.top, want.top);
+  EXPECT_EQ(got.right, want.right);
+  EXPECT_EQ(got.bottom, want.bottom);
+}
+
+}  // namespace
+
+TEST(WindowPlacement, MainWindowIsClampedEachAxisByItself) {
+  const struct {
+    const char* why;
+    RECT saved, present, want;
+  } cases[] = {
+      {"nothing saved keeps the present place at 400 x 500", {kNo, kNo, kNo, kNo},
+       {30, 40, 830, 640}, {30, 40, 430, 540}},
+      {"only the left unsaved counts as nothing saved", {kNo, 10, 500, 500}, {5, 6, 100, 100},
+       {5, 6, 405, 506}},
+      {"inside stays", {100, 50, 900, 650}, {0, 0, 1, 1}, {100, 50, 900, 650}},
+      {"wider than the work area spans it exactly", {-100, 0, 1500, 600}, {0, 0, 1, 1},
+       {0, 0, 1280, 600}},
+      {"past the right edge moves left whole", {1000, 0, 1400, 500}, {0, 0, 1, 1},
+       {880, 0, 1280, 500}},
+      {"left of the work area moves right whole", {-50, 0, 350, 500}, {0, 0, 1, 1},
+       {0, 0, 400, 500}},
+      {"taller than the work area spans it", {0, -10, 400, 1100}, {0, 0, 1, 1},
+       {0, 0, 400, 1024}},
+      {"below the bottom moves up", {0, 900, 400, 1200}, {0, 0, 1, 1}, {0, 724, 400, 1024}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ExpectRect(PlaceMainWindow(c.saved, c.present, kWork), c.want);
+  }
+}
+
+TEST(WindowPlacement, BarsFollowTheMainWindowOrTheirSavedPlace) {
+  const RECT main{100, 100, 500, 600};
+  const SIZE toolBox{282, 400};
+  const SIZE modeBar{398, 48};
+  // Nothing saved: the tool box right of the main window, top-aligned; the mode bar under it,
+  // left-aligned.
+  ExpectRect(PlaceToolBoxFrame({kNo, kNo, kNo, kNo}, toolBox, main, kWork), {500, 100, 782, 500});
+  ExpectRect(PlaceModeBarFrame({kNo, kNo}, modeBar, main, kWork), {100, 600, 498, 648});
+  // A main window at the work area's bottom-right corner pushes both back inside, never right
+  // or down.
+  const RECT corner{1000, 700, 1280, 1024};
+  ExpectRect(PlaceToolBoxFrame({kNo, kNo, kNo, kNo}, toolBox, corner, kWork), {998, 624, 1280, 1024});
+  ExpectRect(PlaceModeBarFrame({kNo, kNo}, modeBar, corner, kWork), {882, 976, 1280, 1024});
+  // Saved: the tool box is clamped like the main window (and may get shorter) ...
+  ExpectRect(PlaceToolBoxFrame({1200, -20, 1482, 1200}, toolBox, main, kWork), {998, 0, 1280, 1024});
+  // ... the mode bar keeps its size and is only shifted.
+  ExpectRect(PlaceModeBarFrame({1100, 1000}, modeBar, main, kWork), {882, 976, 1280, 1024});
+  ExpectRect(PlaceModeBarFrame({-30, 10}, modeBar, main, kWork), {0, 10, 398, 58});
+  ExpectRect(PlaceModeBarFrame({-30, 10}, SIZE{1400, 48}, main, kWork), {-120, 10, 1280, 58});
+}
