@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+
+#include <sys/stat.h>
 #include <vector>
 
 #include "app/FrameFolders.h"
@@ -17,6 +19,7 @@
 #include "dialogs/LayoutFileInfo.h"
 #include "dialogs/LayoutList.h"
 #include "dialogs/SelectExistsLayoutDialog.h"
+#include "dialogs/UDLOpenFileDialog.h"
 #include "foundation/Paths.h"
 #include "foundation/TempFolders.h"
 #include "package/PathBuffer.h"
@@ -156,6 +159,32 @@ TEST_F(ExistsLayout, APackedCameraSetGivesItsTitleTheCameraPaperAndPageZerosThum
   const std::string expected = Bytes(page.GetThumbnail());
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(Bytes(row.thumbnail), expected);
+
+  // The open dialog's preview of the same package works in a folder of its own and leaves the
+  // page's thumbnail where it is.
+  CUDLOpenFileDialog dialog;
+  ASSERT_TRUE(dialog.CreateModeless(nullptr));
+  dialog.BuildPreview(folder + "\\PACKED_0.fdp");
+  EXPECT_EQ(dialog.m_strTitle, "Packed set");
+  EXPECT_EQ(Bytes(row.thumbnail), expected);
+}
+
+TEST_F(ExistsLayout, AThumbnailThatIsAPipeIsRefusedWithoutBlocking) {
+  const std::string folder = Folder("pipe");
+  SaveCameraSet(folder + "\\PIPEST_0.usm", "Piped set");
+  const std::string thumbnail = folder + "\\PIPEST_0\\THUMB.USF";
+  ASSERT_EQ(std::remove(fs::ToNativePath(thumbnail).c_str()), 0);
+  ASSERT_EQ(::mkfifo(fs::ToNativePath(thumbnail).c_str(), 0600), 0);
+  BOOL ok = FALSE;
+  const LayoutFileInfo row = Read(folder + "\\PIPEST_0.usm", &ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(row.thumbnail, thumbnail);
+  CLayoutImageList images;
+  EXPECT_EQ(CSelectExistsLayoutDialog::MakeThumbnail(row.thumbnail, &images), -1);
+  CUDLOpenFileDialog dialog;
+  ASSERT_TRUE(dialog.CreateModeless(nullptr));
+  dialog.BuildPreview(folder + "\\PIPEST_0.usm");
+  EXPECT_EQ(dialog.m_strTitle, "Piped set");
 }
 
 TEST_F(ExistsLayout, SortingByTitleThenPaperOrdersPapersFirstAndTitlesWithinAPaper) {
