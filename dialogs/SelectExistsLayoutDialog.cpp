@@ -238,8 +238,9 @@ void CSelectExistsLayoutDialog::OnPaint(CDC* dc) {
 void CSelectExistsLayoutDialog::UpdateFinishButton() {
   const bool ready = m_list && m_list->count() > 0 && m_list->currentRow() >= 0;
   m_bFinishEnabled = ready;
+  // The page is made and filled only when it is being shown, so its sheet's buttons are its own.
   CPropertySheet* sheet = GetSheet();
-  if (!sheet || sheet->GetActivePage() != this) return;
+  if (!sheet) return;
   DWORD flags = WizardButtons() & ~(PSWIZB_FINISH | PSWIZB_DISABLEDFINISH);
   sheet->SetWizardButtons(flags | (ready ? PSWIZB_FINISH : PSWIZB_DISABLEDFINISH));
 }

@@ -106,13 +106,15 @@ TEST_F(ExistsLayoutWizard, BrowsingIntoTheSiblingFrameFolderIsRefusedAndTheWizar
 
   bool stayed = false;
   Run(WIZARD_OPEN_FRAME, [&] {
-    QTimer::singleShot(0, [frame] {
+    QTimer::singleShot(0, &wizard_, [frame] {
       auto* dialog = dynamic_cast<CUDLOpenFileDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
       dialog->GetChooser()->selectFile(QString::fromStdString(fs::ToNativePath(frame)));
       static_cast<QDialog*>(dialog->GetChooser())->accept();  // the chooser's OK
     });
-    Press(Page::kBrowseId);
+    QWidget* browse = Active<Page>()->GetDlgItemWidget(Page::kBrowseId);
+    ASSERT_NE(browse, nullptr);
+    QTest::mouseClick(browse, Qt::LeftButton);
     stayed = wizard_.isVisible() && Active<Page>() != nullptr;
   });
   EXPECT_EQ(BoxIds(), std::vector<int>{Page::kSiblingFolderTextId});
