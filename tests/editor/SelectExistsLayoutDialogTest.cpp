@@ -217,6 +217,44 @@ TEST_F(ExistsLayout, SortingByTitleThenPaperOrdersPapersFirstAndTitlesWithinAPap
   EXPECT_EQ(titles(), "cabz");
 }
 
+TEST_F(ExistsLayout, RowsAreSixtyFourHighInTheirColoursAndOnlyARowTakesAClick) {
+  CLayoutList list;
+  std::vector<LayoutFileInfo> records(2);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    std::memset(&records[i], 0, sizeof records[i]);
+    records[i].image = -1;
+    list.AddRow("row" + std::to_string(i), &records[i]);
+  }
+  list.resize(240, 300);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  list.setCurrentRow(1);
+  QWidget* viewport = list.viewport();
+  auto screen = [viewport](int x, int y) {
+    const QPoint p = viewport->mapToGlobal(QPoint(x, y));
+    return POINT{p.x(), p.y()};
+  };
+  EXPECT_EQ(list.ItemFromScreenPoint(screen(10, 5)), 0);
+  EXPECT_EQ(list.ItemFromScreenPoint(screen(10, 63)), 0);
+  EXPECT_EQ(list.ItemFromScreenPoint(screen(10, 64)), 1);
+  EXPECT_EQ(list.ItemFromScreenPoint(screen(10, 200)), -1);
+  EXPECT_EQ(list.ItemFromScreenPoint(screen(-5, 5)), -1);
+
+  // A press below the rows leaves the selection; one on a row selects it.
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(10, 200));
+  EXPECT_EQ(list.currentRow(), 1);
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(list.currentRow(), 0);
+
+  const QImage selected = list.DrawRow(0, 200);
+  const QImage plain = list.DrawRow(1, 200);
+  ASSERT_EQ(selected.size(), QSize(200, 64));
+  EXPECT_EQ(selected.pixel(199, 63), qRgb(0x33, 0x66, 0x99));
+  EXPECT_EQ(plain.pixel(199, 63), qRgb(0xC8, 0xC8, 0xDC));
+  const QImage shown = viewport->grab().toImage();
+  EXPECT_EQ(shown.pixel(5, 200), qRgb(0xC8, 0xC8, 0xDC)) << "the space below the rows";
+}
+
 TEST_F(ExistsLayout, AThumbnailIsFittedToSixtyFromTwoAlongItsLongerSide) {
   struct Case {
     const char* why;
