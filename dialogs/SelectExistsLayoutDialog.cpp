@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <list>
+#include <map>
 #include <system_error>
 
 #include <QComboBox>
@@ -78,6 +79,39 @@ std::string Caption(int id) {
   if (!script.GetCaption(id, &text)) text.clear();
   return text;
 }
+
+// The paper names of one listing: the localization file is read once per paper, not once per
+// row. Only the user-interface thread lists, so one cache at a time is enough.
+class PaperNameCache {
+ public:
+  PaperNameCache() : m_previous(s_active) { s_active = this; }
+  ~PaperNameCache() { s_active = m_previous; }
+  PaperNameCache(const PaperNameCache&) = delete;
+  PaperNameCache& operator=(const PaperNameCache&) = delete;
+  static std::string Name(int paperId) {
+    if (!s_active) return GetPaperSizeName(paperId);
+    auto found = s_active->m_names.find(paperId);
+    if (found == s_active->m_names.end())
+      found = s_active->m_names.emplace(paperId, GetPaperSizeName(paperId)).first;
+    return found->second;
+  }
+  // The camera sets' paper text.
+  static std::string Camera(int textId) {
+    if (!s_active) return Caption(textId);
+    if (!s_active->m_hasCamera) {
+      s_active->m_camera = Caption(textId);
+      s_active->m_hasCamera = true;
+    }
+    return s_active->m_camera;
+  }
+
+ private:
+  static inline PaperNameCache* s_active = nullptr;
+  PaperNameCache* m_previous;
+  std::map<int, std::string> m_names;
+  std::string m_camera;
+  bool m_hasCamera = false;
+};
 
 int PaperOrder(int paperId) {
   CZUFEditorDoc* doc = GetActiveDocument();
@@ -204,8 +238,9 @@ void CSelectExistsLayoutDialog::OnPaint(CDC* dc) {
 void CSelectExistsLayoutDialog::UpdateFinishButton() {
   const bool ready = m_list && m_list->count() > 0 && m_list->currentRow() >= 0;
   m_bFinishEnabled = ready;
+  // The page is made and filled only when it is being shown, so its sheet's buttons are its own.
   CPropertySheet* sheet = GetSheet();
-  if (!sheet || sheet->GetActivePage() != this) return;
+  if (!sheet) return;
   DWORD flags = WizardButtons() & ~(PSWIZB_FINISH | PSWIZB_DISABLEDFINISH);
   sheet->SetWizardButtons(flags | (ready ? PSWIZB_FINISH : PSWIZB_DISABLEDFINISH));
 }
@@ -318,6 +353,7 @@ void CSelectExistsLayoutDialog::EnableSourceControls() {
 void CSelectExistsLayoutDialog::FillList() {
   if (!m_list) return;
   CWaitCursor wait;
+  PaperNameCache paperNames;
   const int shown = m_nShownSource;
   std::string remembered;
   UpdateData(TRUE);
@@ -447,17 +483,17 @@ BOOL CSelectExistsLayoutDialog::ReadLayoutFileInfo(const std::string& path, Layo
     thumbnail = ThumbnailInside(path, script.GetThumbnail());
     title = script.GetTitle();
     paperOrder = PaperOrder(script.GetPaperSize());
-    paperName = GetPaperSizeName(script.GetPaperSize());
+    paperName = PaperNameCache::Name(script.GetPaperSize());
   } else if (EndsWithNoCase(path, ".zuk")) {
     CZUFScript script;
     if (!script.ReadHeader(path)) return FALSE;
     thumbnail = ThumbnailInside(path, script.GetThumbnail());
     title = script.GetTitle();
     if (script.IsDSC()) {
-      paperName = Caption(kCameraPaperTextId);
+      paperName = PaperNameCache::Camera(kCameraPaperTextId);
     } else {
       paperOrder = PaperOrder(script.GetPaperSize());
-      paperName = GetPaperSizeName(script.GetPaperSize());
+      paperName = PaperNameCache::Name(script.GetPaperSize());
     }
   } else if (EndsWithNoCase(path, ".usm")) {
     const std::string name = GetFileNamePart(path, FALSE);
@@ -468,7 +504,7 @@ BOOL CSelectExistsLayoutDialog::ReadLayoutFileInfo(const std::string& path, Layo
     CUSMFile set;
     if (!set.Read(path)) return FALSE;
     title = set.GetTitle();
-    paperName = Caption(kCameraPaperTextId);
+    paperName = PaperNameCache::Camera(kCameraPaperTextId);
   } else if (EndsWithNoCase(path, ".fdp")) {
     PackagePreview preview;
     if (ReadPackagePreview(path, false, PackageListFolder(), "", &preview)) {

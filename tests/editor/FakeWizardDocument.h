@@ -17,10 +17,19 @@ class FakeWizardDocument : public CZUFEditorDoc {
     log_->push_back("NewDSCFrame(" + std::to_string(direction) + ")");
     return TRUE;
   }
+  BOOL OnOpenDocument(const std::string& path) override {
+    log_->push_back("OnOpenDocument(" + path + ")");
+    return openResult;
+  }
+  void SetModifiedFlag(BOOL modified = TRUE) override {
+    log_->push_back(modified ? "SetModifiedFlag(TRUE)" : "SetModifiedFlag(FALSE)");
+  }
   BOOL SetDSCFrame(BOOL dsc) override {
     log_->push_back(dsc ? "SetDSCFrame(TRUE)" : "SetDSCFrame(FALSE)");
     return TRUE;
   }
+
+  BOOL openResult = TRUE;
 
  private:
   std::vector<std::string>* log_;

@@ -32,6 +32,7 @@ class WizardApp : public CZUFEditorApp {
   explicit WizardApp(Log* log) : log_(log) {}
   int GetEditableFrameType() const override { return editableFrameType; }
   int GetShowAutoCutter() const override { return showAutoCutter; }
+  int GetEnableRegisterTo() const override { return enableRegisterTo; }
   BOOL SetDSCZUFDefaultPaperDirection(int direction) override {
     log_->push_back("SetDSCZUFDefaultPaperDirection(" + std::to_string(direction) + ")");
     return CZUFEditorApp::SetDSCZUFDefaultPaperDirection(direction);
@@ -39,6 +40,7 @@ class WizardApp : public CZUFEditorApp {
 
   int editableFrameType = 0;
   int showAutoCutter = 0;
+  int enableRegisterTo = 7;
 
  private:
   Log* log_;

@@ -1,0 +1,169 @@
+// The layout open dialog: its filters, filter index and folder, what OK stores, and the
+// preview of each frame kind.
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QTimer>
+#include <filesystem>
+
+#include "app/PaperNames.h"
+#include "dialogs/ImagePainting.h"
+#include "dialogs/UDLOpenFileDialog.h"
+#include "foundation/Paths.h"
+#include "foundation/SystemFolders.h"
+#include "tests/editor/ExistsLayoutFixture.h"
+
+using namespace picturefixture;
+
+namespace {
+
+constexpr int kCameraPaper = 247;
+const QRgb kBox = qRgb(0xC8, 0xC8, 0xDC);  // 0xDCC8C8 with red in the low byte
+
+class UDLOpenFile : public ExistsLayoutFixture {
+ protected:
+  // Runs the dialog; action runs once it is up and a dialog it left open is cancelled.
+  int Run(CUDLOpenFileDialog& dialog, const std::function<void()>& action) {
+    QTimer::singleShot(0, &dialog, [&dialog, action] {
+      action();
+      if (dialog.isVisible()) dialog.reject();
+    });
+    return dialog.DoModal();
+  }
+  // A single frame whose companion thumbnail is a w x h picture.
+  std::string FrameWithThumbnail(const std::string& name, int w, int h) {
+    const std::string folder = Folder("frames");
+    const std::string path = folder + "\\" + name + ".usd";
+    SaveSingle(path, "Preview title");
+    Copy(WriteGradientJpeg("thumb.jpg", w, h), folder + "\\" + name + "\\THUMB.USF");
+    return path;
+  }
+  static QImage Box(CUDLOpenFileDialog& dialog) { return ToQImage(&dialog.m_imgThumb); }
+};
+
+TEST_F(UDLOpenFile, AStoredFilterIndexAboveTwoIsUsedAndStoredAsOne) {
+  struct Case {
+    int stored;
+    int used;
+    int storedAfter;
+  };
+  const Case cases[] = {{1, 1, 1}, {2, 2, 2}, {3, 1, 1}, {4, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ASSERT_TRUE(App()->SetOpenFileFilterIndex(c.stored));
+    CUDLOpenFileDialog dialog;
+    int selected = -1;
+    EXPECT_EQ(Run(dialog, [&] {
+                const QFileDialog* chooser = dialog.GetChooser();
+                ASSERT_NE(chooser, nullptr);
+                selected = static_cast<int>(chooser->nameFilters().indexOf(chooser->selectedNameFilter()));
+              }),
+              IDCANCEL);
+    EXPECT_EQ(dialog.GetFilterIndex(), c.used);
+    EXPECT_EQ(selected + 1, c.used);
+    EXPECT_EQ(App()->GetOpenFileFilterIndex(), c.storedAfter);
+  }
+}
+
+TEST_F(UDLOpenFile, TheSecondFilterOffersOnlyPackagesWhenOnlyCameraSetsAreEdited) {
+  const auto both = CUDLOpenFileDialog::MakeFilters(0);
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0].patterns, std::vector<std::string>{"*.zuk"});
+  EXPECT_EQ(both[0].text, Caption(CUDLOpenFileDialog::kDocumentFilterTextId));
+  EXPECT_EQ(both[1].patterns, (std::vector<std::string>{"*.fdp", "*.usd"}));
+  EXPECT_EQ(both[1].text, Caption(CUDLOpenFileDialog::kFrameFilterTextId));
+
+  UseLocalizeFile("[UISetting]\r\nEditableFrameType=1\r\n[Caption]\r\n203=packages\r\n", false);
+  App()->LoadUISettings(fs::FromNativePath(zuftest::TempFolder() + "/Localize.ini"));
+  CUDLOpenFileDialog dialog;
+  QStringList offered;
+  Run(dialog, [&] { offered = dialog.GetChooser()->nameFilters(); });
+  ASSERT_EQ(dialog.GetFilters().size(), 2u);
+  EXPECT_EQ(dialog.GetFilters()[1].patterns, std::vector<std::string>{"*.fdp"});
+  ASSERT_EQ(offered.size(), 2);
+  EXPECT_EQ(offered[1].toStdString(), "packages (*.fdp)");
+}
+
+TEST_F(UDLOpenFile, AFolderThatIsGoneOpensTheDocumentsFolderAndOkStoresFolderAndIndex) {
+  ASSERT_TRUE(App()->SetLoadLayoutFolder("Z:\\no\\such\\folder"));
+  std::string documents;
+  ASSERT_TRUE(GetMyDocumentsFolder(&documents));
+  EXPECT_EQ(CUDLOpenFileDialog::TakeInitialFolder(), documents);
+
+  const std::string path = FrameWithThumbnail("CHOSEN", 200, 100);
+  ASSERT_TRUE(App()->SetLoadLayoutFolder(GetFolderPart(path).c_str()));
+  ASSERT_TRUE(App()->SetOpenFileFilterIndex(2));
+  CUDLOpenFileDialog dialog;
+  EXPECT_EQ(Run(dialog, [&] {
+              QFileDialog* chooser = dialog.GetChooser();
+              EXPECT_EQ(fs::FromNativePath(chooser->directory().absolutePath().toStdString()),
+                        GetFolderPart(path));
+              chooser->selectFile(QString::fromStdString(fs::ToNativePath(path)));
+              static_cast<QDialog*>(chooser)->accept();  // the chooser's OK
+            }),
+            IDOK);
+  EXPECT_TRUE(fs::EqualsNoCase(dialog.GetPathName(), path)) << dialog.GetPathName();
+  EXPECT_EQ(App()->GetLoadLayoutFolder(), GetFolderPart(dialog.GetPathName()));
+  EXPECT_EQ(App()->GetOpenFileFilterIndex(), 2);
+}
+
+TEST_F(UDLOpenFile, AWideThumbnailIsDrawnAcrossAtItsHeightAndAMissingOneClearsOnlyTheBox) {
+  const std::string path = FrameWithThumbnail("WIDE", 200, 100);
+  CUDLOpenFileDialog dialog;
+  ASSERT_TRUE(dialog.CreateModeless(nullptr));
+  dialog.BuildPreview(path);
+  EXPECT_EQ(dialog.m_strTitle, "Preview title");
+  EXPECT_EQ(dialog.m_strPaper, GetPaperSizeName(3));
+  QImage box = Box(dialog);
+  ASSERT_EQ(box.size(), QSize(122, 122));
+  const QRect picture(QPoint(1, 31), QPoint(120, 90));
+  for (int y = 2; y < 120; ++y)
+    for (int x = 2; x < 120; ++x) {
+      // The gradient's blue is 128 everywhere; the box is 0xDC.
+      if (picture.contains(x, y))
+        ASSERT_LT(qBlue(box.pixel(x, y)), 180) << x << "," << y;
+      else
+        ASSERT_EQ(box.pixel(x, y), kBox) << x << "," << y;
+    }
+  EXPECT_LT(qBlue(box.pixel(1, 31)), 180);
+  EXPECT_LT(qBlue(box.pixel(120, 90)), 180);
+
+  std::filesystem::remove(fs::ToNativePath(GetFolderPart(path) + "\\WIDE\\THUMB.USF"));
+  dialog.BuildPreview(path);
+  EXPECT_EQ(dialog.m_strTitle, "Preview title");
+  EXPECT_EQ(dialog.m_strPaper, GetPaperSizeName(3));
+  box = Box(dialog);
+  for (int y = 2; y < 120; ++y)
+    for (int x = 2; x < 120; ++x) ASSERT_EQ(box.pixel(x, y), kBox) << x << "," << y;
+
+  // Another kind of file shows nothing.
+  dialog.BuildPreview(GetFolderPart(path) + "\\b.txt");
+  EXPECT_EQ(dialog.m_strTitle, "");
+  EXPECT_EQ(dialog.m_strPaper, "");
+}
+
+TEST_F(UDLOpenFile, ASetAndAPackedSetShowTheirTitleTheCameraPaperAndAThumbnail) {
+  const std::string folder = Folder("sets");
+  SaveCameraSet(folder + "\\CAMSET_0.usm", "Set title");
+  SaveCameraSet(folder + "\\PACKED_0.fdp", "Packed title");
+  struct Case {
+    const char* why;
+    std::string path;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"frame set: its first page's title", folder + "\\CAMSET_0.usm", "Set title"},
+      {"packaged camera set", folder + "\\PACKED_0.fdp", "Packed title"},
+  };
+  CUDLOpenFileDialog dialog;
+  ASSERT_TRUE(dialog.CreateModeless(nullptr));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    dialog.BuildPreview(c.path);
+    EXPECT_EQ(dialog.m_strTitle, c.title);
+    EXPECT_EQ(dialog.m_strPaper, Caption(kCameraPaper));
+    EXPECT_NE(Box(dialog).pixel(61, 61), kBox) << "no thumbnail drawn";
+  }
+}
+
+}  // namespace
