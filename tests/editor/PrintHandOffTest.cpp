@@ -204,6 +204,20 @@ TEST_F(PrintTest, TheHandOverWritesThreeFilesAndItsVersionFollowsTheProgram) {
   EXPECT_GE(darkest, 254);
 }
 
+TEST_F(PrintTest, ACameraSetIsHandedOverAsThePrintAreasSingleFrame) {
+  StandInReceiver program("3.40");
+  ASSERT_TRUE(doc_.NewDSCFrame(0));
+  ASSERT_TRUE(doc_.SetPrintAreaMode(2));
+  auto* frame = dynamic_cast<CInsertImageFrameItem*>(lm()->GetItemAt(0));
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->LoadImageFile(picturefixture::WriteGradientJpeg("photo.jpg", 640, 480)), 0);
+  std::string udo;
+  ASSERT_TRUE(doc_.PrepareHandOver(udo));
+  const std::string usd = zuftest::ReadNativeFile(TempFile("zuftemp.usd"));
+  EXPECT_NE(usd.find("DrawPicture"), std::string::npos);
+  EXPECT_TRUE(Holds(Lines(TempFile("zuftemp.udo")), "LayoutID=" + GetTempFolder() + "\\zuftemp.usd"));
+}
+
 TEST_F(PrintTest, PrintChecksTheLayoutFirstAndWritesNothingWhenOneFails) {
   struct Case {
     const char* why;
