@@ -90,8 +90,10 @@ int CZUFEditorDoc::LoadPackageFile(const std::string& path) {
     PathBuffer packagePath;
     Require(packagePath.Set(path));
     Require(package.Open(packagePath) == 0);
+    // The kind comes back through the argument; the result only says whether it was read.
     char kind = 0;
-    const int type = package.GetPackageType(&kind);
+    Require(package.GetPackageType(&kind) == 0);
+    const int type = kind;
     char name[PackageZUF::kNameBufferSize] = {};
     const int editable = EditableFrameType();
     if (type == 0) {

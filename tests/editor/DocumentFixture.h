@@ -37,6 +37,20 @@ class DocumentFixture : public testing::Test {
     shell_ = std::make_unique<FakeFoundationServices>(fs::FromNativePath(native));
   }
 
+  // The shipped localization file with "EditableFrameType" set to type, read by the application.
+  void UseEditableFrameType(int type) {
+    std::string text = zuftest::ReadNativeFile(std::string(ZUF_SOURCE_ROOT) + "/res/Localize.ini");
+    const std::string key = "EditableFrameType=0";
+    const std::size_t at = text.find(key);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, key.size(), "EditableFrameType=" + std::to_string(type));
+    const std::string native = zuftest::TempFolder() + "/Localize.ini";
+    zuftest::WriteNativeFile(native, text);
+    shell_.reset();
+    shell_ = std::make_unique<FakeFoundationServices>(fs::FromNativePath(native));
+    app_.LoadUISettings(fs::FromNativePath(native));
+  }
+
   // The text ids of the boxes shown so far.
   std::vector<int> BoxIds() const {
     std::vector<int> ids;

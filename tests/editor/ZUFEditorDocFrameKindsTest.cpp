@@ -163,6 +163,42 @@ TEST_F(DocFrameKinds, DamagedFramesOfEveryKindAreRefusedWithTheBadFileMessage) {
   }
 }
 
+TEST_F(DocFrameKinds, APackedCameraSetOpensAsACameraSetAndEachKindOnlyWhereItIsEdited) {
+  const std::string single = TestPath("single.fdp");
+  AddBackground(WriteGradientJpeg("b.jpg", 320, 240), RECT{50, 50, 1650, 1250});
+  ASSERT_TRUE(Doc()->OnSaveDocument(single));
+  ASSERT_TRUE(Doc()->NewDSCFrame(0));
+  const std::string camera = TestPath("ABCDEF_0.fdp");
+  ASSERT_TRUE(Doc()->OnSaveDocument(camera)) << testing::PrintToString(BoxIds());
+
+  struct Case {
+    const char* why;
+    int editable;
+    std::string path;
+    BOOL opens;
+    BOOL dsc;
+  };
+  const Case cases[] = {
+      {"a single frame where both kinds are edited", 0, single, TRUE, FALSE},
+      {"a camera set where both kinds are edited", 0, camera, TRUE, TRUE},
+      {"a single frame where only camera sets are", 1, single, FALSE, FALSE},
+      {"a camera set where only camera sets are", 1, camera, TRUE, TRUE},
+      {"a camera set where only single frames are", 2, camera, FALSE, FALSE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    UseEditableFrameType(c.editable);
+    ForgetBoxes();
+    EXPECT_EQ(Doc()->OnOpenDocument(c.path), c.opens);
+    if (c.opens) {
+      EXPECT_EQ(Doc()->IsDSCFrame(), c.dsc);
+      EXPECT_TRUE(BoxIds().empty()) << testing::PrintToString(BoxIds());
+    } else {
+      EXPECT_EQ(BoxIds(), std::vector<int>{kKindExcluded});
+    }
+  }
+}
+
 TEST_F(DocFrameKinds, CameraPagesAreCheckedWithTheirSharedPictureExaminedOnce) {
   ASSERT_TRUE(Doc()->NewDSCFrame(0));
   AddBackground(WriteGradientJpeg("bk.jpg", 640, 480), RECT{0, 0, 703, 1023});
