@@ -224,7 +224,9 @@ void CItemListBox::DrawEntry(QPainter& painter, int index) {
     p.fillRect(box.left(), box.bottom(), box.width(), 1, shade);
     p.fillRect(box.right(), box.top(), 1, box.height(), shade);
     const int iconId = BoxIconOf(index);
-    const QImage icon = IconToImage(LoadIconById(iconId));
+    HICON handle = LoadIconById(iconId);
+    const QImage icon = handle ? IconToImage(handle) : QImage();
+    if (handle) DestroyIcon(handle);
     if (!icon.isNull())
       p.drawImage(box.left() + (box.width() - icon.width()) / 2, (box.height() - icon.height()) / 2, icon);
     // The separator, or the drop mark while dragging.

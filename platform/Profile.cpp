@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/AsciiCase.h"
 #include "platform/Codepage.h"
@@ -276,9 +278,52 @@ profile::ProfileText LoadProfile(const char* file) {
   return profile::ProfileText(std::move(bytes));
 }
 
+// The localization file is asked for every text the program shows, and reading its bytes costs
+// little beside converting and parsing them, so each file's parse is kept with the bytes it came
+// from and used while the file still holds exactly those bytes.
+
+// First section of a name, first key of a name in it, both lower-cased: what Get answers.
+using SectionIndex = std::unordered_map<std::string, std::unordered_map<std::string, std::string>>;
+
+struct CachedProfile {
+  std::string bytes;
+  SectionIndex sections;
+};
+
+std::mutex g_cacheMutex;
+std::unordered_map<std::string, CachedProfile> g_cache;
+constexpr std::size_t kMaxCachedFiles = 16;
+
+SectionIndex IndexProfile(const std::string& bytes) {
+  SectionIndex index;
+  std::unordered_map<std::string, std::string>* current = nullptr;
+  for (const profile::Parsed& p : profile::ParseAll(bytes)) {
+    if (p.kind == profile::Parsed::kSection) {
+      auto [it, added] = index.try_emplace(ascii::Lower(p.name));
+      current = added ? &it->second : nullptr;  // a later section of the same name is not read
+    } else if (p.kind == profile::Parsed::kKey && current) {
+      current->try_emplace(ascii::Lower(p.name), p.value);
+    }
+  }
+  return index;
+}
+
 std::optional<std::string> Lookup(const char* section, const char* key, const char* file) {
   if (!section || !key || !file) return std::nullopt;
-  return LoadProfile(file).Get(section, key);
+  std::string bytes;
+  if (!fs::ReadFileBytes(file, &bytes)) return std::nullopt;
+  std::lock_guard<std::mutex> lock(g_cacheMutex);
+  auto it = g_cache.find(file);
+  if (it == g_cache.end() || it->second.bytes != bytes) {
+    if (g_cache.size() >= kMaxCachedFiles) g_cache.clear();
+    SectionIndex sections = IndexProfile(bytes);
+    it = g_cache.insert_or_assign(file, CachedProfile{std::move(bytes), std::move(sections)}).first;
+  }
+  const auto s = it->second.sections.find(ascii::Lower(profile::Trim(section)));
+  if (s == it->second.sections.end()) return std::nullopt;
+  const auto k = s->second.find(ascii::Lower(profile::Trim(key)));
+  if (k == s->second.end()) return std::nullopt;
+  return k->second;
 }
 
 }  // namespace

@@ -179,3 +179,33 @@ TEST(ProfileDoubleCode, AWriteUsesTheCodesTheFileUsesForCharactersHeldTwice) {
     EXPECT_EQ(text.Bytes(), "[S" + code + "]\r\nK=1\r\nK" + code + "=v" + code + "\r\n");
   }
 }
+
+// Lookups in a file keep its parse between calls: they must answer as the text does, and see
+// a rewrite of the same size at once.
+TEST(Profile, FileLookupsAnswerAsTheTextAndSeeEveryRewrite) {
+  const std::string bytes = Cp932(
+      "top=ignored\r\n[Caption]\r\n161=  お知らせ  \r\nQuoted=\"  q  \"\r\nEmpty=\r\nNoValue\r\n"
+      "Dup=first\r\ndup=second\r\n[  Other ]\nk=lf line\n[caption]\r\nLate=late\r\n") +
+      "\xFF\xFF=a line that is not CP932\r\n";
+  const std::string native = zuftest::TempFolder() + "/rules.ini";
+  zuftest::WriteNativeFile(native, bytes);
+  const std::string file = fs::FromNativePath(native);
+  const ProfileText text(bytes);
+  const std::pair<const char*, const char*> asks[] = {
+      {"Caption", "161"}, {"CAPTION", " 161 "}, {"Caption", "Quoted"}, {"Caption", "Empty"},
+      {"Caption", "NoValue"}, {"Caption", "DUP"}, {"other", "K"}, {"Caption", "Late"},
+      {"Caption", "top"}, {"Caption", "missing"}, {"Nowhere", "161"}};
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass answers from what the first kept
+    for (const auto& [section, key] : asks) {
+      EXPECT_EQ(GetPrivateProfileText(section, key, "(default)", file.c_str()),
+                text.Get(section, key).value_or("(default)"))
+          << section << "/" << key << " pass " << pass;
+    }
+  }
+  for (int i = 0; i < 10; ++i) {
+    zuftest::WriteNativeFile(native, "[A]\r\nb=" + std::to_string(i) + "\r\n");
+    EXPECT_EQ(GetPrivateProfileInt("A", "b", -1, file.c_str()), static_cast<UINT>(i));
+  }
+  ASSERT_TRUE(fs::DeleteFile(file));
+  EXPECT_EQ(GetPrivateProfileInt("A", "b", -1, file.c_str()), static_cast<UINT>(-1));
+}
