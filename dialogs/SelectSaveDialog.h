@@ -7,9 +7,8 @@
 // before a changed document is closed, with a No button (texts of section 519 then).
 //
 // Result: IDOK only when a save was carried out, IDCANCEL when cancelled or when nothing was
-// saved, IDNO for No in mode 1. The dialog service's RunSelectSave runs it. The document cannot
-// yet save itself under its own name or as a document script, so choices 214 and 215 save
-// nothing and answer IDCANCEL after their checks.
+// saved, IDNO for No in mode 1. The dialog service's RunSelectSave runs it. Choices 214 (the
+// document's own name) and 215 (a document script) save through the document.
 #include <vector>
 
 #include "ImageProcessing/Image.h"
