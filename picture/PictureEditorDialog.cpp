@@ -1,7 +1,16 @@
 #include "picture/PictureEditorDialog.h"
 
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QShowEvent>
+
+#include "app/ZUFEditorApp.h"
 #include "dialogs/ErrorReporter.h"
+#include "dialogs/WidgetWindow.h"
+#include "foundation/ModalServices.h"
 #include "layout/ImageFrameItem.h"
+#include "picture/RangeGeometry.h"
+#include "platform/Geometry.h"
 
 CPictureEditorDialog::CPictureEditorDialog(const DialogTemplate* dialogTemplate, int noItemResult,
                                            QWidget* parent)
@@ -17,8 +26,11 @@ int CPictureEditorDialog::DoModal(CLayoutItem* item) {
   CImage* preview = picture->GetImage();
   if (!preview || !preview->IsValid()) return kFailed;
   m_pItem = picture;
+  m_bInitialized = false;
   int result = CDialog::DoModal();
   OnModalEnded();
+  m_bInitialized = false;
+  m_bPlacePending = false;
   m_pItem = nullptr;
   // A dialog that could not be made is a failure as well.
   if (result != IDOK && result != IDCANCEL) result = kFailed;
@@ -28,4 +40,40 @@ int CPictureEditorDialog::DoModal(CLayoutItem* item) {
 void CPictureEditorDialog::Fail(int code) {
   ReportErrorID(code);
   EndDialog(kFailed);
+}
+
+void CPictureEditorDialog::PlaceAtStoredRect() {
+  const RECT saved = GetStoredWindowRect();
+  if (saved.left == CZUFEditorApp::kNotSaved || saved.top == CZUFEditorApp::kNotSaved) return;
+  const RECT work = GetWorkArea();
+  const RECT r = IsRectEmpty(&work) ? saved : rangeview::ClampWindowRect(saved, work);
+  MoveWidgetWindow(this, r.left, r.top, RectWidth(r), RectHeight(r));
+  m_rcPlacement = r;
+  m_bPlacePending = true;
+}
+
+void CPictureEditorDialog::StoreCurrentWindowRect() {
+  if (!m_bInitialized || isMinimized() || isMaximized()) return;
+  StoreWindowRect(WidgetWindowRect(this));
+}
+
+void CPictureEditorDialog::resizeEvent(QResizeEvent* event) {
+  CDialog::resizeEvent(event);
+  Guarded([this] {
+    LayoutControls();
+    StoreCurrentWindowRect();
+  });
+}
+
+void CPictureEditorDialog::moveEvent(QMoveEvent* event) {
+  CDialog::moveEvent(event);
+  StoreCurrentWindowRect();
+}
+
+void CPictureEditorDialog::showEvent(QShowEvent* event) {
+  CDialog::showEvent(event);
+  if (!m_bPlacePending) return;
+  m_bPlacePending = false;
+  const RECT& r = m_rcPlacement;
+  MoveWidgetWindow(this, r.left, r.top, RectWidth(r), RectHeight(r));
 }

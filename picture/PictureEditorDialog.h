@@ -6,6 +6,7 @@
 // shows nothing and answers the editor's own value.
 #include "dialogs/CDialog.h"
 #include "foundation/Check.h"
+#include "platform/Types.h"
 
 class CLayoutItem;
 class CImageFrameItem;
@@ -24,12 +25,29 @@ class CPictureEditorDialog : public CDialog {
   int DoModal() override;
 
   CImageFrameItem* GetItem() const { return m_pItem; }
+  // True from the end of the editor's initialisation to the end of its run.
+  bool IsInitialized() const { return m_bInitialized; }
 
  protected:
   // The editor's kind of picture item, with what it needs of it besides a valid preview.
   virtual bool AcceptsItem(CImageFrameItem* item) const = 0;
   // After the modal run, while the item is still set: what the editor keeps of the run.
   virtual void OnModalEnded() {}
+  // The editor's own setting of its window rectangle: read before the window is placed, written
+  // on every move and resize once initialised (never while minimised or maximised).
+  virtual RECT GetStoredWindowRect() const = 0;
+  virtual void StoreWindowRect(const RECT& rect) = 0;
+  // Places the controls in the client area; runs on every resize.
+  virtual void LayoutControls() = 0;
+  // Places the window at its stored rectangle, kept inside the work area, when one was stored;
+  // it is placed again once shown, since only then is the frame's size known.
+  void PlaceAtStoredRect();
+  void SetInitialized() { m_bInitialized = true; }
+
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
   // Reports a caught failure code and ends the dialog with 3.
   void Fail(int code);
   // Runs a handler, turning a thrown enumErrorID (or plain int code) into Fail.
@@ -47,4 +65,9 @@ class CPictureEditorDialog : public CDialog {
  private:
   int m_noItemResult;
   CImageFrameItem* m_pItem = nullptr;
+  bool m_bInitialized = false;
+  bool m_bPlacePending = false;
+  RECT m_rcPlacement{};
+
+  void StoreCurrentWindowRect();
 };

@@ -1,15 +1,11 @@
 #include "picture/PictureRangeDialog.h"
 
 #include <QAbstractButton>
-#include <QMoveEvent>
 #include <QPixmap>
-#include <QResizeEvent>
-#include <QShowEvent>
 #include <QWheelEvent>
 
 #include "app/ZUFEditorApp.h"
 #include "app/ZUFEditorAppInstance.h"
-#include "dialogs/WidgetWindow.h"
 #include "foundation/LocalizedMessage.h"
 #include "foundation/ModalServices.h"
 #include "foundation/Paths.h"
@@ -76,7 +72,6 @@ bool CPictureRangeDialog::AcceptsItem(CImageFrameItem* item) const {
 
 BOOL CPictureRangeDialog::OnInitDialog() {
   CPictureEditorDialog::OnInitDialog();
-  m_bInitialized = false;
   Guarded([this] { Initialize(); });
   return TRUE;
 }
@@ -117,16 +112,7 @@ void CPictureRangeDialog::Initialize() {
   setMinimumSize(m_minSize);
 
   CZUFEditorApp* app = GetZUFEditorApp();
-  if (app) {
-    const RECT saved = app->GetRangeWindowRect();
-    if (saved.left != CZUFEditorApp::kNotSaved && saved.top != CZUFEditorApp::kNotSaved) {
-      const RECT work = GetWorkArea();
-      const RECT r = IsRectEmpty(&work) ? saved : rangeview::ClampWindowRect(saved, work);
-      MoveWidgetWindow(this, r.left, r.top, RectWidth(r), RectHeight(r));
-      m_rcPlacement = r;
-      m_bPlacePending = true;
-    }
-  }
+  PlaceAtStoredRect();
   LayoutControls();
 
   if (app && app->GetRangeEditorZoom() > 0 &&
@@ -134,7 +120,7 @@ void CPictureRangeDialog::Initialize() {
     m_pView->SetZoom(app->GetRangeEditorZoom(), 0, 0);
   else
     m_pView->FitZoom();
-  m_bInitialized = true;
+  SetInitialized();
 }
 
 void CPictureRangeDialog::LayoutControls() {
@@ -153,34 +139,9 @@ void CPictureRangeDialog::LayoutControls() {
   m_pView->setGeometry(m_drawAreaPos.x(), m_drawAreaPos.y(), viewW, viewH);
 }
 
-void CPictureRangeDialog::StoreWindowRect() {
-  if (!m_bInitialized || isMinimized() || isMaximized()) return;
-  if (CZUFEditorApp* app = GetZUFEditorApp()) {
-    const RECT r = WidgetWindowRect(this);
-    app->SetRangeWindowRect(&r);
-  }
-}
 
-void CPictureRangeDialog::resizeEvent(QResizeEvent* event) {
-  CPictureEditorDialog::resizeEvent(event);
-  Guarded([this] {
-    LayoutControls();
-    StoreWindowRect();
-  });
-}
 
-void CPictureRangeDialog::moveEvent(QMoveEvent* event) {
-  CPictureEditorDialog::moveEvent(event);
-  StoreWindowRect();
-}
 
-void CPictureRangeDialog::showEvent(QShowEvent* event) {
-  CPictureEditorDialog::showEvent(event);
-  if (!m_bPlacePending) return;
-  m_bPlacePending = false;
-  const RECT& r = m_rcPlacement;
-  MoveWidgetWindow(this, r.left, r.top, RectWidth(r), RectHeight(r));
-}
 
 void CPictureRangeDialog::wheelEvent(QWheelEvent* event) {
   event->accept();
@@ -219,6 +180,15 @@ void CPictureRangeDialog::OnModalEnded() {
     delete m_pView;
     m_pView = nullptr;
   }
-  m_bInitialized = false;
-  m_bPlacePending = false;
+}
+
+RECT CPictureRangeDialog::GetStoredWindowRect() const {
+  const CZUFEditorApp* app = GetZUFEditorApp();
+  return app ? app->GetRangeWindowRect()
+             : RECT{CZUFEditorApp::kNotSaved, CZUFEditorApp::kNotSaved, CZUFEditorApp::kNotSaved,
+                    CZUFEditorApp::kNotSaved};
+}
+
+void CPictureRangeDialog::StoreWindowRect(const RECT& rect) {
+  if (CZUFEditorApp* app = GetZUFEditorApp()) app->SetRangeWindowRect(&rect);
 }

@@ -33,7 +33,6 @@ class CPictureRangeDialog : public CPictureEditorDialog {
 
   CRangePictureView* GetView() const { return m_pView; }
   int GetMode() const { return m_nMode; }
-  bool IsInitialized() const { return m_bInitialized; }
   QSize GetMinTrackSize() const { return m_minSize; }
 
   // The template of dialog 136, in dialog units.
@@ -42,15 +41,13 @@ class CPictureRangeDialog : public CPictureEditorDialog {
  protected:
   bool AcceptsItem(CImageFrameItem* item) const override;
   void OnModalEnded() override;
-  void resizeEvent(QResizeEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   void Initialize();
-  void LayoutControls();
-  void StoreWindowRect();
+  RECT GetStoredWindowRect() const override;
+  void StoreWindowRect(const RECT& rect) override;
+  void LayoutControls() override;
 
   CRangePictureView* m_pView = nullptr;  // a Qt child; deleted when the run ends
   int m_nMode = 0;
@@ -60,8 +57,4 @@ class CPictureRangeDialog : public CPictureEditorDialog {
   int m_nButtonGap = 0;
   QPoint m_drawAreaPos;
   QSize m_minSize;
-  bool m_bInitialized = false;
-  // The saved window rectangle, placed again once shown: only then is the frame's size known.
-  bool m_bPlacePending = false;
-  RECT m_rcPlacement{};
 };

@@ -6,10 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QMoveEvent>
 #include <QPixmap>
-#include <QResizeEvent>
-#include <QShowEvent>
 #include <QSlider>
 #include <QWheelEvent>
 
@@ -20,7 +17,6 @@
 #include "app/ZUFEditorDoc.h"
 #include "dialogs/DataExchange.h"
 #include "dialogs/DialogTemplate.h"
-#include "dialogs/WidgetWindow.h"
 #include "foundation/FoundationServices.h"
 #include "foundation/ModalServices.h"
 #include "foundation/Paths.h"
@@ -97,7 +93,6 @@ bool CPictureTransparencyDialog::AcceptsItem(CImageFrameItem* item) const {
 
 BOOL CPictureTransparencyDialog::OnInitDialog() {
   CPictureEditorDialog::OnInitDialog();
-  m_bInitialized = false;
   m_bSettingsRead = false;
   Guarded([this] { Initialize(); });
   return TRUE;
@@ -162,16 +157,7 @@ void CPictureTransparencyDialog::Initialize() {
   m_minSize = size();
   setMinimumSize(m_minSize);
 
-  if (app) {
-    const RECT saved = app->GetTransparentWindowRect();
-    if (saved.left != CZUFEditorApp::kNotSaved && saved.top != CZUFEditorApp::kNotSaved) {
-      const RECT work = GetWorkArea();
-      const RECT r = IsRectEmpty(&work) ? saved : rangeview::ClampWindowRect(saved, work);
-      MoveWidgetWindow(this, r.left, r.top, RectWidth(r), RectHeight(r));
-      m_rcPlacement = r;
-      m_bPlacePending = true;
-    }
-  }
+  PlaceAtStoredRect();
   LayoutControls();
   UpdateData(TRUE);
   UpdateToolTips();
@@ -184,7 +170,7 @@ void CPictureTransparencyDialog::Initialize() {
 
   QCoreApplication::instance()->installEventFilter(this);
   m_bFiltering = true;
-  m_bInitialized = true;
+  SetInitialized();
 }
 
 void CPictureTransparencyDialog::DoDataExchange(CDataExchange* dx) {
@@ -330,34 +316,9 @@ void CPictureTransparencyDialog::LayoutControls() {
   m_pView->setGeometry(m_drawAreaPos.x(), m_drawAreaPos.y(), viewW, viewH);
 }
 
-void CPictureTransparencyDialog::StoreWindowRect() {
-  if (!m_bInitialized || isMinimized() || isMaximized()) return;
-  if (CZUFEditorApp* app = GetZUFEditorApp()) {
-    const RECT r = WidgetWindowRect(this);
-    app->SetTransparentWindowRect(&r);
-  }
-}
 
-void CPictureTransparencyDialog::resizeEvent(QResizeEvent* event) {
-  CPictureEditorDialog::resizeEvent(event);
-  Guarded([this] {
-    LayoutControls();
-    StoreWindowRect();
-  });
-}
 
-void CPictureTransparencyDialog::moveEvent(QMoveEvent* event) {
-  CPictureEditorDialog::moveEvent(event);
-  StoreWindowRect();
-}
 
-void CPictureTransparencyDialog::showEvent(QShowEvent* event) {
-  CPictureEditorDialog::showEvent(event);
-  if (!m_bPlacePending) return;
-  m_bPlacePending = false;
-  const RECT& r = m_rcPlacement;
-  MoveWidgetWindow(this, r.left, r.top, RectWidth(r), RectHeight(r));
-}
 
 void CPictureTransparencyDialog::wheelEvent(QWheelEvent* event) {
   event->accept();
@@ -431,7 +392,16 @@ void CPictureTransparencyDialog::OnModalEnded() {
     else
       app->SetCancelTransparencyRatio(m_nLevel);
   }
-  m_bInitialized = false;
   m_bSettingsRead = false;
-  m_bPlacePending = false;
+}
+
+RECT CPictureTransparencyDialog::GetStoredWindowRect() const {
+  const CZUFEditorApp* app = GetZUFEditorApp();
+  return app ? app->GetTransparentWindowRect()
+             : RECT{CZUFEditorApp::kNotSaved, CZUFEditorApp::kNotSaved, CZUFEditorApp::kNotSaved,
+                    CZUFEditorApp::kNotSaved};
+}
+
+void CPictureTransparencyDialog::StoreWindowRect(const RECT& rect) {
+  if (CZUFEditorApp* app = GetZUFEditorApp()) app->SetTransparentWindowRect(&rect);
 }

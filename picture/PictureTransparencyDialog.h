@@ -71,7 +71,6 @@ class CPictureTransparencyDialog : public CPictureEditorDialog {
   int GetLevel() const { return m_nLevel; }
   int GetChecker() const { return m_nChecker; }
   int GetMode() const { return m_nMode; }
-  bool IsInitialized() const { return m_bInitialized; }
   QSize GetMinTrackSize() const { return m_minSize; }
   // The icon resource a control shows now (0: none).
   int GetIconId(int id) const;
@@ -79,16 +78,14 @@ class CPictureTransparencyDialog : public CPictureEditorDialog {
  protected:
   bool AcceptsItem(CImageFrameItem* item) const override;
   void OnModalEnded() override;
-  void resizeEvent(QResizeEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Initialize();
-  void LayoutControls();
-  void StoreWindowRect();
+  RECT GetStoredWindowRect() const override;
+  void StoreWindowRect(const RECT& rect) override;
+  void LayoutControls() override;
   void SetIcon(int id, int iconId);
   void SetLevelLabel(int mode);
   void UpdateToolTips();
@@ -107,12 +104,8 @@ class CPictureTransparencyDialog : public CPictureEditorDialog {
   int m_nButtonGap = 0;
   QPoint m_drawAreaPos;
   QSize m_minSize;
-  bool m_bInitialized = false;
   // The settings were read into the fields: only then are they stored when the dialog closes.
   bool m_bSettingsRead = false;
   bool m_bFiltering = false;
-  // The saved window rectangle, placed again once shown: only then is the frame's size known.
-  bool m_bPlacePending = false;
-  RECT m_rcPlacement{};
   std::map<int, int> m_iconIds;  // control id -> icon resource shown
 };
