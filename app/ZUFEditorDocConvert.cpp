@@ -17,6 +17,7 @@
 #include "app/MainFrameLink.h"
 #include "app/PaperNames.h"
 #include "app/ScriptCoordinates.h"
+#include "app/ScriptEntryValues.h"
 #include "app/ZUFEditorDoc.h"
 #include "foundation/Check.h"
 #include "foundation/Folders.h"
@@ -50,20 +51,13 @@ constexpr int kCameraRotation = 1;
 constexpr int kMaxFontPoints = 999;
 constexpr int kBoldWeight = 700;
 
+using scriptentry::ColorOf;
+using scriptentry::IsOfferedMargin;
+using scriptentry::PictureName;
+using scriptentry::SplitColor;
+using scriptentry::TurnedForward;
+
 void Require(bool condition) { BoolCheck(condition ? 1 : 0, 0, __FILE__, __LINE__); }
-
-COLORREF ColorOf(BYTE red, BYTE green, BYTE blue) {
-  return static_cast<COLORREF>(red) | static_cast<COLORREF>(green) << 8 |
-         static_cast<COLORREF>(blue) << 16;
-}
-
-void SplitColor(COLORREF color, BYTE* red, BYTE* green, BYTE* blue) {
-  *red = static_cast<BYTE>(color & 0xFF);
-  *green = static_cast<BYTE>((color >> 8) & 0xFF);
-  *blue = static_cast<BYTE>((color >> 16) & 0xFF);
-}
-
-int TurnedForward(int value) { return value >= 0 && value <= 3 ? (value + 1) % 4 : value; }
 
 // a * b / c rounded half away from zero, as the screen's point sizes are computed.
 int MulDiv(int a, int b, int c) {
@@ -79,22 +73,6 @@ std::string CaptionText(int textId) {
   CLocalizeScript localize;
   if (!localize.GetCaption(textId, &text)) text.clear();
   return text;
-}
-
-bool IsOfferedMargin(int paper, int margin) {
-  switch (paper) {
-    case 1: return margin == 0 || margin == 1;
-    case 2: return margin == 1;
-    case 6: case 7: case 8: case 9: case 10: case 11: return margin == 3 || margin == 4;
-    case 22: case 23: return margin == 0 || margin == 6;
-    default: return margin == 0 || margin == 1 || margin == 2 || margin == 5;
-  }
-}
-
-std::string PictureName(const std::string& folder, int number, const char* extension) {
-  std::string digits = std::to_string(number);
-  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-  return folder + "\\Image" + digits + extension;
 }
 
 template <std::size_t N>
