@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <immintrin.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -62,6 +64,38 @@ void BM_BlendRowsPlain(benchmark::State& state) {
   Scene& s = TheScene();
   for (auto _ : state)
     imageblend::BlendPlain(s.picture.GetBits(), s.picture.GetMask()->GetBits(), s.page.GetBits(), kW * kH);
+  Rate(state, static_cast<double>(kW) * kH);
+}
+
+// The memory traffic of the blend without its arithmetic: the mask read everywhere, source and
+// page read and the page written wherever the mask is not clear, eight pixels a step. Our blend
+// near this time is bound by memory, not by its instructions.
+__attribute__((target("avx2"))) void BlendTraffic(const BYTE* src, const BYTE* mask, BYTE* dst, int count) {
+  const __m256i red = _mm256_set1_epi32(0x00FF0000);
+  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+  for (int i = 0; i + 8 <= count; i += 8) {
+    _mm_prefetch(reinterpret_cast<const char*>(mask + 4 * i) + 2048, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(src + 4 * i) + 2048, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(dst + 4 * i) + 2048, _MM_HINT_T0);
+    const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + 4 * i));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(m, red), red)) == -1) continue;
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + 4 * i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * i),
+                        _mm256_or_si256(_mm256_and_si256(s, colour), _mm256_andnot_si256(colour, d)));
+  }
+}
+
+void BM_BlendTraffic(benchmark::State& state) {
+  if (!__builtin_cpu_supports("avx2")) {
+    state.SkipWithError("needs AVX2");
+    return;
+  }
+  Scene& s = TheScene();
+  for (auto _ : state) {
+    BlendTraffic(s.picture.GetBits(), s.picture.GetMask()->GetBits(), s.page.GetBits(), kW * kH);
+    benchmark::DoNotOptimize(s.page.GetBits());
+  }
   Rate(state, static_cast<double>(kW) * kH);
 }
 
@@ -147,6 +181,7 @@ BENCHMARK(BM_QPainterDrawImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QImageScaledFast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AlphaBlendTo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlendRowsPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlendTraffic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompositeTo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StretchNearest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StretchAlphaBlendTo)->Unit(benchmark::kMillisecond);
@@ -156,6 +191,7 @@ int main(int argc, char** argv) {
       argc, argv,
       {
           {"blend through a mask vs QPainter", "BM_AlphaBlendTo", "BM_QPainterDrawImage", 1.0},
+          {"blend vs its memory traffic alone", "BM_AlphaBlendTo", "BM_BlendTraffic", 1.0},
           {"composite through masks vs QPainter", "BM_CompositeTo", "BM_QPainterDrawImage", 1.0},
           {"nearest stretch vs QImage fast scale", "BM_StretchNearest", "BM_QImageScaledFast", 1.0},
       });
