@@ -66,8 +66,8 @@ class CEFFFile : public CImageFile {
   // plane, or null for an opaque picture.
   virtual int SaveRawQuality(const std::string& path, const BYTE* pixels, const BYTE* maskPlane,
                              int width, int height, int sampling, int quality);
-  // As SaveRawQuality, the mask read from byte 2 of 32-bit bottom-up rows of the same size (as a
-  // mask canvas holds it), so no separate plane is made; null for an opaque picture.
+  // As SaveRawQuality, the mask read from byte 2 of 32-bit bottom-up rows of the same size (a
+  // 32-bit mask picture), so no separate plane is made; null for an opaque picture.
   int SaveRawMaskPixels(const std::string& path, const BYTE* pixels, const BYTE* maskPixels,
                         int width, int height, int sampling, int quality);
   virtual int SaveQuality(const std::string& path, CImage* image, int sampling, int quality);

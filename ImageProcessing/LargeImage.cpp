@@ -23,11 +23,31 @@ namespace {
 constexpr int kBandRows = 64;
 constexpr int kTileSide = 64;
 
-std::size_t RowBytes(int width) { return static_cast<std::size_t>(width) * 4; }
+std::size_t RowBytes(int width, int pixelBytes = 4) {
+  return static_cast<std::size_t>(width) * pixelBytes;
+}
 
 // Start of the row y (counted from the top) of a bottom-up canvas.
-BYTE* CanvasRow(BYTE* pixels, int width, int height, int y) {
-  return pixels + static_cast<std::size_t>(height - 1 - y) * RowBytes(width);
+BYTE* CanvasRow(BYTE* pixels, int width, int height, int y, int pixelBytes) {
+  return pixels + static_cast<std::size_t>(height - 1 - y) * RowBytes(width, pixelBytes);
+}
+
+// A mask byte as the 32-bit pixel the drawing layer works on, and back: the transparency is
+// byte 2; the other bytes carry it too, as the 32-bit mask's fills (0 and 0xFF) had them.
+void SpreadPlane(const BYTE* plane, BYTE* pixels, std::size_t count) {
+  auto* d = reinterpret_cast<std::uint32_t*>(pixels);
+  for (std::size_t i = 0; i < count; ++i) d[i] = plane[i] * 0x01010101u;
+}
+
+void FoldPlane(const BYTE* pixels, BYTE* plane, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) plane[i] = pixels[4 * i + 2];
+}
+
+// A page-allocated buffer of bytes, thrown on as 0 when it cannot be had.
+pixelconvert::PageBuffer Scratch(std::size_t bytes) {
+  pixelconvert::PageBuffer buffer(pixelconvert::AllocBytes(static_cast<std::int64_t>(bytes)));
+  Require(buffer != nullptr, 0);
+  return buffer;
 }
 
 // The screen-compatible memory context a band or tile is drawn on.
@@ -79,7 +99,7 @@ int CLargeImage::Create(int cx, int cy) {
   Release();
   try {
     Require(cx > 0 && cy > 0, 0);
-    const std::int64_t bytes = std::int64_t{cx} * cy * 4;
+    const std::int64_t bytes = std::int64_t{cx} * cy * m_nPixelBytes;
     Require(bytes <= INT32_MAX, 0);
     m_pBits.reset(static_cast<BYTE*>(AllocVirtualMemory(static_cast<int>(bytes))));
     Require(m_pBits != nullptr, 0);
@@ -101,16 +121,21 @@ void CLargeImage::Release() {
   m_nHeight = 0;
 }
 
+CLargeImage* CLargeImage::MaskCanvas() {
+  if (!m_pMask) m_pMask.reset(new CLargeImage(1));
+  return m_pMask.get();
+}
+
 int CLargeImage::CreateMask() {
-  if (!m_pMask) m_pMask = std::make_unique<CLargeImage>();
-  if (!m_pMask->Create(m_nWidth, m_nHeight)) return 0;
-  return m_pMask->FillRect(0, 0, m_nWidth, m_nHeight, RGB(0, 0, 0));
+  CLargeImage* mask = MaskCanvas();
+  if (!mask->Create(m_nWidth, m_nHeight)) return 0;
+  return mask->FillRect(0, 0, m_nWidth, m_nHeight, RGB(0, 0, 0));
 }
 
 int CLargeImage::SetMaskFromColorKey(const CLargeImage* source, COLORREF key) {
   try {
     Require(source, 0);
-    Require(source->IsValid() && IsValid(), 0);
+    Require(source->IsValid() && IsValid() && source->m_nPixelBytes == 4, 0);
     Require(source->m_nWidth == m_nWidth && source->m_nHeight == m_nHeight, 0);
     Require(m_pMask && m_pMask->IsValid(), 0);
     Require(m_pMask->m_nWidth == m_nWidth && m_pMask->m_nHeight == m_nHeight, 0);
@@ -118,8 +143,8 @@ int CLargeImage::SetMaskFromColorKey(const CLargeImage* source, COLORREF key) {
     const std::size_t count = static_cast<std::size_t>(m_nWidth) * m_nHeight;
     const BYTE* s = source->m_pBits.get();
     BYTE* m = m_pMask->m_pBits.get();
-    for (std::size_t i = 0; i < count; ++i, s += 4, m += 4)
-      m[2] = (s[0] == blue && s[1] == green && s[2] == red) ? 255 : 0;
+    for (std::size_t i = 0; i < count; ++i, s += 4)
+      m[i] = (s[0] == blue && s[1] == green && s[2] == red) ? 255 : 0;
     return 1;
   } catch (int) {
     return 0;
@@ -131,8 +156,7 @@ BYTE* CLargeImage::GetMaskPlane() const {
   const std::int64_t count = std::int64_t{m_pMask->m_nWidth} * m_pMask->m_nHeight;
   auto* plane = static_cast<BYTE*>(AllocVirtualMemory(static_cast<int>(count)));
   if (!plane) return nullptr;
-  const BYTE* m = m_pMask->m_pBits.get();
-  for (std::int64_t i = 0; i < count; ++i) plane[i] = m[4 * i + 2];
+  std::memcpy(plane, m_pMask->m_pBits.get(), static_cast<std::size_t>(count));
   return plane;
 }
 
@@ -168,7 +192,15 @@ int CLargeImage::OpenBand(int firstRow, int rowCount, int width, int height, BYT
     Header header(width, n);
     OpenBandBitmap(header.info, &m_hBandDC, &m_hBandBitmap, &m_hPrevObject);
     // The band's rows start at buffer row height - n - f, counted from the bottom.
-    const BYTE* first = pixels + static_cast<std::size_t>(height - n - f) * RowBytes(width);
+    const BYTE* first =
+        pixels + static_cast<std::size_t>(height - n - f) * RowBytes(width, m_nPixelBytes);
+    pixelconvert::PageBuffer spread;
+    if (m_nPixelBytes == 1) {
+      const std::size_t count = static_cast<std::size_t>(n) * width;
+      spread = Scratch(4 * count);
+      SpreadPlane(first, spread.get(), count);
+      first = spread.get();
+    }
     Require(SetDIBits(m_hBandDC, m_hBandBitmap, 0, static_cast<UINT>(n), first, header.info,
                       DIB_RGB_COLORS) == n,
             0);
@@ -188,7 +220,17 @@ int CLargeImage::CloseBand(int firstRow, int rowCount, int width, int height, BY
     Require(m_hBandDC && m_hBandBitmap, 0);
     Require(m_hBandBitmap->Width() == width && m_hBandBitmap->Height() == n, 0);
     Header header(width, n);
-    BYTE* first = pixels + static_cast<std::size_t>(height - n - f) * RowBytes(width);
+    BYTE* first =
+        pixels + static_cast<std::size_t>(height - n - f) * RowBytes(width, m_nPixelBytes);
+    if (m_nPixelBytes == 1) {
+      const std::size_t count = static_cast<std::size_t>(n) * width;
+      pixelconvert::PageBuffer drawn = Scratch(4 * count);
+      Require(GetDIBits(m_hBandDC, m_hBandBitmap, 0, static_cast<UINT>(n), drawn.get(),
+                        header.info, DIB_RGB_COLORS) == n,
+              0);
+      FoldPlane(drawn.get(), first, count);
+      return 1;
+    }
     Require(GetDIBits(m_hBandDC, m_hBandBitmap, 0, static_cast<UINT>(n), first, header.info,
                       DIB_RGB_COLORS) == n,
             0);
@@ -206,6 +248,17 @@ int CLargeImage::OpenTile(int x, int y, int cx, int cy, int width, int height, B
   try {
     Header tile(cx, cy);
     OpenBandBitmap(tile.info, &m_hBandDC, &m_hBandBitmap, &m_hPrevObject);
+    if (m_nPixelBytes == 1) {
+      // The tile's part of the plane, spread into bottom-up 32-bit rows of its own.
+      pixelconvert::PageBuffer spread = Scratch(static_cast<std::size_t>(cx) * cy * 4);
+      for (int r = 0; r < cy; ++r)
+        SpreadPlane(CanvasRow(pixels, width, height, y + r, 1) + x,
+                    spread.get() + static_cast<std::size_t>(cy - 1 - r) * RowBytes(cx), cx);
+      Require(SetDIBits(m_hBandDC, m_hBandBitmap, 0, static_cast<UINT>(cy), spread.get(),
+                        tile.info, DIB_RGB_COLORS) == cy,
+              0);
+      return 1;
+    }
     // The whole canvas is the source; its rows count from the bottom.
     Header canvas(width, height);
     Require(SetDIBitsToDevice(m_hBandDC, 0, 0, static_cast<DWORD>(cx), static_cast<DWORD>(cy), x,
@@ -234,7 +287,11 @@ int CLargeImage::CloseTile(int x, int y, int cx, int cy, int width, int height, 
             0);
     for (int r = 0; r < cy; ++r) {
       const BYTE* from = tileBits + static_cast<std::size_t>(cy - 1 - r) * RowBytes(cx);
-      std::memcpy(CanvasRow(pixels, width, height, y + r) + RowBytes(x), from, RowBytes(cx));
+      BYTE* to = CanvasRow(pixels, width, height, y + r, m_nPixelBytes) + RowBytes(x, m_nPixelBytes);
+      if (m_nPixelBytes == 1)
+        FoldPlane(from, to, static_cast<std::size_t>(cx));
+      else
+        std::memcpy(to, from, RowBytes(cx));
     }
     FreeVirtualMemory(tileBits);
     return 1;

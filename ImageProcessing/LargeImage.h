@@ -3,8 +3,11 @@
 // (blue, green, red, fourth byte; rows bottom-up, 4 x width bytes apart) live in one
 // page-allocated buffer, and drawing goes through a small temporary bitmap (a band of 64 rows or
 // a tile of 64 x 64 pixels) copied out of the buffer, drawn on and copied back. An optional
-// companion canvas of the same size holds the transparency in byte 2 of each pixel
-// (0 opaque, 255 transparent).
+// companion canvas of the same size, the mask, holds the transparency (0 opaque, 255
+// transparent). Its drawing behaves as on a 32-bit canvas whose byte 2 is the transparency, but
+// it keeps only that byte, one byte a pixel (rows bottom-up, width bytes apart): a page-sized
+// mask then costs a quarter of the page. Its bands and tiles are spread into the 32-bit
+// temporary bitmap (the byte in blue, green, red and the fourth byte) and folded back from byte 2.
 #include <memory>
 #include <string>
 
@@ -26,7 +29,10 @@ class CLargeImage {
   int IsValid() const { return m_pBits && m_nWidth > 0 && m_nHeight > 0; }
   int GetWidth() const { return m_nWidth; }
   int GetHeight() const { return m_nHeight; }
-  // The pixel buffer (null when empty) and the mask canvas (null until CreateMask).
+  // Bytes a pixel: 4, or 1 on a mask canvas.
+  int GetPixelBytes() const { return m_nPixelBytes; }
+  // The pixel buffer (null when empty; GetPixelBytes bytes a pixel) and the mask canvas (null
+  // until CreateMask).
   const BYTE* GetBits() const { return m_pBits.get(); }
   const CLargeImage* GetMask() const { return m_pMask.get(); }
   CLargeImage* GetMask() { return m_pMask.get(); }
@@ -36,8 +42,8 @@ class CLargeImage {
   // Mask byte 2 := 255 where the source pixel's blue, green and red are the key's, else 0. The
   // sizes must match and the mask must exist; 1 or 0.
   int SetMaskFromColorKey(const CLargeImage* source, COLORREF key);
-  // A new page-allocated plane of byte 2 of every mask pixel, in memory order; null without a
-  // valid mask. The caller frees it.
+  // A new page-allocated copy of the mask's plane, in memory order; null without a valid mask.
+  // The caller frees it.
   BYTE* GetMaskPlane() const;
 
   // A solid rectangle, band by band; 1 or 0.
@@ -63,7 +69,8 @@ class CLargeImage {
   // (each destination pixel takes the source pixel under its centre): the source rectangle
   // (y from the top) onto the destination rectangle, both with positive extents, clipped to
   // the canvas and the clip rectangle. Source pixels outside the source leave the canvas as it
-  // was. 1, or 0 for an invalid canvas or source or an empty extent.
+  // was. Onto a mask canvas a 32-bit source gives its byte 2; a mask canvas is no source for a
+  // 32-bit canvas. 1, or 0 for an invalid canvas or source, such a source or an empty extent.
   int StretchBltFrom(const CLargeImage* source, int x, int y, int cx, int cy, int xSrc, int ySrc,
                      int cxSrc, int cySrc);
 
@@ -89,12 +96,18 @@ class CLargeImage {
                               int y, int cx, int cy, int xSrc, int ySrc, int cxSrc, int cySrc);
 
   // Writes canvas and mask as an EFF picture, reduced by area averaging into maxSize (width,
-  // height) when given and exceeded; sizeOut receives the written size. An enumImageResult;
+  // height) when given and exceeded; sizeOut receives the written size (a mask canvas itself
+  // has no picture to write: IMG_NOT_AVAILABLE). An enumImageResult;
   // a failure of the resize is thrown on as its enumErrorID, with every buffer freed.
   int SaveEFF(const std::string& path, const int* maxSize, int* sizeOut, int sampling,
               int quality);
 
  private:
+  // A canvas of the given bytes a pixel (the mask's form is 1) for its whole life.
+  explicit CLargeImage(int pixelBytes) : m_nPixelBytes(pixelBytes) {}
+  // The mask canvas made at this size, or the existing one kept; null when it cannot be made.
+  CLargeImage* MaskCanvas();
+
   // The band or tile: 1 when it is open or there was nothing to open, 0 on failure (the band
   // then ended). Rows and y count from the top of the canvas.
   int OpenBand(int firstRow, int rowCount, int width, int height, BYTE* pixels);
@@ -106,6 +119,7 @@ class CLargeImage {
   int DrawTextTiled(const char* text, int count, const RECT* r, UINT format, int tileWidth);
 
   pixelconvert::PageBuffer m_pBits;  // page-allocated
+  int m_nPixelBytes = 4;
   int m_nWidth = 0;
   int m_nHeight = 0;
   std::unique_ptr<CLargeImage> m_pMask;

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "CUtilFilter/Resize.h"
+#include "filters/UCImageDesc.h"
 #include "ImageProcessing/EFFFile.h"
 #include "ImageProcessing/ImageFailure.h"
 #include "ImageProcessing/ImageFile.h"
@@ -29,7 +30,7 @@ PageBuffer AllocPixels(int width, int height, int bytesPerPixel) {
 int CLargeImage::SaveEFF(const std::string& path, const int* maxSize, int* sizeOut, int sampling,
                          int quality) {
   int result = IMG_NOT_AVAILABLE;
-  if (!IsValid()) return result;
+  if (!IsValid() || m_nPixelBytes != 4) return result;
   // Every buffer is owned here, so a thrown code or a failed resize frees them all.
   PageBuffer scaled;
   PageBuffer scaledMask;
@@ -51,17 +52,19 @@ int CLargeImage::SaveEFF(const std::string& path, const int* maxSize, int* sizeO
                             height);
       if (m_pMask) {
         CanContinue(__FILE__, __LINE__);
-        scaledMask = AllocPixels(width, height, 4);
-        resize.ExecuteBuffers(kResizeAreaAverage, m_pMask->m_pBits.get(), m_pMask->m_nWidth,
-                              m_pMask->m_nHeight, scaledMask.get(), width, height);
+        // Area averaging treats every sample on its own, so the plane reduces to the byte 2
+        // the 32-bit form of the mask would give.
+        scaledMask = AllocPixels(width, height, 1);
+        resize.ExecuteBuffersFormat(kResizeAreaAverage, m_pMask->m_pBits.get(), m_pMask->m_nWidth,
+                                    m_pMask->m_nHeight, UCPF_GRAY8, scaledMask.get(), width,
+                                    height, UCPF_GRAY8);
       }
     }
-    // The mask goes to the writer as the mask canvas holds it (byte 2 of each pixel), so no
-    // page-sized plane is made on the way.
-    const BYTE* maskPixels = scaledMask ? scaledMask.get() : (m_pMask ? m_pMask->m_pBits.get() : nullptr);
+    // The mask canvas is already the bottom-up plane the writer takes.
+    const BYTE* maskPlane = scaledMask ? scaledMask.get() : (m_pMask ? m_pMask->m_pBits.get() : nullptr);
     CEFFFile file;
-    result = file.SaveRawMaskPixels(path, scaled ? scaled.get() : m_pBits.get(), maskPixels, width,
-                                    height, sampling, quality);
+    result = file.SaveRawQuality(path, scaled ? scaled.get() : m_pBits.get(), maskPlane, width,
+                                 height, sampling, quality);
     if (sizeOut) {
       sizeOut[0] = width;
       sizeOut[1] = height;

@@ -1,7 +1,7 @@
 // A print-resolution string canvas: an A4 page at 360 dpi (2977 x 4209) with 20 texts and 5
 // picture-sized blocks, keyed transparent and saved as EFF. Reports seconds and the process's
-// peak resident memory, next to the size one full 32-bit page with a 32-bit mask would take and
-// the baseline (the process with its font system loaded) the page adds to.
+// peak resident memory, next to the size one full 32-bit page with its one-byte mask takes and
+// the baseline (the process with its font system loaded, before any page) the page adds to.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -48,6 +48,25 @@ void LoadFontSystem(HFONT font) {
   small.DrawText("写真 Photo", -1, &r, DT_LEFT | DT_NOPREFIX);
 }
 
+// The font every run draws with, and the peak memory of the process with its font system
+// loaded, taken once before the first page: ru_maxrss never falls, so a baseline taken after
+// an earlier repetition would already hold a page. The font lives as long as the process.
+struct FontSystem {
+  HFONT font = nullptr;
+  double baselineMB = 0;
+};
+
+const FontSystem& LoadedFontSystem() {
+  static const FontSystem loaded = [] {
+    FontSystem f;
+    f.font = MakeFont(-150);
+    LoadFontSystem(f.font);
+    f.baselineMB = PeakMegabytes();
+    return f;
+  }();
+  return loaded;
+}
+
 // Renders the page; with a mask when masked.
 void Render(CLargeImage& canvas, HFONT font, bool masked) {
   canvas.Create(kWidth, kHeight);
@@ -76,45 +95,39 @@ void RenderAndSave(benchmark::State& state) {
   const std::string native = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
                              "/bench_canvas.eff";
   const std::string path = fs::FromNativePath(native);
-  HFONT font = MakeFont(-150);
-  LoadFontSystem(font);
-  const double baseline = PeakMegabytes();
+  const FontSystem& fonts = LoadedFontSystem();
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     CLargeImage canvas;
-    Render(canvas, font, masked);
+    Render(canvas, fonts.font, masked);
     const int result = canvas.SaveEFF(path, nullptr, nullptr, 0, 90);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (result != IMG_OK) state.SkipWithError("SaveEFF failed");
   }
-  DeleteObject(font);
   std::remove(native.c_str());
   const double page = static_cast<double>(kWidth) * kHeight * 4 / (1024.0 * 1024.0);
-  state.counters["baseline_MB"] = baseline;
+  state.counters["baseline_MB"] = fonts.baselineMB;
   state.counters["peak_MB"] = PeakMegabytes();
-  state.counters["added_MB"] = PeakMegabytes() - baseline;
+  state.counters["added_MB"] = PeakMegabytes() - fonts.baselineMB;
   state.counters["page32_MB"] = page;
-  state.counters["page32_plus_mask32_MB"] = 2 * page;
+  state.counters["page32_plus_mask8_MB"] = page + page / 4;
   state.counters["s"] = seconds / static_cast<double>(state.iterations());
 }
 
 void RenderOnly(benchmark::State& state) {
-  HFONT font = MakeFont(-150);
-  LoadFontSystem(font);
-  const double baseline = PeakMegabytes();
+  const FontSystem& fonts = LoadedFontSystem();
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     CLargeImage canvas;
-    Render(canvas, font, true);
+    Render(canvas, fonts.font, true);
     benchmark::DoNotOptimize(canvas.GetBits());
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  DeleteObject(font);
-  state.counters["baseline_MB"] = baseline;
+  state.counters["baseline_MB"] = fonts.baselineMB;
   state.counters["peak_MB"] = PeakMegabytes();
-  state.counters["added_MB"] = PeakMegabytes() - baseline;
+  state.counters["added_MB"] = PeakMegabytes() - fonts.baselineMB;
   state.counters["s"] = seconds / static_cast<double>(state.iterations());
 }
 

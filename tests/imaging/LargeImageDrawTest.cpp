@@ -49,8 +49,10 @@ void MakeTargets(CImage* image, CLargeImage* canvas, int w, int h) {
   ASSERT_EQ(canvas->CreateMask(), 1);
   for (int y = 0; y < h; ++y) {
     std::memcpy(const_cast<BYTE*>(canvas->GetBits()) + 4 * w * y, image->GetBits() + y * image->GetWidthBytes(), 4 * w);
-    std::memcpy(const_cast<BYTE*>(canvas->GetMask()->GetBits()) + 4 * w * y,
-                image->GetMask()->GetBits() + y * image->GetMask()->GetWidthBytes(), 4 * w);
+    // The canvas's mask keeps byte 2 of each mask pixel.
+    const BYTE* from = image->GetMask()->GetBits() + y * image->GetMask()->GetWidthBytes();
+    BYTE* to = const_cast<BYTE*>(canvas->GetMask()->GetBits()) + w * y;
+    for (int x = 0; x < w; ++x) to[x] = from[4 * x + 2];
   }
 }
 
@@ -67,8 +69,8 @@ void MakeTargets(CImage* image, CLargeImage* canvas, int w, int h) {
       bool same = a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
       if (mask) {
         const BYTE* am = image.GetMask()->GetBits() + y * image.GetMask()->GetWidthBytes() + 4 * x;
-        const BYTE* bm = canvas.GetMask()->GetBits() + 4 * (w * y + x);
-        same = same && am[2] == bm[2];
+        const BYTE bm = canvas.GetMask()->GetBits()[w * y + x];
+        same = same && am[2] == bm;
       }
       if (!same && ++wrong == 1) first = std::to_string(x) + "," + std::to_string(h - 1 - y);
     }

@@ -46,10 +46,8 @@ TEST(LargeImageTest, NewCanvasIsAllFFAndMaskIsOpaque) {
 
   ASSERT_EQ(canvas.CreateMask(), 1);
   ASSERT_NE(canvas.GetMask(), nullptr);
-  for (int i = 0; i < 100; ++i) {
-    const BYTE* p = canvas.GetMask()->GetBits() + 4 * i;
-    EXPECT_EQ(p[0] | p[1] | p[2], 0) << i;
-  }
+  ASSERT_EQ(canvas.GetMask()->GetPixelBytes(), 1);  // the mask keeps one byte a pixel
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(canvas.GetMask()->GetBits()[i], 0) << i;
   BYTE* plane = canvas.GetMaskPlane();
   ASSERT_NE(plane, nullptr);
   EXPECT_EQ(std::vector<BYTE>(plane, plane + 100), std::vector<BYTE>(100, 0));
