@@ -1,12 +1,14 @@
 // The fast forms of the codec's transforms against the plain ones: the same numbers, bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "ImageProcessing/JpegDct.h"
 #include "ImageProcessing/JpegTables.h"
+#include "filters/UCCpuLevel.h"
 
 namespace {
 
@@ -103,11 +105,30 @@ TEST(JpegDctFast, ForwardWithQuantisationMatchesThePlainForm) {
   }
 }
 
+// Also runs the two-block form where the processor has it, with the block in either lane and the
+// block checked before it in the other, so that the lanes meet many different neighbours.
 void ExpectSameInverse(const std::int32_t* coef) {
+  static std::int32_t previous[64] = {};
+  static std::int16_t previousPlain[64] = {};
   std::int16_t plain[64], fast[64];
   jpegdct::InverseDct(coef, plain);
   jpegdct::InverseDctBounded(coef, fast);
   for (int i = 0; i < 64; ++i) ASSERT_EQ(fast[i], plain[i]) << "sample " << i;
+  if (UCCpuLevelSupported() == UCCpuLevel::AVX2) {
+    std::int16_t first[64], second[64];
+    jpegdct::InverseDctBoundedPair(coef, previous, first, second);
+    for (int i = 0; i < 64; ++i) {
+      ASSERT_EQ(first[i], plain[i]) << "pair, first lane, sample " << i;
+      ASSERT_EQ(second[i], previousPlain[i]) << "pair, second lane, sample " << i;
+    }
+    jpegdct::InverseDctBoundedPair(previous, coef, first, second);
+    for (int i = 0; i < 64; ++i) {
+      ASSERT_EQ(first[i], previousPlain[i]) << "pair, first lane, sample " << i;
+      ASSERT_EQ(second[i], plain[i]) << "pair, second lane, sample " << i;
+    }
+  }
+  std::copy(coef, coef + 64, previous);
+  std::copy(plain, plain + 64, previousPlain);
 }
 
 TEST(JpegDctFast, BoundedInverseMatchesThePlainForm) {
