@@ -908,16 +908,22 @@ int DecodeRows(Context& c, std::uint8_t* out, std::size_t outSize, std::size_t& 
   c.pendingRowOffset = 0;
   std::size_t rowBase = 0;
   // Coefficient blocks stay zero between MCUs: each MCU clears what it set.
-  std::int32_t coef[kMaxBlocksPerMcu][64];
+  alignas(16) std::int32_t coef[kMaxBlocksPerMcu][64];
   std::memset(coef, 0, sizeof(coef));
   int acCount[kMaxBlocksPerMcu];
   std::int64_t l1[kMaxBlocksPerMcu];
   alignas(32) std::int16_t samples[kMaxBlocksPerMcu * 64];
   auto clearBlocks = [&](int blocks) {
     for (int b = 0; b < blocks; ++b) {
-      // A few vector stores clear a whole block faster than a scatter over the positions set.
+      // A few vector stores clear a whole block faster than a scatter over the positions set
+      // (and than the string store a memset of this size becomes).
       if (acCount[b] > 0) {
+#if defined(__SSE2__)
+        __m128i* p = reinterpret_cast<__m128i*>(coef[b]);
+        for (int i = 0; i < 16; ++i) _mm_store_si128(p + i, _mm_setzero_si128());
+#else
         std::memset(coef[b], 0, sizeof(coef[b]));
+#endif
       } else {
         coef[b][0] = 0;
       }
@@ -990,7 +996,7 @@ int DecodeRows(Context& c, std::uint8_t* out, std::size_t outSize, std::size_t& 
       // Two blocks a step, in whatever order they come.
       for (; i + 1 < boundedCount; i += 2) {
         const int a = bounded[i], b = bounded[i + 1];
-        jpegdct::InverseDctBoundedPair(coef[a], coef[b], samples + a * 64, samples + b * 64);
+        jpegdct::InverseDctBoundedPairAvx2(coef[a], coef[b], samples + a * 64, samples + b * 64);
       }
     }
     for (; i < boundedCount; ++i) {
