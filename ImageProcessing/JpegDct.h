@@ -41,6 +41,10 @@ void ForwardDctQuantise(const std::int16_t* samples, std::ptrdiff_t stride,
 // output 16 bits, so the narrow arithmetic gives the same samples.
 constexpr std::int64_t kFastInverseLimit = 5900;
 void InverseDctBounded(const std::int32_t* coefficients, std::int16_t* samples);
+// InverseDctBounded of two blocks at once, each within the same bound. Runs only where the
+// processor has AVX2 (UCCpuLevel::AVX2); elsewhere it is the single form twice.
+void InverseDctBoundedPairAvx2(const std::int32_t* first, const std::int32_t* second,
+                               std::int16_t* firstSamples, std::int16_t* secondSamples);
 
 // InverseDct of a block whose only non-zero coefficient is the DC term.
 void InverseDctDcOnly(std::int32_t dc, std::int16_t* samples);

@@ -6,11 +6,12 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "ImageProcessing/JpegDct.h"
 #include "ImageProcessing/JpegTables.h"
+#include "filters/UCCpuLevel.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ struct HuffTable {
   std::int32_t valptr[17] = {};
   // Codes of up to kLookBits bits: (length << 8) | symbol, 0 for a longer code.
   std::uint16_t look[1 << kLookBits] = {};
-  // AC codes whose value bits also fit the lookahead: the coefficient decoded in one step.
+  // Codes whose value bits also fit the lookahead: the coefficient (or, in a DC table, the
+  // difference) decoded in one step.
   AcFast fast[1 << kLookBits] = {};
 };
 
@@ -85,6 +87,7 @@ struct Context {
   bool useDirect = false;
   bool invertInks = false;  // the first three samples are inverted inks (Adobe CMYK)
   bool common = false;    // one of the three common layouts
+  bool avx2 = false;      // the AVX2 kernels may run
   int blockBase[4] = {};  // first block of each frame component within an MCU
   std::uint16_t compQuant[4][64] = {};
   // Per frame component and MCU pixel: where its sample lies among the MCU's decoded blocks.
@@ -337,6 +340,7 @@ bool StartScan(Context& c, const std::uint8_t* p, int len) {
   }
   // The vector road knows the direct and YCbCr forms of the common layouts only.
   c.common = common && !c.invertInks;
+  c.avx2 = UCCpuLevelInUse() == UCCpuLevel::AVX2;
 
   int blockBase[4] = {0, 0, 0, 0};
   int b = 0;
@@ -531,22 +535,30 @@ inline int Extend(std::uint32_t v, int s) {
   return v < (1u << (s - 1)) ? static_cast<int>(v) - (1 << s) + 1 : static_cast<int>(v);
 }
 
-// Decodes one block into coef, which must be all zero; touched receives the positions set
-// (past the DC term) so that the caller can clear them again cheaply, l1 the sum of the absolute
-// dequantised values. On failure the reader is left where the failing symbol starts.
+// Decodes one block into coef, which must be all zero; acCount receives how many coefficients
+// past the DC term were set (a block without any is cleared again by its DC term alone), l1 the
+// sum of the absolute dequantised values. On failure the reader is left where the failing symbol
+// starts.
 bool DecodeBlock(BitReader& br, const HuffTable& dc, const HuffTable& ac, int& pred,
-                 const std::uint16_t* quant, std::int32_t* coef, std::uint8_t* touched,
-                 int& touchedCount, std::int64_t& l1) {
+                 const std::uint16_t* quant, std::int32_t* coef, int& acCount,
+                 std::int64_t& l1) {
   br.Fill();
   int s = 0;
   const int dcStart = br.bits;
-  if (!DecodeSymbol(br, dc, s)) return false;
-  if (s > 15) {
-    br.bits = dcStart;
-    return false;
-  }
   int diff = 0;
-  if (s) diff = Extend(br.Get(s), s);
+  // A size symbol (no run) whose code and value bits fit the lookahead: the difference at once.
+  const AcFast df = dc.fast[br.Peek(kLookBits)];
+  if (df.length && df.run == 0) {
+    br.bits -= df.length;
+    diff = df.value;
+  } else {
+    if (!DecodeSymbol(br, dc, s)) return false;
+    if (s > 15) {
+      br.bits = dcStart;
+      return false;
+    }
+    if (s) diff = Extend(br.Get(s), s);
+  }
   // Coefficients are 16-bit quantities; a damaged stream must not overflow the predictor.
   const int value = static_cast<std::int16_t>(pred + diff);
   pred = value;
@@ -563,20 +575,20 @@ bool DecodeBlock(BitReader& br, const HuffTable& dc, const HuffTable& ac, int& p
       k += f.run;
       if (k > 63) {
         br.bits = start;
-        touchedCount = count;
+        acCount = count;
         return false;
       }
       const int n = jpegtables::kZigZagToNatural[k];
       const std::int32_t v = f.value * quant[n];
       coef[n] = v;
       sum += v < 0 ? -v : v;
-      touched[count++] = static_cast<std::uint8_t>(n);
+      ++count;
       ++k;
       continue;
     }
     int rs = 0;
     if (!DecodeSymbol(br, ac, rs)) {
-      touchedCount = count;
+      acCount = count;
       return false;
     }
     const int r = rs >> 4;
@@ -589,7 +601,7 @@ bool DecodeBlock(BitReader& br, const HuffTable& dc, const HuffTable& ac, int& p
     k += r;
     if (k > 63) {
       br.bits = start;
-      touchedCount = count;
+      acCount = count;
       return false;
     }
     if (s) {
@@ -597,11 +609,11 @@ bool DecodeBlock(BitReader& br, const HuffTable& dc, const HuffTable& ac, int& p
       const std::int32_t v = Extend(br.Get(s), s) * quant[n];
       coef[n] = v;
       sum += v < 0 ? -static_cast<std::int64_t>(v) : v;
-      touched[count++] = static_cast<std::uint8_t>(n);
+      ++count;
     }
     ++k;
   }
-  touchedCount = count;
+  acCount = count;
   l1 = sum;
   return true;
 }
@@ -774,6 +786,104 @@ void OutputCommonMcu(const Context& c, const std::int16_t* samples, std::uint8_t
 #endif
 }
 
+#if defined(__SSE2__)
+#define ZUF_AVX2 __attribute__((target("avx2")))
+
+// ConvertEight on sixteen pixels: the same steps on both 128-bit lanes.
+ZUF_AVX2 inline void ConvertSixteen(bool direct, __m256i y, __m256i cb, __m256i cr, __m256i* r,
+                                    __m256i* g, __m256i* b) {
+  const __m256i bias = _mm256_set1_epi16(128);
+  if (direct) {
+    *r = _mm256_add_epi16(y, bias);
+    *g = _mm256_add_epi16(cb, bias);
+    *b = _mm256_add_epi16(cr, bias);
+    return;
+  }
+  const __m256i yb = _mm256_add_epi16(y, bias);
+  *r = _mm256_add_epi16(_mm256_add_epi16(yb, cr),
+                        _mm256_srai_epi16(_mm256_mullo_epi16(cr, _mm256_set1_epi16(103)), 8));
+  *b = _mm256_add_epi16(_mm256_add_epi16(yb, _mm256_add_epi16(cb, cb)),
+                        _mm256_mulhi_epi16(cb, _mm256_set1_epi16(-14944)));
+  const __m256i kg = _mm256_set1_epi32(static_cast<int>((static_cast<unsigned>(-5850) << 16) |
+                                                        (static_cast<unsigned>(-2819) & 0xFFFFu)));
+  const __m256i glo = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(cb, cr), kg), 13);
+  const __m256i ghi = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(cb, cr), kg), 13);
+  *g = _mm256_add_epi16(yb, _mm256_packs_epi32(glo, ghi));
+}
+
+// The eight pixels of lane 0 as 24 bytes R, G, B at d0, those of lane 1 at d1.
+ZUF_AVX2 inline void StoreTwoEightsAsThree(std::uint8_t* d0, std::uint8_t* d1, __m256i r,
+                                           __m256i g, __m256i b) {
+  const __m256i rg = _mm256_packus_epi16(r, g);  // each lane: R0..R7 G0..G7
+  const __m256i bb = _mm256_packus_epi16(b, b);  // each lane: B0..B7 twice
+  constexpr char z = -128;                       // a zero byte
+  const __m256i headRg = _mm256_setr_epi8(0, 8, z, 1, 9, z, 2, 10, z, 3, 11, z, 4, 12, z, 5,
+                                          0, 8, z, 1, 9, z, 2, 10, z, 3, 11, z, 4, 12, z, 5);
+  const __m256i headB = _mm256_setr_epi8(z, z, 0, z, z, 1, z, z, 2, z, z, 3, z, z, 4, z,
+                                         z, z, 0, z, z, 1, z, z, 2, z, z, 3, z, z, 4, z);
+  const __m256i tailRg = _mm256_setr_epi8(13, z, 6, 14, z, 7, 15, z, z, z, z, z, z, z, z, z,
+                                          13, z, 6, 14, z, 7, 15, z, z, z, z, z, z, z, z, z);
+  const __m256i tailB = _mm256_setr_epi8(z, 5, z, z, 6, z, z, 7, z, z, z, z, z, z, z, z,
+                                         z, 5, z, z, 6, z, z, 7, z, z, z, z, z, z, z, z);
+  const __m256i head =
+      _mm256_or_si256(_mm256_shuffle_epi8(rg, headRg), _mm256_shuffle_epi8(bb, headB));
+  const __m256i tail =
+      _mm256_or_si256(_mm256_shuffle_epi8(rg, tailRg), _mm256_shuffle_epi8(bb, tailB));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d0), _mm256_castsi256_si128(head));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(d0 + 16), _mm256_castsi256_si128(tail));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d1), _mm256_extracti128_si256(head, 1));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(d1 + 16), _mm256_extracti128_si256(tail, 1));
+}
+
+// OutputCommonMcu for three components and an MCU wholly inside the picture (with an even row
+// count when Y is 1x1), sixteen pixels a step: the two halves of a row when Y is two blocks
+// wide, else two rows of one block.
+ZUF_AVX2 void OutputCommonMcuAvx2(const Context& c, const std::int16_t* samples,
+                                  std::uint8_t* rowStart, int rows) {
+  const std::size_t stride = static_cast<std::size_t>(c.width) * 3;
+  std::uint8_t* dst0 = rowStart + static_cast<std::size_t>(c.mcuX * c.mcuWidth) * 3;
+  const std::int16_t* yBase = samples + c.blockBase[0] * 64;
+  const std::int16_t* cbBase = samples + c.blockBase[1] * 64;
+  const std::int16_t* crBase = samples + c.blockBase[2] * 64;
+  const bool direct = c.useDirect;
+  if (c.comp[0].h == 1) {
+    for (int y = 0; y < rows; y += 2) {
+      const __m256i yv = _mm256_load_si256(reinterpret_cast<const __m256i*>(yBase + y * 8));
+      const __m256i cb = _mm256_load_si256(reinterpret_cast<const __m256i*>(cbBase + y * 8));
+      const __m256i cr = _mm256_load_si256(reinterpret_cast<const __m256i*>(crBase + y * 8));
+      __m256i r, g, b;
+      ConvertSixteen(direct, yv, cb, cr, &r, &g, &b);
+      std::uint8_t* d = dst0 + static_cast<std::size_t>(y) * stride;
+      StoreTwoEightsAsThree(d, d + stride, r, g, b);
+    }
+    return;
+  }
+  // Each chroma sample covers two pixels of the row: lane 0 spreads samples 0-3, lane 1 4-7.
+  const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 7, 6, 7,
+                                          8, 9, 8, 9, 10, 11, 10, 11, 12, 13, 12, 13, 14, 15, 14, 15);
+  const int vy = c.comp[0].v;
+  for (int y = 0; y < rows; ++y) {
+    const std::int16_t* yRow = yBase + (y >> 3) * 128 + (y & 7) * 8;
+    const int cRow = (y / vy) * 8;
+    const __m256i yv = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(yRow))),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(yRow + 64)), 1);
+    const __m256i cb = _mm256_shuffle_epi8(
+        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(cbBase + cRow))),
+        spread);
+    const __m256i cr = _mm256_shuffle_epi8(
+        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(crBase + cRow))),
+        spread);
+    __m256i r, g, b;
+    ConvertSixteen(direct, yv, cb, cr, &r, &g, &b);
+    std::uint8_t* d = dst0 + static_cast<std::size_t>(y) * stride;
+    StoreTwoEightsAsThree(d, d + 24, r, g, b);
+  }
+}
+
+#undef ZUF_AVX2
+#endif
+
 inline std::size_t RowBytes(const Context& c, int mcuRow) {
   const int rows = std::min(c.mcuHeight, c.height - mcuRow * c.mcuHeight);
   return static_cast<std::size_t>(rows) * static_cast<std::size_t>(c.width) *
@@ -786,21 +896,37 @@ int DecodeRows(Context& c, std::uint8_t* out, std::size_t outSize, std::size_t& 
   produced = 0;
   if (RowBytes(c, c.mcuY) > outSize) return kJpegDecodeFailed;
   if (c.mcuX > 0 && c.pendingRowOffset > 0) {
-    std::memmove(out, out + c.pendingRowOffset, RowBytes(c, c.mcuY));
+    // Only the MCUs decoded so far hold samples: move those parts of the rows.
+    const std::size_t stride = static_cast<std::size_t>(c.width) * c.components;
+    const std::size_t done = static_cast<std::size_t>(c.mcuX) * c.mcuWidth * c.components;
+    const int rows = std::min(c.mcuHeight, c.height - c.mcuY * c.mcuHeight);
+    for (int r = 0; r < rows; ++r) {
+      const std::size_t at = static_cast<std::size_t>(r) * stride;
+      std::memmove(out + at, out + c.pendingRowOffset + at, std::min(done, stride));
+    }
   }
   c.pendingRowOffset = 0;
   std::size_t rowBase = 0;
   // Coefficient blocks stay zero between MCUs: each MCU clears what it set.
-  std::int32_t coef[kMaxBlocksPerMcu][64];
+  alignas(16) std::int32_t coef[kMaxBlocksPerMcu][64];
   std::memset(coef, 0, sizeof(coef));
-  std::uint8_t touched[kMaxBlocksPerMcu][64];
-  int touchedCount[kMaxBlocksPerMcu];
+  int acCount[kMaxBlocksPerMcu];
   std::int64_t l1[kMaxBlocksPerMcu];
-  alignas(16) std::int16_t samples[kMaxBlocksPerMcu * 64];
+  alignas(32) std::int16_t samples[kMaxBlocksPerMcu * 64];
   auto clearBlocks = [&](int blocks) {
     for (int b = 0; b < blocks; ++b) {
-      coef[b][0] = 0;
-      for (int i = 0; i < touchedCount[b]; ++i) coef[b][touched[b][i]] = 0;
+      // A few vector stores clear a whole block faster than a scatter over the positions set
+      // (and than the string store a memset of this size becomes).
+      if (acCount[b] > 0) {
+#if defined(__SSE2__)
+        __m128i* p = reinterpret_cast<__m128i*>(coef[b]);
+        for (int i = 0; i < 16; ++i) _mm_store_si128(p + i, _mm_setzero_si128());
+#else
+        std::memset(coef[b], 0, sizeof(coef[b]));
+#endif
+      } else {
+        coef[b][0] = 0;
+      }
     }
   };
 
@@ -829,9 +955,9 @@ int DecodeRows(Context& c, std::uint8_t* out, std::size_t outSize, std::size_t& 
     for (int b = 0; b < c.blocksPerMcu && ok; ++b) {
       const int j = c.blockComp[b];
       const Component& k = c.comp[j];
-      touchedCount[b] = 0;
+      acCount[b] = 0;
       ok = DecodeBlock(br, c.huff[k.dc], c.huff[2 + k.ac], pred[j], c.compQuant[j], coef[b],
-                       touched[b], touchedCount[b], l1[b]);
+                       acCount[b], l1[b]);
       decoded = b + 1;
     }
     if (!ok) {
@@ -853,19 +979,42 @@ int DecodeRows(Context& c, std::uint8_t* out, std::size_t outSize, std::size_t& 
     c.pos = br.pos;
     for (int j = 0; j < 4; ++j) c.pred[j] = pred[j];
 
+    int bounded[kMaxBlocksPerMcu];
+    int boundedCount = 0;
     for (int b = 0; b < c.blocksPerMcu; ++b) {
       std::int16_t* block = samples + b * 64;
-      if (touchedCount[b] == 0) {
+      if (acCount[b] == 0) {
         jpegdct::InverseDctDcOnly(coef[b][0], block);
       } else if (l1[b] <= jpegdct::kFastInverseLimit) {
-        jpegdct::InverseDctBounded(coef[b], block);
+        bounded[boundedCount++] = b;
       } else {
         jpegdct::InverseDct(coef[b], block);
       }
     }
+    int i = 0;
+    if (c.avx2) {
+      // Two blocks a step, in whatever order they come.
+      for (; i + 1 < boundedCount; i += 2) {
+        const int a = bounded[i], b = bounded[i + 1];
+        jpegdct::InverseDctBoundedPairAvx2(coef[a], coef[b], samples + a * 64, samples + b * 64);
+      }
+    }
+    for (; i < boundedCount; ++i) {
+      jpegdct::InverseDctBounded(coef[bounded[i]], samples + bounded[i] * 64);
+    }
     clearBlocks(c.blocksPerMcu);
     if (c.common) {
+#if defined(__SSE2__)
+      const int rows = std::min(c.mcuHeight, c.height - c.mcuY * c.mcuHeight);
+      if (c.avx2 && c.components == 3 && c.width - c.mcuX * c.mcuWidth >= c.mcuWidth &&
+          (c.comp[0].h == 2 || rows % 2 == 0)) {
+        OutputCommonMcuAvx2(c, samples, out + rowBase, rows);
+      } else {
+        OutputCommonMcu(c, samples, out + rowBase);
+      }
+#else
       OutputCommonMcu(c, samples, out + rowBase);
+#endif
     } else {
       OutputMcu(c, samples, out + rowBase);
     }

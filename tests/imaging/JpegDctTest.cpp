@@ -1,12 +1,14 @@
 // The fast forms of the codec's transforms against the plain ones: the same numbers, bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "ImageProcessing/JpegDct.h"
 #include "ImageProcessing/JpegTables.h"
+#include "filters/UCCpuLevel.h"
 
 namespace {
 
@@ -167,6 +169,49 @@ TEST(JpegDctFast, DcOnlyInverseMatchesThePlainForm) {
     jpegdct::InverseDct(coef, plain);
     jpegdct::InverseDctDcOnly(v, fast);
     for (int i = 0; i < 64; ++i) ASSERT_EQ(fast[i], plain[i]) << v;
+  }
+}
+
+TEST(JpegDctFast, PairedBoundedInverseMatchesThePlainForm) {
+  if (UCCpuLevelSupported() != UCCpuLevel::AVX2) GTEST_SKIP() << "no AVX2 on this processor";
+  const std::int32_t limit = static_cast<std::int32_t>(jpegdct::kFastInverseLimit);
+  // Blocks at the edges of the bound (the whole budget on one coefficient, both signs, every
+  // position), then random blocks within it, sparse and dense.
+  std::vector<std::vector<std::int32_t>> blocks;
+  for (int k = 0; k < 64; ++k) {
+    for (int sign : {1, -1}) {
+      std::vector<std::int32_t> b(64, 0);
+      b[k] = sign * limit;
+      blocks.push_back(b);
+    }
+  }
+  Random rnd{29};
+  for (int n = 0; n < 20000; ++n) {
+    std::vector<std::int32_t> b(64, 0);
+    const int count = n % 3 == 0 ? 64 : rnd.In(1, 12);
+    std::int64_t left = limit;
+    for (int i = 0; i < count && left > 0; ++i) {
+      const int k = count == 64 ? i : rnd.In(0, 63);
+      const std::int64_t used = std::abs(b[k]);
+      const int cap = static_cast<int>(std::min<std::int64_t>(left + used, n % 2 ? 2047 : limit));
+      const int v = rnd.In(-cap, cap);
+      left += used - std::abs(v);
+      b[k] = v;
+    }
+    blocks.push_back(b);
+  }
+  // Every block meets its neighbours in both lanes.
+  for (std::size_t n = 0; n + 1 < blocks.size(); ++n) {
+    const std::int32_t* a = blocks[n].data();
+    const std::int32_t* b = blocks[n + 1].data();
+    std::int16_t plainA[64], plainB[64], pairA[64], pairB[64];
+    jpegdct::InverseDct(a, plainA);
+    jpegdct::InverseDct(b, plainB);
+    jpegdct::InverseDctBoundedPairAvx2(a, b, pairA, pairB);
+    for (int i = 0; i < 64; ++i) {
+      ASSERT_EQ(pairA[i], plainA[i]) << "blocks " << n << ", first lane, sample " << i;
+      ASSERT_EQ(pairB[i], plainB[i]) << "blocks " << n << ", second lane, sample " << i;
+    }
   }
 }
 

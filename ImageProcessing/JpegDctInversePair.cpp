@@ -1,0 +1,133 @@
+// InverseDctBounded on two blocks at once with AVX2: one block in each 128-bit lane. AVX2 unpacks,
+// packs and multiply-adds work within lanes, so every step is the SSE2 step of InverseDctBounded
+// done twice side by side (each output one exact sum of products of 16-bit inputs, the same
+// sums), giving the same numbers.
+#include "ImageProcessing/JpegDct.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace jpegdct {
+
+#if defined(__x86_64__) || defined(__i386__)
+
+#define ZUF_AVX2 __attribute__((target("avx2")))
+
+namespace {
+
+// The factorisation's constants, as in JpegDct.cpp.
+constexpr int kConstBits = 13;
+constexpr int kPass1Bits = 2;
+constexpr int kFix0_541196100 = 4433;
+constexpr int kFix0_765366865 = 6270;
+constexpr int kFix1_847759065 = 15137;
+
+struct Wide2 {
+  __m256i lo, hi;
+};
+
+ZUF_AVX2 inline Wide2 MulAdd2(__m256i x, __m256i y, int kx, int ky) {
+  const __m256i k = _mm256_set1_epi32(
+      static_cast<int>((static_cast<unsigned>(ky) << 16) | (static_cast<unsigned>(kx) & 0xFFFFu)));
+  return {_mm256_madd_epi16(_mm256_unpacklo_epi16(x, y), k),
+          _mm256_madd_epi16(_mm256_unpackhi_epi16(x, y), k)};
+}
+ZUF_AVX2 inline Wide2 Add2(Wide2 a, Wide2 b) {
+  return {_mm256_add_epi32(a.lo, b.lo), _mm256_add_epi32(a.hi, b.hi)};
+}
+ZUF_AVX2 inline Wide2 Sub2(Wide2 a, Wide2 b) {
+  return {_mm256_sub_epi32(a.lo, b.lo), _mm256_sub_epi32(a.hi, b.hi)};
+}
+template <int kShift>
+ZUF_AVX2 inline __m256i DescalePack2(Wide2 a) {
+  const __m256i half = _mm256_set1_epi32(1 << (kShift - 1));
+  return _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(a.lo, half), kShift),
+                            _mm256_srai_epi32(_mm256_add_epi32(a.hi, half), kShift));
+}
+
+ZUF_AVX2 inline void Transpose2(__m256i* r) {
+  const __m256i a0 = _mm256_unpacklo_epi16(r[0], r[1]), a1 = _mm256_unpackhi_epi16(r[0], r[1]);
+  const __m256i a2 = _mm256_unpacklo_epi16(r[2], r[3]), a3 = _mm256_unpackhi_epi16(r[2], r[3]);
+  const __m256i a4 = _mm256_unpacklo_epi16(r[4], r[5]), a5 = _mm256_unpackhi_epi16(r[4], r[5]);
+  const __m256i a6 = _mm256_unpacklo_epi16(r[6], r[7]), a7 = _mm256_unpackhi_epi16(r[6], r[7]);
+  const __m256i b0 = _mm256_unpacklo_epi32(a0, a2), b1 = _mm256_unpackhi_epi32(a0, a2);
+  const __m256i b2 = _mm256_unpacklo_epi32(a1, a3), b3 = _mm256_unpackhi_epi32(a1, a3);
+  const __m256i b4 = _mm256_unpacklo_epi32(a4, a6), b5 = _mm256_unpackhi_epi32(a4, a6);
+  const __m256i b6 = _mm256_unpacklo_epi32(a5, a7), b7 = _mm256_unpackhi_epi32(a5, a7);
+  r[0] = _mm256_unpacklo_epi64(b0, b4);
+  r[1] = _mm256_unpackhi_epi64(b0, b4);
+  r[2] = _mm256_unpacklo_epi64(b1, b5);
+  r[3] = _mm256_unpackhi_epi64(b1, b5);
+  r[4] = _mm256_unpacklo_epi64(b2, b6);
+  r[5] = _mm256_unpackhi_epi64(b2, b6);
+  r[6] = _mm256_unpacklo_epi64(b3, b7);
+  r[7] = _mm256_unpackhi_epi64(b3, b7);
+}
+
+ZUF_AVX2 inline void OddPart2(__m256i a, __m256i b, __m256i c, __m256i d, Wide2* o) {
+  o[0] = Add2(MulAdd2(a, b, -11363, 9633), MulAdd2(c, d, -6436, 2260));
+  o[1] = Add2(MulAdd2(a, b, 9633, 2261), MulAdd2(c, d, -11362, 6437));
+  o[2] = Add2(MulAdd2(a, b, -6436, -11362), MulAdd2(c, d, -2259, 9633));
+  o[3] = Add2(MulAdd2(a, b, 2260, 6437), MulAdd2(c, d, 9633, 11363));
+}
+
+template <int kShift>
+ZUF_AVX2 inline void Inverse8x2(__m256i* v) {
+  const Wide2 tmp0 = MulAdd2(v[0], v[4], 1 << kConstBits, 1 << kConstBits);
+  const Wide2 tmp1 = MulAdd2(v[0], v[4], 1 << kConstBits, -(1 << kConstBits));
+  const Wide2 tmp2 = MulAdd2(v[2], v[6], kFix0_541196100, kFix0_541196100 - kFix1_847759065);
+  const Wide2 tmp3 = MulAdd2(v[2], v[6], kFix0_541196100 + kFix0_765366865, kFix0_541196100);
+  const Wide2 tmp10 = Add2(tmp0, tmp3), tmp13 = Sub2(tmp0, tmp3);
+  const Wide2 tmp11 = Add2(tmp1, tmp2), tmp12 = Sub2(tmp1, tmp2);
+  Wide2 t[4];
+  OddPart2(v[7], v[5], v[3], v[1], t);
+  v[0] = DescalePack2<kShift>(Add2(tmp10, t[3]));
+  v[7] = DescalePack2<kShift>(Sub2(tmp10, t[3]));
+  v[1] = DescalePack2<kShift>(Add2(tmp11, t[2]));
+  v[6] = DescalePack2<kShift>(Sub2(tmp11, t[2]));
+  v[2] = DescalePack2<kShift>(Add2(tmp12, t[1]));
+  v[5] = DescalePack2<kShift>(Sub2(tmp12, t[1]));
+  v[3] = DescalePack2<kShift>(Add2(tmp13, t[0]));
+  v[4] = DescalePack2<kShift>(Sub2(tmp13, t[0]));
+}
+
+}  // namespace
+
+ZUF_AVX2 void InverseDctBoundedPairAvx2(const std::int32_t* first, const std::int32_t* second,
+                                    std::int16_t* firstSamples, std::int16_t* secondSamples) {
+  __m256i v[8];
+  for (int r = 0; r < 8; ++r) {
+    const __m128i* a = reinterpret_cast<const __m128i*>(first + r * 8);
+    const __m128i* b = reinterpret_cast<const __m128i*>(second + r * 8);
+    // Lane 0: row r of the first block, lane 1: row r of the second.
+    const __m256i left = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(a)), _mm_loadu_si128(b), 1);
+    const __m256i right = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(a + 1)), _mm_loadu_si128(b + 1), 1);
+    v[r] = _mm256_packs_epi32(left, right);
+  }
+  Transpose2(v);
+  Inverse8x2<kConstBits - kPass1Bits>(v);
+  Transpose2(v);
+  Inverse8x2<kConstBits + kPass1Bits + 3>(v);
+  const __m256i lo = _mm256_set1_epi16(-128), hi = _mm256_set1_epi16(127);
+  for (int r = 0; r < 8; ++r) {
+    const __m256i s = _mm256_min_epi16(_mm256_max_epi16(v[r], lo), hi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(firstSamples + r * 8), _mm256_castsi256_si128(s));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(secondSamples + r * 8),
+                     _mm256_extracti128_si256(s, 1));
+  }
+}
+
+#else
+
+void InverseDctBoundedPairAvx2(const std::int32_t* first, const std::int32_t* second,
+                               std::int16_t* firstSamples, std::int16_t* secondSamples) {
+  InverseDctBounded(first, firstSamples);
+  InverseDctBounded(second, secondSamples);
+}
+
+#endif
+
+}  // namespace jpegdct
