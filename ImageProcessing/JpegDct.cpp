@@ -3,6 +3,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ZUF_DCT_X86 1
+#endif
 
 namespace jpegdct {
 
@@ -341,6 +345,128 @@ void ForwardDctQuantise(const std::int16_t* samples, std::ptrdiff_t stride,
 
 void InverseDctBounded(const std::int32_t* coefficients, std::int16_t* samples) {
   InverseDct(coefficients, samples);
+}
+
+#endif
+
+#ifdef ZUF_DCT_X86
+
+#define ZUF_AVX2 __attribute__((target("avx2")))
+
+namespace {
+
+// The SSE2 forward pass above in 256-bit registers: every operation works within each 128-bit
+// half, so the low half carries one block and the high half another, each through exactly the
+// arithmetic of the single-block form.
+
+struct Wide2 {
+  __m256i lo, hi;
+};
+
+ZUF_AVX2 inline Wide2 MulAdd2(__m256i x, __m256i y, int kx, int ky) {
+  const __m256i k = _mm256_set1_epi32(
+      static_cast<int>((static_cast<unsigned>(ky) << 16) | (static_cast<unsigned>(kx) & 0xFFFFu)));
+  return {_mm256_madd_epi16(_mm256_unpacklo_epi16(x, y), k),
+          _mm256_madd_epi16(_mm256_unpackhi_epi16(x, y), k)};
+}
+ZUF_AVX2 inline Wide2 Add2(Wide2 a, Wide2 b) {
+  return {_mm256_add_epi32(a.lo, b.lo), _mm256_add_epi32(a.hi, b.hi)};
+}
+template <int kShift>
+ZUF_AVX2 inline __m256i DescalePack2(Wide2 a) {
+  const __m256i half = _mm256_set1_epi32(1 << (kShift - 1));
+  return _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(a.lo, half), kShift),
+                            _mm256_srai_epi32(_mm256_add_epi32(a.hi, half), kShift));
+}
+
+ZUF_AVX2 inline void Transpose2(__m256i* r) {
+  const __m256i a0 = _mm256_unpacklo_epi16(r[0], r[1]), a1 = _mm256_unpackhi_epi16(r[0], r[1]);
+  const __m256i a2 = _mm256_unpacklo_epi16(r[2], r[3]), a3 = _mm256_unpackhi_epi16(r[2], r[3]);
+  const __m256i a4 = _mm256_unpacklo_epi16(r[4], r[5]), a5 = _mm256_unpackhi_epi16(r[4], r[5]);
+  const __m256i a6 = _mm256_unpacklo_epi16(r[6], r[7]), a7 = _mm256_unpackhi_epi16(r[6], r[7]);
+  const __m256i b0 = _mm256_unpacklo_epi32(a0, a2), b1 = _mm256_unpackhi_epi32(a0, a2);
+  const __m256i b2 = _mm256_unpacklo_epi32(a1, a3), b3 = _mm256_unpackhi_epi32(a1, a3);
+  const __m256i b4 = _mm256_unpacklo_epi32(a4, a6), b5 = _mm256_unpackhi_epi32(a4, a6);
+  const __m256i b6 = _mm256_unpacklo_epi32(a5, a7), b7 = _mm256_unpackhi_epi32(a5, a7);
+  r[0] = _mm256_unpacklo_epi64(b0, b4);
+  r[1] = _mm256_unpackhi_epi64(b0, b4);
+  r[2] = _mm256_unpacklo_epi64(b1, b5);
+  r[3] = _mm256_unpackhi_epi64(b1, b5);
+  r[4] = _mm256_unpacklo_epi64(b2, b6);
+  r[5] = _mm256_unpackhi_epi64(b2, b6);
+  r[6] = _mm256_unpacklo_epi64(b3, b7);
+  r[7] = _mm256_unpackhi_epi64(b3, b7);
+}
+
+template <bool kFirstPass>
+ZUF_AVX2 inline void Forward8x2(__m256i* v) {
+  const __m256i tmp0 = _mm256_add_epi16(v[0], v[7]), tmp7 = _mm256_sub_epi16(v[0], v[7]);
+  const __m256i tmp1 = _mm256_add_epi16(v[1], v[6]), tmp6 = _mm256_sub_epi16(v[1], v[6]);
+  const __m256i tmp2 = _mm256_add_epi16(v[2], v[5]), tmp5 = _mm256_sub_epi16(v[2], v[5]);
+  const __m256i tmp3 = _mm256_add_epi16(v[3], v[4]), tmp4 = _mm256_sub_epi16(v[3], v[4]);
+  const __m256i tmp10 = _mm256_add_epi16(tmp0, tmp3), tmp13 = _mm256_sub_epi16(tmp0, tmp3);
+  const __m256i tmp11 = _mm256_add_epi16(tmp1, tmp2), tmp12 = _mm256_sub_epi16(tmp1, tmp2);
+  constexpr int kOdd = kFirstPass ? kConstBits - kPass1Bits : kConstBits + kPass1Bits + 3;
+  if constexpr (kFirstPass) {
+    v[0] = _mm256_slli_epi16(_mm256_add_epi16(tmp10, tmp11), kPass1Bits);
+    v[4] = _mm256_slli_epi16(_mm256_sub_epi16(tmp10, tmp11), kPass1Bits);
+  } else {
+    v[0] = DescalePack2<kPass1Bits + 3>(MulAdd2(tmp10, tmp11, 1, 1));
+    v[4] = DescalePack2<kPass1Bits + 3>(MulAdd2(tmp10, tmp11, 1, -1));
+  }
+  v[2] = DescalePack2<kOdd>(
+      MulAdd2(tmp12, tmp13, kFix0_541196100, kFix0_541196100 + kFix0_765366865));
+  v[6] = DescalePack2<kOdd>(
+      MulAdd2(tmp12, tmp13, kFix0_541196100 - kFix1_847759065, kFix0_541196100));
+  // The odd part with the constants of OddPart.
+  v[7] = DescalePack2<kOdd>(
+      Add2(MulAdd2(tmp4, tmp5, -11363, 9633), MulAdd2(tmp6, tmp7, -6436, 2260)));
+  v[5] = DescalePack2<kOdd>(
+      Add2(MulAdd2(tmp4, tmp5, 9633, 2261), MulAdd2(tmp6, tmp7, -11362, 6437)));
+  v[3] = DescalePack2<kOdd>(
+      Add2(MulAdd2(tmp4, tmp5, -6436, -11362), MulAdd2(tmp6, tmp7, -2259, 9633)));
+  v[1] = DescalePack2<kOdd>(
+      Add2(MulAdd2(tmp4, tmp5, 2260, 6437), MulAdd2(tmp6, tmp7, 9633, 11363)));
+}
+
+}  // namespace
+
+ZUF_AVX2 void ForwardDctQuantisePairAvx2(const std::int16_t* a, const std::int16_t* b,
+                                         std::ptrdiff_t stride, const QuantDivisors& divisors,
+                                         std::int16_t* quantisedA, std::int16_t* quantisedB) {
+  __m256i v[8];
+  for (int r = 0; r < 8; ++r)
+    v[r] = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + r * stride))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + r * stride)), 1);
+  Transpose2(v);
+  Forward8x2<true>(v);
+  Transpose2(v);
+  Forward8x2<false>(v);
+  for (int r = 0; r < 8; ++r) {
+    const __m256i sign = _mm256_srai_epi16(v[r], 15);
+    const __m256i magnitude = _mm256_sub_epi16(_mm256_xor_si256(v[r], sign), sign);
+    const __m256i mul = _mm256_broadcastsi128_si256(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(divisors.mul + r * 8)));
+    const __m256i post = _mm256_broadcastsi128_si256(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(divisors.post + r * 8)));
+    const __m256i q =
+        _mm256_mulhi_epu16(_mm256_mulhi_epu16(_mm256_slli_epi16(magnitude, 2), mul), post);
+    const __m256i out = _mm256_sub_epi16(_mm256_xor_si256(q, sign), sign);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(quantisedA + r * 8),
+                     _mm256_castsi256_si128(out));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(quantisedB + r * 8),
+                     _mm256_extracti128_si256(out, 1));
+  }
+}
+
+#else
+
+void ForwardDctQuantisePairAvx2(const std::int16_t* a, const std::int16_t* b,
+                                std::ptrdiff_t stride, const QuantDivisors& divisors,
+                                std::int16_t* quantisedA, std::int16_t* quantisedB) {
+  ForwardDctQuantise(a, stride, divisors, quantisedA);
+  ForwardDctQuantise(b, stride, divisors, quantisedB);
 }
 
 #endif

@@ -35,6 +35,12 @@ inline int DivideMagnitude(int m, const QuantDivisors& d, int i) {
 // truncating division of every coefficient by its quantisation value (natural order out).
 void ForwardDctQuantise(const std::int16_t* samples, std::ptrdiff_t stride,
                         const QuantDivisors& divisors, std::int16_t* quantised);
+// ForwardDctQuantise of two blocks with the same divisors in one pass, the blocks at a and b
+// (rows `stride` apart in both). Runs only where the processor has AVX2 (UCCpuLevel::AVX2);
+// elsewhere it is the single form twice.
+void ForwardDctQuantisePairAvx2(const std::int16_t* a, const std::int16_t* b,
+                                std::ptrdiff_t stride, const QuantDivisors& divisors,
+                                std::int16_t* quantisedA, std::int16_t* quantisedB);
 
 // InverseDct of a block whose coefficients have absolute values summing to at most
 // kFastInverseLimit: within that bound every intermediate fits 32 bits and every first-pass

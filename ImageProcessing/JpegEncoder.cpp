@@ -9,10 +9,16 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ZUF_JENC_X86 1
+#define ZUF_AVX2 __attribute__((target("avx2")))
+#endif
 
 #include "ImageProcessing/JpegDct.h"
 #include "ImageProcessing/JpegEffHead.h"
 #include "ImageProcessing/JpegTables.h"
+#include "filters/UCCpuLevel.h"
 
 namespace {
 
@@ -43,6 +49,7 @@ struct EncoderState {
   int mcusPerRow = 0;
   int mcuRows = 0;
   int yBlocks = 1;
+  bool avx2 = false;  // the two-block transform and the wide colour conversion
   int restartCounter = 0;
   // Values a band restores when it does not fit.
   int bandStartRow = 0;
@@ -311,11 +318,9 @@ inline std::uint64_t NonZeroZigZag(const std::int16_t* q, const ZigZagMaskTable&
   return m;
 }
 
-inline void EncodeBlock(BitWriter& bw, const std::int16_t* samples, std::ptrdiff_t stride,
-                        const jpegdct::QuantDivisors& divisors, int& pred, const HuffTable& dc,
+// Codes one quantised block (natural order).
+inline void EncodeBlock(BitWriter& bw, const std::int16_t* q, int& pred, const HuffTable& dc,
                         const HuffTable& ac, const ZigZagMaskTable& zzBits) {
-  alignas(16) std::int16_t q[64];
-  jpegdct::ForwardDctQuantise(samples, stride, divisors, q);
   // DC difference.
   const int diff = q[0] - pred;
   pred = q[0];
@@ -456,12 +461,120 @@ void ConvertRow(const BYTE* src, int width, int step, std::int16_t* y, std::int1
   }
 }
 
+#ifdef ZUF_JENC_X86
+// LoadRgb16 on 32 pixels: the low halves get pixels 0..15, the high halves pixels 16..31, each
+// through the same byte interleave (the 256-bit unpacks stay within their halves).
+ZUF_AVX2 inline __m256i LoadHalves(const BYTE* lo, const BYTE* hi) {
+  return _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
+}
+ZUF_AVX2 inline __m256i HighOf(__m256i v) { return _mm256_unpackhi_epi64(v, v); }
+ZUF_AVX2 inline void LoadRgb32(const BYTE* p, __m256i& r, __m256i& g, __m256i& b) {
+  const __m256i t00 = LoadHalves(p, p + 48);
+  const __m256i t01 = LoadHalves(p + 16, p + 64);
+  const __m256i t02 = LoadHalves(p + 32, p + 80);
+  const __m256i t10 = _mm256_unpacklo_epi8(t00, HighOf(t01));
+  const __m256i t11 = _mm256_unpacklo_epi8(HighOf(t00), t02);
+  const __m256i t12 = _mm256_unpacklo_epi8(t01, HighOf(t02));
+  const __m256i t20 = _mm256_unpacklo_epi8(t10, HighOf(t11));
+  const __m256i t21 = _mm256_unpacklo_epi8(HighOf(t10), t12);
+  const __m256i t22 = _mm256_unpacklo_epi8(t11, HighOf(t12));
+  const __m256i t30 = _mm256_unpacklo_epi8(t20, HighOf(t21));
+  const __m256i t31 = _mm256_unpacklo_epi8(HighOf(t20), t22);
+  const __m256i t32 = _mm256_unpacklo_epi8(t21, HighOf(t22));
+  r = _mm256_unpacklo_epi8(t30, HighOf(t31));
+  g = _mm256_unpacklo_epi8(HighOf(t30), t32);
+  b = _mm256_unpacklo_epi8(t31, HighOf(t32));
+}
+
+// Luma8, Cb8 and Cr8 on sixteen pixels.
+ZUF_AVX2 inline __m256i Luma16(__m256i r, __m256i g, __m256i b) {
+  const __m256i sum =
+      _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r, _mm256_set1_epi16(77)),
+                                        _mm256_mullo_epi16(g, _mm256_set1_epi16(150))),
+                       _mm256_mullo_epi16(b, _mm256_set1_epi16(29)));
+  return _mm256_sub_epi16(_mm256_srli_epi16(sum, 8), _mm256_set1_epi16(128));
+}
+ZUF_AVX2 inline __m256i Clamp16(__m256i v) {
+  return _mm256_min_epi16(_mm256_max_epi16(v, _mm256_set1_epi16(-128)), _mm256_set1_epi16(127));
+}
+ZUF_AVX2 inline __m256i Cb16(__m256i r, __m256i g, __m256i b) {
+  const __m256i half =
+      _mm256_sub_epi16(_mm256_mullo_epi16(b, _mm256_set1_epi16(65)),
+                       _mm256_add_epi16(_mm256_mullo_epi16(r, _mm256_set1_epi16(22)),
+                                        _mm256_mullo_epi16(g, _mm256_set1_epi16(43))));
+  const __m256i h = _mm256_add_epi16(half, _mm256_srai_epi16(_mm256_sub_epi16(b, g), 1));
+  return Clamp16(_mm256_srai_epi16(h, 7));
+}
+ZUF_AVX2 inline __m256i Cr16(__m256i r, __m256i g, __m256i b) {
+  const __m256i half =
+      _mm256_sub_epi16(_mm256_mullo_epi16(r, _mm256_set1_epi16(65)),
+                       _mm256_add_epi16(_mm256_mullo_epi16(g, _mm256_set1_epi16(55)),
+                                        _mm256_mullo_epi16(b, _mm256_set1_epi16(10))));
+  const __m256i h = _mm256_add_epi16(half, _mm256_srai_epi16(_mm256_sub_epi16(r, b), 1));
+  return Clamp16(_mm256_srai_epi16(h, 7));
+}
+
+// Stores sixteen samples each from lo (pixels 0..7 and 16..23) and hi (8..15 and 24..31).
+ZUF_AVX2 inline void StoreInOrder(std::int16_t* out, __m256i lo, __m256i hi) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(lo, hi, 0x20));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16),
+                      _mm256_permute2x128_si256(lo, hi, 0x31));
+}
+
+// ConvertRow 32 pixels at a time; the rest of the row goes to ConvertRow.
+ZUF_AVX2 void ConvertRowAvx2(const BYTE* src, int width, int step, std::int16_t* y,
+                             std::int16_t* cb, std::int16_t* cr) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+  int x = 0;
+  for (; x + 32 <= width; x += 32) {
+    __m256i r, g, b;
+    LoadRgb32(src + x * 3, r, g, b);
+    const __m256i rl = _mm256_unpacklo_epi8(r, zero), rh = _mm256_unpackhi_epi8(r, zero);
+    const __m256i gl = _mm256_unpacklo_epi8(g, zero), gh = _mm256_unpackhi_epi8(g, zero);
+    const __m256i bl = _mm256_unpacklo_epi8(b, zero), bh = _mm256_unpackhi_epi8(b, zero);
+    StoreInOrder(y + x, Luma16(rl, gl, bl), Luma16(rh, gh, bh));
+    if (!cb) continue;
+    if (step == 1) {
+      StoreInOrder(cb + x, Cb16(rl, gl, bl), Cb16(rh, gh, bh));
+      StoreInOrder(cr + x, Cr16(rl, gl, bl), Cr16(rh, gh, bh));
+    } else {
+      // The even pixels, low bytes of the 16-bit lanes, are already in order across the halves.
+      const __m256i re = _mm256_and_si256(r, lowBytes), ge = _mm256_and_si256(g, lowBytes),
+                    be = _mm256_and_si256(b, lowBytes);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(cb + x / 2), Cb16(re, ge, be));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(cr + x / 2), Cr16(re, ge, be));
+    }
+  }
+  if (x < width) {
+    // x is even, so the sampled columns of the rest are the same ones.
+    ConvertRow(src + x * 3, width - x, step, y + x, cb ? cb + x / step : nullptr,
+               cb ? cr + x / step : nullptr);
+  }
+}
+#endif
+
+// ConvertRow at the level in use.
+inline void ConvertRowAt(const EncoderState& s, const BYTE* src, int width, int step,
+                         std::int16_t* y, std::int16_t* cb, std::int16_t* cr) {
+#ifdef ZUF_JENC_X86
+  if (s.avx2) {
+    ConvertRowAvx2(src, width, step, y, cb, cr);
+    return;
+  }
+#endif
+  ConvertRow(src, width, step, y, cb, cr);
+}
+
 void StartGeometry(EncoderState& s) {
   const JpegEncodeParams& p = s.params;
   s.sampling = p.sampling;
   s.mcuWidth = s.sampling == 0 ? 8 : 16;
   s.mcuHeight = s.sampling == 2 ? 16 : 8;
   s.yBlocks = s.sampling == 0 ? 1 : (s.sampling == 1 ? 2 : 4);
+  s.avx2 = UCCpuLevelInUse() == UCCpuLevel::AVX2;
   s.mcusPerRow = (p.width + s.mcuWidth - 1) / s.mcuWidth;
   s.mcuRows = (p.height + s.mcuHeight - 1) / s.mcuHeight;
   s.restartCounter = 0;
@@ -517,7 +630,7 @@ void ConvertMcuRow(EncoderState& s, const BYTE* rows, const BYTE* maskRows, int 
                       sizeof(std::int16_t) * s.chromaStride);
         } else {
           const BYTE* src = rows + static_cast<std::size_t>(from) * stride;
-          ConvertRow(src, width, stepX, luma, cb, cr);  // luma is the same values again
+          ConvertRowAt(s, src, width, stepX, luma, cb, cr);  // luma is the same values again
           const BYTE* lastPx = src + static_cast<std::size_t>(width - 1) * 3;
           for (int x = chromaCount; x < s.chromaStride; ++x) {
             cb[x] = CbOf(lastPx);
@@ -529,7 +642,7 @@ void ConvertMcuRow(EncoderState& s, const BYTE* rows, const BYTE* maskRows, int 
       continue;
     }
     const BYTE* src = rows + static_cast<std::size_t>(y) * stride;
-    ConvertRow(src, width, stepX, luma, chroma ? cb : nullptr, chroma ? cr : nullptr);
+    ConvertRowAt(s, src, width, stepX, luma, chroma ? cb : nullptr, chroma ? cr : nullptr);
     PadRow(luma, width, s.lumaStride);
     if (chroma) {
       // Pad chroma samples read the last real column, which need not be a sampled one.
@@ -548,6 +661,55 @@ void ConvertMcuRow(EncoderState& s, const BYTE* rows, const BYTE* maskRows, int 
   }
 }
 
+// The quantised blocks of one MCU, natural order, in coding order: Y blocks, Cb, Cr, mask blocks.
+struct McuBlocks {
+  alignas(16) std::int16_t q[10][64];
+};
+
+// Quantises the blocks of MCU mx. With AVX2 the blocks go through the transform two at a time:
+// the Y (and mask) blocks side by side, Cb with Cr, and with 1x1 sampling the Y (and mask) block
+// of an even MCU with the next MCU's, which `carry` keeps for it (MCUs come in order from 0).
+void QuantiseMcu(const EncoderState& s, int mx, McuBlocks& m, McuBlocks& carry) {
+  const std::ptrdiff_t ls = s.lumaStride;
+  const std::ptrdiff_t cs = s.chromaStride;
+  // Offsets of the Y (and mask) blocks inside an MCU: left to right, then top to bottom.
+  const std::ptrdiff_t blockAt[4] = {0, 8, 8 * ls, 8 * ls + 8};
+  const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(mx) * s.mcuWidth;
+  const std::int16_t* planes[2] = {s.lumaPlane.data() + at,
+                                   s.components == 4 ? s.maskPlane.data() + at : nullptr};
+  const jpegdct::QuantDivisors* planeDivisors[2] = {&s.divisors[0], &s.divisors[2]};
+  std::int16_t(*planeOut[2])[64] = {m.q, m.q + s.yBlocks + 2};
+  const std::int16_t* cb = s.cbPlane.data() + static_cast<std::ptrdiff_t>(mx) * 8;
+  const std::int16_t* cr = s.crPlane.data() + static_cast<std::ptrdiff_t>(mx) * 8;
+  const int planeCount = s.components == 4 ? 2 : 1;
+  if (!s.avx2) {
+    for (int pl = 0; pl < planeCount; ++pl)
+      for (int b = 0; b < s.yBlocks; ++b)
+        jpegdct::ForwardDctQuantise(planes[pl] + blockAt[b], ls, *planeDivisors[pl],
+                                    planeOut[pl][b]);
+    jpegdct::ForwardDctQuantise(cb, cs, s.divisors[1], m.q[s.yBlocks]);
+    jpegdct::ForwardDctQuantise(cr, cs, s.divisors[1], m.q[s.yBlocks + 1]);
+    return;
+  }
+  for (int pl = 0; pl < planeCount; ++pl) {
+    const std::int16_t* plane = planes[pl];
+    const jpegdct::QuantDivisors& d = *planeDivisors[pl];
+    if (s.yBlocks > 1) {
+      for (int b = 0; b < s.yBlocks; b += 2)
+        jpegdct::ForwardDctQuantisePairAvx2(plane + blockAt[b], plane + blockAt[b] + 8, ls, d,
+                                            planeOut[pl][b], planeOut[pl][b + 1]);
+    } else if (mx % 2 == 1) {
+      std::memcpy(planeOut[pl][0], carry.q[pl], sizeof(carry.q[pl]));
+    } else if (mx + 1 < s.mcusPerRow) {
+      jpegdct::ForwardDctQuantisePairAvx2(plane, plane + 8, ls, d, planeOut[pl][0], carry.q[pl]);
+    } else {
+      jpegdct::ForwardDctQuantise(plane, ls, d, planeOut[pl][0]);
+    }
+  }
+  jpegdct::ForwardDctQuantisePairAvx2(cb, cr, cs, s.divisors[1], m.q[s.yBlocks],
+                                      m.q[s.yBlocks + 1]);
+}
+
 // Codes one MCU row whose first picture row is rows (and maskRows). Appends to dst at *outLen.
 int CodeMcuRow(EncoderState& s, const BYTE* rows, const BYTE* maskRows, BYTE* dst, int dstSize,
                int* outLen) {
@@ -561,26 +723,22 @@ int CodeMcuRow(EncoderState& s, const BYTE* rows, const BYTE* maskRows, BYTE* ds
   const ZigZagMaskTable& zzBits = ZigZagBits();
   int pred[4] = {0, 0, 0, 0};
   BitWriter bw;
-  const std::ptrdiff_t ls = s.lumaStride;
-  const std::ptrdiff_t cs = s.chromaStride;
-  // Offsets of the Y (and mask) blocks inside an MCU: left to right, then top to bottom.
-  const std::ptrdiff_t blockAt[4] = {0, 8, 8 * ls, 8 * ls + 8};
+  McuBlocks blocks, carry;
 
   for (int mx = 0; mx < s.mcusPerRow; ++mx) {
     const int spaceLeft = dstSize - *outLen;
     const bool direct = spaceLeft > kMaxMcuBytes;
     BYTE* start = direct ? dst + *outLen : s.scratch;
     bw.out = start;
-    const std::int16_t* luma = s.lumaPlane.data() + static_cast<std::ptrdiff_t>(mx) * s.mcuWidth;
+    QuantiseMcu(s, mx, blocks, carry);
+    int n = 0;
     for (int b = 0; b < s.yBlocks; ++b)
-      EncodeBlock(bw, luma + blockAt[b], ls, s.divisors[0], pred[0], s.dc[0], s.ac[0], zzBits);
-    const std::ptrdiff_t c = static_cast<std::ptrdiff_t>(mx) * 8;
-    EncodeBlock(bw, s.cbPlane.data() + c, cs, s.divisors[1], pred[1], s.dc[1], s.ac[1], zzBits);
-    EncodeBlock(bw, s.crPlane.data() + c, cs, s.divisors[1], pred[2], s.dc[1], s.ac[1], zzBits);
+      EncodeBlock(bw, blocks.q[n++], pred[0], s.dc[0], s.ac[0], zzBits);
+    EncodeBlock(bw, blocks.q[n++], pred[1], s.dc[1], s.ac[1], zzBits);
+    EncodeBlock(bw, blocks.q[n++], pred[2], s.dc[1], s.ac[1], zzBits);
     if (s.components == 4) {
-      const std::int16_t* mask = s.maskPlane.data() + static_cast<std::ptrdiff_t>(mx) * s.mcuWidth;
       for (int b = 0; b < s.yBlocks; ++b)
-        EncodeBlock(bw, mask + blockAt[b], ls, s.divisors[2], pred[3], s.dc[0], s.ac[0], zzBits);
+        EncodeBlock(bw, blocks.q[n++], pred[3], s.dc[0], s.ac[0], zzBits);
     }
     bw.Drain();
     const int produced = static_cast<int>(bw.out - start);

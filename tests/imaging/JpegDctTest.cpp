@@ -105,6 +105,40 @@ TEST(JpegDctFast, ForwardWithQuantisationMatchesThePlainForm) {
   }
 }
 
+TEST(JpegDctFast, PairedForwardMatchesTheSingleForm) {
+  if (UCCpuLevelSupported() != UCCpuLevel::AVX2) GTEST_SKIP() << "no AVX2 on this processor";
+  const auto blocks = SampleBlocks();
+  for (int quality : {1, 50, 90, 100}) {
+    SCOPED_TRACE(testing::Message() << "quality " << quality);
+    std::uint8_t table[64];
+    jpegtables::ScaleQuantTable(jpegtables::kLuminanceQuant, quality, table);
+    jpegdct::QuantDivisors d;
+    jpegdct::BuildQuantDivisors(table, d);
+    for (std::size_t n = 0; n + 1 < blocks.size(); ++n) {
+      SCOPED_TRACE(testing::Message() << "blocks " << n << " and " << n + 1);
+      // Two different blocks in one plane, apart as the encoder pairs them: side by side (Y) and
+      // far apart (Cb with Cr lives in another plane).
+      const std::ptrdiff_t stride = 40;
+      const std::ptrdiff_t apart = n % 2 ? 8 : 17;
+      std::vector<std::int16_t> plane(static_cast<std::size_t>(8 * stride));
+      for (int i = 0; i < 64; ++i) {
+        plane[(i / 8) * stride + 1 + i % 8] = static_cast<std::int16_t>(blocks[n][i]);
+        plane[(i / 8) * stride + 1 + apart + i % 8] = static_cast<std::int16_t>(blocks[n + 1][i]);
+      }
+      const std::int16_t* a = plane.data() + 1;
+      const std::int16_t* b = a + apart;
+      std::int16_t singleA[64], singleB[64], pairA[64], pairB[64];
+      jpegdct::ForwardDctQuantise(a, stride, d, singleA);
+      jpegdct::ForwardDctQuantise(b, stride, d, singleB);
+      jpegdct::ForwardDctQuantisePairAvx2(a, b, stride, d, pairA, pairB);
+      for (int i = 0; i < 64; ++i) {
+        ASSERT_EQ(pairA[i], singleA[i]) << "first block, position " << i;
+        ASSERT_EQ(pairB[i], singleB[i]) << "second block, position " << i;
+      }
+    }
+  }
+}
+
 void ExpectSameInverse(const std::int32_t* coef) {
   std::int16_t plain[64], fast[64];
   jpegdct::InverseDct(coef, plain);
