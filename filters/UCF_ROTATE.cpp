@@ -44,12 +44,7 @@ void RotateRows(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout&
 }
 
 // 32-bit pixels: whole-word moves through the transposing tile of the instruction set in use,
-// in blocks of kTurnRows destination rows by kTurnColumns columns. Each source row is visited
-// for kTurnRows pixels at a time: every visit touches another page, so the visits must be long
-// for the page lookups not to set the pace, and the block must stay in the first cache levels.
-constexpr int kTurnRows = 64;
-constexpr int kTurnColumns = 64;
-
+// in blocks of the rows and columns its table asks for.
 void RotateRows32(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst,
                   int direction) {
   const UCPixelMoves& moves = UCPixelMovesInUse();
@@ -57,11 +52,12 @@ void RotateRows32(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayou
   const int W = src.width;
   const int H = src.lines;
   const std::ptrdiff_t stride = src.stride;
-  std::uint8_t* rows[kTurnRows];
-  std::uint8_t* block[kTurnRows];
+  const int turnRows = moves.turnRows, turnColumns = moves.turnColumns;
+  std::uint8_t* rows[kTurnRowsMost];
+  std::uint8_t* block[kTurnRowsMost];
   int y = 0;
   while (y < dst.lines && out.Row()) {
-    const int count = std::min({kTurnRows, out.RowsInBand(), dst.lines - y});
+    const int count = std::min({turnRows, out.RowsInBand(), dst.lines - y});
     for (int j = 0; j < count; ++j)
       rows[j] = out.Row() + static_cast<std::ptrdiff_t>(out.Stride()) * j;
     // Direction 0: (x, y) <- (y, H - 1 - x); direction 1: (x, y) <- (W - 1 - y, x).
@@ -72,11 +68,11 @@ void RotateRows32(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayou
                        : src.pixels + static_cast<std::ptrdiff_t>(W - 1 - y) * 4;
     // Blocks in the order that reads the source downwards: the last columns first when the
     // columns come from the source's rows upwards.
-    const int blocks = (dst.width + kTurnColumns - 1) / kTurnColumns;
+    const int blocks = (dst.width + turnColumns - 1) / turnColumns;
     for (int b = 0; b < blocks; ++b) {
-      const int x = (direction == 0 ? blocks - 1 - b : b) * kTurnColumns;
+      const int x = (direction == 0 ? blocks - 1 - b : b) * turnColumns;
       for (int j = 0; j < count; ++j) block[j] = rows[j] + static_cast<std::ptrdiff_t>(x) * 4;
-      moves.turn32(block, count, std::min(kTurnColumns, dst.width - x), first + x * xStep, xStep,
+      moves.turn32(block, count, std::min(turnColumns, dst.width - x), first + x * xStep, xStep,
                    jStep, keep);
     }
     out.Advance(count);

@@ -112,7 +112,9 @@ void TurnPlain(std::uint8_t* const* rows, int count, int width, const std::uint8
   TurnRest(rows, rows8, count, 0, width, first, xStep, jStep, keep);
 }
 
-const UCPixelMoves kPlain = {CopyPlain, ReversePlain, TurnPlain};
+// Blocks of 64 x 64: each source row is visited for 64 pixels at a time, long enough for the
+// page lookups not to set the pace, and the block stays in the first cache levels.
+const UCPixelMoves kPlain = {CopyPlain, ReversePlain, TurnPlain, 64, 64};
 
 #ifdef ZUF_MOVES_X86
 
@@ -228,7 +230,7 @@ void TurnSse2(std::uint8_t* const* rows, int count, int width, const std::uint8_
   TurnRowsLeftSse2(rows, rows8, count, width, first, xStep, jStep, keep);
 }
 
-const UCPixelMoves kSse2 = {CopySse2, ReverseSse2, TurnSse2};
+const UCPixelMoves kSse2 = {CopySse2, ReverseSse2, TurnSse2, 64, 64};
 
 #define ZUF_AVX2 __attribute__((target("avx2")))
 
@@ -278,58 +280,64 @@ ZUF_AVX2 void ReverseAvx2(std::uint8_t* d, const std::uint8_t* s, int n, std::ui
 }
 
 // Eight destination rows from eight source runs: out[j][i] = in[i][j].
+// The loops over the eight registers are unrolled by request: at -O2 they would otherwise keep
+// the registers in memory.
 ZUF_AVX2 inline void Transpose8(__m256i* r) {
   __m256i t[8], u[8];
+#pragma GCC unroll 8
   for (int i = 0; i < 8; i += 2) {
     t[i] = _mm256_unpacklo_epi32(r[i], r[i + 1]);
     t[i + 1] = _mm256_unpackhi_epi32(r[i], r[i + 1]);
   }
+#pragma GCC unroll 8
   for (int i = 0; i < 8; i += 4) {
     u[i] = _mm256_unpacklo_epi64(t[i], t[i + 2]);
     u[i + 1] = _mm256_unpackhi_epi64(t[i], t[i + 2]);
     u[i + 2] = _mm256_unpacklo_epi64(t[i + 1], t[i + 3]);
     u[i + 3] = _mm256_unpackhi_epi64(t[i + 1], t[i + 3]);
   }
+#pragma GCC unroll 8
   for (int i = 0; i < 4; ++i) {
     r[i] = _mm256_permute2x128_si256(u[i], u[i + 4], 0x20);
     r[i + 4] = _mm256_permute2x128_si256(u[i], u[i + 4], 0x31);
   }
 }
 
-ZUF_AVX2 void TurnAvx2(std::uint8_t* const* rows, int count, int width, const std::uint8_t* first,
-                       std::ptrdiff_t xStep, int jStep, std::uint32_t keep) {
-  const __m256i k = _mm256_set1_epi32(static_cast<int>(keep));
+// The 8 x 8 block of destination rows j..j+7 and columns x..x+7. The way the source rows run
+// (kForward: jStep > 0) is a template argument so that -O2 builds need not test it per block.
+template <bool kForward>
+ZUF_AVX2 inline void TurnBlock8Avx2(std::uint8_t* const* rows, int j, int x,
+                                    const std::uint8_t* first, std::ptrdiff_t xStep, int jStep,
+                                    __m256i keep) {
   const __m256i backwards = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-  const int rows8 = count / 8 * 8, columns8 = width / 8 * 8;
-  // A tile visits each of its rows, source and destination, for a short run on a page of its
-  // own: too short for the hardware to see a stream, so every line would be a demand miss. The
-  // turn of a whole band goes from tile to tile down the source (the destination columns to the
-  // right, or to the left when the source rows climb), so each group of eight source rows
-  // fetches its share of the next tile's lines while it works on this one.
-  const std::ptrdiff_t down = xStep < 0 ? -xStep : xStep;
-  const std::uintptr_t nextSource = reinterpret_cast<std::uintptr_t>(first) +
-                                    (xStep < 0 ? down : width * down) +
-                                    (jStep < 0 ? (count - 1) * jStep : 0);
-  const std::ptrdiff_t nextColumns = xStep < 0 ? -4 * width : 4 * width;
-  const int groups = columns8 / 8;
-  const int rowsPerGroup = groups > 0 ? (count + groups - 1) / groups : 0;
-  // Eight source rows at a time, each along its whole run of count pixels, the groups going down
-  // the source (the last columns first when the columns climb it): measured the fastest order
-  // for both directions.
-  for (int g = 0; g < columns8 / 8; ++g) {
-    const int x = (xStep < 0 ? columns8 / 8 - 1 - g : g) * 8;
-    for (int i = 8 * g; i < 8 * g + 8; ++i) AheadRun(nextSource + i * down, 4 * count);
-    for (int j = g * rowsPerGroup; j < count && j < (g + 1) * rowsPerGroup; ++j)
-      AheadRun(reinterpret_cast<std::uintptr_t>(rows[j]) + nextColumns, 4 * width);
-    for (int j = 0; j < rows8; j += 8) {
-      const std::uint8_t* s = first + x * xStep + j * jStep;
-      __m256i r[8];
-      for (int i = 0; i < 8; ++i)
-        r[i] = jStep > 0 ? Load8(s + i * xStep)
-                         : _mm256_permutevar8x32_epi32(Load8(s + i * xStep - 28), backwards);
-      Transpose8(r);
-      for (int i = 0; i < 8; ++i) Put8(rows[j + i] + 4 * x, r[i], k);
-    }
+  const std::uint8_t* s = first + x * xStep + j * jStep;
+  __m256i r[8];
+#pragma GCC unroll 8
+  for (int i = 0; i < 8; ++i)
+    r[i] = kForward ? Load8(s + i * xStep)
+                    : _mm256_permutevar8x32_epi32(Load8(s + i * xStep - 28), backwards);
+  Transpose8(r);
+#pragma GCC unroll 8
+  for (int i = 0; i < 8; ++i) Put8(rows[j + i] + 4 * x, r[i], keep);
+}
+
+// A band of a few rows in 8 x 8 blocks, tile to tile down the source with the plan's
+// read-ahead, then the edges four rows at a time.
+template <bool kForward>
+ZUF_AVX2 void TurnBandAvx2(std::uint8_t* const* rows, int count, int width,
+                           const std::uint8_t* first, std::ptrdiff_t xStep, int jStep,
+                           std::uint32_t keep) {
+  const __m256i k = _mm256_set1_epi32(static_cast<int>(keep));
+  const TurnPlan plan = PlanTurn(count, width, first, xStep, jStep);
+  const std::ptrdiff_t down = plan.down, nextColumns = plan.nextColumns;
+  const std::uintptr_t nextSource = plan.nextSource;
+  const int rows8 = plan.rows8, columns8 = plan.columns8, groups = plan.groups;
+  const int rowsPerGroup = plan.rowsPerGroup;
+  for (int g = 0; g < groups; ++g) {
+    const int x = (xStep < 0 ? groups - 1 - g : g) * 8;
+    FetchNextTile(rows, g, count, width, nextSource, down, nextColumns, rowsPerGroup);
+    for (int j = 0; j < rows8; j += 8)
+      TurnBlock8Avx2<kForward>(rows, j, x, first, xStep, jStep, k);
   }
   for (int j = 0; j < rows8; j += 8) {
     TurnRows4Sse2(rows, j, columns8, width, first, xStep, jStep, keep);
@@ -339,7 +347,80 @@ ZUF_AVX2 void TurnAvx2(std::uint8_t* const* rows, int count, int width, const st
     TurnSse2(rows + rows8, count - rows8, width, first + rows8 * jStep, xStep, jStep, keep);
 }
 
-const UCPixelMoves kAvx2 = {CopyAvx2, ReverseAvx2, TurnAvx2};
+// Tiles of 16 destination rows by 32 columns: each source run of a tile is one line and each
+// destination run two, so no fetched line is left half used. Every tile visits 16 source rows
+// and 16 destination rows on pages of their own, too briefly for the hardware to see a stream,
+// so each asks for the lines of the tile kTilesAhead further on while it works (one tile ahead
+// measured too close to hide the wait, three no better than two). The tiles go down the source
+// (the columns to the right, or to the left when the source rows climb), band by band.
+constexpr int kTileRows = 16;
+constexpr int kTileColumns = 32;
+constexpr int kTilesAhead = 2;
+
+template <bool kForward>
+ZUF_AVX2 void TurnTilesAvx2(std::uint8_t* const* rows, int count, int width,
+                            const std::uint8_t* first, std::ptrdiff_t xStep, int jStep,
+                            __m256i keep) {
+  const int across = width / kTileColumns;
+  const int tiles = count / kTileRows * across;
+  const auto column = [&](int t) {
+    const int c = t % across;
+    return (xStep < 0 ? across - 1 - c : c) * kTileColumns;
+  };
+  // The source run of a tile row starts at its first pixel and goes the way of jStep.
+  const std::ptrdiff_t runStart = kForward ? 0 : (kTileRows - 1) * jStep;
+  const std::uintptr_t source = reinterpret_cast<std::uintptr_t>(first);
+  for (int t = 0; t < tiles; ++t) {
+    const int j0 = t / across * kTileRows, x0 = column(t);
+    const int n = t + kTilesAhead;
+    const int nj = n / across * kTileRows, nx = n < tiles ? column(n) : 0;
+    for (int g = 0; g < kTileColumns / 8; ++g) {
+      if (n < tiles) {
+        for (int i = 8 * g; i < 8 * g + 8; ++i)
+          AheadRun(source + (nx + i) * xStep + nj * jStep + runStart, 4 * kTileRows);
+        for (int j = 4 * g; j < 4 * g + 4; ++j)
+          AheadRun(reinterpret_cast<std::uintptr_t>(rows[nj + j]) + 4 * nx, 4 * kTileColumns);
+      }
+      const int x = x0 + (xStep < 0 ? kTileColumns / 8 - 1 - g : g) * 8;
+      TurnBlock8Avx2<kForward>(rows, j0, x, first, xStep, jStep, keep);
+      TurnBlock8Avx2<kForward>(rows, j0 + 8, x, first, xStep, jStep, keep);
+    }
+  }
+}
+
+// The tiles, then the columns right of them in 8 x 8 blocks and four-row runs, then the rows
+// below them as a band.
+template <bool kForward>
+ZUF_AVX2 void TurnWayAvx2(std::uint8_t* const* rows, int count, int width,
+                          const std::uint8_t* first, std::ptrdiff_t xStep, int jStep,
+                          std::uint32_t keep) {
+  const __m256i k = _mm256_set1_epi32(static_cast<int>(keep));
+  const int rows16 = count / kTileRows * kTileRows;
+  const int columns32 = width / kTileColumns * kTileColumns;
+  TurnTilesAvx2<kForward>(rows, rows16, width, first, xStep, jStep, k);
+  for (int j = 0; j < rows16; j += 8) {
+    int x = columns32;
+    for (; x + 8 <= width; x += 8) TurnBlock8Avx2<kForward>(rows, j, x, first, xStep, jStep, k);
+    TurnRows4Sse2(rows, j, x, width, first, xStep, jStep, keep);
+    TurnRows4Sse2(rows, j + 4, x, width, first, xStep, jStep, keep);
+  }
+  if (rows16 < count)
+    TurnBandAvx2<kForward>(rows + rows16, count - rows16, width, first + rows16 * jStep, xStep,
+                           jStep, keep);
+}
+
+ZUF_AVX2 void TurnAvx2(std::uint8_t* const* rows, int count, int width, const std::uint8_t* first,
+                       std::ptrdiff_t xStep, int jStep, std::uint32_t keep) {
+  if (jStep > 0)
+    TurnWayAvx2<true>(rows, count, width, first, xStep, jStep, keep);
+  else
+    TurnWayAvx2<false>(rows, count, width, first, xStep, jStep, keep);
+}
+
+// The tiles read ahead for themselves, so the block can be large: blocks of 256 to 1024 square
+// measured alike; 512 x 512 keeps the pages a block touches (one to two thousand) within the
+// reach of a second-level TLB.
+const UCPixelMoves kAvx2 = {CopyAvx2, ReverseAvx2, TurnAvx2, kTurnRowsMost, 512};
 
 #endif
 

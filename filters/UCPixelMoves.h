@@ -17,7 +17,13 @@ struct UCPixelMoves {
   // source row stride of either sign.
   void (*turn32)(std::uint8_t* const* rows, int count, int width, const std::uint8_t* first,
                  std::ptrdiff_t xStep, int jStep, std::uint32_t keep);
+  // The most destination rows and columns a quarter turn hands to one turn32 call: the block
+  // the tile's order and read-ahead are laid out for.
+  int turnRows, turnColumns;
 };
+
+// The largest turnRows of any table.
+constexpr int kTurnRowsMost = 512;
 
 const UCPixelMoves& UCPixelMovesFor(UCCpuLevel level);
 inline const UCPixelMoves& UCPixelMovesInUse() { return UCPixelMovesFor(UCCpuLevelInUse()); }

@@ -5,6 +5,7 @@
 
 #include "filters/UCCpuLevel.h"
 #include "filters/UCPixelMoves.h"
+#include "filters/UtilFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -70,10 +71,19 @@ TEST(PixelMoves, RowCopiesMatchByteCopiesOnEveryPath) {
 TEST(PixelMoves, TurnTilesMatchByteCopiesOnEveryPath) {
   for (UCCpuLevel level : Levels()) {
     const UCPixelMoves& moves = UCPixelMovesFor(level);
+    // The table's block must fit the quarter turn's row list.
+    EXPECT_GT(moves.turnRows, 0);
+    EXPECT_LE(moves.turnRows, kTurnRowsMost);
+    EXPECT_GT(moves.turnColumns, 0);
+    // Past 16 rows and 32 columns the widest path works in read-ahead tiles: several of them
+    // in both directions, with rows and columns left over.
+    std::vector<int> counts;
+    for (int count = 1; count <= 17; ++count) counts.push_back(count);
+    for (int count : {31, 32, 33, 47, 48, 53}) counts.push_back(count);
     for (const Format& f : kFormats32) {
       const std::uint32_t keep = UCUnusedBits32(f.format);
-      for (int count = 1; count <= 17; ++count)
-        for (int width : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23}) {
+      for (int count : counts)
+        for (int width : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23, 31, 32, 33, 64, 71, 100}) {
           for (const auto& [jStep, down] : {std::pair{4, true}, std::pair{-4, false},
                                             std::pair{4, false}, std::pair{-4, true}}) {
             SCOPED_TRACE(std::string(UCCpuLevelName(level)) + " " + f.name + " count=" +
@@ -178,6 +188,58 @@ TEST(PixelMoves, FlipAndRotateMatchThePixelModelAtOddSizes) {
           ASSERT_EQ(ExecuteFilter(src, &dst, call, UCM_BOTH, 0), 0);
           EXPECT_EQ(dst.bytes, expect.bytes) << "rotate " << direction;
         }
+      }
+}
+
+// The quarter turns of 32-bit pictures large enough to cross the turn's blocks in both
+// directions and to leave partial tiles at every edge, straight into the destination and in
+// output bands of 100 rows (the band buffer keeps its own unused bytes).
+TEST(PixelMoves, QuarterTurnsMatchThePixelModelAcrossBlocks) {
+  const FilterFormat formats[] = {kAllFormats[3], kAllFormats[4]};
+  for (const FilterFormat& f : formats)
+    for (const auto& [w, h] : {std::pair{1100, 530}, std::pair{37, 1030}})
+      for (int direction = 0; direction <= 1; ++direction) {
+        SCOPED_TRACE(std::string(f.name) + " " + std::to_string(w) + "x" + std::to_string(h) +
+                     " direction " + std::to_string(direction) + " level " +
+                     UCCpuLevelName(UCCpuLevelInUse()));
+        Image src(w, h, f.format, 0, 3);
+        FillNoise(src, static_cast<unsigned>(w + 17 * h + direction));
+        Image dst(h, w, f.format, 0, 5);
+        FillNoise(dst, static_cast<unsigned>(w * 3 + h + direction));
+        constexpr int kBand = 100;
+        Image bandBuffer(h, kBand, f.format, 0, 5);
+        FillNoise(bandBuffer, static_cast<unsigned>(w + h * 5 + direction));
+        Image expect = dst, band = bandBuffer;
+        std::vector<std::uint8_t> expectBands;
+        for (int y = 0; y < w; ++y) {
+          for (int x = 0; x < h; ++x) {
+            const int sx = direction == 0 ? y : w - 1 - y, sy = direction == 0 ? h - 1 - x : x;
+            ModelCopy(expect, x, y, src, sx, sy, f);
+            ModelCopy(band, x, y % kBand, src, sx, sy, f);
+          }
+          const std::uint8_t* row = band.Row(y % kBand);
+          expectBands.insert(expectBands.end(), row, row + band.stride);
+        }
+        const int params[1] = {direction};
+        FilterCall call{kRotate, 4, params};
+        ASSERT_EQ(ExecuteFilter(src, &dst, call, UCM_BOTH, 0), 0);
+        EXPECT_TRUE(dst.bytes == expect.bytes) << "into the destination";
+        UCImageDesc s = src.Desc(), b = bandBuffer.Desc();
+        b.totalLines = w;  // the full output height
+        std::vector<std::uint8_t> banded;
+        Recorder recorder;
+        recorder.answer = [&](int event, UtilFilter* host) {
+          if (event == UCFE_OUTPUT_READY) {
+            const UCImageDesc* d = host->GetWorkingDestination();
+            banded.insert(banded.end(), d->pixels, d->pixels + d->height * d->stride);
+          }
+          return 0;
+        };
+        UtilFilter host(&s, &b, kRotate, 4, params);
+        host.SetUserData(&recorder);
+        ASSERT_EQ(host.Execute(Recorder::Callback, UCM_PROCESS | UCM_BAND_OUTPUT, kBand), 0);
+        EXPECT_EQ(recorder.Count(UCFE_OUTPUT_READY), (w + kBand - 1) / kBand);
+        EXPECT_TRUE(banded == expectBands) << "in bands";
       }
 }
 
