@@ -122,6 +122,10 @@ ZUF_AVX2 inline __m256i Vertical(__m256i top, __m256i below, __m256i wy0, __m256
                           _mm256_srli_epi32(_mm256_mullo_epi32(below, wy1), 20));
 }
 
+// How far ahead the row loops ask for source bytes: in destination columns, and in bytes.
+constexpr int kAhead = 64;
+constexpr std::size_t kAheadBytes = 1024;
+
 // One destination row of 8-bit pixels of four bytes, four pixels a step. The unused byte is
 // computed too and then masked off (keep); the columns past the paired ones, and the last
 // paired ones that make no group of four, go through the scalar loop.
@@ -141,6 +145,11 @@ ZUF_AVX2 void BilinearRow32Avx2(std::uint8_t* d, int width, const std::uint8_t* 
     // within lanes and so bring the four into order.
     const __m256i w02 = SpreadWeights(four, 0, 2), w13 = SpreadWeights(four, 1, 3);
     const std::int32_t* l = left + x;
+    // The source rows come from memory once each, jumping from row to row: reading ahead of
+    // the columns keeps the loads from waiting on them.
+    const std::int32_t ahead = left[std::min(x + kAhead, gather.paired - 1)];
+    _mm_prefetch(reinterpret_cast<const char*>(top + ahead), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(below + ahead), _MM_HINT_T0);
     const __m256i v02 = Vertical(HorizontalPair(top, l[0], l[2], w02),
                                  HorizontalPair(below, l[0], l[2], w02), wy0, wy1);
     const __m256i v13 = Vertical(HorizontalPair(top, l[1], l[3], w13),
@@ -215,6 +224,10 @@ ZUF_AVX2 void BilinearWeigh32Avx2(std::uint8_t* d, int width, const int* top, co
     const __m256i bytes =
         _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words2), order);
     std::uint8_t* o = d + 4 * x;
+    // The destination is read for its unused bytes, from memory on large pictures: asking for
+    // it ahead keeps the loads from waiting on it.
+    _mm_prefetch(reinterpret_cast<const char*>(d + 4 * std::min(x + 4 * kAhead, width - 1)),
+                 _MM_HINT_T0);
     const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
                         _mm256_or_si256(_mm256_and_si256(old, k), _mm256_andnot_si256(k, bytes)));
@@ -547,9 +560,15 @@ ZUF_AVX2 void AreaColumnSums16Avx2(std::uint16_t* sums, std::size_t count, const
   std::size_t i = 0;
   for (; i + 64 <= count; i += 64) {
     const std::uint8_t* p = row + i;
+    // Each row is read from memory once, as many rows at a time as are summed: reading ahead
+    // keeps the loads from waiting on them.
+    const std::ptrdiff_t ahead =
+        static_cast<std::ptrdiff_t>(std::min(i + kAheadBytes, count - 1) - i);
+    _mm_prefetch(reinterpret_cast<const char*>(p + ahead), _MM_HINT_T0);
     __m256i a = Widen16(p), b = Widen16(p + 16), c = Widen16(p + 32), d = Widen16(p + 48);
     for (int y = 1; y < rows; ++y) {
       p += stride;
+      _mm_prefetch(reinterpret_cast<const char*>(p + ahead), _MM_HINT_T0);
       a = _mm256_add_epi16(a, Widen16(p));
       b = _mm256_add_epi16(b, Widen16(p + 16));
       c = _mm256_add_epi16(c, Widen16(p + 32));
