@@ -176,6 +176,64 @@ ZUF_AVX2 void BilinearRow32Avx2(std::uint8_t* d, int width, const std::uint8_t* 
   }
 }
 
+// The row loop above with SSE2 only, two pixels a step: one 8-byte load per pixel and row, its
+// left and right samples paired by unpacks for the multiply-add, and the 32-bit vertical
+// products made as 64-bit ones in the even and the odd lanes (they stay below 2^28).
+inline __m128i HorizontalSse2(const std::uint8_t* row, std::int32_t offset, __m128i weights) {
+  const __m128i pixels =
+      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + offset)),
+                        _mm_setzero_si128());
+  return _mm_madd_epi16(_mm_unpacklo_epi16(pixels, _mm_srli_si128(pixels, 8)), weights);
+}
+
+inline __m128i MulShift20Sse2(__m128i h, __m128i w) {
+  const __m128i even = _mm_srli_epi64(_mm_mul_epu32(h, w), 20);
+  const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(h, 32), w), 20);
+  return _mm_or_si128(even, _mm_slli_epi64(odd, 32));
+}
+
+void BilinearRow32Sse2(std::uint8_t* d, int width, const std::uint8_t* top,
+                       const std::uint8_t* below, const BilinearColumn* columns,
+                       const BilinearGather& gather, std::uint32_t fy, std::uint32_t keep,
+                       const int* index, int count) {
+  const __m128i wy0 = _mm_set1_epi32(static_cast<int>(1024 - fy));
+  const __m128i wy1 = _mm_set1_epi32(static_cast<int>(fy));
+  const __m128i k = _mm_set1_epi32(static_cast<int>(keep));
+  const std::int32_t* left = gather.left.data();
+  const std::uint32_t* weights = gather.weights.data();
+  int x = 0;
+  for (; x + 2 <= gather.paired; x += 2) {
+    const std::int32_t ahead = left[std::min(x + kAhead, gather.paired - 1)];
+    _mm_prefetch(reinterpret_cast<const char*>(top + ahead), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(below + ahead), _MM_HINT_T0);
+    const __m128i wa = _mm_set1_epi32(static_cast<int>(weights[x]));
+    const __m128i wb = _mm_set1_epi32(static_cast<int>(weights[x + 1]));
+    const __m128i va =
+        _mm_add_epi32(MulShift20Sse2(HorizontalSse2(top, left[x], wa), wy0),
+                      MulShift20Sse2(HorizontalSse2(below, left[x], wa), wy1));
+    const __m128i vb =
+        _mm_add_epi32(MulShift20Sse2(HorizontalSse2(top, left[x + 1], wb), wy0),
+                      MulShift20Sse2(HorizontalSse2(below, left[x + 1], wb), wy1));
+    const __m128i words = _mm_packs_epi32(va, vb);
+    const __m128i pixels = _mm_packus_epi16(words, words);
+    std::uint8_t* o = d + 4 * x;
+    const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(o));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o),
+                     _mm_or_si128(_mm_and_si128(old, k), _mm_andnot_si128(k, pixels)));
+  }
+  for (; x < width; ++x) {
+    const BilinearColumn& c = columns[x];
+    const std::uint32_t wx1 = c.fx, wx0 = 1024 - c.fx;
+    for (int n = 0; n < count; ++n) {
+      const int s = index[n];
+      const std::uint32_t tl = top[c.left + s], tr = top[c.right + s];
+      const std::uint32_t bl = below[c.left + s], br = below[c.right + s];
+      d[4 * x + s] = static_cast<std::uint8_t>((((1024 - fy) * (wx0 * tl + wx1 * tr)) >> 20) +
+                                               ((fy * (wx0 * bl + wx1 * br)) >> 20));
+    }
+  }
+}
+
 // The same values in two passes, for pictures made taller, whose destination rows share source
 // rows: the horizontal sums wx0 * left + wx1 * right of one source row (every sample of every
 // destination column, exact in 32 bits) are made once and kept while rows use them, and each
@@ -258,12 +316,13 @@ void Bilinear(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& d
   }
 #ifdef ZUF_RESIZE_X86
   const std::uint32_t keep = UCUnusedBits32(src.format);
-  const bool avx2 = sizeof(T) == 1 && keep != 0 && dst.bytesPerPixel == 4 &&
-                    UCCpuLevelInUse() == UCCpuLevel::AVX2;
+  const bool four = sizeof(T) == 1 && keep != 0 && dst.bytesPerPixel == 4;
+  const bool avx2 = four && UCCpuLevelInUse() == UCCpuLevel::AVX2;
+  const bool sse2 = four && UCCpuLevelInUse() == UCCpuLevel::SSE2;
 #endif
 #ifdef ZUF_RESIZE_X86
   std::optional<BilinearGather> gather;
-  if (avx2) gather.emplace(columns);
+  if (avx2 || sse2) gather.emplace(columns);
   if (avx2 && dst.lines > src.lines) {
     // Two kept rows of sums, each with the source row it holds.
     std::vector<int> kept(static_cast<std::size_t>(dst.width) * 8);
@@ -306,6 +365,12 @@ void Bilinear(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& d
 #ifdef ZUF_RESIZE_X86
     if (avx2) {
       BilinearRow32Avx2(out.Row(), dst.width, top, below, columns.data(), *gather, fy, keep,
+                        samples.index, samples.count);
+      out.Advance();
+      continue;
+    }
+    if (sse2) {
+      BilinearRow32Sse2(out.Row(), dst.width, top, below, columns.data(), *gather, fy, keep,
                         samples.index, samples.count);
       out.Advance();
       continue;
