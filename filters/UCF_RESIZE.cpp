@@ -122,7 +122,8 @@ ZUF_AVX2 inline __m256i Vertical(__m256i top, __m256i below, __m256i wy0, __m256
                           _mm256_srli_epi32(_mm256_mullo_epi32(below, wy1), 20));
 }
 
-// How far ahead the row loops ask for source bytes: in destination columns, and in bytes.
+// How far ahead the row loops ask for the bytes they will read: in destination columns, and in
+// source bytes.
 constexpr int kAhead = 64;
 constexpr std::size_t kAheadBytes = 1024;
 
@@ -605,10 +606,10 @@ void AreaAverageRows(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLa
 }
 
 #ifdef ZUF_RESIZE_X86
-// The area average of 8-bit pixels of four bytes, source and destination of one format, every
-// sample computed in 32-bit lanes and the unused one masked off (keep). It needs the column sums
-// of a destination row to fit 16 bits ((hy + 1) * 255 <= 65535) and 257 areas to fit 31 bits
-// (AreaFitsVector32).
+// The area average of 8-bit pixels of four bytes, source and destination of one format, with
+// AVX2 or SSE2: every sample computed in 32-bit lanes and the unused one masked off (keep). It
+// needs the column sums of a destination row to fit 16 bits ((hy + 1) * 255 <= 65535) and 257
+// areas to fit 31 bits.
 bool AreaFitsVector32(const UCPixelLayout& src, const UCPixelLayout& dst) {
   const std::int64_t rowsMost = src.lines / dst.lines + 1, colsMost = src.width / dst.width + 1;
   return rowsMost * 255 <= 0xFFFF && rowsMost * colsMost * 257 <= INT_MAX;
@@ -726,8 +727,103 @@ ZUF_AVX2 void AreaRow32Avx2(std::uint8_t* d, int width, const std::uint16_t* sum
   }
 }
 
-ZUF_AVX2 void AreaAverage32Avx2(UCRowWriter& out, const UCPixelLayout& src,
-                                const UCPixelLayout& dst, std::uint32_t keep) {
+// The same steps with SSE2 only, two destination pixels a step; the 32-bit products of the
+// checks (below 2^31) are made as 64-bit ones in the even and the odd lanes.
+void AreaColumnSums16Sse2(std::uint16_t* sums, std::size_t count, const std::uint8_t* row,
+                          std::ptrdiff_t stride, int rows) {
+  const __m128i z = _mm_setzero_si128();
+  std::size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    const std::uint8_t* p = row + i;
+    const std::ptrdiff_t ahead =
+        static_cast<std::ptrdiff_t>(std::min(i + kAheadBytes, count - 1) - i);
+    __m128i a = z, b = z, c = z, d = z;
+    for (int y = 0; y < rows; ++y, p += stride) {
+      _mm_prefetch(reinterpret_cast<const char*>(p + ahead), _MM_HINT_T0);
+      const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+      a = _mm_add_epi16(a, _mm_unpacklo_epi8(lo, z));
+      b = _mm_add_epi16(b, _mm_unpackhi_epi8(lo, z));
+      c = _mm_add_epi16(c, _mm_unpacklo_epi8(hi, z));
+      d = _mm_add_epi16(d, _mm_unpackhi_epi8(hi, z));
+    }
+    __m128i* o = reinterpret_cast<__m128i*>(sums + i);
+    _mm_storeu_si128(o, a);
+    _mm_storeu_si128(o + 1, b);
+    _mm_storeu_si128(o + 2, c);
+    _mm_storeu_si128(o + 3, d);
+  }
+  for (; i < count; ++i) {
+    unsigned sum = 0;
+    for (int y = 0; y < rows; ++y) sum += row[static_cast<std::ptrdiff_t>(y) * stride + i];
+    sums[i] = static_cast<std::uint16_t>(sum);
+  }
+}
+
+inline __m128i AreaColumnSse2(const std::uint16_t* sums, const AreaColumns& spans, int k) {
+  const std::uint16_t* c = sums + static_cast<std::ptrdiff_t>(spans.first[k]) * 4;
+  const __m128i z = _mm_setzero_si128();
+  __m128i a = z, b = z;
+  const int cols = spans.count[k];
+  int x = 0;
+  // Two source columns a load, their sums side by side in the two halves.
+  for (; x + 2 <= cols; x += 2) {
+    const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 4 * x));
+    a = _mm_add_epi32(a, _mm_unpacklo_epi16(two, z));
+    b = _mm_add_epi32(b, _mm_unpackhi_epi16(two, z));
+  }
+  if (x < cols)
+    a = _mm_add_epi32(
+        a, _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c + 4 * x)), z));
+  return _mm_add_epi32(a, b);
+}
+
+inline __m128i MulLo32Sse2(__m128i a, __m128i b) {
+  const __m128i even = _mm_mul_epu32(a, b);
+  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+  return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                            _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+// DivideByArea8 on four lanes.
+inline __m128i DivideByArea4Sse2(__m128i sum, __m128i area, __m128 inverse) {
+  const __m128i q = _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(sum), inverse));
+  const __m128i product = MulLo32Sse2(q, area);
+  const __m128i over = _mm_cmpgt_epi32(product, sum);
+  const __m128i short1 =
+      _mm_andnot_si128(_mm_cmpgt_epi32(_mm_add_epi32(product, area), sum), _mm_set1_epi32(1));
+  return _mm_add_epi32(_mm_add_epi32(q, over), short1);
+}
+
+void AreaRow32Sse2(std::uint8_t* d, int width, const std::uint16_t* sums, const AreaColumns& spans,
+                   const std::int32_t* area, const float* inverse, std::uint32_t keep) {
+  const __m128i k = _mm_set1_epi32(static_cast<int>(keep));
+  int x = 0;
+  for (; x + 2 <= width; x += 2) {
+    const __m128i qa = DivideByArea4Sse2(AreaColumnSse2(sums, spans, x), _mm_set1_epi32(area[x]),
+                                         _mm_set1_ps(inverse[x]));
+    const __m128i qb = DivideByArea4Sse2(AreaColumnSse2(sums, spans, x + 1),
+                                         _mm_set1_epi32(area[x + 1]), _mm_set1_ps(inverse[x + 1]));
+    const __m128i words = _mm_packs_epi32(qa, qb);
+    const __m128i pixels = _mm_packus_epi16(words, words);
+    std::uint8_t* o = d + 4 * static_cast<std::ptrdiff_t>(x);
+    const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(o));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o),
+                     _mm_or_si128(_mm_and_si128(old, k), _mm_andnot_si128(k, pixels)));
+  }
+  for (; x < width; ++x) {
+    alignas(16) std::uint32_t sum[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sum), AreaColumnSse2(sums, spans, x));
+    for (int s = 0; s < 4; ++s)
+      if (!((keep >> (8 * s)) & 0xFF))
+        d[4 * x + s] = static_cast<std::uint8_t>(
+            DivideByArea(sum[s], static_cast<std::uint64_t>(area[x]), 1.0 / area[x]));
+  }
+}
+
+// The row walk of both: column sums, then the row from them.
+void AreaAverage32(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout& dst,
+                   std::uint32_t keep, bool avx2) {
   const AreaColumns spans(src, dst);
   const std::size_t samples = static_cast<std::size_t>(src.width) * 4;
   std::vector<std::uint16_t> sums(samples);
@@ -754,9 +850,16 @@ ZUF_AVX2 void AreaAverage32Avx2(UCRowWriter& out, const UCPixelLayout& src,
         areas->inverse[k] = 1.0f / static_cast<float>(areas->area[k]);
       }
     }
-    AreaColumnSums16Avx2(sums.data(), samples, PixelAt<std::uint8_t>(src, 0, y0), src.stride, rows);
-    AreaRow32Avx2(out.Row(), dst.width, sums.data(), spans, areas->area.data(),
-                  areas->inverse.data(), keep);
+    const std::uint8_t* first = PixelAt<std::uint8_t>(src, 0, y0);
+    if (avx2) {
+      AreaColumnSums16Avx2(sums.data(), samples, first, src.stride, rows);
+      AreaRow32Avx2(out.Row(), dst.width, sums.data(), spans, areas->area.data(),
+                    areas->inverse.data(), keep);
+    } else {
+      AreaColumnSums16Sse2(sums.data(), samples, first, src.stride, rows);
+      AreaRow32Sse2(out.Row(), dst.width, sums.data(), spans, areas->area.data(),
+                    areas->inverse.data(), keep);
+    }
     out.Advance();
   }
 }
@@ -770,9 +873,10 @@ void AreaAverage(UCRowWriter& out, const UCPixelLayout& src, const UCPixelLayout
   const std::uint64_t sampleMost = static_cast<T>(~T(0));
 #ifdef ZUF_RESIZE_X86
   const std::uint32_t keep = UCUnusedBits32(src.format);
+  const UCCpuLevel level = UCCpuLevelInUse();
   if (sizeof(T) == 1 && keep != 0 && src.format == dst.format && src.bytesPerPixel == 4 &&
-      UCCpuLevelInUse() == UCCpuLevel::AVX2 && AreaFitsVector32(src, dst)) {
-    AreaAverage32Avx2(out, src, dst, keep);
+      level != UCCpuLevel::Plain && AreaFitsVector32(src, dst)) {
+    AreaAverage32(out, src, dst, keep, level == UCCpuLevel::AVX2);
     return;
   }
 #endif
