@@ -76,6 +76,24 @@ void BilinearRow(std::uint8_t* d, int dstBpp, int width, const std::uint8_t* top
 #define ZUF_RESIZE_X86 1
 #define ZUF_AVX2 __attribute__((target("avx2")))
 
+// Columns x .. width - 1 of a row of 8-bit pixels of four bytes one sample at a time: those the
+// vector loops leave.
+void BilinearTail32(std::uint8_t* d, int x, int width, const std::uint8_t* top,
+                    const std::uint8_t* below, const BilinearColumn* columns, std::uint32_t fy,
+                    const int* index, int count) {
+  for (; x < width; ++x) {
+    const BilinearColumn& c = columns[x];
+    const std::uint32_t wx1 = c.fx, wx0 = 1024 - c.fx;
+    for (int n = 0; n < count; ++n) {
+      const int s = index[n];
+      const std::uint32_t tl = top[c.left + s], tr = top[c.right + s];
+      const std::uint32_t bl = below[c.left + s], br = below[c.right + s];
+      d[4 * x + s] = static_cast<std::uint8_t>((((1024 - fy) * (wx0 * tl + wx1 * tr)) >> 20) +
+                                               ((fy * (wx0 * bl + wx1 * br)) >> 20));
+    }
+  }
+}
+
 // Where the vector loops read, one array per field so that four columns come in one load: the
 // byte offset of each destination column's left pixel and its weights (1024 - fx low, fx high).
 // Only the leading columns whose right neighbour is the next pixel (paired: all but the last
@@ -163,18 +181,7 @@ ZUF_AVX2 void BilinearRow32Avx2(std::uint8_t* d, int width, const std::uint8_t* 
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
                      _mm_or_si128(_mm_and_si128(old, k), _mm_andnot_si128(k, pixels)));
   }
-  const std::uint32_t wy = fy;
-  for (; x < width; ++x) {
-    const BilinearColumn& c = columns[x];
-    const std::uint32_t wx1 = c.fx, wx0 = 1024 - c.fx;
-    for (int n = 0; n < count; ++n) {
-      const int s = index[n];
-      const std::uint32_t tl = top[c.left + s], tr = top[c.right + s];
-      const std::uint32_t bl = below[c.left + s], br = below[c.right + s];
-      d[4 * x + s] = static_cast<std::uint8_t>((((1024 - wy) * (wx0 * tl + wx1 * tr)) >> 20) +
-                                               ((wy * (wx0 * bl + wx1 * br)) >> 20));
-    }
-  }
+  BilinearTail32(d, x, width, top, below, columns, fy, index, count);
 }
 
 // The row loop above with SSE2 only, two pixels a step: one 8-byte load per pixel and row, its
@@ -222,17 +229,7 @@ void BilinearRow32Sse2(std::uint8_t* d, int width, const std::uint8_t* top,
     _mm_storel_epi64(reinterpret_cast<__m128i*>(o),
                      _mm_or_si128(_mm_and_si128(old, k), _mm_andnot_si128(k, pixels)));
   }
-  for (; x < width; ++x) {
-    const BilinearColumn& c = columns[x];
-    const std::uint32_t wx1 = c.fx, wx0 = 1024 - c.fx;
-    for (int n = 0; n < count; ++n) {
-      const int s = index[n];
-      const std::uint32_t tl = top[c.left + s], tr = top[c.right + s];
-      const std::uint32_t bl = below[c.left + s], br = below[c.right + s];
-      d[4 * x + s] = static_cast<std::uint8_t>((((1024 - fy) * (wx0 * tl + wx1 * tr)) >> 20) +
-                                               ((fy * (wx0 * bl + wx1 * br)) >> 20));
-    }
-  }
+  BilinearTail32(d, x, width, top, below, columns, fy, index, count);
 }
 
 // The same values in two passes, for pictures made taller, whose destination rows share source
