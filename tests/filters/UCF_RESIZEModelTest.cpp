@@ -109,13 +109,16 @@ std::vector<SizeCase> Sizes(bool reductionsOnly) {
   return sizes;
 }
 
-void CheckMode(int mode, bool reductionsOnly, void (*model)(const Image&, Image&, const Layout&)) {
+void CheckMode(int mode, const std::vector<SizeCase>& sizes,
+               void (*model)(const Image&, Image&, const Layout&), bool white = false) {
   for (const FormatCase& f : kFormats)
-    for (const SizeCase& z : Sizes(reductionsOnly)) {
+    for (const SizeCase& z : sizes) {
       SCOPED_TRACE(std::string(f.name) + " " + std::to_string(z.sw) + "x" + std::to_string(z.sh) +
-                   " -> " + std::to_string(z.dw) + "x" + std::to_string(z.dh));
-      Image src(z.sw, z.sh, f.format, 0, 4);  // padded rows, kept even for 16-bit samples
-      FillNoise(src, static_cast<unsigned>(z.sw * 17 + z.sh * 5 + f.format + mode));
+                   " -> " + std::to_string(z.dw) + "x" + std::to_string(z.dh) +
+                   (white ? " white" : " noise"));
+      // Padded rows, kept even for 16-bit samples.
+      Image src(z.sw, z.sh, f.format, white ? 0xFF : 0, 4);
+      if (!white) FillNoise(src, static_cast<unsigned>(z.sw * 17 + z.sh * 5 + f.format + mode));
       Image dst(z.dw, z.dh, f.format, 0, 2);
       FillNoise(dst, 99u + static_cast<unsigned>(z.dw));
       Image expect = dst;
@@ -127,11 +130,50 @@ void CheckMode(int mode, bool reductionsOnly, void (*model)(const Image&, Image&
 }
 
 TEST(ResizeModel, BilinearMatchesTheFormulaOnEveryFormatAndOddSize) {
-  CheckMode(0, false, BilinearModel);
+  CheckMode(0, Sizes(false), BilinearModel);
 }
 
 TEST(ResizeModel, AreaAverageMatchesTheFormulaOnEveryFormatAndOddSize) {
-  CheckMode(2, true, AreaModel);
+  CheckMode(2, Sizes(true), AreaModel);
+}
+
+// Reductions by large factors, where the sums of a destination pixel grow large: 770 rows into
+// 3 give a middle row of 257 source rows (column sums of white reach 257 * 255 = 65535, the
+// most 16 bits hold) while 771 into 3 have 257 in every row and one of 258 is possible, and
+// wide blocks make areas of thousands of samples. White gives the largest sums, noise uneven
+// quotients.
+TEST(ResizeModel, AreaAverageOfLargeBlocksMatchesTheFormula) {
+  const std::vector<SizeCase> sizes = {
+      {9, 770, 2, 3}, {13, 771, 5, 3}, {1100, 7, 3, 2}, {301, 520, 7, 2}, {4, 1030, 1, 4}};
+  for (bool white : {true, false}) CheckMode(2, sizes, AreaModel, white);
+}
+
+
+// Blocks whose sums are whole multiples of their areas and one less (one sample a step lower
+// in one colour), for every quotient: quotients estimated from floating-point products come
+// out one too low on some (41 samples) and one too high on others (51,592 samples, sums past
+// 2^24), and must still give the floor of the division.
+TEST(ResizeModel, AreaAverageDividesExactlyAtWholeQuotients) {
+  const struct {
+    int cols, rows, lowest;
+  } blocks[] = {{41, 1, 1}, {6449, 8, 248}};
+  for (const auto& b : blocks)
+    for (const FormatCase& f : {kFormats[3], kFormats[4]})
+      for (int v = b.lowest; v <= 255; ++v) {
+        SCOPED_TRACE(std::string(f.name) + " " + std::to_string(b.cols) + "x" +
+                     std::to_string(b.rows) + " blocks of " + std::to_string(v));
+        const Layout l(f.format);
+        Image src(4 * b.cols, b.rows, f.format, static_cast<std::uint8_t>(v));
+        const int lowered[3] = {l.b, l.g, l.r};  // pixel 0 keeps whole multiples
+        for (int k = 1; k < 4; ++k)
+          SetSample(src, l, k * b.cols + b.cols / 2, b.rows - 1, lowered[k - 1], v - 1);
+        Image dst(4, 1, f.format, 0x5A);
+        Image expect = dst;
+        AreaModel(src, expect, l);
+        const int params[2] = {2, 0};
+        ASSERT_EQ(ExecuteFilter(src, &dst, {kResize, 8, params}, UCM_BOTH, 0), 0);
+        ASSERT_EQ(dst.bytes, expect.bytes);
+      }
 }
 
 }  // namespace
