@@ -1,5 +1,7 @@
 #include "picture/PictureEditorDialog.h"
 
+#include <algorithm>
+
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -40,6 +42,33 @@ int CPictureEditorDialog::DoModal(CLayoutItem* item) {
 void CPictureEditorDialog::Fail(int code) {
   ReportErrorID(code);
   EndDialog(kFailed);
+}
+
+void CPictureEditorDialog::MeasureControlMargins(int drawAreaId) {
+  const QWidget* ok = GetDlgItemWidget(IDOK);
+  const QWidget* cancel = GetDlgItemWidget(IDCANCEL);
+  const QWidget* area = GetDlgItemWidget(drawAreaId);
+  if (!ok || !cancel || !area) throw EID_FAILED;
+  m_nCancelRight = width() - cancel->geometry().right() - 1;
+  m_nCancelBottom = height() - cancel->geometry().bottom() - 1;
+  m_nButtonGap = cancel->x() - (ok->geometry().right() + 1);
+  m_drawAreaPos = area->pos();
+}
+
+void CPictureEditorDialog::PlaceButtonsAndView(QWidget* view) {
+  QWidget* ok = GetDlgItemWidget(IDOK);
+  QWidget* cancel = GetDlgItemWidget(IDCANCEL);
+  if (!ok || !cancel || !view) return;
+  const int w = width(), h = height();
+  const int cx = w - m_nCancelRight - cancel->width();
+  const int cy = h - m_nCancelBottom - cancel->height();
+  cancel->move(cx, cy);
+  ok->move(cx - m_nButtonGap - ok->width(), cy);
+  cancel->update();
+  ok->update();
+  const int viewW = std::max(w - 2 * m_drawAreaPos.x(), 1);
+  const int viewH = std::max(ok->y() - 8 - m_drawAreaPos.y(), 1);
+  view->setGeometry(m_drawAreaPos.x(), m_drawAreaPos.y(), viewW, viewH);
 }
 
 void CPictureEditorDialog::PlaceAtStoredRect() {

@@ -4,6 +4,8 @@
 // otherwise runs the dialog: 1 after the editor wrote its result into the item, 2 when the user
 // cancelled, 3 when a failure ended the dialog after it was reported. DoModal without an item
 // shows nothing and answers the editor's own value.
+#include <QPoint>
+
 #include "dialogs/CDialog.h"
 #include "foundation/Check.h"
 #include "platform/Types.h"
@@ -39,6 +41,14 @@ class CPictureEditorDialog : public CDialog {
   virtual void StoreWindowRect(const RECT& rect) = 0;
   // Places the controls in the client area; runs on every resize.
   virtual void LayoutControls() = 0;
+  // Notes where the template puts OK, Cancel and the drawing area, as the margins resizing
+  // keeps; throws EID_FAILED when one of them is missing.
+  void MeasureControlMargins(int drawAreaId);
+  QPoint DrawAreaPos() const { return m_drawAreaPos; }
+  // OK and Cancel at their margins from the bottom right, the view filling the width between
+  // the drawing area's side margins and the height down to 8 pixels above the buttons; nothing
+  // without the buttons or the view.
+  void PlaceButtonsAndView(QWidget* view);
   // Places the window at its stored rectangle, kept inside the work area, when one was stored;
   // it is placed again once shown, since only then is the frame's size known.
   void PlaceAtStoredRect();
@@ -68,6 +78,10 @@ class CPictureEditorDialog : public CDialog {
   bool m_bInitialized = false;
   bool m_bPlacePending = false;
   RECT m_rcPlacement{};
+  int m_nCancelRight = 0;
+  int m_nCancelBottom = 0;
+  int m_nButtonGap = 0;
+  QPoint m_drawAreaPos;
 
   void StoreCurrentWindowRect();
 };

@@ -90,18 +90,11 @@ void CPictureRangeDialog::Initialize() {
     button->setIcon(IconOf(kModeIconIds[i]));
   }
 
-  const QWidget* ok = GetDlgItemWidget(IDOK);
-  const QWidget* cancel = GetDlgItemWidget(IDCANCEL);
-  const QWidget* area = GetDlgItemWidget(kDrawAreaId);
-  if (!ok || !cancel || !area) throw EID_FAILED;
-  m_nCancelRight = width() - cancel->geometry().right() - 1;
-  m_nCancelBottom = height() - cancel->geometry().bottom() - 1;
-  m_nButtonGap = cancel->x() - (ok->geometry().right() + 1);
-  m_drawAreaPos = area->pos();
+  MeasureControlMargins(kDrawAreaId);
 
   m_pView = new (std::nothrow) CRangePictureView();
   if (!m_pView) throw EID_NO_RESOURCE;
-  if (!m_pView->Create(this, m_drawAreaPos.x(), m_drawAreaPos.y())) throw EID_FAILED;
+  if (!m_pView->Create(this, DrawAreaPos().x(), DrawAreaPos().y())) throw EID_FAILED;
   m_pView->LoadItem(GetItem());
 
   m_nMode = 0;
@@ -123,25 +116,7 @@ void CPictureRangeDialog::Initialize() {
   SetInitialized();
 }
 
-void CPictureRangeDialog::LayoutControls() {
-  QWidget* ok = GetDlgItemWidget(IDOK);
-  QWidget* cancel = GetDlgItemWidget(IDCANCEL);
-  if (!ok || !cancel || !m_pView) return;
-  const int w = width(), h = height();
-  const int cx = w - m_nCancelRight - cancel->width();
-  const int cy = h - m_nCancelBottom - cancel->height();
-  cancel->move(cx, cy);
-  ok->move(cx - m_nButtonGap - ok->width(), cy);
-  cancel->update();
-  ok->update();
-  const int viewW = std::max(w - 2 * m_drawAreaPos.x(), 1);
-  const int viewH = std::max(ok->y() - 8 - m_drawAreaPos.y(), 1);
-  m_pView->setGeometry(m_drawAreaPos.x(), m_drawAreaPos.y(), viewW, viewH);
-}
-
-
-
-
+void CPictureRangeDialog::LayoutControls() { PlaceButtonsAndView(m_pView); }
 
 void CPictureRangeDialog::wheelEvent(QWheelEvent* event) {
   event->accept();

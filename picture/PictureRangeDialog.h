@@ -52,9 +52,5 @@ class CPictureRangeDialog : public CPictureEditorDialog {
   CRangePictureView* m_pView = nullptr;  // a Qt child; deleted when the run ends
   int m_nMode = 0;
   // Measured at initialisation.
-  int m_nCancelRight = 0;
-  int m_nCancelBottom = 0;
-  int m_nButtonGap = 0;
-  QPoint m_drawAreaPos;
   QSize m_minSize;
 };

@@ -114,18 +114,11 @@ void CPictureTransparencyDialog::Initialize() {
                           QFrame::Sunken);
   }
 
-  const QWidget* ok = GetDlgItemWidget(IDOK);
-  const QWidget* cancel = GetDlgItemWidget(IDCANCEL);
-  const QWidget* area = GetDlgItemWidget(kDrawAreaId);
-  if (!ok || !cancel || !area) throw EID_FAILED;
-  m_nCancelRight = width() - cancel->geometry().right() - 1;
-  m_nCancelBottom = height() - cancel->geometry().bottom() - 1;
-  m_nButtonGap = cancel->x() - (ok->geometry().right() + 1);
-  m_drawAreaPos = area->pos();
+  MeasureControlMargins(kDrawAreaId);
 
   m_pView = new (std::nothrow) CTransparencyPictureView();
   if (!m_pView) throw EID_NO_RESOURCE;
-  if (!m_pView->Create(this, m_drawAreaPos.x(), m_drawAreaPos.y())) throw EID_FAILED;
+  if (!m_pView->Create(this, DrawAreaPos().x(), DrawAreaPos().y())) throw EID_FAILED;
   if (!m_pView->InitFromItem(GetItem())) throw EID_FAILED;
 
   for (int id : {kBlurSliderId, kLevelSliderId}) {
@@ -299,26 +292,10 @@ void CPictureTransparencyDialog::OnOK() {
 }
 
 void CPictureTransparencyDialog::LayoutControls() {
-  QWidget* ok = GetDlgItemWidget(IDOK);
-  QWidget* cancel = GetDlgItemWidget(IDCANCEL);
-  if (!ok || !cancel || !m_pView) return;
-  const int w = width(), h = height();
-  const int cx = w - m_nCancelRight - cancel->width();
-  const int cy = h - m_nCancelBottom - cancel->height();
-  cancel->move(cx, cy);
-  ok->move(cx - m_nButtonGap - ok->width(), cy);
-  cancel->update();
-  ok->update();
   if (QWidget* line = GetDlgItemWidget(kFullWidthLineId))
-    line->resize(std::max(w - 2 * line->x(), 1), line->height());
-  const int viewW = std::max(w - 2 * m_drawAreaPos.x(), 1);
-  const int viewH = std::max(ok->y() - m_drawAreaPos.y() - 8, 1);
-  m_pView->setGeometry(m_drawAreaPos.x(), m_drawAreaPos.y(), viewW, viewH);
+    line->resize(std::max(width() - 2 * line->x(), 1), line->height());
+  PlaceButtonsAndView(m_pView);
 }
-
-
-
-
 
 void CPictureTransparencyDialog::wheelEvent(QWheelEvent* event) {
   event->accept();

@@ -99,10 +99,6 @@ class CPictureTransparencyDialog : public CPictureEditorDialog {
   int m_nChecker = 0;
   int m_nMode = 0;
   // Measured at initialisation.
-  int m_nCancelRight = 0;
-  int m_nCancelBottom = 0;
-  int m_nButtonGap = 0;
-  QPoint m_drawAreaPos;
   QSize m_minSize;
   // The settings were read into the fields: only then are they stored when the dialog closes.
   bool m_bSettingsRead = false;
