@@ -1,16 +1,17 @@
 #pragma once
-// The transparency view's client area as a window of its own, so the tracker can grab it and
-// work in its coordinates; its messages and Shift go to the view.
+// A picture editor view's client area as a window of its own, so the tracker can grab it and
+// work in its coordinates; its messages and Shift go to the view. View is the editor's view
+// class: a QWidget and Window with SendMessage and OnSquareKey.
 #include <QKeyEvent>
 #include <QWidget>
 
 #include "dialogs/WidgetWindow.h"
-#include "picture/TransparencyPictureView.h"
 #include "platform/Window.h"
 
-class TransparencyViewport : public QWidget, public Window {
+template <typename View>
+class PictureViewport : public QWidget, public Window {
  public:
-  explicit TransparencyViewport(CTransparencyPictureView* view) : QWidget(view), m_view(view) {
+  explicit PictureViewport(View* view) : QWidget(view), m_view(view) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
@@ -24,21 +25,18 @@ class TransparencyViewport : public QWidget, public Window {
 
  protected:
   // While the tracker holds the keyboard the keys come here.
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() != Qt::Key_Shift) {
-      event->ignore();
-      return;
-    }
-    m_view->OnSquareKey(true);
-  }
-  void keyReleaseEvent(QKeyEvent* event) override {
-    if (event->key() != Qt::Key_Shift) {
-      event->ignore();
-      return;
-    }
-    m_view->OnSquareKey(false);
-  }
+  void keyPressEvent(QKeyEvent* event) override { SquareKey(event, true); }
+  void keyReleaseEvent(QKeyEvent* event) override { SquareKey(event, false); }
 
  private:
-  CTransparencyPictureView* m_view;
+  void SquareKey(QKeyEvent* event, bool down) {
+    if (event->key() != Qt::Key_Shift) {
+      event->ignore();
+      return;
+    }
+    m_view->OnSquareKey(down);
+    event->accept();
+  }
+
+  View* m_view;
 };

@@ -24,51 +24,13 @@
 #include "layout/ImageFrameItem.h"
 #include "picture/IconImage.h"
 #include "picture/LiveMouseMove.h"
+#include "picture/PictureViewport.h"
 #include "platform/Geometry.h"
 
 using rangeview::ScaleDown;
 using rangeview::ScaleUp;
 using rangeview::Unscale;
 using rangeview::UnscaleUp;
-
-// The client area as a window of its own: the tracker grabs it, works in its coordinates and
-// sends its messages through it to the view.
-class RangeViewport : public QWidget, public Window {
- public:
-  explicit RangeViewport(CRangePictureView* view) : QWidget(view), m_view(view) {
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-  }
-  LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-    return m_view->SendMessage(message, wParam, lParam);
-  }
-  Window* GetParent() const override { return m_view; }
-  RECT GetWindowRect() const override { return WidgetWindowRect(this); }
-  RECT GetClientRect() const override { return WidgetClientRect(this); }
-  POINT GetClientOrigin() const override { return WidgetClientOrigin(this); }
-
- protected:
-  // While the tracker holds the keyboard the keys come here.
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Shift) {
-      m_view->OnSquareKey(true);
-      event->accept();
-      return;
-    }
-    event->ignore();
-  }
-  void keyReleaseEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Shift) {
-      m_view->OnSquareKey(false);
-      event->accept();
-      return;
-    }
-    event->ignore();
-  }
-
- private:
-  CRangePictureView* m_view;
-};
 
 namespace {
 
@@ -99,7 +61,7 @@ void ShiftImage(QImage& image, int dx, int dy) {
 
 }  // namespace
 
-CRangePictureView::CRangePictureView() : m_client(new RangeViewport(this)), m_timer(new QTimer(this)) {
+CRangePictureView::CRangePictureView() : m_client(new PictureViewport<CRangePictureView>(this)), m_timer(new QTimer(this)) {
   setObjectName(QStringLiteral("CRangePictureView"));
   setViewport(m_client);
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);

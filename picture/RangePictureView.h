@@ -20,7 +20,8 @@
 class CDialog;
 class CImageFrameItem;
 class QTimer;
-class RangeViewport;
+template <typename View>
+class PictureViewport;
 
 // The platform's arrow and cross cursors, by their system ids.
 constexpr int IDC_ARROW = 32512;
@@ -140,7 +141,7 @@ class CRangePictureView : public QAbstractScrollArea, public Window {
   void ApplyCursor(int id);
 
   CDialog* m_pParentDialog = nullptr;
-  RangeViewport* m_client;
+  PictureViewport<CRangePictureView>* m_client;
   BYTE* m_pPixels = nullptr;  // 32-bit bottom-up rows, 4 x width bytes each
   int m_nWidth = 0;
   int m_nHeight = 0;

@@ -35,7 +35,7 @@
 #include "picture/RangePictureView.h"
 #include "picture/ShapeResources.h"
 #include "picture/TransparencyGeometry.h"
-#include "picture/TransparencyViewport.h"
+#include "picture/PictureViewport.h"
 #include "platform/Geometry.h"
 
 using rangeview::ScaleDown;
@@ -103,7 +103,7 @@ void TurnBuffers(PagePtr& pixels, PagePtr& mask, int* width, int* height, int qu
 
 }  // namespace
 
-CTransparencyPictureView::CTransparencyPictureView() : m_client(new TransparencyViewport(this)) {
+CTransparencyPictureView::CTransparencyPictureView() : m_client(new PictureViewport<CTransparencyPictureView>(this)) {
   setObjectName(QStringLiteral("CTransparencyPictureView"));
   setViewport(m_client);
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);

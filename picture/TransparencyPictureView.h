@@ -25,7 +25,8 @@ class CDialog;
 class CImageFrameItem;
 class CProgressDialog;
 class QTimer;
-class TransparencyViewport;
+template <typename View>
+class PictureViewport;
 
 class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   Q_OBJECT
@@ -296,7 +297,7 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   void Invalidate(const RECT& client, int grow);
 
   CDialog* m_pParentDialog = nullptr;
-  TransparencyViewport* m_client;
+  PictureViewport<CTransparencyPictureView>* m_client;
   CImage m_image;             // back buffer
   BYTE* m_pPixels = nullptr;  // 32-bit B, G, R, A bottom-up rows
   BYTE* m_pMask = nullptr;    // one byte a pixel, rows padded to 4 bytes

@@ -13,7 +13,7 @@
 #include "picture/TransparencyGeometry.h"
 #include "picture/RangePictureView.h"
 #include "picture/TransparencyPictureView.h"
-#include "picture/TransparencyViewport.h"
+#include "picture/PictureViewport.h"
 #include "platform/Geometry.h"
 #include "platform/gdi/ClassLib.h"
 
