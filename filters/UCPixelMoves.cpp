@@ -69,11 +69,10 @@ inline TurnPlan PlanTurn(int count, int width, const std::uint8_t* first, std::p
 
 // Group g's share of the next tile: its eight source rows and some destination rows.
 inline void FetchNextTile(std::uint8_t* const* rows, int g, int count, int width,
-                          std::uintptr_t nextSource, std::ptrdiff_t down,
-                          std::ptrdiff_t nextColumns, int rowsPerGroup) {
-  for (int i = 8 * g; i < 8 * g + 8; ++i) AheadRun(nextSource + i * down, 4 * count);
-  for (int j = g * rowsPerGroup; j < count && j < (g + 1) * rowsPerGroup; ++j)
-    AheadRun(reinterpret_cast<std::uintptr_t>(rows[j]) + nextColumns, 4 * width);
+                          const TurnPlan& plan) {
+  for (int i = 8 * g; i < 8 * g + 8; ++i) AheadRun(plan.nextSource + i * plan.down, 4 * count);
+  for (int j = g * plan.rowsPerGroup; j < count && j < (g + 1) * plan.rowsPerGroup; ++j)
+    AheadRun(reinterpret_cast<std::uintptr_t>(rows[j]) + plan.nextColumns, 4 * width);
 }
 
 // Columns [x0, width) of rows [j0, count) one pixel at a time.
@@ -90,13 +89,10 @@ void TurnRest(std::uint8_t* const* rows, int j0, int count, int x0, int width,
 void TurnPlain(std::uint8_t* const* rows, int count, int width, const std::uint8_t* first,
                std::ptrdiff_t xStep, int jStep, std::uint32_t keep) {
   const TurnPlan plan = PlanTurn(count, width, first, xStep, jStep);
-  const std::ptrdiff_t down = plan.down, nextColumns = plan.nextColumns;
-  const std::uintptr_t nextSource = plan.nextSource;
   const int rows8 = plan.rows8, columns8 = plan.columns8, groups = plan.groups;
-  const int rowsPerGroup = plan.rowsPerGroup;
   for (int g = 0; g < groups; ++g) {
     const int x = (xStep < 0 ? groups - 1 - g : g) * 8;
-    FetchNextTile(rows, g, count, width, nextSource, down, nextColumns, rowsPerGroup);
+    FetchNextTile(rows, g, count, width, plan);
     for (int j = 0; j < rows8; j += 8) {
       std::uint32_t block[8][8];
       const std::uint8_t* s = first + x * xStep + j * jStep;
@@ -211,13 +207,10 @@ void TurnSse2(std::uint8_t* const* rows, int count, int width, const std::uint8_
   }
   const __m128i k = _mm_set1_epi32(static_cast<int>(keep));
   const TurnPlan plan = PlanTurn(count, width, first, xStep, jStep);
-  const std::ptrdiff_t down = plan.down, nextColumns = plan.nextColumns;
-  const std::uintptr_t nextSource = plan.nextSource;
   const int rows8 = plan.rows8, columns8 = plan.columns8, groups = plan.groups;
-  const int rowsPerGroup = plan.rowsPerGroup;
   for (int g = 0; g < groups; ++g) {
     const int x = (xStep < 0 ? groups - 1 - g : g) * 8;
-    FetchNextTile(rows, g, count, width, nextSource, down, nextColumns, rowsPerGroup);
+    FetchNextTile(rows, g, count, width, plan);
     for (int j = 0; j < rows8; j += 8) {
       TurnBlock4Sse2(rows, j, x, first, xStep, jStep, k);
       TurnBlock4Sse2(rows, j, x + 4, first, xStep, jStep, k);
@@ -329,13 +322,10 @@ ZUF_AVX2 void TurnBandAvx2(std::uint8_t* const* rows, int count, int width,
                            std::uint32_t keep) {
   const __m256i k = _mm256_set1_epi32(static_cast<int>(keep));
   const TurnPlan plan = PlanTurn(count, width, first, xStep, jStep);
-  const std::ptrdiff_t down = plan.down, nextColumns = plan.nextColumns;
-  const std::uintptr_t nextSource = plan.nextSource;
   const int rows8 = plan.rows8, columns8 = plan.columns8, groups = plan.groups;
-  const int rowsPerGroup = plan.rowsPerGroup;
   for (int g = 0; g < groups; ++g) {
     const int x = (xStep < 0 ? groups - 1 - g : g) * 8;
-    FetchNextTile(rows, g, count, width, nextSource, down, nextColumns, rowsPerGroup);
+    FetchNextTile(rows, g, count, width, plan);
     for (int j = 0; j < rows8; j += 8)
       TurnBlock8Avx2<kForward>(rows, j, x, first, xStep, jStep, k);
   }
