@@ -9,6 +9,7 @@
 #include "foundation/FoundationServices.h"
 #include "foundation/ModalServices.h"
 #include "layout/LayoutServices.h"
+#include "platform/gdi/FontFaces.h"
 
 namespace {
 
@@ -110,7 +111,10 @@ BOOL CSetImageInfoDialog::OnInitDialog() {
   if (auto* list = GetDlgItemAs<QComboBox>(kFontListId)) {
     list->clear();
     for (const std::string& face : DrawingFaces()) list->addItem(QString::fromStdString(face));
-    const int row = list->findText(QString::fromStdString(m_strFontName), Qt::MatchFixedString);
+    // The frame's face may be named in another language than the localization file names it.
+    int row = -1;
+    for (int i = 0; i < list->count() && row < 0; ++i)
+      if (SameFontFace(list->itemText(i).toStdString(), m_strFontName)) row = i;
     list->setCurrentIndex(row >= 0 ? row : (list->count() > 0 ? 0 : -1));
   }
   if (QWidget* full = GetDlgItemWidget(kFullPathId)) full->setEnabled(m_bFileName != FALSE);
@@ -128,8 +132,11 @@ void CSetImageInfoDialog::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, kFullPathId, m_bFullPath);
   DDX_Radio(dx, kSize8Id, m_nFontSize);
   if (dx->m_bSaveAndValidate) {
-    if (auto* list = GetDlgItemAs<QComboBox>(kFontListId))
-      m_strFontName = list->currentText().toStdString();
+    if (auto* list = GetDlgItemAs<QComboBox>(kFontListId)) {
+      // The same face keeps the name the frame gives it.
+      const std::string listed = list->currentText().toStdString();
+      if (!SameFontFace(listed, m_strFontName)) m_strFontName = listed;
+    }
   }
 }
 

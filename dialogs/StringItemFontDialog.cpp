@@ -22,6 +22,7 @@
 #include "layout/LayoutServices.h"
 #include "platform/Geometry.h"
 #include "platform/gdi/Font.h"
+#include "platform/gdi/FontFaces.h"
 #include "platform/gdi/GdiObject.h"
 
 // A font list that tells its dialog when its drop-down opens and closes.
@@ -200,14 +201,10 @@ int CStringItemFontDialog::DoModal(StringFontDialogFields* fields) {
 }
 
 std::vector<std::string> CStringItemFontDialog::AvailableFaces() {
-  EnsureFontSystem();
   std::vector<std::string> faces;
-  for (const QString& family : QFontDatabase::families()) {
-    if (family.startsWith(QLatin1Char('@')) || QFontDatabase::isPrivateFamily(family) ||
-        !QFontDatabase::isScalable(family))
-      continue;
-    const std::string face = family.toStdString();
-    if (FitsFaceField(face)) faces.push_back(face);
+  for (const FontFace& face : InstalledFontFaces()) {
+    if (!face.scalable || face.name.empty() || face.name[0] == '@') continue;
+    if (FitsFaceField(face.name)) faces.push_back(face.name);
   }
   std::sort(faces.begin(), faces.end(),
             [](const std::string& a, const std::string& b) { return CompareFontNames(a, b) < 0; });
@@ -266,7 +263,7 @@ void CStringItemFontDialog::FillScriptList() {
   ++m_nChanging;
   scripts->clear();
   const QList<QFontDatabase::WritingSystem> systems =
-      QFontDatabase::writingSystems(QString::fromStdString(FaceOf(m_lf)));
+      QFontDatabase::writingSystems(ToolkitFamilyOf(FaceOf(m_lf)));
   for (const ScriptRow& s : kScripts)
     if (systems.contains(s.system)) scripts->addItem(QString::fromUtf8(s.name), int{s.charset});
   --m_nChanging;
@@ -275,10 +272,20 @@ void CStringItemFontDialog::FillScriptList() {
 void CStringItemFontDialog::SelectFaceOf(const LOGFONT& lf) {
   if (!m_pFaceList) return;
   ++m_nChanging;
-  const int row = m_pFaceList->findText(QString::fromStdString(FaceOf(lf)), Qt::MatchFixedString);
+  const int row = FaceRow(FaceOf(lf));
   m_pFaceList->setCurrentIndex(row);
   if (row < 0) m_pFaceList->setEditText(QString());
   --m_nChanging;
+}
+
+int CStringItemFontDialog::FaceRow(const std::string& face) const {
+  if (!m_pFaceList || face.empty()) return -1;
+  const int row = m_pFaceList->findText(QString::fromStdString(face), Qt::MatchFixedString);
+  if (row >= 0) return row;
+  // A face named in another language, or by a name it has besides the listed one.
+  const FontFace* known = FindFontFace(face);
+  return known ? m_pFaceList->findText(QString::fromStdString(known->name), Qt::MatchFixedString)
+               : -1;
 }
 
 void CStringItemFontDialog::SelectStyleOf(const LOGFONT& lf) {
@@ -361,6 +368,8 @@ void CStringItemFontDialog::TakeScript() {
 BOOL CStringItemFontDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   Localize(GetUIFont());
+  m_strInitialFace = FaceOf(m_lf);
+  m_bFaceChosen = FALSE;
   FillFaceList();
   SetCurrentLogFont(m_lf);
   if (m_pFaceList && m_pFaceList->currentIndex() < 0 && m_pFaceList->count() > 0) {
@@ -436,6 +445,7 @@ BOOL CStringItemFontDialog::OnCommand(int id, int code) {
     case kFaceListId:
       if (code == CBN_SELCHANGE) {
         TakeFace();
+        m_bFaceChosen = TRUE;
         m_strFaceText = GetDlgItemText(kFaceListId);
         RefreshSample();
       } else if (code == CBN_KILLFOCUS) {
@@ -488,8 +498,8 @@ void CStringItemFontDialog::OnTextChanged() {
 
 void CStringItemFontDialog::OnFaceKillFocus() {
   if (!m_pFaceList) return;
-  const QString typed = m_pFaceList->currentText();
-  const int row = m_pFaceList->findText(typed, Qt::MatchFixedString);
+  const std::string typed = m_pFaceList->currentText().toStdString();
+  const int row = FaceRow(typed);
   ++m_nChanging;
   if (row < 0) {
     const int last = m_pFaceList->findText(QString::fromStdString(m_strFaceText), Qt::MatchFixedString);
@@ -500,7 +510,10 @@ void CStringItemFontDialog::OnFaceKillFocus() {
   }
   m_pFaceList->setCurrentIndex(row);
   --m_nChanging;
-  m_strFaceText = m_pFaceList->itemText(row).toStdString();
+  const std::string listed = m_pFaceList->itemText(row).toStdString();
+  // Leaving the list on the face it showed is no choice of a face.
+  if (listed != m_strFaceText) m_bFaceChosen = TRUE;
+  m_strFaceText = listed;
   LOGFONT lf = m_lf;
   SetFace(&lf, m_strFaceText);
   SetCurrentLogFont(lf);
@@ -582,6 +595,10 @@ void CStringItemFontDialog::paintEvent(QPaintEvent*) {
 void CStringItemFontDialog::OnOK() {
   if (!UpdateData(TRUE)) return;
   m_lfResult = m_lf;
+  // The text keeps its face, under the name its file gives, unless the user chose another.
+  if (!m_strInitialFace.empty() &&
+      (!m_bFaceChosen || SameFontFace(FaceOf(m_lf), m_strInitialFace)))
+    SetFace(&m_lfResult, m_strInitialFace);
   if (m_bVertical) {
     const std::string vertical = "@" + FaceOf(m_lfResult);
     if (FitsFaceField(vertical)) {

@@ -92,6 +92,8 @@ class CStringItemFontDialog : public CDialog {
   void FillFaceList();
   void FillScriptList();
   void SelectFaceOf(const LOGFONT& lf);
+  // The row of the face list that shows face (named by any of its names), or -1.
+  int FaceRow(const std::string& face) const;
   void SelectStyleOf(const LOGFONT& lf);
   void SelectSizeOf(const LOGFONT& lf);
   void SelectScriptOf(const LOGFONT& lf);
@@ -111,6 +113,8 @@ class CStringItemFontDialog : public CDialog {
 
   LOGFONT m_lf{};
   DWORD m_dwFlags = 0;
+  std::string m_strInitialFace;  // the face the dialog was opened with, as it was named
+  BOOL m_bFaceChosen = FALSE;    // the user picked a face from the list or typed one
   std::unique_ptr<QFont> m_pSampleFont;
   int m_nChanging = 0;  // the dialog itself is changing list or text contents
   FontListCombo* m_pFaceList = nullptr;

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
+
+#include "platform/gdi/FontFaces.h"
 
 void EnsureFontSystem() {
   static std::once_flag once;
@@ -44,7 +47,8 @@ void Font::Resolve() const {
   EnsureFontSystem();
   auto f = std::make_unique<QFont>();
   std::string face = FaceOf(m_log);
-  f->setFamily(QString::fromUtf8(face.empty() ? "IPAPGothic" : face.c_str()));
+  // The toolkit knows a face by one name per locale; a file may name it by another.
+  f->setFamily(ToolkitFamilyOf(face.empty() ? "IPAPGothic" : face));
   f->setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferOutline));
   f->setHintingPreference(QFont::PreferFullHinting);
   f->setKerning(false);
@@ -101,12 +105,18 @@ int EnumFontFamiliesEx(HDC, const LOGFONT* lf, FONTENUMPROC proc, LPARAM data, D
   EnsureFontSystem();
   std::string wanted(lf->lfFaceName, strnlen(lf->lfFaceName, sizeof lf->lfFaceName));
   bool wantVertical = !wanted.empty() && wanted[0] == '@';
-  QString wantedFamily = QString::fromUtf8(wantVertical ? wanted.substr(1).c_str() : wanted.c_str());
+  const std::string wantedFace = wantVertical ? wanted.substr(1) : wanted;
+  // A face asked for by name is found by any of its names and reported by the name asked for,
+  // so that a caller copying it keeps the name its file uses; every face is listed by its name.
+  std::vector<const FontFace*> faces;
+  if (wanted.empty()) {
+    for (const FontFace& face : InstalledFontFaces()) faces.push_back(&face);
+  } else if (const FontFace* face = FindFontFace(wantedFace)) {
+    faces.push_back(face);
+  }
   int answer = 1;
-  const QStringList families = QFontDatabase::families();
-  for (const QString& family : families) {
-    if (!wanted.empty() && family.compare(wantedFamily, ::Qt::CaseInsensitive) != 0) continue;
-    const auto systems = QFontDatabase::writingSystems(family);
+  for (const FontFace* found : faces) {
+    const auto systems = QFontDatabase::writingSystems(ToolkitFamilyOf(found->name));
     bool japanese = systems.contains(QFontDatabase::Japanese);
     bool latin = systems.contains(QFontDatabase::Latin);
     BYTE charset = japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
@@ -116,12 +126,12 @@ int EnumFontFamiliesEx(HDC, const LOGFONT* lf, FONTENUMPROC proc, LPARAM data, D
       if (lf->lfCharSet != SHIFTJIS_CHARSET && lf->lfCharSet != ANSI_CHARSET) continue;
       charset = lf->lfCharSet;
     }
-    DWORD type = QFontDatabase::isScalable(family) ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE;
-    QByteArray name = family.toUtf8();
+    DWORD type = found->scalable ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE;
+    const std::string& name = wanted.empty() ? found->name : wantedFace;
     for (int vertical = 0; vertical < 2; ++vertical) {
       if (vertical && !japanese) break;
       if (!wanted.empty() && (vertical != 0) != wantVertical) continue;
-      std::string face = (vertical ? "@" : "") + std::string(name.constData());
+      std::string face = (vertical ? "@" : "") + name;
       if (face.size() >= sizeof(LOGFONT::lfFaceName)) continue;
       ENUMLOGFONTEX elf;
       elf.elfLogFont.lfHeight = 16;

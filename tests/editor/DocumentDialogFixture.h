@@ -2,7 +2,9 @@
 // Dialog tests that need the document: the document test's world plus the steps a user takes
 // in a dialog.
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <string>
 
@@ -28,11 +30,16 @@ class DocumentDialogTest : public DocumentFixture {
     // limits and validator apply as to typing.
     edit->insert(QString::fromUtf8(text));
   }
+  // A push button is clicked in its middle; a check box or radio button on its mark, since it
+  // answers only on its mark and text, and the text's width follows the locale's font.
   static void Click(CDialog& dialog, int id) {
     QWidget* button = dialog.GetDlgItemWidget(id);
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isEnabled()) << "button " << id;
-    QTest::mouseClick(button, Qt::LeftButton);
+    if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+      QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    else
+      QTest::mouseClick(button, Qt::LeftButton);
   }
   static bool Enabled(const CDialog& dialog, int id) {
     const QWidget* w = dialog.GetDlgItemWidget(id);
