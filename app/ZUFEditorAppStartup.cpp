@@ -14,6 +14,7 @@
 #include "app/SingleDocTemplate.h"
 #include "app/SingleInstance.h"
 #include "app/ToolBoxBar.h"
+#include "app/ToolkitTranslation.h"
 #include "app/WindowPlacement.h"
 #include "app/ZUFEditorApp.h"
 #include "app/ZUFEditorDoc.h"
@@ -171,6 +172,7 @@ void CZUFEditorApp::ReceiveHandOver(const std::string& pathBytes) {
 }
 
 BOOL CZUFEditorApp::InitInstance() {
+  InstallToolkitTranslation();
   if (ActivatePreviousInstance()) return FALSE;
   m_bStarted = TRUE;
   if (m_pShell->instance.IsLocked())
@@ -305,5 +307,6 @@ int CZUFEditorApp::ExitInstance() {
     if (GetTempImageFolder(&temp, FALSE) && FolderExists(temp)) DeleteFolder(temp);
   }
   if (m_pShell) m_pShell->instance.Unlock();
+  RemoveToolkitTranslation();
   return 0;
 }

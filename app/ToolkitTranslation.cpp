@@ -1,0 +1,40 @@
+#include "app/ToolkitTranslation.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
+
+namespace {
+
+// The toolkit's base module carries the texts of every dialog the program shows.
+constexpr const char* kTranslationName = "qtbase_ja";
+
+// Parented to the application object, so that it goes with it.
+QPointer<QTranslator>& Installed() {
+  static QPointer<QTranslator> installed;
+  return installed;
+}
+
+}  // namespace
+
+bool InstallToolkitTranslation() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return false;
+  if (Installed()) return true;
+  auto* translator = new QTranslator(app);
+  if (!translator->load(QString::fromLatin1(kTranslationName),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  Installed() = translator;
+  return true;
+}
+
+void RemoveToolkitTranslation() {
+  if (!Installed()) return;
+  QCoreApplication::removeTranslator(Installed());
+  delete Installed().data();
+}
