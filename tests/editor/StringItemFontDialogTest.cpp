@@ -65,6 +65,28 @@ TEST_F(StringItemFontDialogTest, AnUnknownTypedFaceBringsTheLastOneBack) {
   EXPECT_EQ(d.GetSampleFont()->pointSize(), 9);
 }
 
+TEST_F(StringItemFontDialogTest, TheListNamesFacesAsFilesDoAndAJapaneseNameFindsItsFace) {
+  LOGFONT lf = Face("IPAGothic", -16);
+  CStringItemFontDialog d(&lf, CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT);
+  Open(d);
+  QComboBox* list = List(d, CStringItemFontDialog::kFaceListId);
+  QStringList entries;
+  for (int i = 0; i < list->count(); ++i) entries << list->itemText(i);
+  for (const char* face : {"IPAGothic", "IPAPGothic", "IPAMincho", "IPAPMincho"})
+    EXPECT_EQ(entries.count(QString::fromUtf8(face)), 1) << face;
+  for (const QString& entry : entries) {
+    EXPECT_FALSE(entry.contains(QLatin1String(" ["))) << entry.toStdString();
+    EXPECT_FALSE(entry.contains(QString::fromUtf8("ゴシック"))) << entry.toStdString();
+  }
+
+  // A face typed by its Japanese name (as the input method hands it over) is the list's face.
+  list->lineEdit()->setText(QString::fromUtf8("IPA明朝"));
+  Leave(d, CStringItemFontDialog::kFaceListId);
+  EXPECT_EQ(Text(d, CStringItemFontDialog::kFaceListId), "IPAMincho");
+  EXPECT_EQ(FaceOf(d.GetCurrentLogFont()), "IPAMincho");
+  EXPECT_EQ(d.m_strFaceText, "IPAMincho");
+}
+
 TEST_F(StringItemFontDialogTest, AFaceMissingFromTheListOpensOnTheFirstFace) {
   LOGFONT lf = Face("No Such Face", -16);
   CStringItemFontDialog d(&lf, CF_SCREENFONTS);
