@@ -7,7 +7,9 @@
 //
 // Heights are in screen pixels while the dialog runs (the caller converts the item's font to
 // the screen); OK hands the chosen font back at 96 dots per inch, integer-divided, with the
-// vertical "@" form of the face when vertical writing is on and that form exists.
+// vertical "@" form of the face when vertical writing is on and that form exists. The faces are
+// listed by the names files use; a face the user did not change keeps the name it came with,
+// also when that face is not installed here.
 #include <memory>
 #include <string>
 #include <vector>

@@ -48,6 +48,7 @@ TEST_F(SetImageInfoDialogTest, TheFrameFaceIsSelectedAndAnUnknownOneSelectsTheFi
       {"a face the file does not offer", "DejaVu Sans", "IPAGothic"},
       {"no face", "", "IPAGothic"},
       {"face names are found without regard to case", "ipapmincho", "IPAPMincho"},
+      {"a face named in Japanese is the face of the list", "IPA P明朝", "IPAPMincho"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -55,6 +56,38 @@ TEST_F(SetImageInfoDialogTest, TheFrameFaceIsSelectedAndAnUnknownOneSelectsTheFi
     d.m_strFontName = c.face;
     Open(d);
     EXPECT_EQ(Selected(d), c.selected);
+  }
+}
+
+TEST_F(SetImageInfoDialogTest, OkKeepsTheFramesNameOfTheFaceUnlessAnotherIsChosen) {
+  const struct {
+    const char* why;
+    const char* face;
+    const char* pick;  // null: the face shown at the start stays
+    const char* result;
+  } cases[] = {
+      {"the Japanese name of the face shown", "IPA明朝", nullptr, "IPA明朝"},
+      {"the same face picked again", "IPA明朝", "IPAMincho", "IPA明朝"},
+      {"another face", "IPA明朝", "IPAPGothic", "IPAPGothic"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ImageInfoDialogFields fields;
+    fields.m_strFontName = c.face;
+    CSetImageInfoDialog d;
+    const int result = RunModal(
+        d,
+        [&] {
+          EXPECT_EQ(Selected(d), "IPAMincho");
+          if (c.pick) {
+            auto* list = d.GetDlgItemAs<QComboBox>(CSetImageInfoDialog::kFontListId);
+            list->setCurrentIndex(list->findText(QString::fromUtf8(c.pick)));
+          }
+          Click(d, IDOK);
+        },
+        [&] { return d.DoModal(&fields); });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(fields.m_strFontName, c.result);
   }
 }
 
