@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTimer>
 #include <QToolButton>
 #include <cstdlib>
 #include <memory>
@@ -31,7 +32,14 @@
 #include "dialogs/DialogControl.h"
 #include "dialogs/DialogTemplate.h"
 #include "dialogs/PropertySheet.h"
+#include "dialogs/HeaderInfoDialog.h"
+#include "dialogs/NewWizard.h"
 #include "dialogs/SelectImageDialog.h"
+#include "dialogs/SetEnvDialog.h"
+#include "dialogs/SetGridDialog.h"
+#include "dialogs/SetLineDialog.h"
+#include "dialogs/SetRollPaperDialog.h"
+#include "dialogs/WizardMode.h"
 #include "dialogs/SetImageInfoDialog.h"
 #include "dialogs/SetShadowDialog.h"
 #include "dialogs/StringItemFontDialog.h"
@@ -215,8 +223,11 @@ class DialogTextsFitTest : public StartupFixture {
       std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face.faceName);
       uiFont_ = CreateFontIndirect(&lf);
     }
+    // The dialogs take it as the program's start-up makes it.
+    foundation_.uiFont = uiFont_;
   }
   ~DialogTextsFitTest() override {
+    foundation_.uiFont = nullptr;
     if (uiFont_) DeleteObject(uiFont_);
   }
   HFONT uiFont_ = nullptr;
@@ -262,6 +273,69 @@ TEST_F(DialogTextsFitTest, EveryTextOfEveryDialogAndBarFitsItsControl) {
     dialog.hide();
   }
   EXPECT_GT(checked, 150);  // the texts of some 25 dialogs and bars
+}
+
+// Every visible text control of a dialog that is up: what does not fit.
+void ExpectTextsFit(CDialog& dialog, const std::string& name) {
+  SCOPED_TRACE(name);
+  QApplication::processEvents();
+  WriteScreenshot(&dialog, name);
+  for (Window* child : dialog.GetChildren()) {
+    auto* control = dynamic_cast<DialogControl*>(child);
+    if (!control || !control->Widget()->isVisibleTo(&dialog)) continue;
+    for (const std::string& problem : Clipped(control->Widget()))
+      ADD_FAILURE() << "control " << control->GetDlgCtrlID() << ": " << problem;
+  }
+}
+
+TEST_F(DialogTextsFitTest, TheDialogsThemselvesShowTheirTextsWhole) {
+  // The dialogs as they open, with what they fill in and move themselves, in each display unit.
+  for (int unit = 0; unit < 3; ++unit) {
+    ASSERT_TRUE(app_.SetUnit(unit));
+    const std::string u = "-unit" + std::to_string(unit);
+    CSetGridDialog grid;
+    CSetLineDialog line;
+    CSetRollPaperDialog roll;
+    roll.SetRange(500, 15840);
+    roll.m_nLength = 1800;
+    for (CDialog* d : std::initializer_list<CDialog*>{&grid, &line, &roll}) {
+      ASSERT_TRUE(d->Create());
+      d->OnInitDialog();
+      d->show();
+      ExpectTextsFit(*d, "real-" + std::to_string(d->GetTemplateId()) + u);
+      d->hide();
+    }
+  }
+  CSetEnvDialog env;
+  CSetImageInfoDialog info;
+  CSetShadowDialog shadow;
+  CSelectImageDialog chooser(0);
+  for (CDialog* d : std::initializer_list<CDialog*>{&env, &info, &shadow, &chooser}) {
+    ASSERT_TRUE(d->Create());
+    d->OnInitDialog();
+    d->show();
+    ExpectTextsFit(*d, "real-" + std::to_string(d->GetTemplateId()));
+    d->hide();
+  }
+}
+
+TEST_F(DialogTextsFitTest, TheWizardsPagesShowTheirTextsWhole) {
+  CZUFEditorDoc doc;
+  CNewWizard wizard("", nullptr, 0);
+  QTimer::singleShot(0, &wizard, [&wizard] {
+    ExpectTextsFit(wizard, "wizard-sheet");
+    // Each page in turn, as Next and Back reach them.
+    for (int page = 0; page < wizard.GetPageCount(); ++page) {
+      ASSERT_TRUE(wizard.SetActivePage(page));
+      CDialog* shown = wizard.GetActivePage();
+      ASSERT_NE(shown, nullptr);
+      QApplication::processEvents();
+      WriteScreenshot(&wizard, "wizard-page-" + std::to_string(shown->GetTemplateId()));
+      ExpectTextsFit(*shown, "wizard-page-" + std::to_string(shown->GetTemplateId()));
+    }
+    wizard.reject();
+  });
+  wizard.DoModal(WIZARD_START);
 }
 
 TEST_F(DialogTextsFitTest, TheCheckFindsATextCutInHalf) {

@@ -5,8 +5,10 @@
 #include "dialogs/SelectImageDialog.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
+#include <QDir>
 #include <QListWidget>
 #include <QTreeWidget>
 
@@ -348,6 +350,10 @@ TEST_F(SelectImageDialogTest, EveryItemHasItsThumbnailPlaceAndNameBeforeAndAfter
   // The thumbnails land in the places the items had: nothing moves as they arrive.
   EXPECT_EQ(layout(), before);
   expectCells(layout());
+  if (const char* folder = std::getenv("ZUF_SCREENSHOT_DIR"); folder && *folder) {
+    QDir().mkpath(folder);
+    d.grab().save(QString(folder) + "/picture-chooser.png");
+  }
 }
 
 }  // namespace

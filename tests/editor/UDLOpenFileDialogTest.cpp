@@ -2,9 +2,11 @@
 // preview of each frame kind.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/PaperNames.h"
@@ -211,6 +213,11 @@ TEST_F(UDLOpenFile, TheChooserSitsInsideBesideThePreviewWhichFollowsTheFileUnder
       EXPECT_EQ(dialog.m_strTitle, c.title);
       EXPECT_EQ(dialog.m_strPaper, GetPaperSizeName(3));
       EXPECT_NE(Box(dialog).pixel(61, 61), kBox) << "no thumbnail drawn";
+    }
+    emit chooser->currentChanged(QString::fromStdString(fs::ToNativePath(folder + "\\DOC.zuk")));
+    if (const char* shots = std::getenv("ZUF_SCREENSHOT_DIR"); shots && *shots) {
+      QDir().mkpath(shots);
+      dialog.grab().save(QString(shots) + "/layout-open-dialog.png");
     }
     emit chooser->currentChanged(QString());
     EXPECT_EQ(dialog.m_strTitle, "");
