@@ -40,7 +40,14 @@ QImage OverWhite(const QImage& image) {
 QImage Draw(ArtworkResourceProvider& art, int id, bool icon) {
   if (icon) {
     std::unique_ptr<Icon> made(art.LoadIconResource(id));
-    return made ? OverWhite(IconToImage(made.get())) : QImage();
+    if (!made) return {};
+    // As a button shows it: its ground shows through around the picture.
+    const QImage shown = IconToImage(made.get());
+    int clear = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) clear += qAlpha(shown.pixel(x, y)) == 0;
+    EXPECT_GT(clear, 0) << "icon " << id << " covers its button";
+    return OverWhite(shown);
   }
   std::unique_ptr<Bitmap> made(art.LoadBitmapResource(id));
   if (!made) return {};
