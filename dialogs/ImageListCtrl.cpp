@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPixmap>
 
 #include "ImageProcessing/Image.h"
 #include "ImageProcessing/ImageFile.h"
@@ -113,8 +114,9 @@ CImageListCtrl::CImageListCtrl(QWidget* parent) : QListWidget(parent) {
 
 QSize CImageListCtrl::CellSize() const {
   const int side = ThumbnailImageList::kSide;
-  const int lines = 2 * fontMetrics().lineSpacing();
-  return QSize(side + 2 * fontMetrics().averageCharWidth() * 4, side + lines + 8);
+  // Wider than the thumbnail by about eight characters, so a short name stays on one line.
+  const int width = side + 8 * fontMetrics().averageCharWidth();
+  return QSize(width, side + 2 * fontMetrics().lineSpacing() + 8);
 }
 
 CImageListCtrl::~CImageListCtrl() { OnDestroy(); }

@@ -361,7 +361,9 @@ TEST_F(DialogTextsFitTest, TheMainMenuShowsEveryTitleAtTheStartSize) {
   CZUFEditorDoc doc;
   CMainFrame frame;
   ASSERT_TRUE(frame.Create(&doc));
-  frame.resize(400, 500);  // the main window's size at the first start
+  // The first start gives the window 400 x 500 pixels outside; a window manager's borders
+  // (up to 8 pixels a side) come off that.
+  frame.resize(400 - 16, 500 - 16);
   frame.show();
   QApplication::processEvents();
   QMenuBar* bar = frame.menuBar();
