@@ -1,7 +1,9 @@
 #include "dialogs/ArtworkResources.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QStringList>
+#include <QSvgRenderer>
 
 #include <cstdint>
 
@@ -38,6 +40,31 @@ QImage ReadPicture(const std::string& path) {
   QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()),
                                    static_cast<int>(bytes.size()), "PNG");
   if (image.isNull()) return {};
+  return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// A vector source drawn at the size it names, as 32-bit colours with alpha; null when it is not
+// one we take.
+QImage RenderVector(const std::string& path) {
+  fs::FileInfo info;
+  if (!fs::GetFileInfo(path, &info) || info.isDirectory ||
+      info.size > ArtworkResourceProvider::kMaxFileBytes)
+    return {};
+  std::string bytes;
+  if (!fs::ReadFileBytes(path, &bytes) || bytes.size() > ArtworkResourceProvider::kMaxFileBytes)
+    return {};
+  QSvgRenderer renderer(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  const QSize size = renderer.defaultSize();
+  if (!renderer.isValid() || size.width() <= 0 || size.height() <= 0 ||
+      size.width() > ArtworkResourceProvider::kMaxSide || size.height() > ArtworkResourceProvider::kMaxSide)
+    return {};
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  painter.end();
   return image.convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -81,13 +108,21 @@ std::string ArtworkResourceProvider::DefaultFolder() {
   return module + "res\\";
 }
 
-std::string ArtworkResourceProvider::PathOf(const char* kind, int id) const {
-  return m_folder + kind + "\\" + std::to_string(id) + ".png";
+std::string ArtworkResourceProvider::PathOf(const char* kind, int id, const char* extension) const {
+  return m_folder + kind + "\\" + std::to_string(id) + extension;
+}
+
+QImage ArtworkResourceProvider::Picture(const char* kind, int id) const {
+  // The vector source where there is one, else the drawn picture.
+  const std::string vector = PathOf(kind, id, ".svg");
+  fs::FileInfo info;
+  if (fs::GetFileInfo(vector, &info)) return RenderVector(vector);
+  return ReadPicture(PathOf(kind, id, ".png"));
 }
 
 HBITMAP ArtworkResourceProvider::LoadBitmapResource(int id) {
   if (m_folder.empty() || id <= 0) return nullptr;
-  const QImage image = ReadPicture(PathOf("bitmaps", id));
+  const QImage image = Picture("bitmaps", id);
   if (image.isNull()) return nullptr;
   Bitmap* bitmap = Bitmap::Create(image.width(), image.height(), 32, nullptr, 0, false);
   if (!bitmap) return nullptr;
@@ -107,7 +142,7 @@ HICON ArtworkResourceProvider::LoadIconResource(int id) {
   if (m_folder.empty() || id <= 0) return nullptr;
   Bitmap* colour = nullptr;
   Bitmap* mask = nullptr;
-  if (!IconBitmaps(ReadPicture(PathOf("icons", id)), &colour, &mask)) return nullptr;
+  if (!IconBitmaps(Picture("icons", id), &colour, &mask)) return nullptr;
   return new Icon(colour, mask);
 }
 
@@ -115,7 +150,7 @@ HCURSOR ArtworkResourceProvider::LoadCursorResource(int id) {
   if (m_folder.empty() || id <= 0) return nullptr;
   auto found = m_cursors.find(id);
   if (found != m_cursors.end()) return found->second.get();
-  const QImage image = ReadPicture(PathOf("cursors", id));
+  const QImage image = ReadPicture(PathOf("cursors", id, ".png"));
   Bitmap* colour = nullptr;
   Bitmap* mask = nullptr;
   if (!IconBitmaps(image, &colour, &mask)) return nullptr;

@@ -1,10 +1,13 @@
 #pragma once
-// The program's pictures by resource id: PNG files of our own artwork in the resource folder
-// beside the program ("res\bitmaps\<id>.png", "res\icons\<id>.png", "res\cursors\<id>.png").
+// The program's pictures by resource id: our own artwork in the resource folder beside the
+// program, vector sources drawn at their own size ("res\bitmaps\<id>.svg", "res\icons\<id>.svg")
+// or PNG files ("res\bitmaps\<id>.png", "res\icons\<id>.png", "res\cursors\<id>.png").
 // The shell installs one at start-up (SetResourceProvider, SetCursorProvider).
 #include <map>
 #include <memory>
 #include <string>
+
+#include <QImage>
 
 #include "platform/gdi/Cursor.h"
 #include "platform/gdi/Icon.h"
@@ -30,7 +33,9 @@ class ArtworkResourceProvider : public ResourceProvider, public CursorProvider {
   static constexpr int kMaxSide = 2048;
 
  private:
-  std::string PathOf(const char* kind, int id) const;
+  std::string PathOf(const char* kind, int id, const char* extension) const;
+  // The picture of an id: its vector source drawn when there is one, else its PNG file.
+  QImage Picture(const char* kind, int id) const;
 
   std::string m_folder;
   std::map<int, std::unique_ptr<Cursor>> m_cursors;

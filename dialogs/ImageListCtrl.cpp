@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPixmap>
 
 #include "ImageProcessing/Image.h"
 #include "ImageProcessing/ImageFile.h"
@@ -103,7 +104,19 @@ CImageListCtrl::CImageListCtrl(QWidget* parent) : QListWidget(parent) {
   setResizeMode(QListView::Adjust);
   setMovement(QListView::Static);
   setSelectionMode(QAbstractItemView::SingleSelection);
+  // Every item has one cell: its thumbnail place and two lines of name below it, set before
+  // the thumbnail arrives, so nothing is laid out again (nor overlaps) as the thumbnails come.
   setUniformItemSizes(true);
+  setWordWrap(true);
+  setTextElideMode(Qt::ElideMiddle);
+  setSpacing(4);
+}
+
+QSize CImageListCtrl::CellSize() const {
+  const int side = ThumbnailImageList::kSide;
+  // Wider than the thumbnail by about eight characters, so a short name stays on one line.
+  const int width = side + 8 * fontMetrics().averageCharWidth();
+  return QSize(width, side + 2 * fontMetrics().lineSpacing() + 8);
 }
 
 CImageListCtrl::~CImageListCtrl() { OnDestroy(); }
@@ -111,6 +124,10 @@ CImageListCtrl::~CImageListCtrl() { OnDestroy(); }
 void CImageListCtrl::CreateThumbnailList() {
   m_imageList = std::make_shared<ThumbnailImageList>();
   setIconSize(QSize(ThumbnailImageList::kSide, ThumbnailImageList::kSide));
+  // The empty icon holds the thumbnail's place until it is made.
+  QPixmap empty(ThumbnailImageList::kSide, ThumbnailImageList::kSide);
+  empty.fill(Qt::transparent);
+  m_emptyIcon = QIcon(empty);
 }
 
 int CImageListCtrl::CompareFileNames(const std::string& a, const std::string& b) {
@@ -186,9 +203,14 @@ void CImageListCtrl::Refresh() {
   std::stable_sort(found.begin(), found.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   auto work = std::make_unique<Work>();
+  const QSize cell = CellSize();
   for (auto& [key, record] : found) {
     work->paths.push_back(record.strFullPath);
-    addItem(new ImageListItem(std::move(record)));
+    auto* it = new ImageListItem(std::move(record));
+    it->setIcon(m_emptyIcon);
+    it->setSizeHint(cell);
+    it->setToolTip(it->text());
+    addItem(it);
   }
   setUpdatesEnabled(true);
   viewport()->update();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QEvent>
+#include <QIcon>
 #include <QImage>
 #include <QListWidget>
 
@@ -73,6 +74,8 @@ class CImageListCtrl : public QListWidget {
   static bool HasPictureExtension(const std::string& path);
   // Stops the worker, frees the items and the thumbnails; the window is going.
   void OnDestroy();
+  // The place of one item: the thumbnail with two lines of its name below.
+  QSize CellSize() const;
 
   std::string m_strFolder;  // Windows form
   std::atomic<bool> m_bStopThread{false};
@@ -99,6 +102,7 @@ class CImageListCtrl : public QListWidget {
   void OnThumbnailReady(int item, int image);
 
   std::shared_ptr<ThumbnailImageList> m_imageList;
+  QIcon m_emptyIcon;
   std::unique_ptr<Work> m_pWork;
   std::unique_ptr<std::thread> m_pThread;
 };

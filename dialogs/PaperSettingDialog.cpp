@@ -8,6 +8,7 @@
 #include "app/ZUFEditorDoc.h"
 #include "dialogs/DataExchange.h"
 #include "dialogs/PaperSettingRules.h"
+#include "layout/PaperTable.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ BOOL CPaperSettingDialog::OnInitDialog() {
     script.GetPaperSizeStrings(&papers);
     const int saved = settings.GetSingleZUFDefaultPaperSize();
     for (const auto& entry : papers) {
+      // A paper without a key (the unnamed roll row) cannot be set up as a page: not offered.
+      if (!GetPaperKeyName(entry->paperId)) continue;
       if (entry->paperId == saved && m_nPaperIndex < 0) m_nPaperIndex = m_paperList->count();
       m_paperList->addItem(QString::fromStdString(entry->text), entry->paperId);
     }

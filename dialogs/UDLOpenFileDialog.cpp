@@ -164,7 +164,10 @@ BOOL CUDLOpenFileDialog::OnInitDialog() {
   m_imgText.Create(kThumbnailBoxSide, textHeight);
   DrawTextBox();
 
-  m_chooser = new QFileDialog(this, Qt::Widget);
+  m_chooser = new QFileDialog(this);
+  // A dialog is made a window of its own whatever flags it gets at construction; only now can
+  // it become a plain child that sits in the place static 1119 keeps for it.
+  m_chooser->setWindowFlags(Qt::Widget);
   m_chooser->setOption(QFileDialog::DontUseNativeDialog, true);
   m_chooser->setOption(QFileDialog::ReadOnly, true);
   m_chooser->setFileMode(QFileDialog::ExistingFile);
@@ -178,7 +181,10 @@ BOOL CUDLOpenFileDialog::OnInitDialog() {
   if (!m_strInitialFolder.empty())
     m_chooser->setDirectory(QString::fromStdString(fs::ToNativePath(m_strInitialFolder)));
   if (const QWidget* place = GetDlgItemWidget(kChooserPlaceId)) m_chooser->setGeometry(place->geometry());
-  connect(m_chooser, &QFileDialog::currentChanged, this, [this] { OnNotify(); });
+  // The file the chooser reports is the one under the selection; its selectedFiles() still
+  // names the previous one while a click is being handled.
+  connect(m_chooser, &QFileDialog::currentChanged, this,
+          [this](const QString& path) { OnNotify(path.toStdString()); });
   connect(m_chooser, &QFileDialog::filterSelected, this, [this, names](const QString& name) {
     const int at = static_cast<int>(names.indexOf(name));
     if (at >= 0) m_nFilterIndex = at + 1;
@@ -200,13 +206,8 @@ void CUDLOpenFileDialog::OnChooserFinished(int result) {
   EndDialog(IDCANCEL);
 }
 
-void CUDLOpenFileDialog::OnNotify() {
-  std::string path;
-  if (m_chooser) {
-    const QStringList selected = m_chooser->selectedFiles();
-    if (!selected.isEmpty()) path = fs::FromNativePath(selected.first().toStdString());
-  }
-  BuildPreview(path);
+void CUDLOpenFileDialog::OnNotify(const std::string& nativePath) {
+  BuildPreview(nativePath.empty() ? std::string() : fs::FromNativePath(nativePath));
 }
 
 void CUDLOpenFileDialog::ClearThumbnailBox() {

@@ -37,8 +37,8 @@ class CUDLOpenFileDialog : public CDialog {
   // (GetPathName), IDCANCEL otherwise. On IDOK the folder and the filter index are stored.
   int DoModal() override;
   BOOL OnInitDialog() override;
-  // The chooser's selection changed: the preview of its current file.
-  void OnNotify();
+  // The chooser's current file changed (native path, "" for none): its preview.
+  void OnNotify(const std::string& nativePath);
   // Rebuilds the thumbnail box and the text box for a file (Windows form).
   void BuildPreview(const std::string& path);
   // The chosen file in Windows form ("" before IDOK).

@@ -17,7 +17,8 @@ QImage IconToImage(const Icon* icon) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < w; ++x) {
       const COLORREF c = colour->GetPixel(x, y);
-      line[x] = mask->GetPixel(x, y) != 0 ? qRgba(0, 0, 0, 0)
+      // The mask's bit itself: its palette says nothing about what the bit means.
+      line[x] = mask->RawPixel(x, y) != 0 ? qRgba(0, 0, 0, 0)
                                           : qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
     }
   }

@@ -10,6 +10,7 @@
 
 #include "platform/Fs.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Icon.h"
 #include "tests/common/TempFolder.h"
 
 namespace {
@@ -102,6 +103,40 @@ TEST(ArtworkResourcesTest, DamagedAndHostileFilesGiveNothing) {
   EXPECT_EQ(provider.LoadBitmapResource(8), nullptr);
   EXPECT_EQ(provider.LoadBitmapResource(9), nullptr);  // and no hang
   EXPECT_EQ(ArtworkResourceProvider("").LoadBitmapResource(1), nullptr);
+}
+
+TEST(ArtworkResourcesTest, AVectorSourceIsDrawnAtItsOwnSizeAndADamagedOneGivesNothing) {
+  const std::string folder = zuftest::TempFolder() + "/vector";
+  // The left half of the picture in red.
+  const auto sized = [](int w, int h) {
+    const std::string W = std::to_string(w), H = std::to_string(h);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + W + "\" height=\"" + H +
+           "\" viewBox=\"0 0 " + W + " " + H + "\"><rect x=\"0\" y=\"0\" width=\"" + std::to_string(w / 2) +
+           "\" height=\"" + H + "\" fill=\"#ff0000\"/></svg>";
+  };
+  zuftest::WriteNativeFile(folder + "/bitmaps/1.svg", sized(40, 20));
+  zuftest::WriteNativeFile(folder + "/icons/2.svg", sized(16, 16));
+  zuftest::WriteNativeFile(folder + "/bitmaps/3.svg", "<svg this is not");
+  zuftest::WriteNativeFile(folder + "/bitmaps/4.svg", sized(100000, 100000));
+  zuftest::WriteNativeFile(folder + "/bitmaps/5.svg", "");
+  // A vector source stands before a drawn picture of the same id.
+  zuftest::WriteNativeFile(folder + "/bitmaps/1.png", Png(4, 4).toStdString());
+  ArtworkResourceProvider provider(fs::FromNativePath(folder));
+
+  std::unique_ptr<Bitmap> half(provider.LoadBitmapResource(1));
+  ASSERT_NE(half, nullptr);
+  EXPECT_EQ(half->Width(), 40);
+  EXPECT_EQ(half->Height(), 20);
+  EXPECT_EQ(half->GetPixel(5, 10), RGB(255, 0, 0));      // the left half is drawn
+  EXPECT_EQ(half->GetPixel(35, 10), RGB(255, 255, 255));  // the rest lies over white
+  std::unique_ptr<Icon> icon(provider.LoadIconResource(2));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->Mask()->RawPixel(2, 8), 0u);   // drawn
+  EXPECT_NE(icon->Mask()->RawPixel(13, 8), 0u);  // keeps what lies below
+  for (int id : {3, 4, 5}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(std::unique_ptr<Bitmap>(provider.LoadBitmapResource(id)), nullptr);
+  }
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ TEST_F(PaperRuleTest, EachPaperForcesItsMarginAndEnablesItsOptions) {
     auto* page = Active<CPaperSettingDialog>();
     ASSERT_NE(page, nullptr);
     for (const PaperRuleCase& c : kPaperRules) {
+      if (c.paperId == 11) continue;  // not offered (below); the rule itself is checked alone
       for (int before = 0; before < 4; ++before) {
         SCOPED_TRACE(std::string(c.why) + ", option " + std::to_string(before) + " before");
         PrepareOption(*page, before);
@@ -231,16 +232,18 @@ TEST_F(PaperSettingDialogTest, FinishCreatesTheFrameAndStoresTheDefaults) {
   }
 }
 
-TEST_F(PaperSettingDialogTest, APaperTheSettingsRefuseIsCreatedButNotStored) {
-  ASSERT_TRUE(app_.SetSingleZUFDefaultPaperSize(4));
+TEST_F(PaperSettingDialogTest, APaperNoPageCanBeSetUpOnIsNotOffered) {
+  // Paper 11 has a size but no key: a page on it could not be set up, so Finish would give
+  // another paper than the one chosen. Every other paper of the file is offered, in its order.
   Run(WIZARD_NEW_FRAME, [&] {
     auto* page = Active<CPaperSettingDialog>();
-    SelectPaper(*page, 11);
-    Press(ID_WIZFINISH);
+    ASSERT_NE(page, nullptr);
+    auto* list = page->GetDlgItemAs<QComboBox>(1340);
+    ASSERT_NE(list, nullptr);
+    std::vector<int> offered;
+    for (int i = 0; i < list->count(); ++i) offered.push_back(list->itemData(i).toInt());
+    EXPECT_EQ(offered, (std::vector<int>{3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 22, 23, 0}));
   });
-  EXPECT_EQ(log_.front(), "NewSingleFrame(11,0,3)");
-  EXPECT_EQ(app_.GetSingleZUFDefaultPaperSize(), 4);
-  EXPECT_EQ(app_.GetSingleZUFDefaultPaperMargin(), 3);
 }
 
 TEST_F(PaperSettingDialogTest, WithoutAPaperFinishIsRefused) {

@@ -5,8 +5,10 @@
 #include "dialogs/SelectImageDialog.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
+#include <QDir>
 #include <QListWidget>
 #include <QTreeWidget>
 
@@ -305,7 +307,71 @@ TEST_F(SelectImageDialogTest, AFolderChangeStopsTheWorkerAndNoOldThumbnailLands)
   const QImage shown = icon.pixmap(60, 60).toImage();
   EXPECT_GT(shown.pixelColor(30, 30).blue(), 180);
   EXPECT_LT(shown.pixelColor(30, 30).red(), 80);
-  EXPECT_TRUE(d.m_list->item(1)->icon().isNull());
+  // The second item keeps its empty place holder: nothing is drawn in it.
+  const QImage second = d.m_list->item(1)->icon().pixmap(60, 60).toImage();
+  EXPECT_EQ(second.pixelColor(30, 30).alpha(), 0);
+}
+
+TEST_F(SelectImageDialogTest, EveryItemHasItsThumbnailPlaceAndNameBeforeAndAfterItsThumbnail) {
+  // Long and short names, pictures and a file that gives no thumbnail.
+  const char* names[] = {"a.jpg", "a_very_long_picture_name_from_the_camera_0001.jpg",
+                         "写真の名前がとても長いファイル.jpg", "b.jpg", "broken.jpg"};
+  for (const char* name : names) {
+    if (std::string(name) == "broken.jpg")
+      zuftest::WriteNativeFile(Native("cells/") + name, "no picture");
+    else
+      WriteSolidJpeg(std::string("cells/") + name, 320, 200, 20, 120, 20);
+  }
+  app_.SetLoadImageFolderForInsertFrame(Windows("cells").c_str());
+  CSelectImageDialog d(0);
+  Open(d);
+  CImageListCtrl* list = d.m_list;
+  ASSERT_EQ(list->count(), 5);
+  const int line = list->fontMetrics().lineSpacing();
+  const auto layout = [list] {
+    std::vector<QRect> rects;
+    for (int i = 0; i < list->count(); ++i) rects.push_back(list->visualItemRect(list->item(i)));
+    return rects;
+  };
+  const auto expectCells = [&](const std::vector<QRect>& rects) {
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      SCOPED_TRACE(list->item(static_cast<int>(i))->text().toStdString());
+      EXPECT_GE(rects[i].width(), 60);
+      EXPECT_GE(rects[i].height(), 60 + line);  // the thumbnail and at least one line of name
+      for (std::size_t j = i + 1; j < rects.size(); ++j)
+        EXPECT_FALSE(rects[i].intersects(rects[j])) << "overlaps item " << j;
+    }
+  };
+  const std::vector<QRect> before = layout();
+  expectCells(before);
+  SettleThumbnails(list);
+  QTest::qWait(20);
+  ASSERT_EQ(list->GetImageList()->GetImageCount(), 4);
+  // The thumbnails land in the places the items had: nothing moves as they arrive.
+  EXPECT_EQ(layout(), before);
+  expectCells(layout());
+  if (const char* folder = std::getenv("ZUF_SCREENSHOT_DIR"); folder && *folder) {
+    QDir().mkpath(folder);
+    d.grab().save(QString(folder) + "/picture-chooser.png");
+  }
 }
 
 }  // namespace
+
+#ifdef ZUF_EDITOR_EXE
+namespace {
+
+TEST(ProgramImageFolder, TheChooserFirstOpensOnPicturesBesideTheProgram) {
+  // With nothing remembered the chooser opens on "Image" beside the program; there must be
+  // pictures there, or a new user starts at the bare root.
+  const std::string exe = ZUF_EDITOR_EXE;
+  CImageListCtrl list;
+  list.CreateThumbnailList();
+  list.m_strFolder = fs::FromNativePath(exe.substr(0, exe.rfind('/')) + "/Image");
+  list.Refresh();
+  EXPECT_GE(list.count(), 3);
+  list.OnDestroy();
+}
+
+}  // namespace
+#endif

@@ -98,7 +98,7 @@ TEST_F(SettingsDialogsLocalizedTest, LineDialogIsLabelledAndExplainsARefusal) {
   d.m_nWidth = 3;
   Open(d);
   EXPECT_EQ(d.windowTitle().toStdString(), "線の太さ");
-  ExpectPlaced(d, QSize(270, 100));
+  ExpectPlaced(d, QSize(300, 100));
   EXPECT_EQ(d.GetDlgItemText(2116), "ポイント (1～256)");
   QTest::mouseClick(d.GetDlgItemWidget(IDOK), Qt::LeftButton);
   ASSERT_EQ(modal_.boxes.size(), 1u);

@@ -2,8 +2,11 @@
 // preview of each frame kind.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/PaperNames.h"
@@ -164,6 +167,61 @@ TEST_F(UDLOpenFile, ASetAndAPackedSetShowTheirTitleTheCameraPaperAndAThumbnail) 
     EXPECT_EQ(dialog.m_strPaper, Caption(kCameraPaper));
     EXPECT_NE(Box(dialog).pixel(61, 61), kBox) << "no thumbnail drawn";
   }
+}
+
+TEST_F(UDLOpenFile, TheChooserSitsInsideBesideThePreviewWhichFollowsTheFileUnderTheSelection) {
+  const std::string folder = Folder("kinds");
+  SaveSingle(folder + "\\DOC.zuk", "Document title");
+  const std::string single = FrameWithThumbnail("SINGLE", 100, 200);
+  ASSERT_TRUE(App()->SetLoadLayoutFolder(folder.c_str()));
+  CUDLOpenFileDialog dialog;
+  Run(dialog, [&] {
+    QFileDialog* chooser = dialog.GetChooser();
+    ASSERT_NE(chooser, nullptr);
+    // A part of the dialog, not a window of its own, left of the preview and wholly inside.
+    EXPECT_FALSE(chooser->isWindow());
+    EXPECT_TRUE(chooser->isVisible());
+    EXPECT_EQ(chooser->parentWidget(), &dialog);
+    const QRect inside = dialog.rect();
+    EXPECT_TRUE(inside.contains(chooser->geometry())) << chooser->geometry().x();
+    for (int id : {CUDLOpenFileDialog::kThumbnailBoxId, CUDLOpenFileDialog::kTextBoxId}) {
+      const QRect box = dialog.GetDlgItemWidget(id)->geometry();
+      EXPECT_FALSE(chooser->geometry().intersects(box)) << id;
+      EXPECT_TRUE(inside.contains(box)) << id;
+    }
+    // Its buttons show, and nothing of the dialog lies over them.
+    const QList<QPushButton*> buttons = chooser->findChildren<QPushButton*>();
+    int shown = 0;
+    for (QPushButton* b : buttons) {
+      if (!b->isVisibleTo(chooser)) continue;
+      ++shown;
+      const QRect r(b->mapTo(&dialog, QPoint(0, 0)), b->size());
+      EXPECT_TRUE(chooser->geometry().contains(r)) << b->text().toStdString();
+      EXPECT_EQ(dialog.childAt(r.center()), b) << b->text().toStdString();
+    }
+    EXPECT_GE(shown, 2);  // open and cancel
+
+    // The chooser names the new file before its selection has moved: the preview follows the
+    // file named, for a document as for a single frame.
+    struct Case {
+      std::string path;
+      const char* title;
+    } cases[] = {{folder + "\\DOC.zuk", "Document title"}, {single, "Preview title"}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.title);
+      emit chooser->currentChanged(QString::fromStdString(fs::ToNativePath(c.path)));
+      EXPECT_EQ(dialog.m_strTitle, c.title);
+      EXPECT_EQ(dialog.m_strPaper, GetPaperSizeName(3));
+      EXPECT_NE(Box(dialog).pixel(61, 61), kBox) << "no thumbnail drawn";
+    }
+    emit chooser->currentChanged(QString::fromStdString(fs::ToNativePath(folder + "\\DOC.zuk")));
+    if (const char* shots = std::getenv("ZUF_SCREENSHOT_DIR"); shots && *shots) {
+      QDir().mkpath(shots);
+      dialog.grab().save(QString(shots) + "/layout-open-dialog.png");
+    }
+    emit chooser->currentChanged(QString());
+    EXPECT_EQ(dialog.m_strTitle, "");
+  });
 }
 
 }  // namespace
