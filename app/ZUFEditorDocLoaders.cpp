@@ -157,6 +157,9 @@ int CZUFEditorDoc::LoadFrameSetFile(const std::string& path) {
     }
     Require(SetLayoutTitle(set.GetTitle()));
     Require(SetLayoutComment(set.GetComment()));
+    // The set file has no author; its pages carry the one the set was saved with. Without it the
+    // document would keep the author of the one open before.
+    Require(SetLayoutAuthor(page.GetAuthor()));
     const int built = BuildFrameSetLayout(&page);
     if (built == 4) return 3;
     if (built == 3) {
