@@ -18,11 +18,13 @@
 #include <memory>
 #include <random>
 #include <iterator>
+#include <list>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/ZUFEditorDoc.h"
+#include "foundation/FontCallbacks.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutManager.h"
@@ -30,6 +32,8 @@
 #include "layout/MacroStringItem.h"
 #include "layout/StringItem.h"
 #include "platform/Geometry.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Font.h"
 #include "tests/editor/PictureDocumentFixture.h"
 #include "tests/editor/PictureFixtures.h"
 
@@ -406,14 +410,33 @@ std::vector<PaperChoice> AllPapers() {
 // percent signs, quotes and backslashes.
 const char* const kTextPieces[] = {"表", "ソフト", "%", "%%", "\"", "%\"", "\\", "\\n", "\r\n", "abc", " ",
                                    "日本語", "100%", "①", "ｶﾅ", ";", ","};
-// Faces the program offers for text items (the installed TrueType faces).
-const char* const kTextFaces[] = {"IPAGothic", "IPAPGothic", "IPAMincho", "IPAPMincho"};
+// The faces the program offers for text items, as its font chooser lists them (the TrueType
+// faces, by the names the platform gives them), that hold Japanese text.
+std::vector<std::string> OfferedTextFaces() {
+  std::vector<std::string> faces;
+  HDC dc = GetDC(nullptr);
+  LOGFONT all{};
+  all.lfCharSet = DEFAULT_CHARSET;
+  std::list<std::string> names;
+  EnumFontFamiliesEx(dc, &all, CollectTrueTypeFontsProc, reinterpret_cast<LPARAM>(&names), 0);
+  for (const std::string& name : names) {
+    LOGFONT lf{};
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", name.c_str());
+    BOOL found = FALSE;
+    EnumFontFamiliesEx(dc, &lf, TrueTypeFontExistsProc, reinterpret_cast<LPARAM>(&found), 0);
+    if (found) faces.push_back(name);
+  }
+  ReleaseDC(nullptr, dc);
+  return faces;
+}
 const int kLineWidths[] = {1, 5, 10, 15, 20, 25, 30, 40};
 
 class PageMaker {
  public:
-  PageMaker(CZUFEditorDoc* doc, std::mt19937* random, const std::vector<std::string>* pictures)
-      : m_doc(doc), m_layout(doc->GetLayoutManager()), m_random(*random), m_pictures(*pictures) {}
+  PageMaker(CZUFEditorDoc* doc, std::mt19937* random, const std::vector<std::string>* pictures,
+            const std::vector<std::string>* faces)
+      : m_doc(doc), m_layout(doc->GetLayoutManager()), m_random(*random), m_pictures(*pictures), m_faces(*faces) {}
 
   int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
   bool Chance(int percent) { return Pick(1, 100) <= percent; }
@@ -613,7 +636,7 @@ class PageMaker {
     lf.lfCharSet = 128;
     lf.lfQuality = 2;
     const bool vertical = Chance(30);
-    const std::string face = kTextFaces[Pick(0, 3)];
+    const std::string face = m_faces[Pick(0, static_cast<int>(m_faces.size()) - 1)];
     std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", (vertical ? "@" + face : face).c_str());
     ASSERT_TRUE(item->SetLogFont(&lf));
     item->SetVerticalWriting(vertical ? TRUE : FALSE);
@@ -631,6 +654,7 @@ class PageMaker {
   CLayoutManager* m_layout;
   std::mt19937& m_random;
   const std::vector<std::string>& m_pictures;
+  const std::vector<std::string>& m_faces;
 };
 
 class FrameRoundTrip : public PictureDocumentFixture {
@@ -638,6 +662,8 @@ class FrameRoundTrip : public PictureDocumentFixture {
   void SetUp() override {
     m_pictures = {WriteGradientJpeg("p1.jpg", 240, 180), WriteGradientJpeg("p2.jpg", 180, 240),
                   WriteGradientJpeg("p3.jpg", 300, 160)};
+    m_faces = OfferedTextFaces();
+    ASSERT_FALSE(m_faces.empty()) << "no TrueType face for Japanese texts";
   }
 
   // One page built from the seed, saved in the format and opened again; false after a failure.
@@ -646,7 +672,7 @@ class FrameRoundTrip : public PictureDocumentFixture {
     std::mt19937 random(seed);
     Layout()->Clear();
     Doc()->SetDSCFrame(FALSE);
-    PageMaker maker(Doc(), &random, &m_pictures);
+    PageMaker maker(Doc(), &random, &m_pictures, &m_faces);
     bool framePicture = false;
     if (camera) {
       const int orientation = maker.Pick(0, 1);
@@ -709,6 +735,7 @@ class FrameRoundTrip : public PictureDocumentFixture {
   }
 
   std::vector<std::string> m_pictures;
+  std::vector<std::string> m_faces;
 };
 
 }  // namespace
