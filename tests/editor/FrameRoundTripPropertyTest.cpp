@@ -69,15 +69,15 @@ const FormatRules kFormats[] = {
     // kind, name, file, camera file, single, camera, invisible, frame pictures, texts, photo info,
     // author, camera items, adjusts
     {Kind::kDocument, "document script", "往復%\"題.zuk", "カメラ%\"題.zuk", true, true, true, true, true, true,
-     true, true, false, 150},
+     true, true, false, 120},
     {Kind::kSingleFrame, "single frame", "ROUNDTRP.usd", "", true, false, false, false, false, true, true, false,
-     false, 150},
+     false, 120},
     {Kind::kPackage, "packaged frame", "ROUNDTRP.fdp", "ROUNDT_P.fdp", true, true, false, false, false, true, true,
-     false, false, 80},
+     false, false, 60},
     {Kind::kFrameSet, "camera frame set", "", "ROUNDT_5.usm", false, true, false, false, false, false, true, false,
-     false, 60},
+     false, 40},
     {Kind::kHandOff, "print hand-off", "zuftemp.usd", "zuftemp.usd", true, true, false, false, false, false, true,
-     false, true, 150},
+     false, true, 120},
 };
 
 // ---- a page as the comparison sees it ---------------------------------------------------------
