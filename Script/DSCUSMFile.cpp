@@ -1,5 +1,6 @@
 #include "Script/DSCUSMFile.h"
 
+#include <cctype>
 #include <cstdio>
 #include <random>
 
@@ -13,6 +14,7 @@
 #include "foundation/Paths.h"
 #include "foundation/TempFolders.h"
 #include "layout/LayoutManager.h"
+#include "platform/Codepage.h"
 #include "platform/Fs.h"
 #include "platform/FsFind.h"
 #include "platform/Profile.h"
@@ -68,6 +70,13 @@ std::string MakePrivateFolder(const std::string& parent, const std::string& stem
   return std::string();
 }
 
+// Eight bytes in code page 932: six, "_", then a letter or digit.
+bool IsCameraSetTitle(const std::string& title) {
+  std::string bytes;
+  return cp932::FromUtf8(title, &bytes) && bytes.size() == 8 && bytes[6] == '_' &&
+         std::isalnum(static_cast<unsigned char>(bytes[7])) != 0;
+}
+
 bool PathKind(const std::string& path, bool* isFolder) {
   fs::FileInfo info;
   if (!fs::GetFileInfo(path, &info, false)) return false;
@@ -99,7 +108,9 @@ void CDSCUSMFile::AddDSCAreas() {
 }
 
 void CDSCUSMFile::SetSetFileName(const std::string& targetPath) {
-  const std::string name = SixCharacterBase(GetFileNamePart(targetPath, FALSE)) + "_0.usm";
+  const std::string title = GetFileNamePart(targetPath, FALSE);
+  // A set keeps the camera name it has ("ABCDEF_5"); any other title gets the first suffix.
+  const std::string name = (IsCameraSetTitle(title) ? title : SixCharacterBase(title) + "_0") + ".usm";
   m_strSetFilePath = JoinPath(GetFolderPart(targetPath), name);
   const std::string root = GetWorkRoot();
   SCRIPT_REQUIRE(!root.empty());

@@ -23,8 +23,8 @@ class CDSCUSMFile : public CUSMFile {
   // Patches HdCapability of the set file in the work area: the work folder's files, the set
   // file and every page, its own digits included.
   void UpdateCapacity() override;
-  // The camera name: the target's title padded to six characters, then "_0.usm"; a second copy
-  // of the path in the work area's root.
+  // The camera name: the target's title when it is one ("ABCDEF_5.usm"), else the title padded
+  // to six characters and "_0.usm"; a second copy of the path in the work area's root.
   void SetSetFileName(const std::string& targetPath) override;
 
   // Copies the built set into folder: the set file and the pages, and the companion files

@@ -139,7 +139,7 @@ std::string CLayoutScript::MakeAbsolute(const std::string& path) const {
 
 std::string CLayoutScript::QuoteHeaderText(const char* text) {
   std::string s = text;
-  SCRIPT_REQUIRE(s.find('"') == std::string::npos);
+  SCRIPT_REQUIRE(IsQuotableValue(s));
   QuoteString(&s);
   return s;
 }

@@ -1,6 +1,7 @@
 #include "Script/Script.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "Script/ScriptNumber.h"
 #include "foundation/Check.h"
@@ -44,6 +45,34 @@ BOOL Guarded(Body body) {
 
 #define SCRIPT_CHECK(condition) BoolCheck((condition) ? 1 : 0, 0, __FILE__, __LINE__)
 
+// The file's lines as UTF-8. A comment is never read, so its bytes need not be code page 932: a
+// line that does not convert whole is taken without its comment, which must then convert. The
+// scan for the comment may run on the file's bytes, since none of '"', '%' and ';' is ever the
+// trail byte of a double-byte character.
+bool LinesToUtf8(const std::string& bytes, std::string* text, cp932::ByteForms* forms) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  std::string line;
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    std::size_t end = bytes.find('\n', pos);
+    end = end == std::string::npos ? bytes.size() : end + 1;
+    const std::string_view raw(bytes.data() + pos, end - pos);
+    pos = end;
+    if (cp932::ToUtf8(raw, &line, forms)) {
+      out += line;
+      continue;
+    }
+    const bool ended = raw.back() == '\n';
+    const std::string kept = CutScriptComment(std::string(raw.substr(0, raw.size() - (ended ? 1 : 0))));
+    if (kept.size() + (ended ? 1 : 0) == raw.size()) return false;  // no comment to leave out
+    if (!cp932::ToUtf8(kept, &line, forms)) return false;
+    out += line;
+    if (ended) out += '\n';
+  }
+  *text = std::move(out);
+  return true;
+}
+
 }  // namespace
 
 CScript::~CScript() { Abandon(); }
@@ -71,7 +100,7 @@ BOOL CScript::OpenRead(const std::string& path) {
     if (eof != std::string::npos) bytes.resize(eof);
     std::string text;
     cp932::ByteForms forms;
-    SCRIPT_CHECK(cp932::ToUtf8(bytes, &text, &forms));
+    SCRIPT_CHECK(LinesToUtf8(bytes, &text, &forms));
     m_text = std::move(text);
     m_forms = std::move(forms);
     m_pos = 0;
@@ -85,8 +114,9 @@ BOOL CScript::OpenWrite(const std::string& path) {
   return Guarded([&] {
     SCRIPT_CHECK(m_mode == Mode::kNone);
     // A file that cannot be written fails the open; the probe's new file is removed at once.
+    // A frame file that is a link is written where it points, the link kept.
     fs::AtomicReplace probe;
-    SCRIPT_CHECK(!path.empty() && probe.Open(path));
+    SCRIPT_CHECK(!path.empty() && probe.Open(path, fs::AtomicReplace::kFollowLinks));
     probe.Drop();
     m_text.clear();
     m_pos = 0;
@@ -101,7 +131,7 @@ BOOL CScript::Close() {
   BOOL result = TRUE;
   if (m_mode == Mode::kWrite) {
     try {
-      result = fs::OverwriteFile(m_strPath, m_text.data(), m_text.size()) ? TRUE : FALSE;
+      result = fs::WriteFileBytes(m_strPath, m_text) ? TRUE : FALSE;
     } catch (...) {
       result = FALSE;
     }
@@ -310,9 +340,24 @@ int CScript::SplitArgument(const std::string& list, std::string* argument) {
   }
 }
 
-bool CScript::IsQuotableText(const std::string& text) {
-  if (text.find('"') != std::string::npos) return false;
+namespace {
+
+// The length of the run of percent signs that ends just before position end.
+std::size_t PercentRunBefore(const std::string& text, std::size_t end) {
   std::size_t run = 0;
-  while (run < text.size() && text[text.size() - 1 - run] == '%') ++run;
-  return run % 2 == 0;
+  while (run < end && text[end - 1 - run] == '%') ++run;
+  return run;
+}
+
+}  // namespace
+
+bool CScript::IsQuotableValue(const std::string& text) {
+  for (std::size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 1)) {
+    if (PercentRunBefore(text, at) % 2 == 0) return false;
+  }
+  return true;
+}
+
+bool CScript::IsQuotableText(const std::string& text) {
+  return IsQuotableValue(text) && PercentRunBefore(text, text.size()) % 2 == 0;
 }

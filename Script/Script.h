@@ -23,10 +23,11 @@ class CScript {
   virtual ~CScript();
 
   // Fails when a file is already open, the file cannot be read, is larger than
-  // kMaxFileSize, or holds bytes that are not code page 932.
+  // kMaxFileSize, or holds bytes that are not code page 932 outside its comments.
   BOOL OpenRead(const std::string& path);
-  // Fails when a file is already open or the file cannot be created (never through a link, never
-  // a read-only file); an existing file is left as it is until Close.
+  // Fails when a file is already open or the file cannot be created (never a read-only file, nor
+  // a link that points nowhere; a link to a file has that file replaced and stays a link); an
+  // existing file is left as it is until Close.
   BOOL OpenWrite(const std::string& path);
   // 0 when no file is open, or when the written text could not be stored; else 1.
   BOOL Close();
@@ -72,9 +73,13 @@ class CScript {
   // holds no further delimiter or a quoted part does not end.
   static int SplitArgument(const std::string& list, std::string* argument);
 
-  // True when a quoted argument holding the text would end at its own closing quote: no double
-  // quote inside and no odd run of percent signs at its end (which would escape that quote).
+  // True when a quoted argument holding the text would end at its own closing quote and read
+  // back as the text: every double quote inside in the escaped form a reader keeps (%", an
+  // odd run of percent signs before it) and no odd run of percent signs at its end (which would
+  // escape the closing quote).
   static bool IsQuotableText(const std::string& text);
+  // The same for a quoted key value, which ends with its line: only the quotes inside count.
+  static bool IsQuotableValue(const std::string& text);
 
   static constexpr std::size_t kMaxFileSize = 64u << 20;
 

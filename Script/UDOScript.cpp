@@ -21,6 +21,13 @@ const char* GetActivePanelName(int panel) {
 
 const char* Switch(BOOL flag) { return flag ? "TRUE" : "FALSE"; }
 
+// Values are written unquoted, so a semicolon would start a comment for the reader and cut the
+// value there.
+std::string UnquotedValue(std::string value) {
+  SCRIPT_REQUIRE(value.find(';') == std::string::npos);
+  return value;
+}
+
 // A path of the handed-over array: ended within its field and of at most 767 CP932 bytes.
 std::string SourcePath(const UDOSourceFile& field) {
   const std::size_t length = strnlen(field, sizeof(UDOSourceFile));
@@ -97,14 +104,14 @@ BOOL CUDOScript::Write(const std::string& path) {
 
     SCRIPT_REQUIRE(WriteSection("SelectSource"));
     for (int i = 0; i < m_nSourceFileCount; ++i) {
-      SCRIPT_REQUIRE(WriteKeyValue("File" + FormatScriptInt(i + 1), SourcePath(m_pSourceFiles[i])));
+      SCRIPT_REQUIRE(WriteKeyValue("File" + FormatScriptInt(i + 1), UnquotedValue(SourcePath(m_pSourceFiles[i]))));
     }
 
     SCRIPT_REQUIRE(WriteSection("SelectPhoto"));
     SCRIPT_REQUIRE(WriteKeyInt("PhotoCount", m_nPhotoCount));
 
     SCRIPT_REQUIRE(WriteSection("LayoutSelect"));
-    SCRIPT_REQUIRE(WriteKeyValue("LayoutID", m_strLayoutID));
+    SCRIPT_REQUIRE(WriteKeyValue("LayoutID", UnquotedValue(m_strLayoutID)));
 
     SCRIPT_REQUIRE(guard.Close());
     return TRUE;

@@ -51,8 +51,8 @@ std::string UnquotedValue(std::string value) {
 }
 
 std::string QuotedValue(const std::string& text) {
-  // A quote inside would end the value early.
-  SCRIPT_REQUIRE(text.find('"') == std::string::npos);
+  // A quote inside is written only in the escaped form the reader keeps as text.
+  SCRIPT_REQUIRE(CScript::IsQuotableValue(text));
   std::string s = text;
   CScript::QuoteString(&s);
   return s;

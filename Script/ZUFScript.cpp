@@ -64,10 +64,11 @@ std::string UnescapeCharText(std::string s) {
 }
 
 // A macro text is written as it stands but read back with the percent escapes undone, so a
-// doubled percent sign would come back single: such a text is refused rather than changed.
+// doubled percent sign would come back single and an escaped quote bare: such a text is refused
+// rather than changed.
 std::string QuoteMacroText(const char* text) {
   const std::string s = text;
-  SCRIPT_REQUIRE(s.find("%%") == std::string::npos);
+  SCRIPT_REQUIRE(s.find("%%") == std::string::npos && s.find("%\"") == std::string::npos);
   return Quote(s);
 }
 

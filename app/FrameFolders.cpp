@@ -1,6 +1,7 @@
 #include "app/FrameFolders.h"
 
 #include <algorithm>
+#include <list>
 #include <vector>
 
 #include "app/MultibyteText.h"
@@ -134,23 +135,29 @@ BOOL CollectFrameSetMembers(const std::string& folder, std::list<std::string>* o
 
 BOOL ReadFrameSetMemberNames(const std::string& path, std::list<std::string>* out) {
   if (path.empty() || !out) return FALSE;
-  std::string bytes, text;
-  if (!fs::ReadFileBytes(path, &bytes) || !cp932::ToUtf8(bytes, &text)) return FALSE;
+  std::string bytes;
+  if (!fs::ReadFileBytes(path, &bytes)) return FALSE;
+  // Only the member lines are read, so only they must be code page 932. Cutting the comment and
+  // finding the key may look at the bytes: no delimiter is ever a trail byte.
+  std::list<std::string> found;
   std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = Trim(CutScriptComment(text.substr(pos, end - pos)));
+  while (pos < bytes.size()) {
+    std::size_t end = bytes.find('\n', pos);
+    if (end == std::string::npos) end = bytes.size();
+    const std::string raw = Trim(CutScriptComment(bytes.substr(pos, end - pos)));
     pos = end + 1;
-    if (line.size() < 10 || !MbsEqualNoCase(std::string_view(line).substr(0, 10), "HdFilename"))
+    if (raw.size() < 10 || !MbsEqualNoCase(std::string_view(raw).substr(0, 10), "HdFilename"))
       continue;
+    std::string line;
+    if (!cp932::ToUtf8(raw, &line)) return FALSE;
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     const std::string value = line.substr(eq + 1);
     // "At least two characters" counts the bytes of the file's code page.
     if (cp932::ByteLength(value) < 2) continue;
     const std::string name = StripQuotes(value);
-    if (!name.empty()) out->push_back(name);
+    if (!name.empty()) found.push_back(name);
   }
+  out->splice(out->end(), found);
   return TRUE;
 }

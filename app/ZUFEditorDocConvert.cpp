@@ -12,6 +12,7 @@
 
 #include "Script/LocalizeScript.h"
 #include "Script/ZUFScript.h"
+#include "app/DrawStringFontKey.h"
 #include "app/ExportedPictureList.h"
 #include "app/HeapEntryBlock.h"
 #include "app/MainFrameLink.h"
@@ -257,7 +258,7 @@ BOOL CZUFEditorDoc::FillDocumentScript(CZUFScript* script, const std::string& pa
         s.bottom = rect.bottom;
         s.direction = landscape ? TurnedForward(info->GetDirection()) : info->GetDirection();
         if (linked) {
-          PutField(s.fontName, kScriptFontNameBytes, linked->GetFontName());
+          PutField(s.fontName, kScriptFontNameBytes, WrittenFontName(*linked));
           s.fontSize = linked->GetFontSize();
           SplitColor(linked->GetFontColor(), &s.red, &s.green, &s.blue);
         }

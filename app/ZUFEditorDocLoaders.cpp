@@ -44,13 +44,14 @@ bool IsCameraPictureSize(LONG w, LONG h) {
   return (w == 1024 && h == 704) || (w == 704 && h == 1024);
 }
 
-// The printable rectangle of a page script's paper, margin kind and direction.
+// The printable rectangle of a page script's paper and margin kind in the coordinates its
+// entries are written in: a page script holds portrait coordinates whatever its direction.
 RECT PagePrintable(const CUDLScript& page) {
-  const int direction = page.GetDirection();
+  constexpr int kScriptDirection = 0;
   return CLayoutManager::CalcPrintableRect(
-      CLayoutManager::LookupPaperDimensions(page.GetPaperSize(), direction,
+      CLayoutManager::LookupPaperDimensions(page.GetPaperSize(), kScriptDirection,
                                             page.GetRollPaperLength()),
-      direction, CLayoutManager::LookupMargins(page.GetMarginType(), direction));
+      kScriptDirection, CLayoutManager::LookupMargins(page.GetMarginType(), kScriptDirection));
 }
 
 int EditableFrameType() {
@@ -156,6 +157,9 @@ int CZUFEditorDoc::LoadFrameSetFile(const std::string& path) {
     }
     Require(SetLayoutTitle(set.GetTitle()));
     Require(SetLayoutComment(set.GetComment()));
+    // The set file has no author; its pages carry the one the set was saved with. Without it the
+    // document would keep the author of the one open before.
+    Require(SetLayoutAuthor(page.GetAuthor()));
     const int built = BuildFrameSetLayout(&page);
     if (built == 4) return 3;
     if (built == 3) {
@@ -184,9 +188,6 @@ int CZUFEditorDoc::CheckFrameSetPage(CUDLScript* page, std::list<std::string>* l
     const int direction = page->GetDirection();
     if (!known || (direction != 0 && direction != 1)) return 1;
     const RECT printable = PagePrintable(*page);
-    CLayoutManager* layout = GetLayoutManager();
-    NullCheck(layout, 0, __FILE__, __LINE__);
-    const bool landscapeNow = layout->GetOrientation() == kLandscape;
 
     bool adjusted = false;
     int pictures = 0;
@@ -218,13 +219,10 @@ int CZUFEditorDoc::CheckFrameSetPage(CUDLScript* page, std::list<std::string>* l
         adjusted = true;
       }
       if (p.bottom == -1) {
-        const RECT whole = landscapeNow ? RECT{printable.top, printable.left, printable.bottom,
-                                               printable.right}
-                                        : printable;
-        p.left = whole.left;
-        p.top = whole.top;
-        p.right = whole.right;
-        p.bottom = whole.bottom;
+        p.left = printable.left;
+        p.top = printable.top;
+        p.right = printable.right;
+        p.bottom = printable.bottom;
         adjusted = true;
       }
       const RECT r{p.left, p.top, p.right, p.bottom};

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "Script/LocalizeScript.h"
 #include "Script/UDLScript.h"
+#include "app/DrawStringFontKey.h"
 #include "app/ExportedPictureList.h"
 #include "app/HeapEntryBlock.h"
 #include "app/MainFrameLink.h"
@@ -376,9 +376,9 @@ BOOL CZUFEditorDoc::AddSingleFrameText(const UDLStringsRecord& entry,
     } else {
       return TRUE;
     }
-    CLocalizeScript localize;
-    std::string face;
-    if (!localize.GetDrawStringFont(entry.fontName, &face)) return TRUE;
+    // A font the localization file does not know is no text of this frame.
+    const std::string fontKey = DrawStringFontKey(entry.fontName);
+    if (fontKey.empty()) return TRUE;
 
     const int direction = layout->GetOrientation();
     const LONG h = ScriptTurnHeight(layout->GetPaperDimensions(), layout->GetMargins());
@@ -419,7 +419,7 @@ BOOL CZUFEditorDoc::AddSingleFrameText(const UDLStringsRecord& entry,
     }
     // The frame's text font is the one of its first text in the file.
     if (takeFont) {
-      frame->SelectFont(entry.fontName);
+      frame->SelectFont(fontKey);
       frame->SetFontColor(ColorOf(entry.red, entry.green, entry.blue));
       frame->SetFontSize(entry.fontSize);
     }
@@ -521,7 +521,7 @@ BOOL CZUFEditorDoc::FillSingleFrameScript(CUDLScript* script, const std::string&
         s.direction = direction == kLandscape ? TurnedForward(info->GetDirection())
                                               : info->GetDirection();
         if (frame) {
-          PutField(s.fontName, kScriptFontNameBytes, frame->GetFontName());
+          PutField(s.fontName, kScriptFontNameBytes, WrittenFontName(*frame));
           s.fontSize = frame->GetFontSize();
           SplitColor(frame->GetFontColor(), &s.red, &s.green, &s.blue);
         }

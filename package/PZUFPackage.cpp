@@ -83,8 +83,9 @@ int PZUFPackage::Build(const int* counts, const PathBuffer* const* files) {
       data += size;
     }
   }
-  // Offsets and sizes are 32 bits: the whole package must stay below 4 GiB.
-  if (data > 0xFFFFFFFFull) return SDKERR_INVALID_ARGUMENT;
+  // The reader measures a package in a signed 32-bit length, so no package may be longer than
+  // that counts (2 GiB - 1); the format's unsigned offsets alone would allow 4 GiB.
+  if (data > static_cast<std::uint64_t>(kMaxPackageBytes)) return SDKERR_INVALID_ARGUMENT;
   return SDKERR_OK;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Writes a packaged frame file from the file lists of its five groups.
+#include <cstdint>
 #include <vector>
 
 #include "package/PackageDirectory.h"
@@ -10,11 +11,14 @@ class PZUFPackage {
  public:
   PZUFPackage() = default;
 
+  // The longest package a reader opens: its length is measured in a signed 32-bit number.
+  static constexpr std::int64_t kMaxPackageBytes = 0x7FFFFFFF;
+
   // Packs the files of groups 0 to 4, each given as a count and that many paths, into a new
   // package. 7000 when something exists at the package path (it is left alone, also when it
   // appears while the package is written); 6100 for a bad list, a path that cannot be handled, a
-  // name that is not a plain name of at most 12 CP932 bytes, or files too large for 32-bit
-  // offsets; 6002 when a file cannot be read, has changed in any way since it was measured (or
+  // name that is not a plain name of at most 12 CP932 bytes, or a package that would be longer
+  // than kMaxPackageBytes (the reader opens none longer); 6002 when a file cannot be read, has changed in any way since it was measured (or
   // changes while it is copied), or the package cannot be written. The package is written beside
   // its place and takes its name only when complete, so a failed write leaves no file.
   int Write(PathBuffer packagePath, int count0, const PathBuffer* files0, int count1,

@@ -75,7 +75,8 @@ class DrawAssist {
   // are released (passed once more with a rectangle of -1). The target's scale is as before
   // afterwards, whatever the callback moved during the print.
   virtual int Print(int imageCount, const ZUFFrameImage* images, void* context, const ZUFPageLimits* limits);
-  // Always 0; the caller checks the input.
+  // 0; the invalid-argument code for a frame wider or higher than 32-bit coordinates count. The
+  // caller checks the rest of the input.
   virtual int CalcPicturePlacement(const ZUFPlacement* in, ZUFPlacementResult* out);
   virtual bool IsDrawing() const { return m_drawing != 0; }
 

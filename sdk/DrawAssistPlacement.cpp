@@ -1,8 +1,10 @@
 // Where a client's photo goes in its frame: the scaled size, the part of the picture shown and
 // the part of the frame covered.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
+#include "package/ResultCodes.h"
 #include "sdk/DrawAssist.h"
 
 namespace {
@@ -15,6 +17,15 @@ int Clamp(double v) {
 }
 
 int Round(double v) { return Clamp(v + 0.5); }
+
+// A coordinate computed in 64 bits, held in the result's 32 bits.
+LONG Narrow(long long v) {
+  return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
+RECT MakeRect(long long left, long long top, long long right, long long bottom) {
+  return RECT{Narrow(left), Narrow(top), Narrow(right), Narrow(bottom)};
+}
 
 // The offset of a part of extent t inside an extent of n: start, middle or end by the step
 // (alignment row or column) 0, 1 or 2.
@@ -31,6 +42,8 @@ int DrawAssist::CalcPicturePlacement(const ZUFPlacement* in, ZUFPlacementResult*
   const int H = in->pictureHeight, W = in->pictureWidth;
   const long long h = static_cast<long long>(in->frame.bottom) - in->frame.top + 1;
   const long long w = static_cast<long long>(in->frame.right) - in->frame.left + 1;
+  // A frame wider or higher than a coordinate can count has no placement in 32 bits.
+  if (h > INT_MAX || w > INT_MAX) return SDKERR_INVALID_ARGUMENT;
   const bool turned = in->rotation == 1 || in->rotation == 3;
   const double u = turned ? H : W, v = turned ? W : H;
   const double dh = static_cast<double>(h), dw = static_cast<double>(w);
@@ -84,11 +97,11 @@ int DrawAssist::CalcPicturePlacement(const ZUFPlacement* in, ZUFPlacementResult*
     if (widthLimited) {
       const int t = Clamp(static_cast<double>(a) / dw * dh);
       src.top = Align(row, b, t);
-      src.bottom = static_cast<LONG>(static_cast<long long>(src.top) + t - 1);
+      src.bottom = Narrow(static_cast<long long>(src.top) + t - 1);
     } else {
       const int t = Clamp(static_cast<double>(b) / dh * dw);
       src.left = Align(column, a, t);
-      src.right = static_cast<LONG>(static_cast<long long>(src.left) + t - 1);
+      src.right = Narrow(static_cast<long long>(src.left) + t - 1);
     }
   }
 
@@ -97,20 +110,22 @@ int DrawAssist::CalcPicturePlacement(const ZUFPlacement* in, ZUFPlacementResult*
   if (in->fit == ZUFPlacement::kFitInside) {
     if (widthLimited) {
       const int d = Clamp(dw / u * v);
-      dst.top = static_cast<LONG>(in->frame.top + static_cast<long long>(Align(row, h, d)));
-      dst.bottom = static_cast<LONG>(static_cast<long long>(dst.top) + d - 1);
+      dst.top = Narrow(in->frame.top + static_cast<long long>(Align(row, h, d)));
+      dst.bottom = Narrow(static_cast<long long>(dst.top) + d - 1);
     } else {
       const int d = Clamp(u * dh / v);
-      dst.left = static_cast<LONG>(in->frame.left + static_cast<long long>(Align(column, w, d)));
-      dst.right = static_cast<LONG>(static_cast<long long>(dst.left) + d - 1);
+      dst.left = Narrow(in->frame.left + static_cast<long long>(Align(column, w, d)));
+      dst.right = Narrow(static_cast<long long>(dst.left) + d - 1);
     }
   }
 
   // The shown part in the picture's stored orientation.
+  const long long sh = SH, sw = SW;
+  const long long sl = src.left, st = src.top, sr = src.right, sb = src.bottom;
   switch (in->rotation) {
-    case 1: out->source = {src.top, SH - src.right - 1, src.bottom, SH - src.left - 1}; break;
-    case 2: out->source = {SW - src.right - 1, SH - src.bottom - 1, SW - src.left - 1, SH - src.top - 1}; break;
-    case 3: out->source = {SW - src.bottom - 1, src.left, SW - src.top - 1, src.right}; break;
+    case 1: out->source = MakeRect(st, sh - sr - 1, sb, sh - sl - 1); break;
+    case 2: out->source = MakeRect(sw - sr - 1, sh - sb - 1, sw - sl - 1, sh - st - 1); break;
+    case 3: out->source = MakeRect(sw - sb - 1, sl, sw - st - 1, sr); break;
     default: out->source = src; break;
   }
   out->target = dst;

@@ -52,8 +52,10 @@ int PZUFUnpackAnalize::Open(PathBuffer path) {
 
 int PZUFUnpackAnalize::EntryFor(const char* value, PackageFileEntry* entry) const {
   ClearEntry(entry);
-  // A value without a backslash is all name.
-  CopyTextCut(value, std::strlen(value), entry->name, sizeof entry->name);
+  // A value without a backslash is all name; so is the rest of one whose only backslash is its
+  // first character (the split leaves such a value alone).
+  const char* name = value[0] == '\\' && std::strchr(value + 1, '\\') == nullptr ? value + 1 : value;
+  CopyTextCut(name, std::strlen(name), entry->name, sizeof entry->name);
   SplitAtLastBackslash(value, entry->folder, entry->name, sizeof entry->name);
   return m_info->FindFile(entry->name, &entry->offset, &entry->size);
 }

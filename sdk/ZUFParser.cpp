@@ -38,6 +38,43 @@ int DigitRun(std::string_view text, std::size_t* i) {
 
 BYTE ToByte(int value) { return static_cast<BYTE>(std::clamp(value, 0, 255)); }
 
+// The bytes at the start of a line (as read from the file, code page 932) that the parser takes;
+// 0 for a line it passes over. What it passes over is never converted, so it may hold any byte:
+// comment and blank lines, key lines before the first section, without "=" or "(" or with a
+// name that is too long, the comment after a value and the rest of a section header line after
+// its "]". Every delimiter looked for but "]" is below the trail bytes of double-byte characters,
+// so those scans may run on the bytes themselves.
+std::size_t TakenBytes(std::string_view raw, bool haveSection, std::size_t maxNameBytes) {
+  std::size_t i = 0;
+  while (i < raw.size() && IsBlank(raw[i])) ++i;
+  if (i == raw.size() || raw[i] == ';') return 0;
+  if (raw[i] == '[') {
+    for (std::size_t j = i + 1; j < raw.size(); j += IsCp932LeadByte(static_cast<unsigned char>(raw[j])) ? 2 : 1) {
+      if (raw[j] == ']') return j + 1;
+    }
+    return raw.size();  // no end: the parse fails on it
+  }
+  if (!haveSection) return 0;
+  std::size_t j = i;
+  std::size_t nameBytes = 0;
+  for (; j < raw.size() && raw[j] != '=' && raw[j] != '('; ++j) {
+    if (raw[j] != ' ') ++nameBytes;
+  }
+  if (j == raw.size() || nameBytes >= maxNameBytes) return 0;
+  std::size_t v = raw[j] == '=' ? j + 1 : j;
+  while (v < raw.size() && raw[v] == ' ') ++v;
+  bool quoted = false;
+  std::size_t e = v;
+  for (; e < raw.size(); ++e) {
+    if (raw[e] == '"') {
+      if (!(e > v && raw[e - 1] == '%')) quoted = !quoted;
+    } else if (raw[e] == ';' && !quoted) {
+      break;
+    }
+  }
+  return e;
+}
+
 }  // namespace
 
 ZUFParser::ZUFParser(const char* path) {
@@ -118,8 +155,10 @@ void ZUFParser::Parse(std::string_view bytes, const char* stopSection) {
     const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii) {
       line.swap(raw);
-    } else if (!cp932::ToUtf8(raw, &line)) {
-      throw static_cast<int>(SDKERR_SYNTAX);
+    } else {
+      const std::size_t taken = TakenBytes(raw, !m_sections.empty(), ZUF_Key::kMaxNameBytes);
+      if (taken == 0) continue;
+      if (!cp932::ToUtf8(std::string_view(raw).substr(0, taken), &line)) throw static_cast<int>(SDKERR_SYNTAX);
     }
     if (ParseLine(line, stopSection, &inStopSection)) return;
   }

@@ -157,6 +157,17 @@ TEST(FrameFolders, ADamagedFrameSetIsRefusedWhole) {
   EXPECT_EQ(names, (List{std::string("a\0b", 3), "cd"}));
 }
 
+// Only the member lines are read: other lines and comments may hold bytes that are not CP932.
+TEST(FrameFolders, OnlyTheMemberLinesMustBeCodePage932) {
+  const std::string native = zuftest::TempFolder() + "/comments.usm";
+  zuftest::WriteNativeFile(native,
+                           "; \xFF\x82\r\n[HEADER]\r\nHdTitle=\"\xFF\"\r\nHdFilename=\"ab\" ;\xFF\r\n"
+                           "HdFilename=\"\x95\x5c\"\r\n");
+  List names;
+  ASSERT_TRUE(ReadFrameSetMemberNames(fs::FromNativePath(native), &names));
+  EXPECT_EQ(names, (List{"ab", "表"}));
+}
+
 TEST(FrameFolders, FrameSetMembersAreExistingFilesOfTheFolder) {
   const std::string dir = zuftest::TempFolder() + "/Frames";
   zuftest::WriteNativeFile(dir + "/page1.usd", "x");

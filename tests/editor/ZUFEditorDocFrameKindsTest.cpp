@@ -248,3 +248,63 @@ TEST_F(DocFrameKinds, CameraPagesAreCheckedWithTheirSharedPictureExaminedOnce) {
   // Checking reads the page; it never writes it.
   EXPECT_EQ(zuftest::ReadNativeFile(pageNative), withText);
 }
+
+// A camera set of either orientation, saved plain or packaged, opens again in its orientation
+// without any notice: its pages hold portrait coordinates in both.
+TEST_F(DocFrameKinds, CameraSetsOfBothOrientationsOpenAgainAsSaved) {
+  struct Case {
+    const char* name;
+    int direction;
+  };
+  const Case cases[] = {{"LANDSC_0.usm", 1}, {"LANDSC_0.fdp", 1}, {"PORTRA_0.usm", 0}, {"PORTRA_0.fdp", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Doc()->NewDSCFrame(c.direction));
+    AddBackground(WriteGradientJpeg("bk.jpg", 640, 480), Layout()->GetPrintableRect());
+    const RECT frame = Layout()->GetPrintableRect();
+    const std::string path = TestPath(c.name);
+    ForgetBoxes();
+    ASSERT_TRUE(Doc()->OnSaveDocument(path)) << testing::PrintToString(BoxIds());
+    Layout()->Clear();
+    ForgetBoxes();
+    ASSERT_TRUE(Doc()->OnOpenDocument(path)) << testing::PrintToString(BoxIds());
+    EXPECT_TRUE(BoxIds().empty()) << testing::PrintToString(BoxIds());
+    EXPECT_TRUE(Doc()->IsDSCFrame());
+    EXPECT_EQ(Layout()->GetOrientation(), c.direction);
+    ASSERT_EQ(Layout()->CountItems(-1, -1, nullptr), 2);
+    auto* insert = dynamic_cast<CInsertImageFrameItem*>(Layout()->GetItemAt(1));
+    ASSERT_NE(insert, nullptr);
+    const RECT r = insert->GetRect(FALSE);
+    EXPECT_TRUE(r.left == frame.left && r.top == frame.top && r.right == frame.right &&
+                r.bottom == frame.bottom);
+    EXPECT_NE(dynamic_cast<CBackgroundImageFrameItem*>(Layout()->GetItemAt(0)), nullptr);
+  }
+}
+
+// A set opened under one camera name and saved again is written under that name, not under
+// the first suffix; so is a packaged set.
+TEST_F(DocFrameKinds, ACameraSetIsSavedUnderTheNameItHas) {
+  ASSERT_TRUE(Doc()->NewDSCFrame(1));
+  const std::string path = TestPath("SUFFIX_5.usm");
+  ASSERT_TRUE(Doc()->OnSaveDocument(path)) << testing::PrintToString(BoxIds());
+  EXPECT_FALSE(std::filesystem::exists(zuftest::TempFolder() + "/SUFFIX_0.usm"));
+  EXPECT_TRUE(std::filesystem::is_directory(zuftest::TempFolder() + "/SUFFIX_5"));
+  const std::string first = Bytes(path);
+  ASSERT_FALSE(first.empty());
+
+  ASSERT_TRUE(Doc()->OnOpenDocument(path));
+  ASSERT_TRUE(Doc()->SetLayoutTitle("changed"));
+  ForgetBoxes();
+  ASSERT_TRUE(Doc()->OnSaveDocument(path)) << testing::PrintToString(BoxIds());
+  EXPECT_NE(Bytes(path), first);
+  EXPECT_NE(Bytes(path).find("HdTitle=\"changed\""), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(zuftest::TempFolder() + "/SUFFIX_0.usm"));
+
+  const std::string packed = TestPath("PACKED_1.fdp");
+  ForgetBoxes();
+  ASSERT_TRUE(Doc()->OnSaveDocument(packed)) << testing::PrintToString(BoxIds());
+  Layout()->Clear();
+  ASSERT_TRUE(Doc()->OnOpenDocument(packed)) << testing::PrintToString(BoxIds());
+  EXPECT_TRUE(Doc()->IsDSCFrame());
+  EXPECT_EQ(Doc()->GetLayoutTitle(), "changed");
+}

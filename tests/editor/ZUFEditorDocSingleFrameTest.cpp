@@ -469,3 +469,52 @@ TEST_F(DocSingleFrame, APaperAndMarginTheEditorDoesNotOfferIsReported) {
     }
   }
 }
+
+// The photo-information dialog hands the frame a face as its font name; every format writes the
+// font as its key of the localization file's list, so the texts open again with that face. A
+// file of an earlier build that names the face itself still opens with its texts.
+TEST_F(DocSingleFrame, PhotoInformationTextsKeepTheirFontInEveryFormat) {
+  const auto frameOf = [&]() -> CInsertImageFrameItem* {
+    for (int i = 0; CLayoutItem* item = Layout()->GetItemAt(i); ++i) {
+      if (auto* frame = dynamic_cast<CInsertImageFrameItem*>(item)) return frame;
+    }
+    return nullptr;
+  };
+  for (const char* name : {"FACE.usd", "face.zuk", "FACE.fdp"}) {
+    SCOPED_TRACE(name);
+    Layout()->Clear();
+    ASSERT_EQ(Load(WriteUsd("texts.usd", {kFrame1, kFileNameText, kDateText})), 0);
+    CInsertImageFrameItem* frame = frameOf();
+    ASSERT_NE(frame, nullptr);
+    frame->SelectFont("IPAPGothic");  // as the dialog's choice of the second face
+    const std::string path = TestPath(name);
+    ForgetBoxes();
+    ASSERT_TRUE(Doc()->OnSaveDocument(path)) << testing::PrintToString(BoxIds());
+    Layout()->Clear();
+    ForgetBoxes();
+    ASSERT_TRUE(Doc()->OnOpenDocument(path));
+    EXPECT_TRUE(BoxIds().empty()) << testing::PrintToString(BoxIds());
+    EXPECT_EQ(Layout()->CountItems(-1, -1, nullptr), 3);
+    frame = frameOf();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(frame->GetFileNameItem(), nullptr);
+    EXPECT_NE(frame->GetDateItem(), nullptr);
+    EXPECT_EQ(frame->GetFontName(), "Gothic");
+    EXPECT_EQ(frame->GetFontFace(), "IPAPGothic");
+  }
+
+  Layout()->Clear();
+  const std::string earlier =
+      R"(DrawStrings("",1,"%f",200,1950,900,2000,0,"IPAMincho",1,1,2,3))";
+  ASSERT_EQ(Load(WriteUsd("earlier.usd", {kFrame1, earlier})), 0);
+  EXPECT_FALSE(Adjusted());
+  CInsertImageFrameItem* frame = frameOf();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_NE(frame->GetFileNameItem(), nullptr);
+  EXPECT_EQ(frame->GetFontFace(), "IPAMincho");
+  EXPECT_EQ(frame->GetFontSize(), 1);
+  CUDLScript script;
+  ASSERT_TRUE(Doc()->FillSingleFrameScript(&script, TestPath("earlier-out.usd"), nullptr, FALSE));
+  ASSERT_EQ(script.GetEntryCount(), 2);
+  EXPECT_STREQ(script.GetEntry(1)->strings.fontName, "Roman");  // the offered key of that face
+}

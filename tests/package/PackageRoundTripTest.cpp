@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -213,4 +214,19 @@ TEST(PackageReader, EntriesNamedWithEitherCodeOfACharacterHeldTwiceAreFoundAndRe
     const int index = std::stoi(std::string(name).substr(std::string(name).size() - 5, 3), nullptr, 16);
     EXPECT_EQ(content, "content " + std::to_string(index));
   }
+}
+
+// The reader opens no package longer than a signed 32-bit length counts, so the writer refuses
+// to make one, before it writes anything. The sources are sparse files: nothing is copied.
+TEST(PackageWriter, RefusesAPackageTheReaderCouldNotOpen) {
+  std::vector<PathBuffer> groups[5];
+  groups[0].push_back(Source("BIG.USD", ""));
+  groups[3].push_back(Source("HALF1.JPG", ""));
+  groups[3].push_back(Source("HALF2.JPG", ""));
+  std::filesystem::resize_file(Native("src/HALF1.JPG"), std::uintmax_t{1} << 30);
+  std::filesystem::resize_file(Native("src/HALF2.JPG"), std::uintmax_t{1} << 30);
+  EXPECT_EQ(WriteGroups(groups, "big.fdp"), SDKERR_INVALID_ARGUMENT);
+  fs::FileInfo info;
+  EXPECT_FALSE(fs::GetFileInfo(Win("big.fdp"), &info));
+  EXPECT_FALSE(std::filesystem::exists(Native("big.fdp")));
 }

@@ -245,3 +245,37 @@ TEST_F(DSCUSMFileSave, WorkAreaDeleteDoesNotFollowLinks) {
 }
 
 }  // namespace
+
+// A set is written under the camera name it is saved as; only a title that is no camera name
+// takes the first suffix. Pages are named by the six-character base either way.
+TEST_F(DSCUSMFileSave, TheSetKeepsTheCameraNameItIsSavedAs) {
+  struct Case {
+    const char* target;
+    const char* set;
+  };
+  const Case cases[] = {
+      {"out/ABCDEF_5.usm", "ABCDEF_5"},
+      {"out/ABCDEF_z.fdp", "ABCDEF_z"},
+      {"out/ABCDEF_0.usm", "ABCDEF_0"},
+      {"out/ABCDEFGH.usm", "ABCDEF_0"},  // eight characters, but no camera name
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    stdfs::remove_all(NativePath("out"));
+    SetUp();  // the save took the work area with it
+    m_target = WinPath(c.target);
+    ASSERT_EQ(SaveSet(), 1);
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : Snapshot(NativePath("out"))) names.push_back(name);
+    const std::string set = c.set;
+    std::vector<std::string> expected = {set + ".usm", set + "/", set + "/ABCDEF.eff",
+                                         set + "/" + set + ".ctf", set + "/THUMB.USF"};
+    for (const char* page : kPages) expected.push_back(page);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    CUSMFile read;
+    ASSERT_TRUE(read.Read(WinPath("out/" + set + ".usm")));
+    EXPECT_EQ(read.GetDSCThumbnail(), ".\\" + set + "\\" + set + ".ctf");
+    EXPECT_NE(Out("ABCDEF00.usd").find("\".\\" + set + "\\ABCDEF.eff\""), std::string::npos);
+  }
+}

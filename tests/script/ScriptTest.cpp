@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,29 @@ TEST(ScriptReading, BytesThatAreNotCp932FailTheOpen) {
   EXPECT_FALSE(script.Close());
 }
 
+// A comment is never read, so its bytes need not be code page 932: a comment line or the
+// comment after a line's text may hold any byte, and the rest of the file reads as ever.
+TEST(ScriptReading, CommentsMayHoldBytesThatAreNotCp932) {
+  const std::string bad = "\xff\x81\x20";
+  CScript script;
+  ASSERT_TRUE(script.OpenRead(WriteFile("comments.txt", "; " + bad + "\r\n[S]\r\n" + "K=\"a;b\" ;" + bad +
+                                                          "\r\n\t ;" + bad + "\r\nL=\x95\x5c\r\n" + "M=1;" + bad)));
+  std::string name, value;
+  ASSERT_TRUE(script.ReadSectionName(&name));
+  EXPECT_EQ(name, "S");
+  ASSERT_TRUE(script.ReadKeyValue("K", &value));
+  EXPECT_EQ(value, "\"a;b\"");
+  ASSERT_TRUE(script.ReadKeyValue("L", &value));
+  EXPECT_EQ(value, "表");
+  ASSERT_TRUE(script.ReadKeyValue("M", &value));
+  EXPECT_EQ(value, "1");
+  EXPECT_FALSE(script.ReadSignificantLine(&value));
+  EXPECT_TRUE(script.Close());
+  // Outside a comment the bytes are checked as before, also in a quoted part.
+  EXPECT_FALSE(script.OpenRead(WriteFile("quoted.txt", "K=\"" + bad + ";\"\r\n")));
+  EXPECT_FALSE(script.OpenRead(WriteFile("before.txt", "K" + bad + ";\r\n")));
+}
+
 TEST(ScriptOpening, OneFileAtATime) {
   CScript script;
   const std::string path = WriteFile("a.txt", "x\r\n");
@@ -300,4 +324,24 @@ TEST(ScriptWriting, AFileThatVanishesBeforeCloseFailsTheClose) {
   ASSERT_TRUE(fs::RemoveDirectory(fs::FromNativePath(folder)));
   EXPECT_FALSE(script.Close());  // reported, not thrown
   EXPECT_EQ(script.GetFilePath(), "");
+}
+
+// A frame file that is a link is saved where the link points: the target gets the new text,
+// the link stays a link. A link that points nowhere fails the open and is left alone.
+TEST(ScriptWriting, ALinkedFileIsWrittenThroughItsLink) {
+  WriteFile("linked-target.usd", "old\r\n");
+  const std::string link = scripttest::NativePath("link.usd");
+  std::filesystem::create_symlink(scripttest::NativePath("linked-target.usd"), link);
+  CScript script;
+  ASSERT_TRUE(script.OpenWrite(WinPath("link.usd")));
+  EXPECT_TRUE(script.WriteLine("new"));
+  ASSERT_TRUE(script.Close());
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFile("linked-target.usd"), "new\r\n");
+
+  const std::string dangling = scripttest::NativePath("dangling.usd");
+  std::filesystem::create_symlink(scripttest::NativePath("nowhere.usd"), dangling);
+  EXPECT_FALSE(script.OpenWrite(WinPath("dangling.usd")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+  EXPECT_FALSE(std::filesystem::exists(scripttest::NativePath("nowhere.usd")));
 }

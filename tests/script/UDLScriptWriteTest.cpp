@@ -274,3 +274,33 @@ TEST(UDLScriptEntries, GetEntryBoundsAndClear) {
   EXPECT_EQ(script.GetPaperSize(), 3);
   EXPECT_EQ(script.GetHeader().revision, 2.10);
 }
+
+// A quote a reader keeps as text (after an odd run of percent signs) is written back in that
+// form, so a frame whose texts and paths hold one saves again and reads back unchanged.
+TEST(UDLScriptWrite, EscapedQuotesThatOpenAlsoSave) {
+  const std::string texts[] = {"a%\"b", "%\";x%\"", "100%%%\" ;rem", "表%\"題"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    CUDLScript script;
+    ASSERT_TRUE(script.SetTitle(text));
+    ASSERT_TRUE(script.SetAuthor(text));
+    UDLScriptEntry* e = NewEntries(2);
+    e[0].type = kEntryPicture;
+    Put(e[0].picture.file, ("Z:\\" + text + "\\Image000.eff").c_str());
+    e[0].picture.right = e[0].picture.bottom = 10;
+    e[1].type = kEntryStrings;
+    Put(e[1].strings.file, text.c_str());
+    Put(e[1].strings.fontName, text.c_str());
+    script.SetEntryCount(2);
+    script.SetEntries(e);
+    ASSERT_TRUE(script.Write(WinPath("q.usd")));
+    CUDLScript back;
+    ASSERT_TRUE(back.Read(WinPath("q.usd")));
+    EXPECT_EQ(back.GetTitle(), text);
+    EXPECT_EQ(back.GetAuthor(), text);
+    ASSERT_EQ(back.GetEntryCount(), 2);
+    EXPECT_EQ(std::string(back.GetEntry(0)->picture.file), "Z:\\" + text + "\\Image000.eff");
+    EXPECT_EQ(std::string(back.GetEntry(1)->strings.file), text);
+    EXPECT_EQ(std::string(back.GetEntry(1)->strings.fontName), text);
+  }
+}

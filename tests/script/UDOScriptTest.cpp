@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -184,4 +185,22 @@ TEST(UDOScriptWrite, UnwritableTargetFails) {
   CUDOScript script;
   EXPECT_FALSE(script.Write(WinPath("missing/a.udo")));
   EXPECT_FALSE(script.Write(""));
+}
+
+// Values are unquoted, so a semicolon would turn the rest of the value into a comment for the
+// reader: such a value is refused, as a line end is, and no file is left.
+TEST(UDOScriptWrite, ValuesThatAReaderWouldCutAreRefused) {
+  const char* values[] = {"Z:\\photos;2024\\a.jpg", ";", "Z:\\a.jpg ; note"};
+  for (const char* value : values) {
+    SCOPED_TRACE(value);
+    CUDOScript bySource;
+    bySource.SetSourceFiles(NewSourceFiles({value}), 1);
+    EXPECT_FALSE(bySource.Write(WinPath("cut-s.udo")));
+    EXPECT_FALSE(std::filesystem::exists(scripttest::NativePath("cut-s.udo")));
+
+    CUDOScript byLayout;
+    ASSERT_TRUE(byLayout.SetLayoutID(value));
+    EXPECT_FALSE(byLayout.Write(WinPath("cut-l.udo")));
+    EXPECT_FALSE(std::filesystem::exists(scripttest::NativePath("cut-l.udo")));
+  }
 }

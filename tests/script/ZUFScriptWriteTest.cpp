@@ -162,6 +162,11 @@ TEST(ZUFScriptWrite, ValuesThatWouldBreakTheFileAreRefused) {
          e->type = kEntryStrings;
          Put(e->strings.macroText, "100%%");
        }},
+      {"escaped quote in a macro text, read back bare",
+       [](ZUFScriptEntry* e, CZUFScript*) {
+         e->type = kEntryStrings;
+         Put(e->strings.macroText, "%Y%\"");
+       }},
       {"entry kind without a draw line", [](ZUFScriptEntry* e, CZUFScript*) { e->type = 4; }},
       {"paper without a key",
        [](ZUFScriptEntry* e, CZUFScript* s) {
@@ -267,4 +272,31 @@ TEST(ZUFScriptSetters, ClearPutsEveryFieldBack) {
   EXPECT_EQ(script.GetRollPaperLength(), 500);
   EXPECT_EQ(script.GetThumbnail(), "");
   EXPECT_EQ(script.GetHeader().capacity, 0);
+}
+
+// Texts and paths that hold a quote in its escaped form save and read back as they stand, in
+// both document layouts.
+TEST(ZUFScriptWrite, EscapedQuotesThatOpenAlsoSave) {
+  for (const BOOL camera : {FALSE, TRUE}) {
+    SCOPED_TRACE(camera);
+    const std::string text = "a%\";b";
+    CZUFScript script;
+    script.SetDSC(camera);
+    ASSERT_TRUE(script.SetTitle(text));
+    ASSERT_TRUE(script.SetAuthor(text));
+    ZUFScriptEntry* e = NewEntries(1);
+    e->type = kEntryPicture;
+    Put(e->picture.file, ("Z:\\" + text + "\\Image000.jpg").c_str());
+    e->picture.right = e->picture.bottom = 10;
+    e->picture.visible = 1;
+    script.SetEntryCount(1);
+    script.SetEntries(e);
+    ASSERT_TRUE(script.Write(WinPath("q.zuk")));
+    CZUFScript back;
+    ASSERT_TRUE(back.Read(WinPath("q.zuk")));
+    EXPECT_EQ(back.GetTitle(), text);
+    EXPECT_EQ(back.GetAuthor(), text);
+    ASSERT_EQ(back.GetEntryCount(), 1);
+    EXPECT_EQ(std::string(back.GetEntry(0)->picture.file), "Z:\\" + text + "\\Image000.jpg");
+  }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -349,3 +350,57 @@ TEST(ZUF_SDK, StateRulesAndArgumentChecks) {
 }
 
 }  // namespace
+
+// A frame wider or higher than 32-bit coordinates count is refused; frames at the edge of the
+// range are placed in every rotation, fit and scaling mode, a covered part of a scaled
+// picture inside the frame.
+TEST(DrawAssistPlacement, FramesAtTheEdgesOfTheCoordinateRange) {
+  ZUF_SDK_PACK sdk;
+  ZUFPlacementResult r;
+  const RECT beyond[] = {{0, 0, INT_MAX, 0}, {INT_MIN, 0, 0, 0}, {0, INT_MIN, 0, INT_MAX}, {-1, 0, INT_MAX - 1, 5}};
+  for (const RECT& frame : beyond) {
+    for (BYTE rotation = 0; rotation < 4; ++rotation) {
+      ZUFPlacement in;
+      in.pictureHeight = in.pictureWidth = 1;
+      in.scalingMode = ZUFPlacement::kOnlyEnlarge;
+      in.frame = frame;
+      in.rotation = rotation;
+      EXPECT_EQ(sdk.CalcPicturePlacement(&in, &r), SDKERR_INVALID_ARGUMENT)
+          << frame.left << "," << frame.top << "," << frame.right << "," << frame.bottom;
+    }
+  }
+  const RECT edges[] = {{0, 0, INT_MAX - 1, 0}, {INT_MIN, INT_MIN, -2, -2}, {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+                        {INT_MIN, 0, -2, INT_MAX - 1}};
+  const int sizes[] = {1, 3, INT_MAX};
+  for (const RECT& frame : edges) {
+    for (int h : sizes) {
+      for (int w : sizes) {
+        for (BYTE mode = 0; mode < 4; ++mode) {
+          for (BYTE fit = 0; fit < 3; ++fit) {
+            for (BYTE rotation = 0; rotation < 4; ++rotation) {
+              for (BYTE alignment : {BYTE{0}, BYTE{4}, BYTE{8}}) {
+                ZUFPlacement in;
+                in.pictureHeight = h;
+                in.pictureWidth = w;
+                in.scalingMode = mode;
+                in.frame = frame;
+                in.fit = fit;
+                in.rotation = rotation;
+                in.alignment = alignment;
+                ASSERT_EQ(sdk.CalcPicturePlacement(&in, &r), SDKERR_OK);
+                // Unscaled pictures may cover more than the frame by the placement's own rule;
+                // an empty covered part may stand just past the frame.
+                if (mode == ZUFPlacement::kNeverScale) continue;
+                if (r.target.right < r.target.left || r.target.bottom < r.target.top) continue;
+                EXPECT_TRUE(r.target.left >= frame.left && r.target.right <= frame.right &&
+                            r.target.top >= frame.top && r.target.bottom <= frame.bottom)
+                    << h << "x" << w << " mode " << int(mode) << " fit " << int(fit) << " rotation "
+                    << int(rotation);
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}

@@ -114,3 +114,22 @@ TEST(PackageZUFUnpack, AFailureTakesBackEveryFileAndFolderItCreated) {
 }
 
 }  // namespace
+
+// A picture value whose only backslash is its first character names the file after it: the
+// package opens, reports that name and unpacks the file into the target itself.
+TEST(PackageZUFUnpack, ALeadingBackslashAloneLeavesTheNameAfterIt) {
+  PutLayoutPackage("lead.fdp", {"\\x.jpg", "\\\\twice.jpg"});
+  PackageZUF package;
+  ASSERT_EQ(package.Open(Path(Win("lead.fdp"))), 0);
+  PackageFileEntry entry{};
+  ASSERT_EQ(package.GetFileEntry(0, 4, 0, &entry), 0);
+  EXPECT_STREQ(entry.name, "x.jpg");
+  EXPECT_STREQ(entry.folder, "");
+  EXPECT_EQ(entry.size, Content("x.jpg").size());
+  ASSERT_EQ(package.GetFileEntry(0, 4, 1, &entry), 0);
+  EXPECT_STREQ(entry.name, "twice.jpg");
+  std::filesystem::create_directories(Native("lt"));
+  ASSERT_EQ(Unpack("lead.fdp", "lt", nullptr), 0);
+  EXPECT_EQ(Get("lt/x.jpg"), Content("x.jpg"));
+  EXPECT_EQ(Get("lt/twice.jpg"), Content("twice.jpg"));
+}

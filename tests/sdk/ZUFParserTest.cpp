@@ -291,3 +291,39 @@ TEST(USMParser, SetAccessors) {
 }
 
 }  // namespace
+
+// Only what the parser takes must be code page 932: the lines and parts of lines it passes over
+// may hold any byte; a byte that is not CP932 in a value or a header name still fails the parse.
+TEST(ZUFParser, BytesNotInTheCodePageCountOnlyWhereTheParserTakesThem) {
+  const std::string bad = "\xff\x81\x20";  // a byte outside every table, a lead byte before a blank
+  const std::string skipped = "early" + bad + "=1\r\n"              // before any section
+                              "[HEADER]" + bad + "\r\n"              // after the header's ]
+                              "; " + bad + "\r\n"                    // a comment line
+                              "\t;" + bad + "\r\n"
+                              "words " + bad + " only\r\n"           // neither = nor (
+                              + std::string(64, 'n') + bad + "=1\r\n"  // a name too long
+                              "HdTitle=\"t;\" ;" + bad + "\r\n"      // the comment after a value
+                              "DrawLine(1,2) ;" + bad + "\r\n"
+                              "HdComment=\"\x95\x5c\"\r\n";          // a double-byte character stays
+  ZUFParser p;
+  ASSERT_EQ(p.ParseMemory(skipped.data(), skipped.size(), nullptr), SDKERR_OK);
+  ASSERT_EQ(p.GetSectionCount(), 1);
+  EXPECT_EQ(p.GetKeyCount("HEADER"), 3);
+  EXPECT_EQ(Value(p, "HEADER", "HdTitle"), "\"t;\" ");
+  EXPECT_EQ(Value(p, "HEADER", "DrawLine"), "(1,2) ");
+  EXPECT_EQ(Value(p, "HEADER", "HdComment"), "\"表\"");
+
+  struct Case {
+    const char* why;
+    std::string text;
+  };
+  const Case refused[] = {
+      {"in a value", "[A]\r\nk=" + bad + "\r\n"},
+      {"in a quoted value before its comment", "[A]\r\nk=\"" + bad + ";\";x\r\n"},
+      {"in a key name", "[A]\r\nk" + bad + "=1\r\n"},
+      {"in a section name", "[A" + bad + "]\r\n"},
+  };
+  for (const Case& c : refused) {
+    EXPECT_EQ(p.ParseMemory(c.text.data(), c.text.size(), nullptr), SDKERR_SYNTAX) << c.why;
+  }
+}
