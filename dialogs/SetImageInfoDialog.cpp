@@ -105,6 +105,15 @@ std::vector<std::string> CSetImageInfoDialog::DrawingFaces() {
   return faces;
 }
 
+// A frame read from a file names its font by its key in the localization file's list, one the
+// dialog set names it by its face; the list shows faces.
+std::string CSetImageInfoDialog::FrameFace() const {
+  std::string face;
+  CLocalizeScript script;
+  if (script.GetDrawStringFont(m_strFontName, &face) && !face.empty()) return face;
+  return m_strFontName;
+}
+
 BOOL CSetImageInfoDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   Localize(GetUIFont());
@@ -112,9 +121,10 @@ BOOL CSetImageInfoDialog::OnInitDialog() {
     list->clear();
     for (const std::string& face : DrawingFaces()) list->addItem(QString::fromStdString(face));
     // The frame's face may be named in another language than the localization file names it.
+    const std::string face = FrameFace();
     int row = -1;
     for (int i = 0; i < list->count() && row < 0; ++i)
-      if (SameFontFace(list->itemText(i).toStdString(), m_strFontName)) row = i;
+      if (SameFontFace(list->itemText(i).toStdString(), face)) row = i;
     list->setCurrentIndex(row >= 0 ? row : (list->count() > 0 ? 0 : -1));
   }
   if (QWidget* full = GetDlgItemWidget(kFullPathId)) full->setEnabled(m_bFileName != FALSE);
@@ -135,7 +145,7 @@ void CSetImageInfoDialog::DoDataExchange(CDataExchange* dx) {
     if (auto* list = GetDlgItemAs<QComboBox>(kFontListId)) {
       // The same face keeps the name the frame gives it.
       const std::string listed = list->currentText().toStdString();
-      if (!SameFontFace(listed, m_strFontName)) m_strFontName = listed;
+      if (!SameFontFace(listed, FrameFace())) m_strFontName = listed;
     }
   }
 }

@@ -59,4 +59,8 @@ class CSetImageInfoDialog : public CDialog {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // The face m_strFontName stands for: a key's face, else the name itself.
+  std::string FrameFace() const;
 };

@@ -49,6 +49,7 @@ TEST_F(SetImageInfoDialogTest, TheFrameFaceIsSelectedAndAnUnknownOneSelectsTheFi
       {"no face", "", "IPAGothic"},
       {"face names are found without regard to case", "ipapmincho", "IPAPMincho"},
       {"a face named in Japanese is the face of the list", "IPA P明朝", "IPAPMincho"},
+      {"a key read from a file shows its face", "Gothic", "IPAPGothic"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -89,6 +90,21 @@ TEST_F(SetImageInfoDialogTest, OkKeepsTheFramesNameOfTheFaceUnlessAnotherIsChose
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(fields.m_strFontName, c.result);
   }
+}
+
+TEST_F(SetImageInfoDialogTest, OkKeepsTheKeyAFileGaveTheFrame) {
+  ImageInfoDialogFields fields;
+  fields.m_strFontName = "Gothic";
+  CSetImageInfoDialog d;
+  const int result = RunModal(
+      d,
+      [&] {
+        EXPECT_EQ(Selected(d), "IPAPGothic");
+        Click(d, IDOK);
+      },
+      [&] { return d.DoModal(&fields); });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(fields.m_strFontName, "Gothic");
 }
 
 TEST_F(SetImageInfoDialogTest, FullPathIsOfferedOnlyWithTheFileName) {
