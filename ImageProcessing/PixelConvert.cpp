@@ -65,6 +65,8 @@ void ThreeToFour(const BYTE* src, int sourceStride, int pixelsPerRow, int rowCou
 BYTE* CImageFile::AlignRows(BYTE* src, int rowBytes, int rowCount, BOOL freeSource) {
   if (BadShape(src, rowBytes, rowCount)) return nullptr;
   const int stride = WidthBytes(rowBytes);
+  // Rows already aligned, and the source given up: it is the result (no copy, no new pages).
+  if (stride == rowBytes && freeSource) return src;
   return Convert(AllocBytes(Mul(stride, rowCount)), src, freeSource, [&](BYTE* out) {
     if (stride == rowBytes) {
       std::memcpy(out, src, static_cast<std::size_t>(Mul(rowBytes, rowCount)));

@@ -16,24 +16,32 @@ bool RunOne(const std::function<bool()>& job) {
 
 }  // namespace
 
-bool RunIndependentWrites(const std::vector<std::function<bool()>>& jobs, WorkerPool* pool) {
+std::size_t RunIndependentWrites(const std::vector<std::function<bool()>>& jobs,
+                                 WorkerPool* pool) {
   if (!pool || jobs.size() < 2) {
-    for (const auto& job : jobs) {
-      if (!RunOne(job)) return false;
-    }
-    return true;
+    std::size_t done = 0;
+    while (done < jobs.size() && RunOne(jobs[done])) ++done;
+    return done;
   }
-  std::vector<std::future<bool>> done;
-  done.reserve(jobs.size());
-  bool ok = true;
+  std::vector<std::future<bool>> running;
+  running.reserve(jobs.size());
   for (const auto& job : jobs) {
     try {
-      done.push_back(pool->Submit([&job] { return RunOne(job); }));
+      running.push_back(pool->Submit([&job] { return RunOne(job); }));
     } catch (...) {
-      ok = ok && RunOne(job);
+      // Not queued: run here, in its place.
+      std::promise<bool> here;
+      here.set_value(RunOne(job));
+      running.push_back(here.get_future());
     }
   }
   // Every job is waited for, so none is still writing once the caller cleans up.
-  for (auto& d : done) ok = d.get() && ok;
-  return ok;
+  std::size_t done = 0;
+  bool failed = false;
+  for (auto& r : running) {
+    const bool ok = r.get();
+    failed = failed || !ok;
+    if (!failed) ++done;
+  }
+  return done;
 }

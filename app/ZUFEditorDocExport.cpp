@@ -85,9 +85,11 @@ BOOL CZUFEditorDoc::ExportDocumentPictures(ExportedPictureList* list) {
         writes.emplace_back([source, t] { return WriteBackgroundExport(source, t); });
       }
     }
-    BoolCheck(RunIndependentWrites(writes, m_bPictureWorkers ? &WorkerPool::Shared() : nullptr),
-              0, __FILE__, __LINE__);
-    for (const std::string& t : targets) Publish(t, list);
+    // The pictures written before the first that failed are listed, as one after another.
+    const std::size_t written =
+        RunIndependentWrites(writes, m_bPictureWorkers ? &WorkerPool::Shared() : nullptr);
+    for (std::size_t i = 0; i < written; ++i) Publish(targets[i], list);
+    BoolCheck(written == targets.size(), 0, __FILE__, __LINE__);
     return TRUE;
   } catch (...) {
     return FALSE;
