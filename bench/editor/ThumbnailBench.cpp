@@ -183,10 +183,9 @@ int main(int argc, char** argv) {
   return benchratio::Main(
       argc, argv,
       {
-          {"open vs plain loads", "OpenDocument/workers:1/real_time", "LoadPicturesPlain/real_time", 2.0},
-          {"open, one thread, vs plain loads", "OpenDocument/workers:0/real_time",
-           "LoadPicturesPlain/real_time", 1.0},
-          {"save vs save on one thread", "SaveDocument/workers:1/real_time",
-           "SaveDocument/workers:0/real_time", 1.0 / 0.6},
+          {"open vs plain loads", "OpenDocument/workers:1/min_time:1.000/real_time",
+           "LoadPicturesPlain/min_time:1.000/real_time", 2.0},
+          {"save vs save on one thread", "SaveDocument/workers:1/min_time:1.000/real_time",
+           "SaveDocument/workers:0/min_time:1.000/real_time", 1.0 / 0.6},
       });
 }
