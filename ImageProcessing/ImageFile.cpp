@@ -274,10 +274,9 @@ BYTE* CImageFile::ExtractAlphaPlane(const BYTE* src, int rowBytes, int rowCount)
     BYTE* out = plane;
     for (int y = 0; y < rowCount; ++y) {
       const BYTE* p = src + ByteCount(rowBytes, y);
-      for (int x = 0; x < perRow; ++x, p += 4) {
-        CanContinue(__FILE__, __LINE__);
-        *out++ = p[3];
-      }
+      // Once a row: a call per pixel would cost more than the copy.
+      if (perRow > 0) CanContinue(__FILE__, __LINE__);
+      for (int x = 0; x < perRow; ++x, p += 4) *out++ = p[3];
     }
   } catch (int) {
     FreeVirtualMemory(plane);
@@ -295,8 +294,8 @@ int CImageFile::SplitAlpha(BYTE* src, int rowBytes, int rowCount, BYTE** planeOu
     BYTE* out = plane;
     for (int y = 0; y < rowCount; ++y) {
       BYTE* p = src + ByteCount(rowBytes, y);
+      if (perRow > 0) CanContinue(__FILE__, __LINE__);
       for (int x = 0; x < perRow; ++x, p += 4) {
-        CanContinue(__FILE__, __LINE__);
         *out++ = p[3];
         std::swap(p[0], p[2]);
       }

@@ -125,7 +125,8 @@ class CImageFile {
                       int bottom, const BYTE* pixels, const BYTE* plane, int width, int height,
                       BOOL freeSource);
 
-  // Row converters: a new buffer, or null on allocation failure or cancel.
+  // Row converters: a new buffer, or null on allocation failure or cancel. AlignRows hands
+  // back the source itself when its rows are aligned already and freeSource gives it up.
   static BYTE* AlignRows(BYTE* src, int rowBytes, int rowCount, BOOL freeSource);
   static BYTE* UnalignRows(BYTE* src, int rowBytes, int rowCount, BOOL freeSource);
   static BYTE* PackRows(BYTE* src, int rowBytes, int sourceStride, int rowCount,

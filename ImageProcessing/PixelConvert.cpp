@@ -32,8 +32,9 @@ void FourToThree(const BYTE* src, int rowBytes, int pixelsPerRow, int rowCount, 
   BYTE* d = out;
   for (int y = 0; y < rowCount; ++y) {
     const BYTE* s = src + Mul(rowBytes, y);
+    // Once a row: a call per pixel would cost more than the copy.
+    if (pixelsPerRow > 0) CanContinue(__FILE__, __LINE__);
     for (int x = 0; x < pixelsPerRow; ++x, s += 4, d += 3) {
-      CanContinue(__FILE__, __LINE__);
       d[0] = s[first];
       d[1] = s[1];
       d[2] = s[2 - first];
@@ -49,8 +50,8 @@ void ThreeToFour(const BYTE* src, int sourceStride, int pixelsPerRow, int rowCou
   BYTE* d = out;
   for (int y = 0; y < rowCount; ++y) {
     const BYTE* s = src + Mul(sourceStride, y);
+    if (pixelsPerRow > 0) CanContinue(__FILE__, __LINE__);
     for (int x = 0; x < pixelsPerRow; ++x, s += 3, d += 4) {
-      CanContinue(__FILE__, __LINE__);
       d[0] = s[first];
       d[1] = s[1];
       d[2] = s[2 - first];
@@ -64,6 +65,8 @@ void ThreeToFour(const BYTE* src, int sourceStride, int pixelsPerRow, int rowCou
 BYTE* CImageFile::AlignRows(BYTE* src, int rowBytes, int rowCount, BOOL freeSource) {
   if (BadShape(src, rowBytes, rowCount)) return nullptr;
   const int stride = WidthBytes(rowBytes);
+  // Rows already aligned, and the source given up: it is the result (no copy, no new pages).
+  if (stride == rowBytes && freeSource) return src;
   return Convert(AllocBytes(Mul(stride, rowCount)), src, freeSource, [&](BYTE* out) {
     if (stride == rowBytes) {
       std::memcpy(out, src, static_cast<std::size_t>(Mul(rowBytes, rowCount)));

@@ -17,8 +17,9 @@ class ExportedPictureList {
   std::string GetAt(int index) const;
   void RemoveAll() { m_paths.clear(); }
 
-  // Copies file index onto target (replacing it) and deletes the temporary file. FALSE, with
-  // the temporary file kept, when index lies outside the list or the copy fails.
+  // Moves file index to target: renamed when no file has that name yet, else copied onto it
+  // (replacing it) and the temporary file deleted. FALSE, with the temporary file kept, when
+  // index lies outside the list or the move fails.
   BOOL MoveTo(int index, const std::string& target) const;
 
  private:

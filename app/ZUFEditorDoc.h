@@ -225,6 +225,25 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   int SaveFrameBeside(const std::string& path, class CLayoutScript* script,
                       const FrameSaveSteps& steps);
   virtual int LoadDocumentFile(const std::string& path);
+  // Whether an open reads its pictures ahead and a document save writes them on the worker
+  // pool (the default); pages, files and messages are the same either way.
+  void SetPictureWorkers(BOOL readAhead) { m_bPictureWorkers = readAhead; }
+  // While one lives, the pictures of the script it was made for are read on the worker pool
+  // and LoadItemPicture takes them.
+  class PictureReadAheadScope {
+   public:
+    PictureReadAheadScope(CZUFEditorDoc* doc, class CZUFScript& script);
+    PictureReadAheadScope(CZUFEditorDoc* doc, class CUDLScript& script);
+    ~PictureReadAheadScope();
+    PictureReadAheadScope(const PictureReadAheadScope&) = delete;
+    PictureReadAheadScope& operator=(const PictureReadAheadScope&) = delete;
+
+   private:
+    CZUFEditorDoc* m_doc;
+    std::unique_ptr<class PictureReadAhead> m_ahead;
+  };
+  // item->LoadImageFile(file), or the same from the picture read ahead for it.
+  int LoadItemPicture(CImageFrameItem* item, const std::string& file);
   // forPrint is handed to the picture export and the conversion unchanged.
   virtual int SaveSingleFrameFile(const std::string& path, BOOL forPrint);
   // The package is made beside the target and replaces it only when whole; the picture paths
@@ -301,5 +320,8 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   std::string m_strSetBaseName;
   BOOL m_bDSCFrame = FALSE;
   CInsertImageFrameItem m_frameTemplate;
+  BOOL m_bPictureWorkers = TRUE;
+  // The pictures being read ahead during an open (owned by its scope).
+  class PictureReadAhead* m_pReadAhead = nullptr;
   RECT m_rcCommonArea{0, 0, kDSCPageWidth, kDSCPageHeight};
 };

@@ -542,7 +542,7 @@ int CZUFEditorDoc::AddDocumentPicture(const ZUFPictureRecord& entry) {
     if (!IsPlacedInPrintable(frame->GetRect(FALSE), layout->GetPrintableRect())) return 1;
     const std::string file = FieldText(entry.file);
     // A photo that is gone or does not load leaves the frame without one; the caller tells.
-    if (!file.empty() && FileExists(file)) frame->LoadImageFile(file);
+    if (!file.empty() && FileExists(file)) LoadItemPicture(frame.get(), file);
     frame->SetPictureCode(entry.pictureCode);
     frame->SetPlacement(entry.placement);
     frame->SetRotation(entry.rotation);

@@ -1,14 +1,20 @@
 // The pictures a save writes before its script is filled: every picture the script will name,
 // each in a new temporary file of the save-image folder, listed front to back.
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "ImageProcessing/BMPFile.h"
 #include "ImageProcessing/EFFFile.h"
 #include "ImageProcessing/ImageFile.h"
 #include "ImageProcessing/PixelConvert.h"
 #include "app/ExportedPictureList.h"
+#include "app/IndependentWrites.h"
 #include "app/PrintCut.h"
 #include "app/ZUFEditorDoc.h"
 #include "foundation/Check.h"
 #include "foundation/TempFolders.h"
+#include "foundation/WorkerPool.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutManager.h"
@@ -31,27 +37,24 @@ void Publish(const std::string& path, ExportedPictureList* list) {
   if (list) list->Add(path);
 }
 
-// The background's working copy (32-bit, the fourth byte its transparency) as an EFF picture.
-void ExportBackground(const CBackgroundImageFrameItem& item, ExportedPictureList* list) {
-  const std::string t = NewExportFile();
+// The background's working copy (32-bit, the fourth byte its transparency) as an EFF picture
+// in target.
+bool WriteBackgroundExport(const std::string& workFile, const std::string& target) {
   BYTE* raw = nullptr;
   int size[2] = {0, 0};
   CBMPFile bmp;
-  const int read = bmp.ReadRaw32(item.GetWorkFilePath(), &raw, size);
+  const int read = bmp.ReadRaw32(workFile, &raw, size);
   PageBuffer pixels(raw);
-  BoolCheck(read == IMG_OK && pixels && size[0] > 0 && size[1] > 0, 0, __FILE__, __LINE__);
+  if (read != IMG_OK || !pixels || size[0] <= 0 || size[1] <= 0) return false;
   PageBuffer alpha(CImageFile::ExtractAlphaPlane(pixels.get(), 4 * size[0], size[1]));
-  NullCheck(alpha.get(), 0, __FILE__, __LINE__);
+  if (!alpha.get()) return false;
   CEFFFile eff;
-  BoolCheck(eff.SaveRaw(t, pixels.get(), alpha.get(), size[0], size[1]) == IMG_OK, 0, __FILE__,
-            __LINE__);
-  Publish(t, list);
+  return eff.SaveRaw(target, pixels.get(), alpha.get(), size[0], size[1]) == IMG_OK;
 }
 
-// The frame's working copy (a JPEG file) copied as it is.
-void ExportFramePicture(const CInsertImageFrameItem& frame, ExportedPictureList* list) {
+void ExportBackground(const CBackgroundImageFrameItem& item, ExportedPictureList* list) {
   const std::string t = NewExportFile();
-  BoolCheck(fs::CopyFile(frame.GetWorkFilePath(), t, false), 0, __FILE__, __LINE__);
+  BoolCheck(WriteBackgroundExport(item.GetWorkFilePath(), t), 0, __FILE__, __LINE__);
   Publish(t, list);
 }
 
@@ -61,15 +64,32 @@ BOOL CZUFEditorDoc::ExportDocumentPictures(ExportedPictureList* list) {
   try {
     CLayoutManager* layout = GetLayoutManager();
     NullCheck(layout, 0, __FILE__, __LINE__);
+    // Each picture is written from its own working copy into its own file: on the worker pool,
+    // listed in item order once all are written.
+    std::vector<std::string> targets;
+    std::vector<std::function<bool()>> writes;
     const int n = layout->CountItems(-1, -1, nullptr);
     for (int i = 0; i < n; ++i) {
       CLayoutItem* item = layout->GetItemAt(i);
-      if (auto* frame = dynamic_cast<CInsertImageFrameItem*>(item)) {
-        if (!frame->GetImagePath().empty()) ExportFramePicture(*frame, list);
-      } else if (auto* background = dynamic_cast<CBackgroundImageFrameItem*>(item)) {
-        if (!background->GetImagePath().empty()) ExportBackground(*background, list);
+      auto* picture = dynamic_cast<CImageFrameItem*>(item);
+      if (!picture || picture->GetImagePath().empty()) continue;
+      const std::string source = picture->GetWorkFilePath();
+      if (dynamic_cast<CInsertImageFrameItem*>(item)) {
+        // The frame's working copy (a JPEG file) copied as it is.
+        const std::string t = NewExportFile();
+        targets.push_back(t);
+        writes.emplace_back([source, t] { return fs::CopyFile(source, t, false); });
+      } else if (dynamic_cast<CBackgroundImageFrameItem*>(item)) {
+        const std::string t = NewExportFile();
+        targets.push_back(t);
+        writes.emplace_back([source, t] { return WriteBackgroundExport(source, t); });
       }
     }
+    // The pictures written before the first that failed are listed, as one after another.
+    const std::size_t written =
+        RunIndependentWrites(writes, m_bPictureWorkers ? &WorkerPool::Shared() : nullptr);
+    for (std::size_t i = 0; i < written; ++i) Publish(targets[i], list);
+    BoolCheck(written == targets.size(), 0, __FILE__, __LINE__);
     return TRUE;
   } catch (...) {
     return FALSE;

@@ -66,6 +66,7 @@ int CZUFEditorDoc::LoadDocumentFile(const std::string& path) {
   if (!script.Read(path)) return 1;
   const int editable = EditableFrameType();
   if ((editable == 1 && !script.IsDSC()) || (editable == 2 && script.IsDSC())) return 2;
+  const PictureReadAheadScope ahead(this, script);
   const int built = BuildLayoutFromDocument(&script);
   if (built == 4) return 3;
   return built == 0 ? 0 : 1;
@@ -74,6 +75,7 @@ int CZUFEditorDoc::LoadDocumentFile(const std::string& path) {
 int CZUFEditorDoc::LoadSingleFrameFile(const std::string& path) {
   CUDLScript script;
   if (!script.Read(path)) return 1;
+  const PictureReadAheadScope ahead(this, script);
   const int built = BuildLayoutFromSingleFrame(&script);
   if (built == 4) return 3;
   return built == 0 ? 0 : 1;

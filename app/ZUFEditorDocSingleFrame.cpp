@@ -278,7 +278,7 @@ int CZUFEditorDoc::AddSingleFramePicture(const UDLPictureRecord& entry) {
       background->m_name = GetFileNamePart(file, TRUE);
       background->SetRect(&rect);
       if (!IsPlacedInPrintable(background->GetRect(FALSE), printable)) return 1;
-      const int loaded = background->LoadImageFile(file);
+      const int loaded = LoadItemPicture(background.get(), file);
       if (loaded == CImageFrameItem::kLoadNotAvailable) return 3;
       if (loaded != CImageFrameItem::kLoadOk) return 2;
       background->SetPictureCode(entry.pictureCode);
@@ -300,7 +300,7 @@ int CZUFEditorDoc::AddSingleFramePicture(const UDLPictureRecord& entry) {
       frame->SetRect(&rect);
       if (!IsPlacedInPrintable(frame->GetRect(FALSE), printable)) return 1;
       // A photo that does not load leaves the frame without one.
-      if (FileExists(file)) frame->LoadImageFile(file);
+      if (FileExists(file)) LoadItemPicture(frame.get(), file);
       frame->SetPictureCode(entry.pictureCode);
       frame->SetPlacement(entry.placement);
       frame->SetRotation(entry.rotation);

@@ -26,13 +26,18 @@ BOOL CBackgroundImageFrameItem::Draw(CImage* target, float scale, const POINT* o
   return TRUE;
 }
 
-BOOL CBackgroundImageFrameItem::CreateWorkFile(const std::string&, const BYTE* pixels, int width,
-                                               int height) {
+BOOL CBackgroundImageFrameItem::WriteWorkCopy(const std::string&, const BYTE* pixels, int width,
+                                              int height, const std::string& target) {
+  CBMPFile writer;
+  return writer.WriteRaw32(target, pixels, width, height) == IMG_OK;
+}
+
+BOOL CBackgroundImageFrameItem::CreateWorkFile(const std::string& source, const BYTE* pixels,
+                                               int width, int height) {
   m_workFilePath.clear();
   std::string file;
   if (!CreateTempImageFile(&file, TRUE)) return FALSE;
-  CBMPFile writer;
-  if (writer.WriteRaw32(file, pixels, width, height) != IMG_OK) {
+  if (!WriteWorkCopy(source, pixels, width, height, file)) {
     DeleteFileForce(file);
     return FALSE;
   }

@@ -24,6 +24,10 @@ class CBackgroundImageFrameItem : public CImageFrameItem {
   // path is not used.
   BOOL CreateWorkFile(const std::string& source, const BYTE* pixels, int width,
                       int height) override;
+  // CreateWorkFile's BMP written into an existing file; touches nothing shared.
+  static BOOL WriteWorkCopy(const std::string& source, const BYTE* pixels, int width, int height,
+                            const std::string& target);
+  WorkCopyWriter GetWorkCopyWriter() const override { return &WriteWorkCopy; }
   // The picture item's record, then the aspect flag (32-bit).
   BOOL Serialize(CArchive& archive) override;
 

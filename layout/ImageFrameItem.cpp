@@ -1,29 +1,12 @@
 #include "layout/ImageFrameItem.h"
 
-#include <cmath>
-
 #include "ImageProcessing/ImageFile.h"
 #include "foundation/Folders.h"
-#include "foundation/MemoryBlock.h"
 #include "foundation/TempFolders.h"
 #include "platform/Fs.h"
 #include "platform/Geometry.h"
 
 IMPLEMENT_DYNAMIC(CImageFrameItem, CLayoutItem)
-
-namespace {
-
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-
-// Frees a page-allocated pixel buffer on every road out.
-struct PixelBuffer {
-  BYTE* bits = nullptr;
-  ~PixelBuffer() {
-    if (bits) FreeVirtualMemory(bits);
-  }
-};
-
-}  // namespace
 
 CImageFrameItem::~CImageFrameItem() { DeleteWorkFile(); }
 
@@ -71,43 +54,27 @@ int CImageFrameItem::LoadImageFile(const std::string& path) {
   }
   // Everything is built aside and taken over only when every step succeeded, so a failure on
   // any road leaves preview, size, scale, paths and working copy as they were.
-  int size[2] = {0, 0};
-  const int maxSize[2] = {m_maxSize.cx, m_maxSize.cy};
-  const bool limited = m_maxSize.cx >= 0 || m_maxSize.cy >= 0;
-  PixelBuffer pixels;
-  const int read = CImage::ReadRawFile(path, &pixels.bits, nullptr, size, limited ? maxSize : nullptr);
-  int result = kLoadOk;
-  if (read != IMG_OK) result = read == IMG_NOT_AVAILABLE ? kLoadNotAvailable : kLoadFailed;
-  else if (!pixels.bits) result = kLoadFailed;
-  if ((m_maxSize.cx >= 0 && size[0] > m_maxSize.cx) || (m_maxSize.cy >= 0 && size[1] > m_maxSize.cy))
-    result = kLoadTooLarge;
-  if (result != kLoadOk) return result;
+  PreparedPicture prepared;
+  prepared.Read(path, GetPictureLimits());
+  return TakePreparedPicture(prepared);
+}
 
-  const int width = size[0], height = size[1];
-  if ((m_minSize.cx >= 0 && width < m_minSize.cx) || (m_minSize.cy >= 0 && height < m_minSize.cy))
-    return kLoadTooSmall;
-  if (m_maxAspect >= 0.0 &&
-      (std::ceil(static_cast<double>(width) / height) > m_maxAspect ||
-       std::ceil(static_cast<double>(height) / width) > m_maxAspect))
-    return kLoadBadAspect;
-
-  CImage preview;
-  double scale = 1.0;
-  const int target[2] = {kPreviewSize, kPreviewSize};
-  if (preview.SetFromBGRA(pixels.bits, width, height, target, &scale, kWhite, TRUE) != IMG_OK ||
-      !preview.IsValid())
-    return kLoadFailed;
+int CImageFrameItem::TakePreparedPicture(PreparedPicture& prepared) {
+  if (prepared.Result() != kLoadOk) return prepared.Result();
   const std::string oldWorkFile = m_workFilePath;
   m_workFilePath.clear();
-  if (!CreateWorkFile(path, pixels.bits, width, height)) {
+  if (prepared.HasWorkFile()) {
+    m_workFilePath = prepared.TakeWorkFile();
+  } else if (!prepared.Pixels() || !CreateWorkFile(prepared.Path(), prepared.Pixels(),
+                                                   prepared.Width(), prepared.Height())) {
     m_workFilePath = oldWorkFile;
     return kLoadFailed;
   }
   if (!oldWorkFile.empty() && oldWorkFile != m_workFilePath) DeleteFileForce(oldWorkFile);
-  m_image.Swap(preview);
-  m_imageSize = SIZE{width, height};
-  m_previewScale = scale;
-  SetImagePath(path);
+  m_image.Swap(prepared.Preview());
+  m_imageSize = SIZE{prepared.Width(), prepared.Height()};
+  m_previewScale = prepared.Scale();
+  SetImagePath(prepared.Path());
   const RECT none{0, 0, 0, 0};
   SetUsedRange(&none);
   ReleaseTurnedPreviews();

@@ -10,6 +10,7 @@
 
 #include "ImageProcessing/Image.h"
 #include "layout/LayoutItem.h"
+#include "layout/PreparedPicture.h"
 
 class CImageFrameItem : public CLayoutItem {
   DECLARE_DYNAMIC(CImageFrameItem)
@@ -58,6 +59,15 @@ class CImageFrameItem : public CLayoutItem {
   // as it was: preview, size, scale, paths and working copy. On success the new working copy
   // replaces (and deletes) the old one.
   virtual int LoadImageFile(const std::string& path);
+  // The limits LoadImageFile checks a picture against.
+  PictureLimits GetPictureLimits() const { return PictureLimits{m_minSize, m_maxSize, m_maxAspect}; }
+  // The writer of this kind's working copy for pictures prepared ahead; null: none is made
+  // ahead and CreateWorkFile makes it when the picture is taken.
+  virtual WorkCopyWriter GetWorkCopyWriter() const { return nullptr; }
+  // LoadImageFile's result and item state for a picture read by PreparedPicture under this
+  // item's limits: its working copy when one was made ahead (the prepared picture gives it up),
+  // else one through CreateWorkFile. On failure the item is as it was.
+  int TakePreparedPicture(PreparedPicture& prepared);
   // Builds the preview turned by quarters (1..3) quarter turns clockwise, with its mask; with
   // maskOnly only the mask of an existing turned preview. FALSE when a step failed; TRUE (doing
   // nothing) for any other count.

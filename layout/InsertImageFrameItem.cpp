@@ -14,6 +14,7 @@
 #include "layout/MacroStringItem.h"
 #include "layout/SamplePictures.h"
 #include "platform/Archive.h"
+#include "platform/Fs.h"
 #include "platform/Geometry.h"
 
 IMPLEMENT_DYNAMIC(CInsertImageFrameItem, CImageFrameItem)
@@ -124,20 +125,25 @@ int CInsertImageFrameItem::LoadImageFile(const std::string& path) {
   return kLoadOk;
 }
 
+BOOL CInsertImageFrameItem::WriteWorkCopy(const std::string& source, const BYTE* pixels,
+                                          int width, int height, const std::string& target) {
+  if (IsJpegFileName(source)) {
+    // The photo's own file, with all its data, byte for byte.
+    return !source.empty() && fs::CopyFile(source, target, false) &&
+           fs::SetReadOnly(target, false);
+  }
+  CJpegFile writer;
+  return writer.SaveRaw(target, pixels, nullptr, width, height) == IMG_OK;
+}
+
 BOOL CInsertImageFrameItem::CreateWorkFile(const std::string& source, const BYTE* pixels, int width,
                                            int height) {
   m_workFilePath.clear();
   std::string file;
-  if (IsJpegFileName(source)) {
-    // The photo's own file, with all its data, byte for byte.
-    if (!CopyToNewTempFile(source, FALSE, &file)) return FALSE;
-  } else {
-    if (!CreateTempImageFile(&file, TRUE)) return FALSE;
-    CJpegFile writer;
-    if (writer.SaveRaw(file, pixels, nullptr, width, height) != IMG_OK) {
-      DeleteFileForce(file);
-      return FALSE;
-    }
+  if (!CreateTempImageFile(&file, TRUE)) return FALSE;
+  if (!WriteWorkCopy(source, pixels, width, height, file)) {
+    DeleteFileForce(file);
+    return FALSE;
   }
   m_workFilePath = file;
   return TRUE;

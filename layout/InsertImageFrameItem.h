@@ -84,6 +84,10 @@ class CInsertImageFrameItem : public CImageFrameItem {
   // A JPEG source is copied byte for byte; anything else is encoded as JPEG at quality 100.
   BOOL CreateWorkFile(const std::string& source, const BYTE* pixels, int width,
                       int height) override;
+  // CreateWorkFile's copy into an existing file; touches nothing shared.
+  static BOOL WriteWorkCopy(const std::string& source, const BYTE* pixels, int width, int height,
+                            const std::string& target);
+  WorkCopyWriter GetWorkCopyWriter() const override { return &WriteWorkCopy; }
   // The picture, then (on screen in an ordinary document) the number and the edge marks.
   BOOL Draw(CImage* target, float scale, const POINT* origin, BOOL force) override;
   // In a camera document only the outline.

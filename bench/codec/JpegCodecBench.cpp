@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
       {
           {"encode 1x1 vs libjpeg-turbo", "BM_EncodeOurs/sampling:0", "BM_EncodeLibjpegTurbo/sampling:0", 1.0},
           {"encode 2x2 vs libjpeg-turbo", "BM_EncodeOurs/sampling:2", "BM_EncodeLibjpegTurbo/sampling:2", 1.0},
-          {"decode 1x1 vs libjpeg-turbo", "BM_DecodeOurs/sampling:0", "BM_DecodeLibjpegTurbo/sampling:0", 0.8},
-          {"decode 2x2 vs libjpeg-turbo", "BM_DecodeOurs/sampling:2", "BM_DecodeLibjpegTurbo/sampling:2", 0.8},
+          {"decode 1x1 vs libjpeg-turbo", "BM_DecodeOurs/sampling:0", "BM_DecodeLibjpegTurbo/sampling:0", 1.0},
+          {"decode 2x2 vs libjpeg-turbo", "BM_DecodeOurs/sampling:2", "BM_DecodeLibjpegTurbo/sampling:2", 1.0},
       });
 }

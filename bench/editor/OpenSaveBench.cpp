@@ -1,13 +1,16 @@
 // Saving and opening a document script of 10 photo frames with 2000 x 1500 photos, 5
 // background pictures of 1600 x 1200, 20 lines and 5 texts (a document holds at most 20
 // pictures and texts together, so 15 texts would not open) beside plain CImage::LoadFile calls
-// on the 15 pictures the save wrote. The open should take at most twice the plain loads; each
-// case reports milliseconds per call in the same run. (main is ThumbnailBench's.)
+// on the 15 pictures the save wrote. With the pictures on the worker pool the open should take
+// at most half the plain loads on 8 cores (and no more than them on one), the save at most 0.6
+// of the save one picture after another; each case reports milliseconds per call in the same
+// run. (main, with the ratio table, is ThumbnailBench's.)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +133,12 @@ Setup& Shared() {
   return s;
 }
 
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 template <typename Body>
 void Measure(benchmark::State& state, Body body) {
   Setup& s = Shared();
@@ -138,27 +147,41 @@ void Measure(benchmark::State& state, Body body) {
     return;
   }
   double seconds = 0;
+  double cpu = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
     if (!body(s)) {
       state.SkipWithError("the call failed");
       return;
     }
+    cpu += ProcessCpuSeconds() - cpuStart;
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["ms"] = 1000.0 * seconds / static_cast<double>(state.iterations());
+  // Every thread's processor time: on a machine busy with other work the wall time of the pool
+  // says little, this says what the call costs.
+  state.counters["cpu_ms"] = 1000.0 * cpu / static_cast<double>(state.iterations());
 }
 
+// The save and the open with the pictures on the worker pool (range 1) and one after another
+// on this thread (range 0).
 void SaveDocument(benchmark::State& state) {
+  Setup& s = Shared();
+  s.doc->SetPictureWorkers(state.range(0) != 0);
   Measure(state, [](Setup& s) { return s.doc->SaveDocumentFile(s.path) == 0; });
+  s.doc->SetPictureWorkers(TRUE);
 }
 
 void OpenDocument(benchmark::State& state) {
+  Setup& s = Shared();
+  s.doc->SetPictureWorkers(state.range(0) != 0);
   Measure(state, [](Setup& s) {
     s.doc->GetLayoutManager()->Clear();
     return s.doc->LoadDocumentFile(s.path) == 0 &&
            s.doc->GetLayoutManager()->CountItems(-1, -1, nullptr) == kItems;
   });
+  s.doc->SetPictureWorkers(TRUE);
 }
 
 void LoadPicturesPlain(benchmark::State& state) {
@@ -173,6 +196,7 @@ void LoadPicturesPlain(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(SaveDocument)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(OpenDocument)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(LoadPicturesPlain)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// Wall time: the workers' time is not this thread's.
+BENCHMARK(SaveDocument)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(OpenDocument)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(LoadPicturesPlain)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();

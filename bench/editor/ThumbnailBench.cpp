@@ -17,6 +17,7 @@
 #include "ImageProcessing/Image.h"
 #include "ImageProcessing/JpegFile.h"
 #include "app/ZUFEditorDoc.h"
+#include "bench/common/BenchRatio.h"
 #include "dialogs/ArtworkResources.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
@@ -179,9 +180,12 @@ BENCHMARK(DrawPageAtZoom02)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication app(argc, argv);  // the text items' fonts
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return benchratio::Main(
+      argc, argv,
+      {
+          {"open vs plain loads", "OpenDocument/workers:1/min_time:1.000/real_time",
+           "LoadPicturesPlain/min_time:1.000/real_time", 2.0},
+          {"save vs save on one thread", "SaveDocument/workers:1/min_time:1.000/real_time",
+           "SaveDocument/workers:0/min_time:1.000/real_time", 1.0 / 0.6},
+      });
 }

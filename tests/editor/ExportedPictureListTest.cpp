@@ -1,6 +1,7 @@
 #include "app/ExportedPictureList.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "foundation/Folders.h"
 #include "tests/editor/PictureFixtures.h"
@@ -47,4 +48,21 @@ TEST(ExportedPictureList, MoveToCopiesThenDeletesOnlyOnSuccess) {
     EXPECT_EQ(FileExists(temp) != FALSE, c.ok == FALSE);
     EXPECT_EQ(picturefixture::Bytes(old), c.ok ? "picture bytes" : "old picture");
   }
+}
+
+TEST(ExportedPictureList, MoveToAFreeNameTakesTheFileAndRefusesALinkStandingThere) {
+  const std::string temp = TestPath("zuk2.tmp");
+  zuftest::WriteNativeFile(fs::ToNativePath(temp), "fresh picture");
+  ExportedPictureList list;
+  list.Add(temp);
+  // A dangling link under the name is not a free name and not a file to copy over.
+  const std::string linked = TestPath("Image005.jpg");
+  ASSERT_EQ(symlink("nowhere.jpg", fs::ToNativePath(linked).c_str()), 0);
+  EXPECT_FALSE(list.MoveTo(0, linked));
+  EXPECT_TRUE(FileExists(temp));
+
+  const std::string target = TestPath("Image004.jpg");
+  EXPECT_TRUE(list.MoveTo(0, target));
+  EXPECT_FALSE(FileExists(temp));
+  EXPECT_EQ(picturefixture::Bytes(target), "fresh picture");
 }

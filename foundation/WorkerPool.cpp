@@ -1,0 +1,50 @@
+#include "foundation/WorkerPool.h"
+
+#include <algorithm>
+
+WorkerPool::WorkerPool(int threads) {
+  const int n = std::max(1, threads);
+  m_threads.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) m_threads.emplace_back([this] { Run(); });
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_stopping = true;
+  }
+  m_wake.notify_all();
+  for (std::thread& t : m_threads) t.join();
+}
+
+void WorkerPool::Post(std::function<void()> task) {
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_queue.push_back(std::move(task));
+  }
+  m_wake.notify_one();
+}
+
+void WorkerPool::Run() {
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::unique_lock<std::mutex> hold(m_lock);
+      m_wake.wait(hold, [this] { return m_stopping || !m_queue.empty(); });
+      if (m_queue.empty()) return;
+      task = std::move(m_queue.front());
+      m_queue.pop_front();
+    }
+    task();
+  }
+}
+
+int WorkerPool::MachineCores() {
+  const unsigned machine = std::thread::hardware_concurrency();
+  return machine > 0 ? static_cast<int>(machine) : 1;
+}
+
+WorkerPool& WorkerPool::Shared() {
+  static WorkerPool pool(MachineCores());
+  return pool;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// A picture file read for a picture item, away from the item: the item's size and aspect checks,
+// the preview and, when asked for, the working copy. Making one touches no item and no shared
+// state, so it may run on a worker thread; CImageFrameItem::TakePreparedPicture puts it into an
+// item on the page's thread, with the same result as LoadImageFile.
+#include <string>
+
+#include "ImageProcessing/Image.h"
+#include "platform/Types.h"
+
+// The size and aspect limits a picture item puts on its pictures (-1: none).
+struct PictureLimits {
+  SIZE minSize{-1, -1};
+  SIZE maxSize{-1, -1};
+  double maxAspect = -1.0;
+};
+
+bool SamePictureLimits(const PictureLimits& a, const PictureLimits& b);
+
+// Writes the working copy of a picture just read (32-bit bottom-up pixels, the fourth byte the
+// transparency) into target, an existing file; FALSE when any step fails.
+using WorkCopyWriter = BOOL (*)(const std::string& source, const BYTE* pixels, int width,
+                                int height, const std::string& target);
+
+class PreparedPicture {
+ public:
+  PreparedPicture() = default;
+  // Frees the pixels and deletes a working copy nobody took.
+  ~PreparedPicture();
+  PreparedPicture(const PreparedPicture&) = delete;
+  PreparedPicture& operator=(const PreparedPicture&) = delete;
+
+  // Reads path under limits and builds the preview: LoadImageFile's steps before the working
+  // copy, in its order. The pixels stay for the working copy.
+  void Read(const std::string& path, const PictureLimits& limits);
+  // Read, then the working copy through writer into workFile (an empty file made for it, which
+  // this object now owns and deletes on failure); the pixels are freed.
+  void ReadWithWorkCopy(const std::string& path, const PictureLimits& limits,
+                        WorkCopyWriter writer, const std::string& workFile);
+
+  const std::string& Path() const { return m_path; }
+  const PictureLimits& Limits() const { return m_limits; }
+  WorkCopyWriter Writer() const { return m_writer; }
+  // A CImageFrameItem::LoadResult.
+  int Result() const { return m_result; }
+  const BYTE* Pixels() const { return m_pixels; }
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  CImage& Preview() { return m_preview; }
+  double Scale() const { return m_scale; }
+  bool HasWorkFile() const { return !m_workFile.empty(); }
+  // The working copy made ahead, given up by this object.
+  std::string TakeWorkFile();
+
+ private:
+  void FreePixels();
+
+  std::string m_path;
+  PictureLimits m_limits;
+  WorkCopyWriter m_writer = nullptr;
+  int m_result = 5;
+  BYTE* m_pixels = nullptr;
+  int m_width = 0;
+  int m_height = 0;
+  CImage m_preview;
+  double m_scale = 1.0;
+  std::string m_workFile;
+};

@@ -1,0 +1,148 @@
+// A picture prepared away from its item (as the worker pool does) and then taken by the item
+// leaves the item exactly as LoadImageFile does, on success and on every failure.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/Folders.h"
+#include "foundation/TempFolders.h"
+#include "layout/BackgroundImageFrameItem.h"
+#include "layout/InsertImageFrameItem.h"
+#include "layout/PreparedPicture.h"
+#include "platform/Fs.h"
+#include "tests/layout/PictureTestSupport.h"
+
+using picturetest::FileBytes;
+using picturetest::TestPath;
+using picturetest::WriteBmp;
+using picturetest::WriteClaimedJpeg;
+using picturetest::WriteJpeg;
+
+namespace {
+
+int WorkFileCount() {
+  std::string folder;
+  if (!GetTempImageFolder(&folder, FALSE)) return 0;
+  int n = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(fs::ToNativePath(folder), error)) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
+
+std::string PreviewBits(CImageFrameItem& item) {
+  CImage* preview = item.GetImage();
+  if (!preview->IsValid()) return std::string();
+  return std::string(reinterpret_cast<const char*>(preview->GetBits()),
+                     static_cast<std::size_t>(preview->GetWidthBytes()) * preview->GetHeight());
+}
+
+// What the load leaves in the item; the working copy by its bytes (its name is new each time).
+struct State {
+  int result;
+  std::string preview;
+  SIZE size;
+  double scale;
+  std::string imagePath;
+  std::string workBytes;
+  RECT used;
+};
+
+State StateOf(CImageFrameItem& item, int result) {
+  return State{result, PreviewBits(item), item.GetImageSize(), item.GetPreviewScale(),
+               item.GetImagePath(), FileBytes(item.GetWorkFilePath()), item.GetUsedRange()};
+}
+
+void ExpectSameState(const State& a, const State& b) {
+  EXPECT_EQ(a.result, b.result);
+  EXPECT_TRUE(a.preview == b.preview) << "preview bits differ";
+  EXPECT_EQ(a.size, b.size);
+  EXPECT_EQ(a.scale, b.scale);
+  EXPECT_EQ(a.imagePath, b.imagePath);
+  EXPECT_TRUE(a.workBytes == b.workBytes) << "working copies differ";
+  EXPECT_EQ(a.used, b.used);
+}
+
+template <typename Item>
+int LoadAhead(Item& item, const std::string& path) {
+  std::string workFile;
+  EXPECT_TRUE(CreateTempImageFile(&workFile, TRUE));
+  PreparedPicture prepared;
+  prepared.ReadWithWorkCopy(path, item.GetPictureLimits(), item.GetWorkCopyWriter(), workFile);
+  // A failed picture has given its working copy's file up already.
+  EXPECT_EQ(FileExists(workFile) != FALSE, prepared.Result() == CImageFrameItem::kLoadOk);
+  return item.TakePreparedPicture(prepared);
+}
+
+struct Case {
+  const char* why;
+  std::string path;
+  int photo;       // the photo frame's result
+  int background;  // the background's result
+};
+
+template <typename Item>
+void CompareBothRoads(const std::vector<Case>& cases, int Case::*expected) {
+  const std::string first = WriteJpeg("first.jpg", 600, 400);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Item direct, ahead;
+    const RECT used{5, 5, 50, 50};
+    ASSERT_EQ(direct.LoadImageFile(first), 0);
+    ASSERT_EQ(ahead.LoadImageFile(first), 0);
+    direct.SetUsedRange(&used);
+    ahead.SetUsedRange(&used);
+    const int filesBefore = WorkFileCount();
+    const State one = StateOf(direct, direct.LoadImageFile(c.path));
+    EXPECT_EQ(one.result, c.*expected);
+    const State two = StateOf(ahead, LoadAhead(ahead, c.path));
+    ExpectSameState(one, two);
+    // A success replaced each item's old working copy; a failure kept it and left nothing.
+    EXPECT_EQ(WorkFileCount(), filesBefore);
+  }
+}
+
+std::vector<Case> Cases() {
+  zuftest::WriteNativeFile(fs::ToNativePath(TestPath("p.ef2")), "EF2 data");
+  zuftest::WriteNativeFile(fs::ToNativePath(TestPath("bad.jpg")), std::string(3000, '\x11'));
+  return {
+      {"a JPEG photo", WriteJpeg("photo.jpg", 1000, 700), 0, 0},
+      {"a bitmap (encoded for a photo frame)", WriteBmp("pic.bmp", 640, 480), 0, 0},
+      {"a picture kept at its size", WriteJpeg("small-ok.jpg", 300, 200), 0, 0},
+      {"too small", WriteBmp("small.bmp", 100, 100), 2, 2},
+      {"too large", WriteClaimedJpeg("large.jpg", 5000, 3000), 1, 1},
+      {"a kind the program cannot read", TestPath("p.ef2"), 4, 4},
+      {"a damaged JPEG", TestPath("bad.jpg"), 5, 5},
+      {"a missing file", TestPath("missing.jpg"), 5, 5},
+  };
+}
+
+TEST(PreparedPictureTest, APhotoFrameTakesAPreparedPictureAsItLoadsOne) {
+  CompareBothRoads<CInsertImageFrameItem>(Cases(), &Case::photo);
+}
+
+TEST(PreparedPictureTest, ABackgroundTakesAPreparedPictureAsItLoadsOne) {
+  CompareBothRoads<CBackgroundImageFrameItem>(Cases(), &Case::background);
+}
+
+TEST(PreparedPictureTest, APreparedPictureNobodyTakesDeletesItsWorkingCopy) {
+  const std::string path = WriteJpeg("untaken.jpg", 400, 300);
+  const CBackgroundImageFrameItem kind;
+  std::string workFile;
+  ASSERT_TRUE(CreateTempImageFile(&workFile, TRUE));
+  {
+    PreparedPicture prepared;
+    prepared.ReadWithWorkCopy(path, kind.GetPictureLimits(), kind.GetWorkCopyWriter(), workFile);
+    ASSERT_EQ(prepared.Result(), 0);
+    EXPECT_FALSE(FileBytes(workFile).empty());
+  }
+  EXPECT_FALSE(FileExists(workFile));
+}
+
+}  // namespace
