@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/ZufPrecompiled.cmake)
+
 # zuf_module(<target> DIRS <dir>... [FILES <file>...] [EXCLUDE <file>...] [DEPS <lib>...])
 # A static library of every .cpp in the given folders (relative to the project root). The root is
 # the only include directory of our own: headers are included by their path from it.
@@ -21,6 +23,11 @@ function(zuf_module target)
   if(ARG_DEPS)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   endif()
+  if("Qt6::Widgets" IN_LIST ARG_DEPS)
+    zuf_precompile(${target} WIDGETS)
+  else()
+    zuf_precompile(${target})
+  endif()
 endfunction()
 
 # zuf_test(<module>) : one GoogleTest executable of every .cpp in tests/<module>/, with the shared
@@ -36,6 +43,18 @@ function(zuf_test module)
   target_link_libraries(${name}_tests PRIVATE zuf_test_main ${module} ${ARG_DEPS})
   target_compile_definitions(${name}_tests PRIVATE ZUF_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
                              ZUF_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
+  # Line tables are enough to place a failing check; full debug information for the test code
+  # would double its compile time. The libraries under test keep theirs.
+  target_compile_options(${name}_tests PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+  get_target_property(module_deps ${module} LINK_LIBRARIES)
+  set(pch TESTS)
+  if("Qt6::Widgets" IN_LIST module_deps)
+    list(APPEND pch WIDGETS)
+  endif()
+  if("Qt6::Test" IN_LIST ARG_DEPS)
+    list(APPEND pch QTEST)
+  endif()
+  zuf_precompile(${name}_tests ${pch})
   add_test(NAME ${name} COMMAND ${name}_tests)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   if(ZUF_SANITIZE)
