@@ -43,8 +43,8 @@ function(zuf_test module)
   target_link_libraries(${name}_tests PRIVATE zuf_test_main ${module} ${ARG_DEPS})
   target_compile_definitions(${name}_tests PRIVATE ZUF_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
                              ZUF_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
-  # Line tables are enough to place a failing check; full debug information for the test code
-  # would double its compile time. The libraries under test keep theirs.
+  # Line tables are enough to place a failing check; full debug information makes the test
+  # code take nearly twice as long to compile. The libraries under test keep theirs.
   target_compile_options(${name}_tests PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   get_target_property(module_deps ${module} LINK_LIBRARIES)
   set(pch TESTS)

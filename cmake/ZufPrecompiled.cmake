@@ -3,6 +3,16 @@
 # headers), so each larger target parses them once. Only outside headers go in: a change to one of
 # ours still rebuilds only the files that include it.
 #
+# g++ before 13 drops the "#pragma GCC diagnostic" settings of a precompiled header, among them the
+# ones with which the standard library silences its own false array-bounds warnings on string
+# concatenations, which would then stop the build; with that compiler the headers are parsed as
+# before. (Clang keeps them; the fuzz build is clang's.)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  set(ZUF_PCH_WORKS OFF)
+else()
+  set(ZUF_PCH_WORKS ON)
+endif()
+
 # ccache cannot cache a compile that reads a precompiled header unless its sloppiness settings
 # allow it, so with a compiler launcher the headers are parsed as before and the cache does the
 # work; without one (a fresh build, CI) they are precompiled.
@@ -31,7 +41,7 @@ set(ZUF_PCH_WIDGETS
 # zuf_precompile(<target> [TESTS] [WIDGETS] [QTEST])
 function(zuf_precompile target)
   cmake_parse_arguments(ARG "TESTS;WIDGETS;QTEST" "" "" ${ARGN})
-  if(NOT ZUF_PCH)
+  if(NOT ZUF_PCH OR NOT ZUF_PCH_WORKS)
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
