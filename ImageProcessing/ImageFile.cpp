@@ -64,6 +64,7 @@ bool CImageFile::Open(const std::string& path, OpenMode mode) {
   Close();
   if (mode != modeRead) {
     auto replace = std::make_unique<fs::AtomicReplace>();
+    replace->SetFlushToDisk(!m_scratchTarget);
     if (!replace->Open(path, fs::AtomicReplace::kRefuseLinks)) return false;
     m_replace = std::move(replace);
     m_path = path;

@@ -71,6 +71,9 @@ class CImageFile {
   bool Open(const std::string& path, OpenMode mode);
   // Ends a write: true when the written bytes are on the disk under the target's name.
   bool Commit();
+  // Writes from here on go to a scratch file (a working copy this run deletes): Commit puts the
+  // bytes under the target's name without waiting for the disk.
+  void SetScratchTarget() { m_scratchTarget = true; }
   // Bytes read; 0 at the end or on an error.
   UINT Read(void* buffer, UINT count);
   // False when not every byte was written.
@@ -184,5 +187,6 @@ class CImageFile {
  private:
   std::FILE* m_file = nullptr;                  // reading
   std::unique_ptr<fs::AtomicReplace> m_replace;  // writing
+  bool m_scratchTarget = false;
   std::string m_path;
 };

@@ -1,4 +1,8 @@
 // Building an image and its mask from raw 32-bit pixels whose fourth byte is the transparency.
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "ImageProcessing/Image.h"
 #include "ImageProcessing/ImageFailure.h"
 #include "ImageProcessing/ImageFile.h"
@@ -7,6 +11,28 @@
 
 using imagefile::Require;
 using pixelconvert::PageBuffer;
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
+constexpr std::uint32_t kFourthByte = 0xFF000000u;
+
+// Any pixel with a fourth byte other than 0 (photos have none), looked for row by row.
+bool HasTransparency(const BYTE* pixels, int width, int height) {
+  for (int y = 0; y < height; ++y) {
+    const BYTE* row = pixels + static_cast<std::size_t>(y) * width * 4;
+    std::uint32_t any = 0;
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t pixel;
+      std::memcpy(&pixel, row + static_cast<std::size_t>(x) * 4, 4);
+      any |= pixel;
+    }
+    if (any & kFourthByte) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 int CImage::SetFromBGRA(const BYTE* pixels, int width, int height, const int* targetSize,
                         double* scaleOut, COLORREF background, BOOL fitSize) {
@@ -58,6 +84,11 @@ int CImage::SetFromBGRA(const BYTE* pixels, int width, int height, const int* ta
               IMG_CREATE_FAILED);
     }
     CanContinue(__FILE__, __LINE__);
+    if (!HasTransparency(pixels, width, height)) {
+      // The stretch of a plane of zeros is the black CreateMask paints: no plane, no stretch.
+      Require(CreateMask() != 0, IMG_CREATE_FAILED);
+      return IMG_OK;
+    }
     PageBuffer plane(CImageFile::ExtractAlphaPlane(pixels, rowBytes, height));
     Require(plane != nullptr, IMG_READ_ERROR);
     // The grey stretch reads rows padded to 4 bytes.

@@ -3,9 +3,11 @@
 #include "ImageProcessing/ImageFailure.h"
 #include "ImageProcessing/JpegFile.h"
 
+#include <bit>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -25,10 +27,10 @@ using imagefile::Require;
 using pixelconvert::PageBuffer;
 
 struct CJpegFile::Decoded {
-  enum Kind { kGrey, kRgb, kFourComponents };
+  enum Kind { kGrey, kRgb, kFourComponents, kBgrxBottomUp };
   Kind kind = kRgb;
   // kGrey: each sample as three equal bytes; kRgb: red, green, blue; kFourComponents: the own
-  // decoder's four bytes a pixel.
+  // decoder's four bytes a pixel; kBgrxBottomUp: blue, green, red, 0, bottom row first.
   PageBuffer rows;
   int width = 0;
   int height = 0;
@@ -70,13 +72,37 @@ struct LibjpegOutcome {
   int width = 0;
   int height = 0;
   bool grey = false;
-  BYTE* rows = nullptr;  // page-allocated, top row first, 3 bytes a pixel
+  bool fourBytes = false;
+  // page-allocated: top row first, 3 bytes a pixel; or, when asked for four bytes, blue, green,
+  // red and 0, bottom row first
+  BYTE* rows = nullptr;
 };
+
+static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
+constexpr std::uint32_t kFirstThreeBytes = 0x00FFFFFFu;
+
+// Samples of one row as blue, green, red, 0: the decoded row written straight into its place
+// in the final buffer, with no rows of 3 bytes and no converted copy of them.
+void ClearFourthBytes(BYTE* row, int width) {
+  for (int x = 0; x < width; ++x) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, row + x * 4, 4);
+    pixel &= kFirstThreeBytes;
+    std::memcpy(row + x * 4, &pixel, 4);
+  }
+}
+
+void GreyToFourBytes(const JSAMPLE* src, BYTE* dst, int width) {
+  for (int x = 0; x < width; ++x, dst += 4) {
+    dst[0] = dst[1] = dst[2] = src[x];
+    dst[3] = 0;
+  }
+}
 
 // Everything libjpeg does for one file. Only plain data lives in this frame, so the longjmp of
 // the error handler skips no destructor; what must be freed after a jump is kept volatile.
 void DecodeWithLibjpeg(std::FILE* stream, const int* maxSize, int* outSize, double* outScale,
-                       LibjpegOutcome* out) {
+                       bool fourBytesBottomUp, LibjpegOutcome* out) {
   jpeg_decompress_struct info;
   JumpingErrorManager errors;
   BYTE* volatile rows = nullptr;
@@ -109,25 +135,31 @@ void DecodeWithLibjpeg(std::FILE* stream, const int* maxSize, int* outSize, doub
     out->code = IMG_NO_MEMORY;
     return;
   }
+  // The same color conversion, only with the samples in the final order and with a fourth byte.
+  if (fourBytesBottomUp && info.out_color_space == JCS_RGB) info.out_color_space = JCS_EXT_BGRX;
+  const bool bgrx = info.out_color_space == JCS_EXT_BGRX;
   jpeg_start_decompress(&info);
   if (info.out_color_space == JCS_CMYK) {
     jpeg_destroy_decompress(&info);
     out->code = kFourComponentPath;
     return;
   }
-  if ((info.out_color_space != JCS_GRAYSCALE && info.out_color_space != JCS_RGB) ||
-      info.output_components != (info.out_color_space == JCS_RGB ? 3 : 1) ||
-      static_cast<int>(info.output_width) != width) {
+  const int components = bgrx ? 4 : info.out_color_space == JCS_RGB ? 3 : 1;
+  if ((info.out_color_space != JCS_GRAYSCALE && info.out_color_space != JCS_RGB && !bgrx) ||
+      info.output_components != components || static_cast<int>(info.output_width) != width) {
     jpeg_destroy_decompress(&info);
     out->code = IMG_FAILED;
     return;
   }
   const bool grey = info.out_color_space == JCS_GRAYSCALE;
-  JSAMPARRAY line = (*info.mem->alloc_sarray)(
-      reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-      info.output_width * static_cast<JDIMENSION>(info.output_components), 1);
-  rows = pixelconvert::AllocBytes(std::int64_t{height} * width * 3);
-  if (!line || !rows) {
+  const int pixelBytes = fourBytesBottomUp ? 4 : 3;
+  // Rows of four bytes are decoded into their place; the others go through one line.
+  JSAMPARRAY line = bgrx ? nullptr
+                         : (*info.mem->alloc_sarray)(
+                               reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                               info.output_width * static_cast<JDIMENSION>(components), 1);
+  rows = pixelconvert::AllocBytes(std::int64_t{height} * width * pixelBytes);
+  if ((!bgrx && !line) || !rows) {
     jpeg_destroy_decompress(&info);
     out->code = IMG_NO_MEMORY;
     return;
@@ -139,10 +171,19 @@ void DecodeWithLibjpeg(std::FILE* stream, const int* maxSize, int* outSize, doub
       out->code = IMG_CANCELLED;
       return;
     }
+    const int place = fourBytesBottomUp ? height - 1 - y : y;
+    BYTE* dst = rows + std::int64_t{place} * width * pixelBytes;
+    if (bgrx) {
+      JSAMPROW target = dst;
+      jpeg_read_scanlines(&info, &target, 1);
+      ClearFourthBytes(dst, width);
+      continue;
+    }
     jpeg_read_scanlines(&info, line, 1);
-    BYTE* dst = rows + std::int64_t{y} * width * 3;
     const JSAMPLE* src = line[0];
-    if (grey) {
+    if (grey && fourBytesBottomUp) {
+      GreyToFourBytes(src, dst, width);
+    } else if (grey) {
       for (int x = 0; x < width; ++x, dst += 3) dst[0] = dst[1] = dst[2] = src[x];
     } else {
       for (int i = 0; i < width * 3; ++i) dst[i] = src[i];
@@ -151,6 +192,7 @@ void DecodeWithLibjpeg(std::FILE* stream, const int* maxSize, int* outSize, doub
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   out->grey = grey;
+  out->fourBytes = fourBytesBottomUp;
   out->rows = rows;
   out->code = IMG_OK;
 }
@@ -164,7 +206,7 @@ struct StreamCloser {
 }  // namespace
 
 void CJpegFile::ReadPicture(const std::string& path, Decoded& picture, const int* maxSize,
-                            int* outSize, double* outScale) {
+                            int* outSize, double* outScale, bool fourBytesBottomUp) {
   if (!FileExists(path)) Fail(IMG_FILE_NOT_FOUND);
   // One descriptor, opened by the read policy, serves the probe, libjpeg and the own decoder.
   std::unique_ptr<std::FILE, StreamCloser> stream(fs::OpenStreamForReading(path));
@@ -175,9 +217,11 @@ void CJpegFile::ReadPicture(const std::string& path, Decoded& picture, const int
   if (std::fseek(stream.get(), 0, SEEK_SET) != 0) Fail(IMG_READ_ERROR);
 
   LibjpegOutcome outcome;
-  DecodeWithLibjpeg(stream.get(), maxSize, outSize, outScale, &outcome);
+  DecodeWithLibjpeg(stream.get(), maxSize, outSize, outScale, fourBytesBottomUp, &outcome);
   if (outcome.code == IMG_OK) {
-    picture.kind = outcome.grey ? Decoded::kGrey : Decoded::kRgb;
+    picture.kind = outcome.fourBytes ? Decoded::kBgrxBottomUp
+                   : outcome.grey    ? Decoded::kGrey
+                                     : Decoded::kRgb;
     picture.rows.reset(outcome.rows);
     picture.width = outcome.width;
     picture.height = outcome.height;
@@ -261,11 +305,13 @@ int CJpegFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane,
     Require(pixels != nullptr, 0);
     Require(outSize != nullptr, 0);
     Decoded picture;
-    ReadPicture(path, picture, maxSize, outSize, nullptr);
+    ReadPicture(path, picture, maxSize, outSize, nullptr, true);
     const int width = picture.width;
     const int height = picture.height;
     BYTE* converted = nullptr;
     switch (picture.kind) {
+      case Decoded::kBgrxBottomUp:
+        break;
       case Decoded::kGrey:
         converted = BGRToBGRX(picture.rows.get(), width * 3, height, TRUE);
         break;
@@ -276,10 +322,15 @@ int CJpegFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane,
         converted = CMYKToBGRX(picture.rows.get(), width * 4, height, TRUE);
         break;
     }
-    if (!converted) Fail(IMG_NO_MEMORY);
-    picture.rows.release();  // freed by the conversion
-    PageBuffer out(converted);
-    if (!FlipRows(out.get(), width * 4, height)) Fail(0);
+    PageBuffer out;
+    if (picture.kind == Decoded::kBgrxBottomUp) {
+      out = std::move(picture.rows);
+    } else {
+      if (!converted) Fail(IMG_NO_MEMORY);
+      picture.rows.release();  // freed by the conversion
+      out.reset(converted);
+      if (!FlipRows(out.get(), width * 4, height)) Fail(0);
+    }
     PageBuffer plane;
     if (maskPlane) {
       plane.reset(pixelconvert::AllocBytes(std::int64_t{width} * height));

@@ -38,9 +38,10 @@ class CJpegFile : public CImageFile {
   // A picture read from the file: packed rows, top row first, and how they are laid out.
   struct Decoded;
   // Probe, libjpeg header and the decoder chosen by the component count; throws result codes.
-  // The size limit, when given, is applied with outSize (and outScale) written.
+  // The size limit, when given, is applied with outSize (and outScale) written. With
+  // fourBytesBottomUp, one- and three-component pictures come as ReadRaw's final rows already.
   void ReadPicture(const std::string& path, Decoded& picture, const int* maxSize, int* outSize,
-                   double* outScale);
+                   double* outScale, bool fourBytesBottomUp = false);
   // The picture as blue, green, red rows padded to 4 bytes, top row first, in a new buffer
   // (the decoded rows are used up); throws result codes.
   static BYTE* PaddedRows(Decoded& picture);

@@ -1,5 +1,7 @@
 #include "foundation/WorkerPool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 
 WorkerPool::WorkerPool(int threads) {
@@ -39,12 +41,18 @@ void WorkerPool::Run() {
   }
 }
 
-int WorkerPool::MachineCores() {
+int WorkerPool::UsableCores() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) {
+    const int count = CPU_COUNT(&allowed);
+    if (count > 0) return count;
+  }
   const unsigned machine = std::thread::hardware_concurrency();
   return machine > 0 ? static_cast<int>(machine) : 1;
 }
 
 WorkerPool& WorkerPool::Shared() {
-  static WorkerPool pool(MachineCores());
+  static WorkerPool pool(UsableCores());
   return pool;
 }

@@ -34,10 +34,10 @@ class WorkerPool {
     return done;
   }
 
-  // The machine's cores (at least 1), whatever part of them this process is pinned to: a
-  // thread that waits for the disk leaves its core to another.
-  static int MachineCores();
-  // The process's pool, made on first use with one thread per core of the machine.
+  // The cores this thread may run on (its affinity, at least 1): a process pinned to one core
+  // gains nothing from more threads than that, only their buffers alive at once.
+  static int UsableCores();
+  // The process's pool, made on first use with one thread per usable core.
   static WorkerPool& Shared();
 
  private:

@@ -29,6 +29,7 @@ BOOL CBackgroundImageFrameItem::Draw(CImage* target, float scale, const POINT* o
 BOOL CBackgroundImageFrameItem::WriteWorkCopy(const std::string&, const BYTE* pixels, int width,
                                               int height, const std::string& target) {
   CBMPFile writer;
+  writer.SetScratchTarget();
   return writer.WriteRaw32(target, pixels, width, height) == IMG_OK;
 }
 

@@ -129,10 +129,11 @@ BOOL CInsertImageFrameItem::WriteWorkCopy(const std::string& source, const BYTE*
                                           int width, int height, const std::string& target) {
   if (IsJpegFileName(source)) {
     // The photo's own file, with all its data, byte for byte.
-    return !source.empty() && fs::CopyFile(source, target, false) &&
+    return !source.empty() && fs::CopyFile(source, target, false, false) &&
            fs::SetReadOnly(target, false);
   }
   CJpegFile writer;
+  writer.SetScratchTarget();
   return writer.SaveRaw(target, pixels, nullptr, width, height) == IMG_OK;
 }
 

@@ -92,7 +92,9 @@ bool SetReadOnly(const std::string& path, bool readOnly);
 bool DeleteFile(const std::string& path);
 // Copies a regular file; with failIfExists an existing target is left alone and false returned.
 // An existing target is replaced through AtomicReplace, so a failed copy leaves it whole.
-bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
+// flushToDisk false: a scratch copy, as for AtomicReplace::SetFlushToDisk.
+bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
+              bool flushToDisk = true);
 // Renames a file or folder; false when the target exists.
 bool MoveFile(const std::string& from, const std::string& to);
 
@@ -133,6 +135,10 @@ class AtomicReplace {
   bool CommitNew();
   // Gives up the write and leaves the old file as it was; nothing happens when none is open.
   void Drop();
+  // False for a scratch file that only this run uses and deletes (a picture's working copy): the
+  // commits then neither wait for the disk nor sync the folder; the rename is as atomic as ever.
+  // Kept for every later write of this object.
+  void SetFlushToDisk(bool flush) { m_flushToDisk = flush; }
 
  private:
   bool Flush();
@@ -148,6 +154,7 @@ class AtomicReplace {
   unsigned m_uid = 0;
   unsigned m_gid = 0;
   bool m_replacing = false;  // the target existed when the write began
+  bool m_flushToDisk = true;
   bool m_failed = false;
   std::uint64_t m_touchedEnd = 0;  // in place: the bytes before it may differ from the old ones
 };

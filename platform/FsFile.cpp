@@ -104,7 +104,8 @@ bool DeleteFile(const std::string& path) {
   return unlink(native.c_str()) == 0;
 }
 
-bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
+bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
+              bool flushToDisk) {
   const std::string src = ToNativePath(from);
   const std::string dst = ToNativePath(to);
   if (src.empty() || dst.empty()) return false;
@@ -120,6 +121,7 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
   }
   if (exists) {
     AtomicReplace out;
+    out.SetFlushToDisk(flushToDisk);
     bool ok = out.Open(to, AtomicReplace::kRefuseLinks);
     char buf[65536];
     while (ok) {
@@ -139,7 +141,7 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
     close(in);
     return false;
   }
-  bool ok = CopyContent(in, out) && fsync(out) == 0;
+  bool ok = CopyContent(in, out) && (!flushToDisk || fsync(out) == 0);
   ok = close(out) == 0 && ok;
   close(in);
   if (!ok) unlink(dst.c_str());

@@ -202,7 +202,8 @@ bool AtomicReplace::Commit() {
   if (m_fd < 0) return false;
   bool ok = !m_failed && Flush();
   if (ok && m_temp.empty()) {
-    ok = ftruncate(m_fd, static_cast<off_t>(m_written)) == 0 && fsync(m_fd) == 0;
+    ok = ftruncate(m_fd, static_cast<off_t>(m_written)) == 0 &&
+         (!m_flushToDisk || fsync(m_fd) == 0);
     if (!ok) {
       Drop();
       return false;
@@ -218,7 +219,7 @@ bool AtomicReplace::Commit() {
     if (geteuid() == 0) (void)!fchown(m_fd, static_cast<uid_t>(m_uid), static_cast<gid_t>(m_gid));
     ok = fchmod(m_fd, static_cast<mode_t>(m_mode)) == 0;
   }
-  ok = ok && fsync(m_fd) == 0;
+  ok = ok && (!m_flushToDisk || fsync(m_fd) == 0);
   if (ok) {
     ok = close(m_fd) == 0;
     m_fd = -1;
@@ -228,7 +229,7 @@ bool AtomicReplace::Commit() {
     Drop();
     return false;
   }
-  SyncFolder(FolderOf(m_target));
+  if (m_flushToDisk) SyncFolder(FolderOf(m_target));
   Reset();
   return true;
 }
@@ -241,7 +242,7 @@ bool AtomicReplace::CommitNew() {
     errno = EEXIST;
     return false;
   }
-  bool ok = !m_failed && Flush() && fsync(m_fd) == 0;
+  bool ok = !m_failed && Flush() && (!m_flushToDisk || fsync(m_fd) == 0);
   if (ok) {
     ok = close(m_fd) == 0;
     m_fd = -1;
@@ -257,7 +258,7 @@ bool AtomicReplace::CommitNew() {
     errno = error;
     return false;
   }
-  SyncFolder(FolderOf(m_target));
+  if (m_flushToDisk) SyncFolder(FolderOf(m_target));
   Reset();
   return true;
 }

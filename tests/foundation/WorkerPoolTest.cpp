@@ -2,6 +2,8 @@
 // back through the futures, and the pool ends only after the tasks queued before.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <future>
 #include <mutex>
@@ -62,6 +64,28 @@ TEST(WorkerPoolTest, EndingThePoolFirstRunsEveryQueuedTask) {
     release.set_value();
   }
   EXPECT_EQ(runs.load(), 50);
+}
+
+// The shared pool is as wide as the cores the process may use, not the machine: pinned to one
+// core (as a shared or a small machine runs it) it makes one thread, not one per core.
+TEST(WorkerPoolTest, UsableCoresFollowsTheAffinityOfTheCaller) {
+  cpu_set_t original;
+  CPU_ZERO(&original);
+  ASSERT_EQ(sched_getaffinity(0, sizeof(original), &original), 0);
+  EXPECT_EQ(WorkerPool::UsableCores(), CPU_COUNT(&original));
+
+  std::vector<int> allowed;
+  for (int cpu = 0; cpu < CPU_SETSIZE && allowed.size() < 2; ++cpu)
+    if (CPU_ISSET(cpu, &original)) allowed.push_back(cpu);
+  for (std::size_t n = 1; n <= allowed.size(); ++n) {
+    cpu_set_t narrow;
+    CPU_ZERO(&narrow);
+    for (std::size_t i = 0; i < n; ++i) CPU_SET(allowed[i], &narrow);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(narrow), &narrow), 0);
+    const int seen = WorkerPool::UsableCores();
+    ASSERT_EQ(sched_setaffinity(0, sizeof(original), &original), 0);
+    EXPECT_EQ(seen, static_cast<int>(n));
+  }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // Building an image and its mask from raw pixels whose fourth byte is the transparency.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "ImageProcessing/Image.h"
 #include "ImageProcessing/ImageFile.h"
 #include "foundation/MemoryBlock.h"
+#include "foundation/Units.h"
 
 namespace {
 
@@ -65,6 +68,66 @@ TEST(ImageSetFromBGRATest, TargetWithFitSetReducesOnlyLargerPictures) {
   EXPECT_EQ(image.GetHeight(), 20);
   EXPECT_EQ(scale, -1);  // not written
   EXPECT_EQ(MaskAt(image, 29, 19), 64);
+}
+
+// Pictures without transparency (every photo) skip the alpha plane: their mask must be, byte
+// for byte, the grey stretch of a plane of zeros into the drawn rectangle, and a single
+// transparent pixel must still take the stretch.
+TEST(ImageSetFromBGRATest, APictureWithoutTransparencyGetsTheMaskItsZeroPlaneWouldGive) {
+  struct Case {
+    int w, h, tw, th;
+    BOOL fitSize;
+  };
+  const Case cases[] = {{401, 203, 100, 100, FALSE}, {203, 401, 160, 90, FALSE},
+                        {401, 203, 100, 100, TRUE},  {30, 21, 100, 100, TRUE},
+                        {640, 480, 160, 160, TRUE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " into " << c.tw << "x" << c.th
+                                    << (c.fitSize ? " fit set" : " fit clear"));
+    std::vector<BYTE> pixels;
+    for (int i = 0; i < c.w * c.h; ++i)
+      pixels.insert(pixels.end(), {BYTE(i * 7), BYTE(i / 3), BYTE(i * 13 + 5), 0});
+    const int target[2] = {c.tw, c.th};
+    double scale = 0;
+    CImage image;
+    ASSERT_EQ(image.SetFromBGRA(pixels.data(), c.w, c.h, target, &scale, RGB(0, 255, 0),
+                                c.fitSize),
+              IMG_OK);
+    ASSERT_TRUE(image.HasMask());
+
+    RECT drawn{0, 0, image.GetWidth(), image.GetHeight()};
+    if (!c.fitSize) CalcFitRect(&drawn, c.w, c.h, c.tw, c.th, TRUE, nullptr);
+    CImage expected;
+    ASSERT_TRUE(expected.Create(image.GetWidth(), image.GetHeight()));
+    ASSERT_TRUE(expected.CreateMask());
+    const int planeStride = (c.w + 3) / 4 * 4;
+    const std::vector<BYTE> zeros(static_cast<std::size_t>(planeStride) * c.h, 0);
+    ASSERT_GT(expected.GetMask()->StretchGrayBits(drawn.left, drawn.top,
+                                                  drawn.right - drawn.left,
+                                                  drawn.bottom - drawn.top, 0, 0, c.w, c.h, c.w,
+                                                  c.h, zeros.data(), SRCCOPY),
+              0);
+    const CImage& mask = *image.GetMask();
+    ASSERT_EQ(mask.GetWidthBytes(), expected.GetMask()->GetWidthBytes());
+    ASSERT_EQ(mask.GetHeight(), expected.GetMask()->GetHeight());
+    EXPECT_EQ(std::memcmp(mask.GetBits(), expected.GetMask()->GetBits(),
+                          static_cast<std::size_t>(mask.GetWidthBytes()) * mask.GetHeight()),
+              0);
+
+    // A transparent patch in the middle (wide enough for the reduction to sample) still shows.
+    for (int y = c.h / 2 - 8; y < c.h / 2 + 8; ++y)
+      for (int x = c.w / 2 - 8; x < c.w / 2 + 8; ++x)
+        pixels[(static_cast<std::size_t>(y) * c.w + x) * 4 + 3] = 255;
+    ASSERT_EQ(image.SetFromBGRA(pixels.data(), c.w, c.h, target, &scale, RGB(0, 255, 0),
+                                c.fitSize),
+              IMG_OK);
+    const int cx = drawn.left + (drawn.right - drawn.left) / 2;
+    const int cy = drawn.top + (drawn.bottom - drawn.top) / 2;
+    int seen = 0;
+    for (int y = cy - 2; y <= cy + 2; ++y)
+      for (int x = cx - 2; x <= cx + 2; ++x) seen = std::max(seen, MaskAt(image, x, y));
+    EXPECT_EQ(seen, 255);
+  }
 }
 
 TEST(ImageSetFromBGRATest, WithoutTargetTheFourthByteBecomesTheMask) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "ImageProcessing/Image.h"
@@ -28,6 +29,34 @@ Bytes RedCorner() {
 
 std::string RgbFile(const std::string& name, const Bytes& rgb, int w, int h) {
   return WriteFixture(name, jpegtest::LibEncode(rgb, w, h, 100, 1, 1, 0));
+}
+
+// libjpeg's decode to red, green, blue rows, top first, with its default upsampling and
+// transform: the settings the reader keeps.
+Bytes DefaultDecode(const Bytes& stream) {
+  jpeg_decompress_struct info;
+  jpegtest::ErrorJump err;
+  info.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = jpegtest::JumpOnError;
+  err.mgr.emit_message = jpegtest::Quiet;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&info);
+    return Bytes();
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, stream.data(), static_cast<unsigned long>(stream.size()));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  const std::size_t stride = static_cast<std::size_t>(info.output_width) * 3;
+  Bytes rgb(stride * info.output_height);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = rgb.data() + stride * info.output_scanline;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return rgb;
 }
 
 }  // namespace
@@ -121,6 +150,49 @@ TEST(JpegFileRead, RedTopLeftStaysTopLeft) {
   EXPECT_TRUE(Near(last[0], 0, 8) && Near(last[1], 0, 8) && Near(last[2], 255, 8));
   EXPECT_EQ(last[3], 0);
   for (int i = 0; i < 256; ++i) ASSERT_EQ(plane[i], 0);
+}
+
+// The raw read decodes straight into its final rows: each must hold libjpeg's own color for
+// its pixel (blue, green, red, then 0), the bottom row first, as Load's rows do top first, at
+// every sampling and at widths that are no multiple of the block or of 4.
+TEST(JpegFileRead, RawRowsAreTheDecodedColorsBottomUpWithAZeroFourthByte) {
+  struct Case {
+    int w, h, hs, vs, progressive;
+  };
+  const Case cases[] = {{37, 23, 1, 1, 0}, {37, 23, 2, 2, 0}, {50, 17, 2, 1, 0},
+                        {33, 41, 2, 2, 1}, {1, 1, 2, 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " sampling " << c.hs << "x" << c.vs
+                                    << (c.progressive ? " progressive" : ""));
+    Bytes rgb(static_cast<std::size_t>(c.w) * c.h * 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i)
+      rgb[i] = static_cast<std::uint8_t>((i * 37 + i / 7 * 11) % 251);
+    const Bytes stream = jpegtest::LibEncode(rgb, c.w, c.h, 85, c.hs, c.vs, 0, 0, c.progressive);
+    const std::string path = WriteFixture("raw_rows.jpg", stream);
+    const Bytes reference = DefaultDecode(stream);
+    ASSERT_EQ(reference.size(), rgb.size());
+
+    BYTE* raw = nullptr;
+    int size[2] = {0, 0};
+    ASSERT_EQ(CJpegFile().ReadRaw(path, &raw, nullptr, size, nullptr), IMG_OK);
+    Owned owner(raw);
+    ASSERT_EQ(size[0], c.w);
+    ASSERT_EQ(size[1], c.h);
+    CImage image;
+    ASSERT_EQ(CJpegFile().Load(path, &image), IMG_OK);
+    const Pixels loaded = PixelsOf(image);
+    for (int y = 0; y < c.h; ++y) {
+      for (int x = 0; x < c.w; ++x) {
+        const BYTE* q = raw + (static_cast<std::size_t>(c.h - 1 - y) * c.w + x) * 4;
+        const std::uint8_t* r = &reference[(static_cast<std::size_t>(y) * c.w + x) * 3];
+        ASSERT_EQ(q[0], r[2]) << x << "," << y;
+        ASSERT_EQ(q[1], r[1]) << x << "," << y;
+        ASSERT_EQ(q[2], r[0]) << x << "," << y;
+        ASSERT_EQ(q[3], 0) << x << "," << y;
+        ASSERT_EQ(std::memcmp(q, loaded.At(x, y), 3), 0) << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST(JpegFileRead, FittedWithFitSizeClearPutsThePictureMirroredInTheTarget) {

@@ -114,6 +114,39 @@ TEST(AtomicReplace, CopyOntoAFileReplacesItWhole) {
   EXPECT_EQ(EntryCount(std::filesystem::path(target).parent_path()), 1u);
 }
 
+// A scratch write (no waiting for the disk) still ends as a replacement or a new file: the
+// bytes under the target's name, its mode kept, nothing left beside it.
+TEST(AtomicReplace, WritesThatSkipTheDiskFlushEndAsAnyOther) {
+  for (const bool flush : {true, false}) {
+    SCOPED_TRACE(flush ? "flushed" : "scratch");
+    const std::string name = flush ? "flushed" : "scratch";
+    const std::string file = FolderWithFile(name, "old");
+    const std::string folder = std::filesystem::path(file).parent_path();
+    chmod(file.c_str(), 0640);
+    fs::AtomicReplace out;
+    out.SetFlushToDisk(flush);
+    ASSERT_TRUE(out.Open(Win(file)));
+    ASSERT_TRUE(out.Write("new", 3));
+    ASSERT_TRUE(out.Commit());
+    EXPECT_EQ(zuftest::ReadNativeFile(file), "new");
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    ASSERT_TRUE(out.Open(Win(folder + "/fresh.bin")));
+    ASSERT_TRUE(out.Write("x", 1));
+    ASSERT_TRUE(out.CommitNew());
+    EXPECT_EQ(zuftest::ReadNativeFile(folder + "/fresh.bin"), "x");
+
+    const std::string source = zuftest::TempFolder() + "/" + name + ".src";
+    zuftest::WriteNativeFile(source, "copied bytes");
+    ASSERT_TRUE(fs::CopyFile(Win(source), Win(file), false, flush));  // onto a file
+    EXPECT_EQ(zuftest::ReadNativeFile(file), "copied bytes");
+    ASSERT_TRUE(fs::CopyFile(Win(source), Win(folder + "/copy.bin"), true, flush));  // a new one
+    EXPECT_EQ(zuftest::ReadNativeFile(folder + "/copy.bin"), "copied bytes");
+    EXPECT_EQ(EntryCount(folder), 3u);
+  }
+}
+
 // In a child: the folder refuses new files to the (possibly changed) user, the file itself may
 // be written. Root is turned into the nobody user first, since root may create anything.
 constexpr uid_t kNobody = 65534;
