@@ -91,15 +91,22 @@ RECT OuterRect(const QWidget* w) {
   return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
-// Moves a top-level window so that its outer top-left corner is at r's. The frame's own
-// position is asked for, so a window manager that has not framed the window yet puts its frame,
-// not its inside, there.
+// Moves a top-level window so that its outer top-left corner is at r's. A framed window is
+// placed by its inside, from the frame the window system reports; one shown but not framed yet
+// asks for its frame's place, which the window manager honours when it frames it; one never
+// shown takes the place as its frame's.
 void MoveOuter(QWidget* w, const RECT& r) {
-  if (QWindow* handle = w->windowHandle()) {
+  QWindow* handle = w->windowHandle();
+  if (!handle || !w->isVisible()) {
+    w->move(r.left, r.top);
+    return;
+  }
+  if (!handle->isExposed()) {
     handle->setFramePosition(QPoint(r.left, r.top));
     return;
   }
-  w->move(r.left, r.top);
+  const QMargins m = handle->frameMargins();
+  w->setGeometry(r.left + m.left(), r.top + m.top(), w->width(), w->height());
 }
 
 // Moves and sizes a top-level window so that its outer rectangle is r.
