@@ -6,7 +6,9 @@
 
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFileInfo>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QWindow>
 
 #include "app/ChangeModeBar.h"
@@ -37,10 +39,12 @@ class StartAndExit : public FlowFixture {
       WhenModal([nativePath](QWidget* fileModal) {
         auto* files = qobject_cast<QFileDialog*>(fileModal);
         ASSERT_NE(files, nullptr) << "the file chooser did not open";
-        const QFileInfo target(QString::fromStdString(nativePath));
-        files->setDirectory(target.absolutePath());
-        files->selectFile(target.fileName());
-        QMetaObject::invokeMethod(files, "accept");
+        // Typed into the name field and confirmed with the dialog's button, as the user does.
+        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        auto* box = files->findChild<QDialogButtonBox*>("buttonBox");
+        ASSERT_TRUE(name && box);
+        name->setText(QString::fromStdString(nativePath));
+        QTest::mouseClick(box->button(QDialogButtonBox::Save), Qt::LeftButton);
       });
       ClickDialogButton(chooser, IDYES);
     });
