@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include <QDialog>
+#include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -25,8 +27,14 @@ TEST_F(Installation, AFrameIsRegisteredIntoAFrameFolderNotMadeYet) {
   const std::string folder = zuftest::TempFolder() + "/data/sibling/Frame";
   ASSERT_FALSE(std::filesystem::exists(zuftest::TempFolder() + "/data/sibling"));
   const std::string target = fs::FromNativePath(folder + "/first.usd");
+  // A failure shows its message; it is recorded and closed, so that the run goes on.
+  std::string message;
+  WhenModal([&message](QWidget* box) {
+    message = box->windowTitle().toStdString() + ": " + box->findChild<QLabel*>()->text().toStdString();
+    static_cast<QDialog*>(box)->reject();
+  });
   EXPECT_TRUE(Doc()->OnSaveDocument(target));
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(message, "");
   EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/first.usd"));
   EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/first/THUMB.USF"));
   Doc()->SetModifiedFlag(FALSE);
