@@ -11,7 +11,9 @@
 #include "app/EditorCommandIds.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutCursors.h"
+#include "dialogs/StringItemFontDialog.h"
 #include "layout/LineItem.h"
+#include "layout/StringItem.h"
 #include "tests/flows/FlowFixture.h"
 
 namespace {
@@ -74,6 +76,28 @@ TEST_F(Editing, ToolsAndTheMouseMakeItemsWhoseCursorsShow) {
     ClickToolButton(tool);
     EXPECT_TRUE(IsDrawnCursor(CursorAt(PagePoint(0.8, 0.1))));
   }
+}
+
+TEST_F(Editing, AStringIsTypedIntoTheDialogItsToolOpens) {
+  std::string shown;
+  WhenModal([&shown](QWidget* dialog) {
+    shown = dialog->metaObject()->className();
+    auto* fontDialog = dynamic_cast<CStringItemFontDialog*>(dialog);
+    QWidget* text = fontDialog ? fontDialog->GetDlgItemWidget(CStringItemFontDialog::kTextId) : nullptr;
+    if (text) {
+      QTest::mouseClick(text, Qt::LeftButton);
+      QTest::keyClicks(text, "Summer 2026");
+      ClickDialogButton(dialog, IDOK);
+    }
+    if (dialog->isVisible()) static_cast<QDialog*>(dialog)->reject();  // never hang the run
+  });
+  Place(kCmdToolString, {0.3, 0.5}, {0.6, 0.6});
+  EXPECT_EQ(shown, "CStringItemFontDialog");
+  ASSERT_EQ(CountOf<CStringItem>(), 1) << "the string tool made nothing";
+  for (const auto& item : Layout()->m_itemList)
+    if (auto* string = dynamic_cast<CStringItem*>(item.get())) {
+      EXPECT_EQ(string->GetText(), "Summer 2026");
+    }
 }
 
 TEST_F(Editing, EachItemsPropertyDialogOpensAndItsAnswerTakesEffect) {

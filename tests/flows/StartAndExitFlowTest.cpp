@@ -127,12 +127,18 @@ TEST_F(StartAndExit, TheSessionsEndAsksAboutChangesAndCancelKeepsTheProgram) {
   EXPECT_EQ(Stored("ShowToolBoxWindow"), 1) << "the settings were not written";
 }
 
-TEST_F(StartAndExit, ASecondStartPlacesItsWindowsAndListsTheFileSavedInTheFirst) {
+TEST_F(StartAndExit, ASecondStartPlacesItsWindowsListsTheFileSavedInTheFirstAndReopensIt) {
   const std::string saved = zuftest::TempFolder() + "/first.zuk";
   ASSERT_TRUE(Launch(false, false));
   Frame()->move(90, 80);
   QCoreApplication::processEvents();
   const QRect main = Frame()->frameGeometry();
+  ClickToolButton(kCmdToolFrame);
+  Drag(PagePoint(0.2, 0.2), PagePoint(0.5, 0.45));
+  ClickToolButton(kCmdToolLine);
+  Drag(PagePoint(0.2, 0.7), PagePoint(0.7, 0.7));
+  ASSERT_EQ(ItemCount(), 2);
+  const RECT page = Layout()->GetRect(FALSE);
   SaveAsDocumentScript(saved);
   ASSERT_TRUE(std::filesystem::exists(saved)) << "the save wrote nothing";
   EXPECT_TRUE(RunUntilQuit([this] { ChooseMenuCommand(kCmdAppExit); }));
@@ -143,6 +149,16 @@ TEST_F(StartAndExit, ASecondStartPlacesItsWindowsAndListsTheFileSavedInTheFirst)
   EXPECT_EQ(Frame()->frameGeometry(), main);
   ASSERT_FALSE(App().GetRecentFileList().empty());
   EXPECT_EQ(App().GetRecentFileList().front(), fs::FromNativePath(saved));
+  EXPECT_TRUE(RunUntilQuit([this] { ChooseMenuCommand(kCmdAppExit); }));
+  End();
+
+  // Named on the command line, the file opens with the page it was saved with.
+  ASSERT_TRUE(Launch(false, false, {saved}));
+  EXPECT_EQ(Doc()->GetPathName(), fs::FromNativePath(saved));
+  EXPECT_EQ(ItemCount(), 2);
+  const RECT reopened = Layout()->GetRect(FALSE);
+  EXPECT_EQ(reopened.right - reopened.left, page.right - page.left);
+  EXPECT_EQ(reopened.bottom - reopened.top, page.bottom - page.top);
   EXPECT_TRUE(RunUntilQuit([this] { ChooseMenuCommand(kCmdAppExit); }));
 }
 
