@@ -7,6 +7,7 @@
 #include "dialogs/ImagePainting.h"
 #include "foundation/FoundationServices.h"
 #include "ImageProcessing/Image.h"
+#include "ImageProcessing/ImageFile.h"
 #include "Script/LocalizeScript.h"
 
 namespace {
@@ -21,7 +22,10 @@ constexpr int kButtonStep = 38;
 QPixmap LoadPicture(CLocalizeScript& script, const std::string& key) {
   std::string path;
   CImage image;
-  if (!script.GetResourceFileName(key.c_str(), &path, TRUE) || !image.LoadBMP(path)) return {};
+  // Any bitmap file will do (the shipped ones are 24-bit); the loaders answer IMG_OK on success.
+  if (!script.GetResourceFileName(key.c_str(), &path, TRUE) || image.LoadFile(path) != IMG_OK ||
+      !image.IsValid())
+    return {};
   return QPixmap::fromImage(ToQImage(&image));
 }
 

@@ -1,5 +1,6 @@
 #include "app/Document.h"
 
+#include "app/MainFrameLink.h"
 #include "app/ZUFEditorAppInstance.h"
 #include "foundation/Folders.h"
 #include "foundation/Paths.h"
@@ -17,7 +18,12 @@ void CDocument::SetPathName(const std::string& path, BOOL addToRecent) {
   }
 }
 
-void CDocument::SetTitle(const std::string& title) { m_strTitle = title; }
+void CDocument::SetTitle(const std::string& title) {
+  m_strTitle = title;
+  // The caption shows the document's title; every road that renames the document (a new
+  // layout from the wizard included) passes here.
+  if (MainFrameLink* frame = GetMainFrameLink()) frame->UpdateFrameTitle(TRUE);
+}
 
 BOOL CDocument::DoFileSave() {
   const std::string path = m_strPathName;

@@ -220,6 +220,13 @@ void CMainFrame::changeEvent(QEvent* event) {
   }
 }
 
+BOOL CMainFrame::QueryEndSession() {
+  if (m_pDocument && !m_pDocument->SaveModified()) return FALSE;
+  // Answered (saved, or given up): the quit that ends the session does not ask again.
+  if (m_pDocument) m_pDocument->SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
   // The changes are asked about first; Cancel or a failed save keeps the window open.
   if (m_pDocument && !m_pDocument->SaveModified()) {

@@ -80,6 +80,9 @@ class CMainFrame : public QMainWindow, public Window, public MainFrameLink, publ
   LRESULT OnOpenPendingFile();
   // No modal dialog or message box is open.
   static bool IsIdle();
+  // The desktop session is ending: the save question of a changed document. FALSE when the
+  // user cancelled or the save failed.
+  BOOL QueryEndSession();
 
   // ---- Window ----
   LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -28,7 +28,16 @@ void CMiniDockFrameWndEx::resizeEvent(QResizeEvent* event) {
   if (m_pBarWidget) m_pBarWidget->setGeometry(0, 0, width(), height());
 }
 
-void CMiniDockFrameWndEx::closeEvent(QCloseEvent* event) { event->ignore(); }
+void CMiniDockFrameWndEx::closeEvent(QCloseEvent* event) {
+  // The user cannot close a bar (a window manager may still show a close box), but the
+  // program's own closes go through: the application's quit closes every window and is
+  // cancelled by any window that refuses.
+  if (event->spontaneous()) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
 
 void CMiniDockFrameWndEx::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) activateWindow();

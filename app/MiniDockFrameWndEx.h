@@ -1,6 +1,6 @@
 #pragma once
 // The floating frame of a bar: a top-level tool window with a title and nothing else (no close,
-// minimize or maximize; a close request is ignored). After each move it tells the windows
+// minimize or maximize; the user's close request is ignored, the program's own close is not). After each move it tells the windows
 // inside (WM_SAVE_FLOAT_POS) so that the bar stores its place; a left press activates it.
 #include <QWidget>
 

@@ -3,11 +3,13 @@
 #include "app/AppDialogService.h"
 #include "app/AppFoundationServices.h"
 #include "app/AppLayoutServices.h"
+#include "app/ProgramResources.h"
 #include "app/QtDesktopServices.h"
-#include "dialogs/ArtworkResources.h"
 #include "dialogs/NewWizard.h"
-#include "dialogs/SelectExistsLayoutDialog.h"
 #include "dialogs/QtModalServices.h"
+#include "dialogs/SelectExistsLayoutDialog.h"
+#include "foundation/ScreenServices.h"
+#include "layout/LayoutClipboard.h"
 
 struct ShellServices::Parts {
   AppFoundationServices foundation;
@@ -15,7 +17,7 @@ struct ShellServices::Parts {
   QtDesktopServices desktop;
   AppLayoutServices layout;
   AppDialogService dialogs;
-  ArtworkResourceProvider artwork{ArtworkResourceProvider::DefaultFolder()};
+  ProgramResources resources{ProgramResources::DefaultFolder()};
 };
 
 ShellServices::ShellServices() : m_parts(std::make_unique<Parts>()) {
@@ -24,15 +26,18 @@ ShellServices::ShellServices() : m_parts(std::make_unique<Parts>()) {
   SetDesktopServices(&m_parts->desktop);
   SetLayoutServices(&m_parts->layout);
   SetDialogService(&m_parts->dialogs);
-  SetResourceProvider(&m_parts->artwork);
-  SetCursorProvider(&m_parts->artwork);
   InstallExistsLayoutPage();
+  SetResourceProvider(&m_parts->resources);
+  SetCursorProvider(&m_parts->resources);
+  // The system's own: nothing installed stands for them.
+  SetLayoutClipboard(nullptr);
+  SetScreenServices(nullptr);
 }
 
 ShellServices::~ShellServices() {
-  CNewWizard::SetExistsLayoutPageFactory(nullptr);
   SetCursorProvider(nullptr);
   SetResourceProvider(nullptr);
+  CNewWizard::SetExistsLayoutPageFactory(nullptr);
   SetDialogService(nullptr);
   SetLayoutServices(nullptr);
   SetDesktopServices(nullptr);

@@ -175,6 +175,16 @@ void CToolBoxBar::InitControls() {
     m_toolPictures[static_cast<std::size_t>(5 + i)] = ResourcePicture(kTools[i].checked);
     m_toolPictures[static_cast<std::size_t>(10 + i)] = ResourcePicture(kTools[i].third);
   }
+  MainFrameLink* link = GetMainFrameLink();
+  EditorCommands* commands = link ? link->GetCommands() : nullptr;
+  // The command's update rule enables the button, on idle as for the menu.
+  const auto followRule = [commands](QAbstractButton* button, int id) {
+    if (!commands) return;
+    commands->AddIdleCommand(static_cast<UINT>(id));
+    QAction* action = commands->Action(static_cast<UINT>(id));
+    button->setEnabled(action->isEnabled());
+    connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+  };
   m_tools.SetParent(this);
   for (int i = 0; i < 5; ++i) {
     auto* button = new CRadioButton(kTools[i].command, &m_toolPictures[static_cast<std::size_t>(i)],
@@ -183,9 +193,8 @@ void CToolBoxBar::InitControls() {
     m_tools.Add(button);
     const int id = static_cast<int>(kTools[i].command);
     connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id, BN_CLICKED); });
+    followRule(button, id);
   }
-  MainFrameLink* link = GetMainFrameLink();
-  EditorCommands* commands = link ? link->GetCommands() : nullptr;
   for (int i = 0; i < 5; ++i) {
     const int id = static_cast<int>(kFirstOrderCommand) + i;
     auto* button = new CBitmapButton(ResourcePicture(kOrderUp + i), ResourcePicture(kOrderDown + i),
@@ -197,13 +206,7 @@ void CToolBoxBar::InitControls() {
     button->setToolTip(QString::fromStdString(CutToCp932Bytes(GetDlgItemText(id), kToolTipBytes)));
     button->show();
     connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id, BN_CLICKED); });
-    if (commands) {
-      // The view's update rule of the command enables the button, on idle as for the menu.
-      commands->AddIdleCommand(static_cast<UINT>(id));
-      QAction* action = commands->Action(static_cast<UINT>(id));
-      button->setEnabled(action->isEnabled());
-      connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
-    }
+    followRule(button, id);
     m_order[static_cast<std::size_t>(i)] = button;
   }
   for (int i = 0; i < 5; ++i)

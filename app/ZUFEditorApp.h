@@ -143,6 +143,9 @@ class CZUFEditorApp {
   virtual BOOL InitInstance();
   // The shutdown; the program's exit code.
   virtual int ExitInstance();
+  // The desktop session is ending: the changes are asked about as on Exit. FALSE: the user
+  // cancelled (or the save failed), and the session should not end.
+  BOOL QueryEndSession();
   // TRUE when another instance runs; it was handed the command line's file. FALSE: this is the
   // first instance, which holds the single-instance lock from now on.
   BOOL ActivatePreviousInstance();

@@ -1,5 +1,9 @@
 // The application's start-up, single instance and shutdown.
+#include <cstdio>
+
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QSessionManager>
 #include <QWindow>
 
 #include "app/AboutDlg.h"
@@ -10,6 +14,7 @@
 #include "app/LogoDialog.h"
 #include "app/MainFrame.h"
 #include "app/MiniDockFrameWndEx.h"
+#include "app/ProgramResources.h"
 #include "app/SiblingApps.h"
 #include "app/SingleDocTemplate.h"
 #include "app/SingleInstance.h"
@@ -38,6 +43,7 @@
 struct CZUFEditorApp::Shell {
   SingleInstance instance;
   std::unique_ptr<CSingleDocTemplate> docTemplate;
+  QMetaObject::Connection sessionEnd;
 };
 
 namespace {
@@ -86,21 +92,53 @@ RECT OuterRect(const QWidget* w) {
   return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
+// Moves a top-level window so that its outer top-left corner is at r's. A framed window is
+// placed by its inside, from the frame the window system reports; one shown but not framed yet
+// asks for its frame's place, which the window manager honours when it frames it; one never
+// shown takes the place as its frame's.
+void MoveOuter(QWidget* w, const RECT& r) {
+  QWindow* handle = w->windowHandle();
+  if (!handle || !w->isVisible()) {
+    w->move(r.left, r.top);
+    return;
+  }
+  if (!handle->isExposed()) {
+    handle->setFramePosition(QPoint(r.left, r.top));
+    return;
+  }
+  const QMargins m = handle->frameMargins();
+  w->setGeometry(r.left + m.left(), r.top + m.top(), w->width(), w->height());
+}
+
 // Moves and sizes a top-level window so that its outer rectangle is r.
 void SetOuterRect(QWidget* w, const RECT& r) {
   const SIZE extra = OuterExtra(w);
-  const int width = std::max<int>(1, r.right - r.left - extra.cx);
-  const int height = std::max<int>(1, r.bottom - r.top - extra.cy);
-  if (const QWindow* handle = w->windowHandle()) {
-    const QMargins m = handle->frameMargins();
-    w->setGeometry(r.left + m.left(), r.top + m.top(), width, height);
-    return;
-  }
-  w->move(r.left, r.top);
-  w->resize(width, height);
+  w->resize(std::max<int>(1, r.right - r.left - extra.cx), std::max<int>(1, r.bottom - r.top - extra.cy));
+  MoveOuter(w, r);
 }
 
-void MoveOuter(QWidget* w, const RECT& r) { w->move(r.left, r.top); }
+// Shown windows get their frames from the window manager a little later; until then their
+// outer sizes are guesses. Waits for that, at most a second, without taking the user's input.
+void WaitUntilFramed(std::initializer_list<QWidget*> windows) {
+  const auto framed = [&windows] {
+    for (QWidget* w : windows) {
+      if (!w || !w->isVisible()) continue;
+      const QWindow* handle = w->windowHandle();
+      if (!handle || !handle->isExposed()) return false;
+    }
+    return true;
+  };
+  QElapsedTimer clock;
+  clock.start();
+  while (!framed() && clock.elapsed() < 1000)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Says on standard error which file or folder of the installation was not found.
+void ReportMissing(const std::string& path) {
+  std::fprintf(stderr, "ZUFEditor: not found: %s\n", fs::ToNativePath(path).c_str());
+}
 
 SIZE OuterSize(const QWidget* w) {
   const QRect r = w->frameGeometry();
@@ -182,6 +220,15 @@ BOOL CZUFEditorApp::InitInstance() {
   if (!GetProgramFolder(&folder)) folder.clear();
   m_strLocalizeFilePath = folder.empty() ? std::string() : folder + kLocalizeFileName;
   if (m_strLocalizeFilePath.empty() || !FileExists(m_strLocalizeFilePath)) {
+    ReportMissing(m_strLocalizeFilePath.empty() ? std::string(kLocalizeFileName) : m_strLocalizeFilePath);
+    ShowMessageBox(nullptr, 0, kMissingLocalizeText, kAppTitle, MB_ICONHAND);
+    return FALSE;
+  }
+  // Without its resource folder the program has neither pictures nor cursors: the same
+  // installation fault.
+  if (const auto* resources = dynamic_cast<const ProgramResources*>(GetResourceProvider());
+      resources && (resources->Folder().empty() || !FolderExists(resources->Folder()))) {
+    ReportMissing(resources->Folder().empty() ? std::string("res") : resources->Folder());
     ShowMessageBox(nullptr, 0, kMissingLocalizeText, kAppTitle, MB_ICONHAND);
     return FALSE;
   }
@@ -248,11 +295,26 @@ BOOL CZUFEditorApp::InitInstance() {
   } else {
     frame->show();
     // The window system gives the frame its border only now; the outer rectangle stays.
+    WaitUntilFramed({frame});
     SetOuterRect(frame, place);
   }
   frame->update();
   ShowBars();
+  // The desktop session's end asks about the changes first, as Exit does.
+  if (auto* qt = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    m_pShell->sessionEnd = QObject::connect(qt, &QGuiApplication::commitDataRequest, qt,
+                                            [this](QSessionManager& manager) {
+                                              if (manager.allowsInteraction() && !QueryEndSession())
+                                                manager.cancel();
+                                              manager.release();
+                                            });
+  }
   return TRUE;
+}
+
+BOOL CZUFEditorApp::QueryEndSession() {
+  CMainFrame* frame = GetMainWindow();
+  return frame ? frame->QueryEndSession() : TRUE;
 }
 
 void CZUFEditorApp::PlaceBars() {
@@ -285,16 +347,20 @@ void CZUFEditorApp::ShowBars() {
   const bool dsc = doc && doc->IsDSCFrame();
   QWidget* toolBox = frame->GetToolBox() ? frame->GetToolBox()->GetDockingFrame() : nullptr;
   QWidget* modeBar = frame->GetChangeModeBar() ? frame->GetChangeModeBar()->GetDockingFrame() : nullptr;
-  if (toolBox) toolBox->show();
-  if (modeBar) modeBar->show();
+  // Only a bar that stays shown is shown: one shown and hidden again at once can stay behind as
+  // an unpainted block under some window managers. Both are placed.
+  const bool showToolBox = toolBox && GetShowToolBoxWindow();
+  const bool showModeBar = modeBar && GetShowChangeModeWindow() && dsc;
+  if (showToolBox) toolBox->show();
+  if (showModeBar) modeBar->show();
+  WaitUntilFramed({frame, toolBox, modeBar});
   PlaceBars();
-  if (toolBox && !GetShowToolBoxWindow()) toolBox->hide();
   if (dsc && doc->GetLayoutManager()->m_nTool == CLayoutManager::kToolFrame)
     frame->SetToolBoxTool(CLayoutManager::kToolBackground);
-  if (modeBar && (!GetShowChangeModeWindow() || !dsc)) modeBar->hide();
 }
 
 int CZUFEditorApp::ExitInstance() {
+  if (m_pShell && m_pShell->sessionEnd) QObject::disconnect(m_pShell->sessionEnd);
   if (m_bStarted) {
     if (m_pShell) m_pShell->docTemplate.reset();
     if (m_bRegistryKeySet) SaveSettings();

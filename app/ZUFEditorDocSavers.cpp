@@ -54,8 +54,10 @@ std::vector<std::string> PlainFiles(const std::string& folder) {
   return names;
 }
 
-// A new, empty folder in folder, made for this save alone.
+// A new, empty folder in folder, made for this save alone. The target's folder is made with
+// every missing level first: a fresh account has no frame folder yet.
 std::string MakeStagingFolder(const std::string& folder) {
+  if (!FolderExists(folder)) Require(CreateFolderPath(folder));
   for (int n = 0; n < 1000; ++n) {
     const std::string candidate = folder + "\\~save" + std::to_string(n) + ".tmp";
     if (fs::CreateDirectory(candidate, 0700)) return candidate;

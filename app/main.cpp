@@ -4,21 +4,14 @@
 
 #include <QApplication>
 
-#include "app/ShellServices.h"
-#include "app/ZUFEditorApp.h"
-#include "app/ZUFEditorAppInstance.h"
+#include "app/ZUFEditorProgram.h"
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
-  ShellServices services;
-  CZUFEditorApp app;
-  SetZUFEditorApp(&app);
   // Qt has taken its own options out of argv by now.
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-  app.SetCommandLine(std::move(arguments));
-  if (app.InitInstance()) QApplication::exec();
-  const int code = app.ExitInstance();
-  SetZUFEditorApp(nullptr);
-  return code;
+  ZUFEditorProgram program(std::move(arguments));
+  if (program.Start()) QApplication::exec();
+  return program.Exit();
 }

@@ -83,9 +83,10 @@ TEST_F(ToolBoxBarTest, MovingTheFrameStoresItsRectangle) {
   EXPECT_EQ(stored.top, g.top());
   EXPECT_EQ(stored.right - stored.left, g.width());
   EXPECT_EQ(stored.bottom - stored.top, g.height());
-  // The frame has a title only: a close request leaves it open.
-  EXPECT_FALSE(frameWnd_->close());
-  EXPECT_TRUE(frameWnd_->isVisible());
+  // The frame has a title only, and no close box for the user; but the program's own close
+  // (the application's quit closes every window) goes through, or the program could not end.
+  EXPECT_TRUE(frameWnd_->close());
+  EXPECT_FALSE(frameWnd_->isVisible());
 }
 
 TEST_F(ToolBoxBarTest, ListEntriesShowTheirBackgroundColours) {

@@ -1,0 +1,163 @@
+// Making a page with the tool box and the mouse: items placed by dragging, their cursors, their
+// property dialogs, undo and redo, copy and paste.
+#include <gtest/gtest.h>
+
+#include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QWindow>
+
+#include "app/EditorCommandIds.h"
+#include "layout/InsertImageFrameItem.h"
+#include "layout/LayoutCursors.h"
+#include "dialogs/StringItemFontDialog.h"
+#include "layout/LineItem.h"
+#include "layout/StringItem.h"
+#include "tests/flows/FlowFixture.h"
+
+namespace {
+
+class Editing : public FlowFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Launch(false, false));
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+  }
+  void TearDown() override {
+    Doc()->SetModifiedFlag(FALSE);  // no save question on the way out
+    EXPECT_TRUE(RunUntilQuit([this] { ChooseMenuCommand(kCmdAppExit); }));
+  }
+  // Places an item with the tool's button and a drag over the page between two fractions.
+  void Place(UINT tool, QPointF from, QPointF to) {
+    ClickToolButton(tool);
+    EXPECT_EQ(ToolButton(tool)->GetCheck(), TRUE);
+    Drag(PagePoint(from.x(), from.y()), PagePoint(to.x(), to.y()));
+  }
+  template <typename Item>
+  int CountOf() {
+    int n = 0;
+    for (const auto& item : Layout()->m_itemList) n += dynamic_cast<Item*>(item.get()) ? 1 : 0;
+    return n;
+  }
+  void Keys(Qt::Key key, Qt::KeyboardModifiers modifiers) { QTest::keyClick(Frame(), key, modifiers); }
+};
+
+TEST_F(Editing, ToolsAndTheMouseMakeItemsWhoseCursorsShow) {
+  const int before = ItemCount();
+  Place(kCmdToolFrame, {0.2, 0.2}, {0.5, 0.45});
+  ASSERT_EQ(ItemCount(), before + 1) << "the photo frame tool made nothing";
+  EXPECT_EQ(CountOf<CInsertImageFrameItem>(), 1);
+  Place(kCmdToolLine, {0.2, 0.7}, {0.7, 0.7});
+  ASSERT_EQ(ItemCount(), before + 2) << "the line tool made nothing";
+  EXPECT_EQ(CountOf<CLineItem>(), 1);
+
+  ClickToolButton(kCmdToolSelect);
+  const struct {
+    const char* where;
+    QPointF at;
+  } spots[] = {
+      {"the photo frame's body", {0.35, 0.32}},
+      {"the photo frame's corner handle", {0.5, 0.45}},
+      {"the line", {0.45, 0.7}},
+      {"the empty page", {0.85, 0.9}},
+  };
+  for (const auto& spot : spots) {
+    SCOPED_TRACE(spot.where);
+    EXPECT_TRUE(IsDrawnCursor(CursorAt(PagePoint(spot.at.x(), spot.at.y()))));
+  }
+  // Off the page, in the view's grey around it, and back.
+  EXPECT_NE(View()->viewport()->cursor().shape(), Qt::BlankCursor);
+  QTest::mouseMove(View()->viewport(), QPoint(2, 2));
+  EXPECT_NE(View()->viewport()->cursor().shape(), Qt::BlankCursor);
+  for (UINT tool : {kCmdToolFrame, kCmdToolLine, kCmdToolString, kCmdToolBackground}) {
+    SCOPED_TRACE(tool);
+    ClickToolButton(tool);
+    EXPECT_TRUE(IsDrawnCursor(CursorAt(PagePoint(0.8, 0.1))));
+  }
+}
+
+TEST_F(Editing, AStringIsTypedIntoTheDialogItsToolOpens) {
+  std::string shown;
+  WhenModal([&shown](QWidget* dialog) {
+    shown = dialog->metaObject()->className();
+    auto* fontDialog = dynamic_cast<CStringItemFontDialog*>(dialog);
+    QWidget* text = fontDialog ? fontDialog->GetDlgItemWidget(CStringItemFontDialog::kTextId) : nullptr;
+    if (text) {
+      QTest::mouseClick(text, Qt::LeftButton);
+      QTest::keyClicks(text, "Summer 2026");
+      ClickDialogButton(dialog, IDOK);
+    }
+    if (dialog->isVisible()) static_cast<QDialog*>(dialog)->reject();  // never hang the run
+  });
+  Place(kCmdToolString, {0.3, 0.5}, {0.6, 0.6});
+  EXPECT_EQ(shown, "CStringItemFontDialog");
+  ASSERT_EQ(CountOf<CStringItem>(), 1) << "the string tool made nothing";
+  for (const auto& item : Layout()->m_itemList)
+    if (auto* string = dynamic_cast<CStringItem*>(item.get())) {
+      EXPECT_EQ(string->GetText(), "Summer 2026");
+    }
+}
+
+TEST_F(Editing, EachItemsPropertyDialogOpensAndItsAnswerTakesEffect) {
+  Place(kCmdToolFrame, {0.2, 0.2}, {0.5, 0.45});
+  Place(kCmdToolLine, {0.2, 0.7}, {0.7, 0.7});
+  ASSERT_EQ(ItemCount(), 2);
+  ClickToolButton(kCmdToolSelect);
+
+  // An empty photo frame asks for its picture; there is none to pick here.
+  std::string shown;
+  WhenModal([&shown](QWidget* dialog) {
+    shown = dialog->metaObject()->className();
+    ClickDialogButton(dialog, IDCANCEL);
+    if (dialog->isVisible()) static_cast<QDialog*>(dialog)->reject();  // never hang the run
+  });
+  QTest::mouseDClick(View()->viewport(), Qt::LeftButton, {}, PagePoint(0.35, 0.32));
+  EXPECT_EQ(shown, "CSelectImageDialog");
+
+  // A line asks for its colour; the colour chosen is the line's.
+  shown.clear();
+  WhenModal([&shown](QWidget* dialog) {
+    shown = dialog->metaObject()->className();
+    auto* colours = qobject_cast<QColorDialog*>(dialog);
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    if (colours && box) {
+      colours->setCurrentColor(QColor(200, 30, 10));
+      QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    }
+    if (dialog->isVisible()) static_cast<QDialog*>(dialog)->reject();
+  });
+  QTest::mouseDClick(View()->viewport(), Qt::LeftButton, {}, PagePoint(0.45, 0.7));
+  EXPECT_EQ(shown, "QColorDialog");
+  CLineItem* line = nullptr;
+  for (const auto& item : Layout()->m_itemList)
+    if (auto* l = dynamic_cast<CLineItem*>(item.get())) line = l;
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->GetColor(), RGB(200, 30, 10));
+  EXPECT_EQ(ItemCount(), 2);
+}
+
+TEST_F(Editing, UndoRedoCopyAndPasteFromTheKeyboard) {
+  Place(kCmdToolFrame, {0.2, 0.2}, {0.5, 0.45});
+  ASSERT_EQ(ItemCount(), 1);
+  Keys(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(ItemCount(), 0) << "Undo left the frame";
+  Keys(Qt::Key_Z, Qt::ControlModifier);  // a second Undo redoes
+  ASSERT_EQ(ItemCount(), 1) << "Redo did not bring the frame back";
+
+  ClickToolButton(kCmdToolSelect);
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, PagePoint(0.35, 0.32));
+  ASSERT_TRUE(Layout()->m_itemList.front()->IsSelected());
+  Keys(Qt::Key_C, Qt::ControlModifier);
+  Keys(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(ItemCount(), 2) << "Paste added nothing";
+  // The Edit menu says the same as the keys did.
+  QAction* paste = PeekMenuEntry(kCmdPaste);
+  ASSERT_NE(paste, nullptr);
+  EXPECT_TRUE(paste->isEnabled());
+  ChooseMenuCommand(kCmdPaste);
+  EXPECT_EQ(ItemCount(), 3) << "Edit > Paste added nothing";
+}
+
+}  // namespace
