@@ -64,7 +64,7 @@ T* Adopt(CLayoutManager& manager, int position, std::unique_ptr<T> item) {
 
 BOOL CLayoutManager::Undo() {
   CUndoInfo* record = m_pUndoInfo.get();
-  if (!record) return FALSE;
+  if (!record || IsTracking()) return FALSE;
   CWaitCursor wait;
   BOOL applied = FALSE;
   if (auto* add = dynamic_cast<CAddUndoInfo*>(record)) {
@@ -112,18 +112,11 @@ BOOL CLayoutManager::UndoAddition(CAddUndoInfo* record) {
       doomed.push_back(it->get());
   if (doomed.empty()) return FALSE;
 
+  // Drawn or pasted items took numbers the page had free (or shares with frames already
+  // there): the page goes back to what it was, its own frames keeping their numbers, and the
+  // redo renumbers nothing either. Only a deletion done again frees and closes up its numbers.
   auto inverse = std::make_unique<CDeleteUndoInfo>();
-  for (const auto& item : m_itemList) {
-    const CInsertImageFrameItem* frame = AsFrame(item.get());
-    if (!frame || !inRecord(frame)) continue;
-    const int number = frame->GetFrameNumber();
-    const bool keptOutside =
-        std::any_of(m_itemList.begin(), m_itemList.end(), [&](const auto& other) {
-          const CInsertImageFrameItem* f = AsFrame(other.get());
-          return f && !inRecord(f) && f->GetFrameNumber() == number;
-        });
-    if (!keptOutside) inverse->AddFreedNumber(static_cast<UINT>(number));
-  }
+  for (UINT n : record->m_freedNumbers) inverse->AddFreedNumber(n);
   for (CLayoutItem* item : doomed) {
     record->m_items.remove(item);
     if (CInsertImageFrameItem* frame = AsFrame(item))
@@ -150,6 +143,7 @@ BOOL CLayoutManager::UndoDeletion(CDeleteUndoInfo* record) {
       frame->m_name = FormatLocalizedText(m_strFrameNameFormat, {frame->GetFrameNumber()});
     }
   auto inverse = std::make_unique<CAddUndoInfo>();
+  inverse->m_freedNumbers = record->m_freedNumbers;
   for (auto it = record->m_items.rbegin(); it != record->m_items.rend(); ++it) {
     DeletedItemEntry& entry = **it;
     CLayoutItem* clone = entry.clone.get();
@@ -163,15 +157,16 @@ BOOL CLayoutManager::UndoDeletion(CDeleteUndoInfo* record) {
       int kind;
       const RECT* rect;
       int direction;
+      const std::string* name;
       void (CInsertImageFrameItem::*link)(CMacroStringItem*);
     };
     const Remade remade[] = {
         {texts->hadFileName, CMacroStringItem::kFileName, &texts->fileNameRect,
-         texts->fileNameDirection, &CInsertImageFrameItem::SetFileNameItem},
+         texts->fileNameDirection, &texts->fileNameName, &CInsertImageFrameItem::SetFileNameItem},
         {texts->hadExposure, CMacroStringItem::kExposure, &texts->exposureRect,
-         texts->exposureDirection, &CInsertImageFrameItem::SetExposureItem},
+         texts->exposureDirection, &texts->exposureName, &CInsertImageFrameItem::SetExposureItem},
         {texts->hadDate, CMacroStringItem::kDateTime, &texts->dateRect, texts->dateDirection,
-         &CInsertImageFrameItem::SetDateItem},
+         &texts->dateName, &CInsertImageFrameItem::SetDateItem},
     };
     for (const Remade& r : remade) {
       if (!r.had) continue;
@@ -180,6 +175,7 @@ BOOL CLayoutManager::UndoDeletion(CDeleteUndoInfo* record) {
       text->SetLinkedFrame(frame);
       text->SetRect(r.rect);
       text->SetDirection(r.direction);
+      text->m_name = *r.name;
       text->SetHidden(FALSE);
       text->SetSelected(frame->IsSelected());
       text->SetVisible(frame->IsVisible());
@@ -322,7 +318,8 @@ BOOL CLayoutManager::UndoImageFrame(CChangeImageFrameUndoInfo* record) {
   *node = std::move(copy);
   record->m_pItem = picture;
   record->m_pFormer.reset(static_cast<CImageFrameItem*>(replaced.release()));
-  // The replaced item has left the list, so the item list must not keep it as current.
+  // The replaced item has left the list: neither the page nor the item list may keep it.
+  DropStaleReferences();
   SetToolBoxCurrentItem(nullptr);
   return TRUE;
 }
@@ -439,5 +436,5 @@ void CLayoutManager::PushPageSettings(CLayoutItem* item) const {
 void CLayoutManager::EraseItem(CLayoutItem* item) {
   // Straight off the list: the record being applied stays (it points to frames only).
   m_itemList.remove_if([item](const auto& p) { return p.get() == item; });
-  if (m_pPressItem == item) m_pPressItem = nullptr;
+  DropStaleReferences();
 }
