@@ -730,4 +730,35 @@ TEST_F(Interaction, NothingHappensWhileDragging) {
   EXPECT_FALSE(shell.popupShown);
 }
 
+// A line one dot wide has a flat rectangle; the move and the centring still take its extent.
+TEST_F(Interaction, AOneDotLineIsBoundedLikeAnyOtherItem) {
+  struct Case {
+    const char* why;
+    int width;
+    POINT drag;
+    RECT want;
+  } cases[] = {
+      {"1 dot, up and right", 1, {100, -100}, {600, 400, 1600, 400}},
+      {"1 dot, left", 1, {-300, 0}, {200, 500, 1200, 500}},
+      {"1 dot, far right stops at the edge", 1, {1000, 0}, {1000, 500, 2000, 500}},
+      {"1 dot, far up stops at the top", 1, {0, -900}, {500, 0, 1500, 0}},
+      {"5 dots, far right stops at the edge", 5, {1000, 0}, {1000, 500, 2000, 500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    page.manager.m_itemList.clear();
+    m().m_nTool = CLayoutManager::kToolSelect;
+    CLineItem* line = page.Line("L", RECT{500, 500, 1500, 500}, c.width);
+    Run({{kPress, 1000, 500}, {kMove, 1000 + c.drag.x / 2, 500 + c.drag.y / 2},
+         {kMove, 1000 + c.drag.x, 500 + c.drag.y}, {kUp, 1000 + c.drag.x, 500 + c.drag.y}});
+    EXPECT_EQ(Text(line->GetRect(FALSE)), Text(c.want));
+  }
+  // Centring a one-dot line alone moves it to the middle.
+  page.manager.m_itemList.clear();
+  CLineItem* line = page.Line("L", RECT{100, 500, 1100, 500}, 1);
+  line->SetSelected(TRUE);
+  EXPECT_TRUE(m().CenterSelection(FALSE));
+  EXPECT_EQ(Text(line->GetRect(FALSE)), "(500,500,1500,500)");
+}
+
 }  // namespace
