@@ -761,4 +761,42 @@ TEST_F(Interaction, AOneDotLineIsBoundedLikeAnyOtherItem) {
   EXPECT_EQ(Text(line->GetRect(FALSE)), "(500,500,1500,500)");
 }
 
+// A side centred on an item whose centre lies between two dots stays inside the printable area
+// when it is as wide as the centre's distance to the edge allows.
+TEST_F(Interaction, ACentredResizeNextToTheEdgeStaysInside) {
+  struct Case {
+    const char* why;
+    std::function<CLayoutItem*(pagetest::Page&)> setUp;
+    int handle;  // GetHandlePoint index: 6 the bottom edge, 4 the right edge
+    POINT to;
+    UINT flags;
+    RECT want;
+  } cases[] = {
+      {"a square by the bottom edge with Shift",
+       [](pagetest::Page& p) -> CLayoutItem* { return p.Text("T", RECT{1301, 100, 1700, 300}); },
+       6, {1500, 1500}, MK_SHIFT, {1000, 100, 2000, 1100}},
+      {"a square by the right edge with Shift",
+       [](pagetest::Page& p) -> CLayoutItem* { return p.Text("T", RECT{100, 2501, 300, 2900}); },
+       4, {1500, 2700}, MK_SHIFT, {100, 2400, 700, 3000}},
+      {"a fixed-aspect background by its bottom edge",
+       [](pagetest::Page& p) -> CLayoutItem* {
+         auto* b = p.Push(std::make_unique<SizedBackground>(SIZE{400, 400}), "B",
+                          RECT{1301, 100, 1700, 499});
+         b->SetAspectFixed(TRUE);
+         return b;
+       },
+       6, {1500, 1500}, 0, {1000, 100, 2000, 1100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    page.manager.m_itemList.clear();
+    m().m_nTool = CLayoutManager::kToolSelect;
+    CLayoutItem* item = c.setUp(page);
+    const POINT h = item->GetHandlePoint(c.handle, TRUE);
+    Run({{kPress, h.x, h.y, c.flags}, {kMove, c.to.x, c.to.y, c.flags},
+         {kUp, c.to.x, c.to.y, c.flags}});
+    EXPECT_EQ(Text(item->GetRect(FALSE)), Text(c.want));
+  }
+}
+
 }  // namespace
