@@ -361,6 +361,7 @@ TEST_F(ViewTest, EditCommandsAreGreyedWhileThePageIsDragged) {
   lm()->m_nTool = CLayoutManager::kToolSelect;
   auto* frame = Add(std::make_unique<CInsertImageFrameItem>(), RECT{100, 200, 300, 400});
   auto* line = Add(std::make_unique<CLineItem>(), RECT{400, 200, 800, 200});
+  frame->SetHidden(FALSE);
   line->SetSelected(TRUE);
   frame->SetSelected(TRUE);
   ASSERT_TRUE(lm()->Copy());  // so that Paste has something
