@@ -391,6 +391,7 @@ BOOL CLayoutManager::UndoMacroString(CChangeMacroStringUndoInfo* record) {
     struct Added {
       std::unique_ptr<CMacroStringItem> text;
       void (CInsertImageFrameItem::*set)(CMacroStringItem*);
+      std::size_t kind;  // index into kinds
     };
     std::vector<Added> added;
     for (const Kind& k : kinds) {
@@ -405,7 +406,8 @@ BOOL CLayoutManager::UndoMacroString(CChangeMacroStringUndoInfo* record) {
               static_cast<CMacroStringItem*>(CloneItem(former.get()).release()));
           if (!text) continue;
           PushPageSettings(text.get());
-          added.push_back(Added{std::move(text), k.set});
+          added.push_back(Added{std::move(text), k.set,
+                                static_cast<std::size_t>(&k - kinds)});
         }
       } else if (current) {
         (frame->*k.set)(nullptr);
@@ -416,7 +418,15 @@ BOOL CLayoutManager::UndoMacroString(CChangeMacroStringUndoInfo* record) {
     for (Added& a : added) {
       a.text->SetSelected(frame->IsSelected());
       a.text->SetVisible(frame->IsVisible());
-      const int position = frame->IsMacroInFront() ? 0 : GetItemIndex(frame);
+      // In front of the frame and of its texts of the later kinds, so that they stand in the
+      // order date, exposure, file name, frame, as the information dialog puts them.
+      int position = frame->IsMacroInFront() ? 0 : GetItemIndex(frame);
+      if (!frame->IsMacroInFront())
+        for (std::size_t later = a.kind + 1; later < std::size(kinds); ++later)
+          if (const CMacroStringItem* text = (frame->*kinds[later].get)()) {
+            const int at = GetItemIndex(text);
+            if (at >= 0 && at < position) position = at;
+          }
       if (CMacroStringItem* text = Adopt(*this, position, std::move(a.text)))
         (frame->*a.set)(text);
     }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include "ImageProcessing/BMPFile.h"
+#include "foundation/Folders.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/ChangeStateUndoInfo.h"
 #include "layout/InsertImageFrameItem.h"
@@ -42,14 +44,17 @@ void Fail(const std::string& what) {
   std::abort();
 }
 
-// A private folder for the work files and one small picture for the picture commands.
+// A private folder for the work files and one small picture for the picture commands; the
+// folder goes when the run ends.
 struct Setup {
+  std::string root;
   std::string picture;
   std::string localize;
+  ~Setup() { DeleteFolder(fs::FromNativePath(root)); }
   Setup() {
     char folder[] = "/tmp/fuzz_layout_actions.XXXXXX";
     if (!mkdtemp(folder)) std::abort();
-    const std::string root = folder;
+    root = folder;
     for (const char* sub : {"/tmp", "/config", "/runtime", "/data"})
       fs::CreateDirectory(fs::FromNativePath(root + sub), 0700);
     setenv("TMPDIR", (root + "/tmp").c_str(), 1);
@@ -424,7 +429,25 @@ class Player {
     Check();
     if (!m_.m_pUndoInfo) return;
     if (!m_.Undo()) return;
-    if (!(Snapshot(m_) == before)) Fail("an undo and its redo did not give the page back");
+    const std::vector<ItemState> after = Snapshot(m_);
+    if (after == before) return;
+    std::string what = "an undo and its redo did not give the page back:";
+    for (std::size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
+      if (i < before.size() && i < after.size() && before[i] == after[i]) continue;
+      what += " item " + std::to_string(i) + " was " +
+              (i < before.size() ? Describe(before[i]) : "none") + ", is " +
+              (i < after.size() ? Describe(after[i]) : "none");
+      break;
+    }
+    Fail(what);
+  }
+
+  static std::string Describe(const ItemState& s) {
+    return s.kind + " '" + s.name + "' (" + std::to_string(s.rect.left) + "," +
+           std::to_string(s.rect.top) + "," + std::to_string(s.rect.right) + "," +
+           std::to_string(s.rect.bottom) + ") number " + std::to_string(s.number) +
+           " direction " + std::to_string(s.direction) + (s.visible ? " visible" : "") +
+           (s.hidden ? " hidden" : "");
   }
 
   // With FUZZ_LAYOUT_TRACE set, each action and the page after it go to stderr, to read a

@@ -15,6 +15,7 @@
 #include "layout/LayoutMessages.h"
 #include "platform/Fs.h"
 #include "tests/foundation/FakeFoundationServices.h"
+#include "tests/layout/PageInvariants.h"
 #include "tests/layout/PageTestSupport.h"
 
 namespace {
@@ -598,6 +599,36 @@ TEST_F(Interaction, ImageInfoRemovesTheDateAndPutsTheFileNameBelowTheFrame) {
   EXPECT_EQ(m().GetItemIndex(name) + 1, m().GetItemIndex(frame));
   EXPECT_NE(m().m_pUndoInfo, nullptr);
   EXPECT_EQ(shell.LayoutCodes(), "3 1");
+}
+
+// A text the information dialog added goes, after an undo and its redo, back to where the
+// dialog put it: the frame's texts stand date, exposure, file name in front of it.
+TEST_F(Interaction, ImageInfoTextsKeepTheirOrderThroughUndoAndRedo) {
+  CInsertImageFrameItem* frame = page.Frame("F", 1, RECT{100, 100, 500, 400});
+  page.Macro(frame, CMacroStringItem::kExposure, "E", RECT{100, 410, 300, 440});
+  page.Macro(frame, CMacroStringItem::kFileName, "N", RECT{100, 450, 300, 480});
+  frame->SetSelected(TRUE);
+  auto kinds = [this]() {
+    std::string out;
+    for (const auto& item : m().m_itemList) {
+      const auto* text = dynamic_cast<const CMacroStringItem*>(item.get());
+      out += text ? std::to_string(text->GetKind()) : "F";
+    }
+    return out;
+  };
+  shell.infoAnswer = IDOK;
+  shell.infoHook = [](ImageInfoDialogFields* f) {
+    f->m_bDate = TRUE;
+    f->m_bExposure = TRUE;
+    f->m_bFileName = TRUE;
+  };
+  ASSERT_TRUE(m().EditImageInfo(nullptr));
+  ASSERT_EQ(kinds(), "012F");
+  ASSERT_TRUE(m().Undo());
+  EXPECT_EQ(kinds(), "12F");
+  ASSERT_TRUE(m().Undo());
+  EXPECT_EQ(kinds(), "012F");
+  EXPECT_TRUE(pagetest::PageIsSound(m()));
 }
 
 // ---- menus ----------------------------------------------------------------------------------
