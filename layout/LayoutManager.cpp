@@ -109,8 +109,10 @@ BOOL CLayoutManager::RemoveItem(CLayoutItem* item) {
   if (auto* frame = dynamic_cast<CInsertImageFrameItem*>(item))
     frame->RemoveLinkedItems(&m_itemList);
   m_itemList.erase(at);
-  // The pressed item or a tracker may have pointed to the removed item or one of its texts.
+  // The pressed item, a tracker or the item list's current item may have been the removed item
+  // or one of its texts.
   DropStaleReferences();
+  SetToolBoxCurrentItem(nullptr);
   return TRUE;
 }
 

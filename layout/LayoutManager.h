@@ -79,8 +79,8 @@ class CLayoutManager : public CItem {
   // shorter). Position 0 (or less) puts it at the front, behind the run of macro texts whose
   // frame keeps them in front; such a macro text itself goes to the very front.
   BOOL AddItem(int position, CLayoutItem* item);
-  // Destroys an item of the list (a photo frame with its linked texts), the undo record first.
-  // FALSE for null or an item not in the list.
+  // Destroys an item of the list (a photo frame with its linked texts), the undo record first;
+  // the item list shows no current item afterwards. FALSE for null or an item not in the list.
   BOOL RemoveItem(CLayoutItem* item);
   // Destroys every item, the undo record first.
   void DeleteAllItems();

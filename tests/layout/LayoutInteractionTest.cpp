@@ -631,6 +631,21 @@ TEST_F(Interaction, ImageInfoTextsKeepTheirOrderThroughUndoAndRedo) {
   EXPECT_TRUE(pagetest::PageIsSound(m()));
 }
 
+// A double click on a shooting-data text makes it the item list's current item; when the
+// information dialog then takes the text away, the item list must not keep it.
+TEST_F(Interaction, ATextTheInformationDialogRemovesLeavesTheItemList) {
+  m().m_nTool = CLayoutManager::kToolSelect;
+  CInsertImageFrameItem* frame = page.Frame("F", 1, RECT{100, 100, 500, 400});
+  CMacroStringItem* date = page.Macro(frame, CMacroStringItem::kDateTime, "D", RECT{100, 410, 300, 440});
+  shell.infoAnswer = IDOK;
+  shell.infoHook = [](ImageInfoDialogFields* f) { f->m_bDate = FALSE; };
+  m().OnLButtonDblClk(0, POINT{200, 425});
+  ASSERT_EQ(page.Find("D"), nullptr) << "the dialog took the text away";
+  EXPECT_NE(shell.currentItem, static_cast<CLayoutItem*>(date));
+  EXPECT_TRUE(shell.ToolBoxCurrentItemCleared());
+  EXPECT_TRUE(pagetest::PageIsSound(m()));
+}
+
 // ---- menus ----------------------------------------------------------------------------------
 
 TEST_F(Interaction, LineMenuChecksTheCommonWidthOnly) {
