@@ -82,10 +82,17 @@ struct ViewCommandRow {
 namespace {
 
 // Cut, copy, delete and the order commands: something selected that is not only shooting-data
-// texts, and no photo frame of a camera frame set.
+// texts, and no photo frame of a camera frame set; never while the page's mouse is down (the
+// drag's trackers point to the selected items).
 bool SharedRuleA(const CZUFEditorView& view, const CLayoutManager& lm) {
   const bool dsc = view.GetDocument() && view.GetDocument()->IsDSCFrame();
-  return SelectedCount(lm) >= 1 && !MacroTextsOnly(lm) && !(dsc && FirstFrame(lm));
+  return SelectedCount(lm) >= 1 && !MacroTextsOnly(lm) && !(dsc && FirstFrame(lm)) &&
+         !lm.IsTracking();
+}
+
+// Commands that change the page's items or its undo record wait for the drag to end.
+void UpdateNotTracking(const CZUFEditorView&, const CLayoutManager* lm, CCmdUI* ui) {
+  ui->Enable(!lm->IsTracking());
 }
 
 void UpdateRuleA(const CZUFEditorView& view, const CLayoutManager* lm, CCmdUI* ui) {
@@ -137,13 +144,16 @@ const std::vector<ViewCommandRow>& CZUFEditorView::CommandTable() {
   using L = CLayoutManager;
   static const std::vector<ViewCommandRow> table = {
       {kCmdUndo, kCmdUndo, true, [](V&, L* lm, UINT) { lm->Undo(); },
-       [](const V&, const L* lm, CCmdUI* ui) { ui->Enable(lm->m_pUndoInfo != nullptr); }},
+       [](const V&, const L* lm, CCmdUI* ui) {
+         ui->Enable(lm->m_pUndoInfo != nullptr && !lm->IsTracking());
+       }},
       {kCmdCut, kCmdCut, true, [](V&, L* lm, UINT) { lm->Cut(); }, UpdateRuleA},
       {kCmdCopy, kCmdCopy, true, [](V&, L* lm, UINT) { lm->Copy(); }, UpdateRuleA},
       {kCmdPaste, kCmdPaste, true, [](V&, L* lm, UINT) { lm->Paste(); },
-       [](const V&, const L*, CCmdUI* ui) {
+       [](const V&, const L* lm, CCmdUI* ui) {
          LayoutClipboard* clipboard = GetLayoutClipboard();
-         ui->Enable(clipboard && clipboard->CountFormats() > 0 && clipboard->IsDataAvailable());
+         ui->Enable(clipboard && clipboard->CountFormats() > 0 && clipboard->IsDataAvailable() &&
+                    !lm->IsTracking());
        }},
       {kCmdSelectAll, kCmdSelectAll, true,
        [](V& view, L* lm, UINT) {
@@ -161,9 +171,9 @@ const std::vector<ViewCommandRow>& CZUFEditorView::CommandTable() {
       {kCmdSendToBack, kCmdSendToBack, true, [](V&, L* lm, UINT) { lm->SendToBack(); },
        UpdateRuleA},
       {kCmdCenterVertical, kCmdCenterHorizontal, true,
-       [](V&, L* lm, UINT id) { lm->CenterSelection(id == kCmdCenterVertical); }, nullptr},
+       [](V&, L* lm, UINT id) { lm->CenterSelection(id == kCmdCenterVertical); }, UpdateNotTracking},
       {kCmdRotateRight, kCmdRotateLeft, true,
-       [](V&, L* lm, UINT id) { lm->RotateSelection(id == kCmdRotateRight); }, nullptr},
+       [](V&, L* lm, UINT id) { lm->RotateSelection(id == kCmdRotateRight); }, UpdateNotTracking},
       {kCmdZoomIn, kCmdZoomIn, true, [](V& view, L*, UINT) { view.OnZoom(TRUE); },
        [](const V&, const L* lm, CCmdUI* ui) { ui->Enable(lm->GetZoom() < 1.0f); }},
       {kCmdZoomOut, kCmdZoomOut, true, [](V& view, L*, UINT) { view.OnZoom(FALSE); },

@@ -3,6 +3,7 @@
 // back): the added items in the order they were added. The items belong to the manager's list,
 // not to the record; undoing deletes them again.
 #include <list>
+#include <vector>
 
 #include "layout/UndoInfo.h"
 
@@ -17,4 +18,8 @@ class CAddUndoInfo : public CUndoInfo {
 
   // Not owned: pointers into the manager's list.
   std::list<CLayoutItem*> m_items;
+  // The frame numbers the undone deletion had freed (ascending): undoing this record deletes
+  // again and closes those numbers up again. Empty for drawn or pasted items, whose undo leaves
+  // every other frame's number as it was.
+  std::vector<UINT> m_freedNumbers;
 };

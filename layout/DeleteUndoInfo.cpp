@@ -17,10 +17,12 @@ CDeleteUndoInfo::~CDeleteUndoInfo() = default;
 
 namespace {
 
-void CaptureText(const CMacroStringItem* text, RECT* rect, int* direction, BOOL* had) {
+void CaptureText(const CMacroStringItem* text, RECT* rect, int* direction, std::string* name,
+                 BOOL* had) {
   if (!text) return;
   *rect = text->GetRect(FALSE);
   *direction = text->GetDirection();
+  *name = text->m_name;
   *had = TRUE;
 }
 
@@ -38,11 +40,13 @@ BOOL CDeleteUndoInfo::AddItem(int zIndex, const CLayoutItem* item) {
       frameEntry = std::make_unique<DeletedFrameEntry>();
       frameEntry->clone = clone.get();
       CaptureText(frame->GetDateItem(), &frameEntry->dateRect, &frameEntry->dateDirection,
-                  &frameEntry->hadDate);
+                  &frameEntry->dateName, &frameEntry->hadDate);
       CaptureText(frame->GetExposureItem(), &frameEntry->exposureRect,
-                  &frameEntry->exposureDirection, &frameEntry->hadExposure);
+                  &frameEntry->exposureDirection, &frameEntry->exposureName,
+                  &frameEntry->hadExposure);
       CaptureText(frame->GetFileNameItem(), &frameEntry->fileNameRect,
-                  &frameEntry->fileNameDirection, &frameEntry->hadFileName);
+                  &frameEntry->fileNameDirection, &frameEntry->fileNameName,
+                  &frameEntry->hadFileName);
       auto* copy = static_cast<CInsertImageFrameItem*>(clone.get());
       copy->SetDateItem(nullptr);
       copy->SetExposureItem(nullptr);

@@ -7,6 +7,7 @@
 // A photo frame's copy keeps no link to its texts: they are deleted with the frame, so the
 // links would dangle. The frame entry remembers which texts existed instead.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "layout/UndoInfo.h"
@@ -21,8 +22,8 @@ struct DeletedItemEntry {
   int zIndex = 0;
 };
 
-// One per deleted photo frame. Rectangles are unscaled, empty and directions 0 for a text the
-// frame did not have.
+// One per deleted photo frame: what its texts need to come back whole. Rectangles are unscaled;
+// empty, directions 0 and names empty for a text the frame did not have.
 struct DeletedFrameEntry {
   CLayoutItem* clone = nullptr;  // the same copy as in its DeletedItemEntry, not owned here
   RECT dateRect;
@@ -31,6 +32,9 @@ struct DeletedFrameEntry {
   int dateDirection = 0;
   int exposureDirection = 0;
   int fileNameDirection = 0;
+  std::string dateName;
+  std::string exposureName;
+  std::string fileNameName;
   BOOL hadDate = FALSE;
   BOOL hadExposure = FALSE;
   BOOL hadFileName = FALSE;

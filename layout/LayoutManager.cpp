@@ -109,15 +109,31 @@ BOOL CLayoutManager::RemoveItem(CLayoutItem* item) {
   if (auto* frame = dynamic_cast<CInsertImageFrameItem*>(item))
     frame->RemoveLinkedItems(&m_itemList);
   m_itemList.erase(at);
-  // The press item may have been the removed item or one of its texts.
-  if (m_pPressItem && GetItemIndex(m_pPressItem) < 0) m_pPressItem = nullptr;
+  // The pressed item, a tracker or the item list's current item may have been the removed item
+  // or one of its texts.
+  DropStaleReferences();
+  SetToolBoxCurrentItem(nullptr);
   return TRUE;
 }
 
 void CLayoutManager::DeleteAllItems() {
   ClearUndoInfo();
   DeleteListObjects(&m_itemList);
-  m_pPressItem = nullptr;
+  DropStaleReferences();
+}
+
+void CLayoutManager::DropStaleReferences() {
+  auto inList = [this](const CLayoutItem* item) {
+    for (const auto& owned : m_itemList)
+      if (owned.get() == item) return true;
+    return false;
+  };
+  if (m_pPressItem && !inList(m_pPressItem)) m_pPressItem = nullptr;
+  if (m_pResizeTracker && m_pResizeTracker->GetTarget() && !inList(m_pResizeTracker->GetTarget()))
+    m_pResizeTracker.reset();
+  m_trackers.remove_if([&](const std::unique_ptr<CEditItem>& tracker) {
+    return tracker && tracker->GetTarget() && !inList(tracker->GetTarget());
+  });
 }
 
 void CLayoutManager::SetUndoInfo(std::unique_ptr<CUndoInfo> info) { m_pUndoInfo = std::move(info); }

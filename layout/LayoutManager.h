@@ -79,8 +79,8 @@ class CLayoutManager : public CItem {
   // shorter). Position 0 (or less) puts it at the front, behind the run of macro texts whose
   // frame keeps them in front; such a macro text itself goes to the very front.
   BOOL AddItem(int position, CLayoutItem* item);
-  // Destroys an item of the list (a photo frame with its linked texts), the undo record first.
-  // FALSE for null or an item not in the list.
+  // Destroys an item of the list (a photo frame with its linked texts), the undo record first;
+  // the item list shows no current item afterwards. FALSE for null or an item not in the list.
   BOOL RemoveItem(CLayoutItem* item);
   // Destroys every item, the undo record first.
   void DeleteAllItems();
@@ -189,6 +189,11 @@ class CLayoutManager : public CItem {
   // Both drag flags off; every tracker destroyed; the move bounds, the outline and the rubber
   // band emptied.
   void EndTracking();
+  // A press or a drag is under way: the pressed item and the trackers point into the list, and
+  // the drag's undo record is stored or about to be. Every command that removes, replaces or
+  // reorders items, or replaces the undo record, refuses to run meanwhile (FALSE, no change),
+  // whichever road it comes by.
+  BOOL IsTracking() const { return m_bPressed || m_bDragging ? TRUE : FALSE; }
   // The move bounds of the drag start, scaled by the zoom when asked, grown by 9 on every side
   // when asked, and moved by the first move tracker's displacement when asked. Returns out.
   RECT* GetTrackerBounds(RECT* out, BOOL scaled, BOOL inflate, BOOL atCurrentOffset) const;
@@ -372,6 +377,9 @@ class CLayoutManager : public CItem {
   // The selection dropped on target in the item list: before it, or behind it once the walk has
   // passed a selected target; null sends to the back. TRUE.
   BOOL MoveSelectionBefore(CLayoutItem* target);
+  // The union of the selected items' bounds (GetItemBounds), a one-dot line's flat rectangle
+  // included. FALSE, out untouched, when nothing is selected.
+  BOOL GetSelectionBounds(RECT* out) const;
   // The selection as one block centred on the printable area, vertically or horizontally.
   // FALSE when nothing is selected or the block is centred both ways already.
   BOOL CenterSelection(BOOL vertical);
@@ -524,6 +532,9 @@ class CLayoutManager : public CItem {
   void PushPageSettings(CLayoutItem* item) const;
   // Destroys an item of the list without touching the undo record.
   void EraseItem(CLayoutItem* item);
+  // After items left the list: the pressed item and the trackers let go of every item that is
+  // no longer in it (a tracker whose target left is dropped).
+  void DropStaleReferences();
 
   void BuildDefaultFont();
   // The thumbnail geometry and the line-width bound of a new paper, and what every page setup

@@ -20,6 +20,7 @@
 #include "layout/LineItem.h"
 #include "layout/MacroStringItem.h"
 #include "platform/Archive.h"
+#include "platform/FsFind.h"
 #include "platform/Geometry.h"
 
 namespace {
@@ -50,14 +51,56 @@ void FitPastedItem(CLayoutItem* item, const RECT& printable) {
   item->SetRect(&fitted);
 }
 
+// The full paths of what the clip folder holds now (nothing when it does not exist).
+std::vector<std::string> ClipFolderEntries(const std::string& folder) {
+  std::vector<std::string> entries;
+  if (folder.empty() || !FolderExists(folder)) return entries;
+  const std::string prefix = folder.back() == '\\' ? folder : folder + "\\";
+  fs::FindFile find;
+  if (!find.First(prefix + "*.*")) return entries;
+  do {
+    entries.push_back(prefix + find.Data().name);
+  } while (find.Next());
+  return entries;
+}
+
+// The clip folder holds the picture files of the copy on the clipboard. A new copy makes its
+// files beside them; only once the clipboard holds the new copy do the old files go, and a copy
+// that fails takes its own files away and leaves the old copy whole.
+class ClipFolderSwap {
+ public:
+  ClipFolderSwap() {
+    if (GetTempClipFolder(&m_folder, FALSE)) m_former = ClipFolderEntries(m_folder);
+  }
+  ~ClipFolderSwap() {
+    if (m_committed || m_folder.empty() || !FolderExists(m_folder)) return;
+    DeleteFolderContentsExcept(m_folder, &m_former);
+  }
+  ClipFolderSwap(const ClipFolderSwap&) = delete;
+  ClipFolderSwap& operator=(const ClipFolderSwap&) = delete;
+  void Commit() {
+    m_committed = true;
+    if (m_folder.empty() || !FolderExists(m_folder)) return;
+    std::vector<std::string> fresh;
+    for (const std::string& entry : ClipFolderEntries(m_folder))
+      if (std::find(m_former.begin(), m_former.end(), entry) == m_former.end())
+        fresh.push_back(entry);
+    DeleteFolderContentsExcept(m_folder, &fresh);
+  }
+
+ private:
+  std::string m_folder;
+  std::vector<std::string> m_former;
+  bool m_committed = false;
+};
+
 }  // namespace
 
 BOOL CLayoutManager::CopySelection(BOOL cut) {
   CWaitCursor wait;
-  if (!m_cfLayout) return FALSE;
-  // The clip folder holds the picture files of the last copy only.
-  std::string clipFolder;
-  if (GetTempClipFolder(&clipFolder, FALSE) && FolderExists(clipFolder)) DeleteFolder(clipFolder);
+  // A drag holds the moved items hidden behind its trackers: neither copied so nor cut away.
+  if (!m_cfLayout || IsTracking()) return FALSE;
+  ClipFolderSwap clipFiles;
 
   std::vector<CLayoutItem*> copied;  // back to front
   LayoutClipboardCounts counts;
@@ -82,6 +125,7 @@ BOOL CLayoutManager::CopySelection(BOOL cut) {
     if (!WriteLayoutClipboardRecord(archive, *item)) return FALSE;
   // Only what the clipboard took may be cut: a failed hand-over deletes nothing.
   if (!GetLayoutClipboard()->SetData(archive.GetBytes())) return FALSE;
+  clipFiles.Commit();
   if (cut) DeleteSelection();
   return TRUE;
 }
@@ -100,6 +144,8 @@ BOOL CLayoutManager::Copy() {
 
 BOOL CLayoutManager::Paste() {
   LayoutClipboard* clipboard = GetLayoutClipboard();
+  // A paste under a drag would take the place of the drag's undo record.
+  if (IsTracking()) return FALSE;
   if (clipboard->CountFormats() == 0 || !clipboard->IsDataAvailable()) return FALSE;
   CWaitCursor wait;
   std::string bytes;

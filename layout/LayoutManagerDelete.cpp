@@ -72,12 +72,13 @@ BOOL CLayoutManager::DeleteRecorded(CLayoutItem* item, CDeleteUndoInfo* record) 
   if (record) record->AddItem(z, item);
   if (CInsertImageFrameItem* frame = AsFrame(item)) frame->RemoveLinkedItems(&m_itemList);
   m_itemList.erase(node);
-  // The press item may have been the deleted item or one of its texts.
-  if (m_pPressItem && GetItemIndex(m_pPressItem) < 0) m_pPressItem = nullptr;
+  // The pressed item or a tracker may have pointed to the deleted item or one of its texts.
+  DropStaleReferences();
   return TRUE;
 }
 
 BOOL CLayoutManager::DeleteSelection() {
+  if (IsTracking()) return FALSE;
   // Collected first, from the tail; macro texts go only with their frame.
   std::vector<CLayoutItem*> doomed;
   for (auto it = m_itemList.rbegin(); it != m_itemList.rend(); ++it) {

@@ -37,13 +37,9 @@ RECT PushInside(RECT r, const RECT& p) {
 }  // namespace
 
 BOOL CLayoutManager::CenterSelection(BOOL vertical) {
+  if (IsTracking()) return FALSE;
   RECT b{};
-  for (const auto& item : m_itemList)
-    if (item && item->IsSelected()) {
-      const RECT widened = GetItemBounds(*item);
-      UnionRect(&b, &b, &widened);
-    }
-  if (b == RECT{}) return FALSE;
+  if (!GetSelectionBounds(&b)) return FALSE;
   const RECT p = GetPrintableRect();
   const LONG left = p.left + (RectWidth(p) - RectWidth(b)) / 2;
   const LONG top = p.top + (RectHeight(p) - RectHeight(b)) / 2;
@@ -68,6 +64,7 @@ BOOL CLayoutManager::CenterSelection(BOOL vertical) {
 }
 
 BOOL CLayoutManager::RotateSelection(BOOL right) {
+  if (IsTracking()) return FALSE;
   const RECT p = GetPrintableRect();
   for (const auto& item : m_itemList) {
     if (!item || !item->IsSelected()) continue;
@@ -110,6 +107,7 @@ BOOL CLayoutManager::RotateSelection(BOOL right) {
 }
 
 void CLayoutManager::ApplyLineStyle(BOOL width, BOOL color) {
+  if (IsTracking()) return;
   if (!width && !color) return;
   auto record = std::make_unique<CChangeLineUndoInfo>();
   for (const auto& item : m_itemList)

@@ -14,6 +14,11 @@
 
 namespace {
 
+// Half of v rounded down. A side centred on an item whose centre falls between two dots, and
+// limited by the centre's distance to the printable edge, then keeps to the printable area on
+// both sides; halving toward zero would put it one dot past the right or bottom edge.
+LONG FloorHalf(LONG v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
+
 // The nearest grid line to v (a halfway point goes to the next one), not past the last line
 // inside the bounds and not before the bounds' start. A spacing of 0 or less does not snap.
 LONG SnapAxis(LONG v, LONG origin, LONG g, LONG boundsStart, LONG boundsEnd) {
@@ -154,7 +159,7 @@ RECT* CLayoutManager::CalcResizeRect(RECT* out, CEditItem* tracker, POINT* point
           u = std::max<LONG>(maxWidth, 0);
           t = static_cast<LONG>(static_cast<long long>(rh) * u / rw);
         }
-        r.left = was.left + (was.right - u - was.left) / 2;
+        r.left = was.left + FloorHalf(was.right - u - was.left);
         r.right = r.left + u;
         SetHeightFrom(&r, fixedY, t);
       } else {
@@ -164,7 +169,7 @@ RECT* CLayoutManager::CalcResizeRect(RECT* out, CEditItem* tracker, POINT* point
           t = std::max<LONG>(maxHeight, 0);
           u = static_cast<LONG>(static_cast<long long>(rw) * t / rh);
         }
-        r.top = was.top + (was.bottom - t - was.top) / 2;
+        r.top = was.top + FloorHalf(was.bottom - t - was.top);
         r.bottom = r.top + t;
         SetWidthFrom(&r, fixedX, u);
       }
@@ -186,12 +191,12 @@ RECT* CLayoutManager::CalcResizeRect(RECT* out, CEditItem* tracker, POINT* point
       SetHeightFrom(&r, fixedY, side);
     } else if (vertical) {
       const LONG side = std::min(h, std::max<LONG>(maxWidth, 0));
-      r.left = was.left + (was.right - side - was.left) / 2;
+      r.left = was.left + FloorHalf(was.right - side - was.left);
       r.right = r.left + side;
       SetHeightFrom(&r, fixedY, side);
     } else {
       const LONG side = std::min(w, std::max<LONG>(maxHeight, 0));
-      r.top = was.top + (was.bottom - side - was.top) / 2;
+      r.top = was.top + FloorHalf(was.bottom - side - was.top);
       r.bottom = r.top + side;
       SetWidthFrom(&r, fixedX, side);
     }

@@ -72,20 +72,7 @@ void CLayoutManager::OnKeyDown(UINT key, UINT, UINT) {
   dy *= step;
 
   RECT bounds{0, 0, 0, 0};
-  bool any = false;
-  for (const auto& owned : m_itemList) {
-    if (!owned || !owned->IsSelected()) continue;
-    const RECT r = GetItemBounds(*owned);
-    if (!any) bounds = r;
-    else {
-      bounds.left = std::min(bounds.left, r.left);
-      bounds.top = std::min(bounds.top, r.top);
-      bounds.right = std::max(bounds.right, r.right);
-      bounds.bottom = std::max(bounds.bottom, r.bottom);
-    }
-    any = true;
-  }
-  if (!any) return;
+  if (!GetSelectionBounds(&bounds)) return;
   OffsetRect(&bounds, dx, dy);
   RECT allowed = GetPrintableRect();
   allowed.right += 1;

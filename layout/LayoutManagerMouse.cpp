@@ -558,7 +558,10 @@ int CLayoutManager::OnLButtonUp(UINT flags, POINT point) {
 }
 
 int CLayoutManager::OnLButtonDblClk(UINT, POINT point) {
-  if (m_nTool != kToolSelect) return 0;
+  if (m_nTool != kToolSelect || m_bDragging) return 0;
+  // The toolkit may deliver the second press of a double click as a press first: it starts no
+  // drag, the double click takes its place.
+  if (m_bPressed) EndTracking();
   const POINT origin = GetPrintableOrigin(TRUE);
   const POINT pt{point.x - origin.x, point.y - origin.y};
   m_nPressHit = HitTestItems(&pt, &m_pPressItem);

@@ -59,6 +59,7 @@ BOOL CLayoutManager::CommitOrderChange(std::list<CLayoutItem*> before) {
 }
 
 BOOL CLayoutManager::BringToFront() {
+  if (IsTracking()) return FALSE;
   std::list<CLayoutItem*> before = GetItemOrder();
   Node anchor = m_itemList.begin();
   while (anchor != m_itemList.end() && (!*anchor || IsInFrontMacroText(anchor->get()))) ++anchor;
@@ -77,6 +78,7 @@ BOOL CLayoutManager::BringToFront() {
 }
 
 BOOL CLayoutManager::SendToBack() {
+  if (IsTracking()) return FALSE;
   std::list<CLayoutItem*> before = GetItemOrder();
   const BOOL dsc = IsDSCDocument();
   std::vector<Node> nodes = NodesOf(m_itemList);
@@ -93,6 +95,7 @@ BOOL CLayoutManager::SendToBack() {
 }
 
 BOOL CLayoutManager::BringForward() {
+  if (IsTracking()) return FALSE;
   std::list<CLayoutItem*> before = GetItemOrder();
   Node blocker = m_itemList.end();
   Node it = m_itemList.begin();
@@ -128,6 +131,7 @@ BOOL CLayoutManager::BringForward() {
 }
 
 BOOL CLayoutManager::SendBackward() {
+  if (IsTracking()) return FALSE;
   std::list<CLayoutItem*> before = GetItemOrder();
   if (m_itemList.empty()) return TRUE;
   const BOOL dsc = IsDSCDocument();
@@ -180,6 +184,7 @@ BOOL CLayoutManager::SendBackward() {
 }
 
 BOOL CLayoutManager::MoveSelectionBefore(CLayoutItem* target) {
+  if (IsTracking()) return FALSE;
   if (!target) return SendToBack();
   Node node = m_itemList.begin();
   while (node != m_itemList.end() && node->get() != target) ++node;

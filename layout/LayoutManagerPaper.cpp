@@ -35,6 +35,28 @@ RECT CLayoutManager::GetItemBounds(const CLayoutItem& item) {
   return r;
 }
 
+BOOL CLayoutManager::GetSelectionBounds(RECT* out) const {
+  // Not UnionRect: it passes over a flat rectangle, and a one-dot line has one.
+  bool any = false;
+  RECT bounds{0, 0, 0, 0};
+  for (const auto& item : m_itemList) {
+    if (!item || !item->IsSelected()) continue;
+    const RECT r = GetItemBounds(*item);
+    if (!any) {
+      bounds = r;
+    } else {
+      bounds.left = std::min(bounds.left, r.left);
+      bounds.top = std::min(bounds.top, r.top);
+      bounds.right = std::max(bounds.right, r.right);
+      bounds.bottom = std::max(bounds.bottom, r.bottom);
+    }
+    any = true;
+  }
+  if (!any || !out) return any ? TRUE : FALSE;
+  *out = bounds;
+  return TRUE;
+}
+
 PaperDimensions CLayoutManager::LookupPaperDimensions(int paperSize, int direction,
                                                       int rollPaperLength) {
   PaperDimensions d;

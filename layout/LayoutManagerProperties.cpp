@@ -96,6 +96,8 @@ std::unique_ptr<CMacroStringItem> CloneText(const CMacroStringItem* text) {
 
 BOOL CLayoutManager::EditString(CStringItem* item) {
   const bool own = item == nullptr;
+  // The creation of a new item calls in with the item while its drag ends; a command does not.
+  if (own && IsTracking()) return FALSE;
   if (own) item = dynamic_cast<CStringItem*>(GetFirstSelected(RUNTIME_CLASS(CStringItem)));
   if (!item) return FALSE;
   std::unique_ptr<CChangeStringUndoInfo> record;
@@ -153,6 +155,7 @@ BOOL CLayoutManager::EditString(CStringItem* item) {
 
 BOOL CLayoutManager::EditTransparency(CBackgroundImageFrameItem* item) {
   const bool own = item == nullptr;
+  if (own && IsTracking()) return FALSE;
   if (own) {
     item = dynamic_cast<CBackgroundImageFrameItem*>(
         GetFirstSelected(RUNTIME_CLASS(CBackgroundImageFrameItem)));
@@ -172,6 +175,7 @@ BOOL CLayoutManager::EditTransparency(CBackgroundImageFrameItem* item) {
 
 BOOL CLayoutManager::ApplyImage(CImageFrameItem* item) {
   const bool own = item == nullptr;
+  if (own && IsTracking()) return FALSE;
   if (own) item = dynamic_cast<CImageFrameItem*>(GetFirstSelected(RUNTIME_CLASS(CInsertImageFrameItem)));
   if (!item) return FALSE;
   auto* background = dynamic_cast<CBackgroundImageFrameItem*>(item);
@@ -205,6 +209,7 @@ BOOL CLayoutManager::ApplyImage(CImageFrameItem* item) {
 
 BOOL CLayoutManager::EditImageRange(CInsertImageFrameItem* item) {
   const bool own = item == nullptr;
+  if (own && IsTracking()) return FALSE;
   if (own) {
     item = dynamic_cast<CInsertImageFrameItem*>(GetFirstSelected(RUNTIME_CLASS(CInsertImageFrameItem)));
     if (!item || item->GetImagePath().empty()) return FALSE;
@@ -223,6 +228,7 @@ BOOL CLayoutManager::EditImageRange(CInsertImageFrameItem* item) {
 }
 
 BOOL CLayoutManager::EditImageInfo(CInsertImageFrameItem* frame) {
+  if (IsTracking()) return FALSE;
   if (!frame) {
     frame = dynamic_cast<CInsertImageFrameItem*>(GetFirstSelected(RUNTIME_CLASS(CInsertImageFrameItem)));
     if (!frame) {
@@ -354,7 +360,7 @@ BOOL CLayoutManager::EditImageInfo(CInsertImageFrameItem* frame) {
 }
 
 void CLayoutManager::EditItemProperties(CLayoutItem* item) {
-  if (!item) return;
+  if (!item || IsTracking()) return;
   LayoutServices* services = GetLayoutServices();
   std::unique_ptr<CUndoInfo> record;
   BOOL done = FALSE;
@@ -402,7 +408,7 @@ namespace {
 // such item selected nothing changes and the previous record stays.
 template <typename Kind, typename Record, typename Change>
 BOOL ChangeSelectedOfKind(CLayoutManager* page, const CRuntimeClass* kind, Change change) {
-  if (page->CountItems(1, -1, kind) == 0) return FALSE;
+  if (page->IsTracking() || page->CountItems(1, -1, kind) == 0) return FALSE;
   page->ClearUndoInfo();
   auto record = Make<Record>();
   for (const auto& owned : page->m_itemList) {

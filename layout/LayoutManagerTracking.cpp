@@ -1,6 +1,7 @@
 // The start and end of a mouse drag: the trackers of a move, a resize and a creation, the moved
 // items' bounds and outline, and the rectangle undo record a move or resize stores when it
 // begins.
+#include <algorithm>
 #include <new>
 
 #include "layout/ChangeRectUndoInfo.h"
@@ -61,6 +62,7 @@ BOOL CLayoutManager::BeginMoveTracking() {
   m_rgnFeedback.DeleteObject();
   m_rgnFeedback.CreateRectRgn(0, 0, 0, 0);
 
+  bool first = true;
   for (const auto& owned : m_itemList) {
     CLayoutItem* item = owned.get();
     if (!item || !item->IsSelected()) continue;
@@ -68,8 +70,18 @@ BOOL CLayoutManager::BeginMoveTracking() {
     if (!tracker) continue;
     item->SetHidden(TRUE);
     m_trackers.push_front(std::move(tracker));
+    // Every moved item's extent counts, a one-dot line's flat rectangle too (UnionRect would
+    // pass it over and leave the move unbounded).
     const RECT bounds = GetItemBounds(*item);
-    UnionRect(&m_rcTrackStart, &m_rcTrackStart, &bounds);
+    if (first) {
+      m_rcTrackStart = bounds;
+      first = false;
+    } else {
+      m_rcTrackStart.left = std::min(m_rcTrackStart.left, bounds.left);
+      m_rcTrackStart.top = std::min(m_rcTrackStart.top, bounds.top);
+      m_rcTrackStart.right = std::max(m_rcTrackStart.right, bounds.right);
+      m_rcTrackStart.bottom = std::max(m_rcTrackStart.bottom, bounds.bottom);
+    }
     AddOutline(&m_rgnFeedback, *item);
     if (record) record->AddItem(item);
   }

@@ -64,7 +64,7 @@ T* Adopt(CLayoutManager& manager, int position, std::unique_ptr<T> item) {
 
 BOOL CLayoutManager::Undo() {
   CUndoInfo* record = m_pUndoInfo.get();
-  if (!record) return FALSE;
+  if (!record || IsTracking()) return FALSE;
   CWaitCursor wait;
   BOOL applied = FALSE;
   if (auto* add = dynamic_cast<CAddUndoInfo*>(record)) {
@@ -112,18 +112,11 @@ BOOL CLayoutManager::UndoAddition(CAddUndoInfo* record) {
       doomed.push_back(it->get());
   if (doomed.empty()) return FALSE;
 
+  // Drawn or pasted items took numbers the page had free (or shares with frames already
+  // there): the page goes back to what it was, its own frames keeping their numbers, and the
+  // redo renumbers nothing either. Only a deletion done again frees and closes up its numbers.
   auto inverse = std::make_unique<CDeleteUndoInfo>();
-  for (const auto& item : m_itemList) {
-    const CInsertImageFrameItem* frame = AsFrame(item.get());
-    if (!frame || !inRecord(frame)) continue;
-    const int number = frame->GetFrameNumber();
-    const bool keptOutside =
-        std::any_of(m_itemList.begin(), m_itemList.end(), [&](const auto& other) {
-          const CInsertImageFrameItem* f = AsFrame(other.get());
-          return f && !inRecord(f) && f->GetFrameNumber() == number;
-        });
-    if (!keptOutside) inverse->AddFreedNumber(static_cast<UINT>(number));
-  }
+  for (UINT n : record->m_freedNumbers) inverse->AddFreedNumber(n);
   for (CLayoutItem* item : doomed) {
     record->m_items.remove(item);
     if (CInsertImageFrameItem* frame = AsFrame(item))
@@ -150,6 +143,7 @@ BOOL CLayoutManager::UndoDeletion(CDeleteUndoInfo* record) {
       frame->m_name = FormatLocalizedText(m_strFrameNameFormat, {frame->GetFrameNumber()});
     }
   auto inverse = std::make_unique<CAddUndoInfo>();
+  inverse->m_freedNumbers = record->m_freedNumbers;
   for (auto it = record->m_items.rbegin(); it != record->m_items.rend(); ++it) {
     DeletedItemEntry& entry = **it;
     CLayoutItem* clone = entry.clone.get();
@@ -163,15 +157,16 @@ BOOL CLayoutManager::UndoDeletion(CDeleteUndoInfo* record) {
       int kind;
       const RECT* rect;
       int direction;
+      const std::string* name;
       void (CInsertImageFrameItem::*link)(CMacroStringItem*);
     };
     const Remade remade[] = {
         {texts->hadFileName, CMacroStringItem::kFileName, &texts->fileNameRect,
-         texts->fileNameDirection, &CInsertImageFrameItem::SetFileNameItem},
+         texts->fileNameDirection, &texts->fileNameName, &CInsertImageFrameItem::SetFileNameItem},
         {texts->hadExposure, CMacroStringItem::kExposure, &texts->exposureRect,
-         texts->exposureDirection, &CInsertImageFrameItem::SetExposureItem},
+         texts->exposureDirection, &texts->exposureName, &CInsertImageFrameItem::SetExposureItem},
         {texts->hadDate, CMacroStringItem::kDateTime, &texts->dateRect, texts->dateDirection,
-         &CInsertImageFrameItem::SetDateItem},
+         &texts->dateName, &CInsertImageFrameItem::SetDateItem},
     };
     for (const Remade& r : remade) {
       if (!r.had) continue;
@@ -180,6 +175,7 @@ BOOL CLayoutManager::UndoDeletion(CDeleteUndoInfo* record) {
       text->SetLinkedFrame(frame);
       text->SetRect(r.rect);
       text->SetDirection(r.direction);
+      text->m_name = *r.name;
       text->SetHidden(FALSE);
       text->SetSelected(frame->IsSelected());
       text->SetVisible(frame->IsVisible());
@@ -322,7 +318,8 @@ BOOL CLayoutManager::UndoImageFrame(CChangeImageFrameUndoInfo* record) {
   *node = std::move(copy);
   record->m_pItem = picture;
   record->m_pFormer.reset(static_cast<CImageFrameItem*>(replaced.release()));
-  // The replaced item has left the list, so the item list must not keep it as current.
+  // The replaced item has left the list: neither the page nor the item list may keep it.
+  DropStaleReferences();
   SetToolBoxCurrentItem(nullptr);
   return TRUE;
 }
@@ -394,6 +391,7 @@ BOOL CLayoutManager::UndoMacroString(CChangeMacroStringUndoInfo* record) {
     struct Added {
       std::unique_ptr<CMacroStringItem> text;
       void (CInsertImageFrameItem::*set)(CMacroStringItem*);
+      std::size_t kind;  // index into kinds
     };
     std::vector<Added> added;
     for (const Kind& k : kinds) {
@@ -408,7 +406,8 @@ BOOL CLayoutManager::UndoMacroString(CChangeMacroStringUndoInfo* record) {
               static_cast<CMacroStringItem*>(CloneItem(former.get()).release()));
           if (!text) continue;
           PushPageSettings(text.get());
-          added.push_back(Added{std::move(text), k.set});
+          added.push_back(Added{std::move(text), k.set,
+                                static_cast<std::size_t>(&k - kinds)});
         }
       } else if (current) {
         (frame->*k.set)(nullptr);
@@ -419,7 +418,15 @@ BOOL CLayoutManager::UndoMacroString(CChangeMacroStringUndoInfo* record) {
     for (Added& a : added) {
       a.text->SetSelected(frame->IsSelected());
       a.text->SetVisible(frame->IsVisible());
-      const int position = frame->IsMacroInFront() ? 0 : GetItemIndex(frame);
+      // In front of the frame and of its texts of the later kinds, so that they stand in the
+      // order date, exposure, file name, frame, as the information dialog puts them.
+      int position = frame->IsMacroInFront() ? 0 : GetItemIndex(frame);
+      if (!frame->IsMacroInFront())
+        for (std::size_t later = a.kind + 1; later < std::size(kinds); ++later)
+          if (const CMacroStringItem* text = (frame->*kinds[later].get)()) {
+            const int at = GetItemIndex(text);
+            if (at >= 0 && at < position) position = at;
+          }
       if (CMacroStringItem* text = Adopt(*this, position, std::move(a.text)))
         (frame->*a.set)(text);
     }
@@ -439,5 +446,5 @@ void CLayoutManager::PushPageSettings(CLayoutItem* item) const {
 void CLayoutManager::EraseItem(CLayoutItem* item) {
   // Straight off the list: the record being applied stays (it points to frames only).
   m_itemList.remove_if([item](const auto& p) { return p.get() == item; });
-  if (m_pPressItem == item) m_pPressItem = nullptr;
+  DropStaleReferences();
 }

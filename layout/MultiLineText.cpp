@@ -8,8 +8,15 @@
 
 namespace {
 
-// Line number line (from 0): from after the line-th LF up to the next CR or LF; empty when
-// the text has no such line.
+// A line without the carriage returns at its end. Reading takes them off (one is the CR of a
+// CR LF), so a line written with one would come back shorter: a line is never kept with one.
+std::string WithoutTrailingCr(std::string line) {
+  while (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+// Line number line (from 0): from after the line-th LF up to the next LF, without its trailing
+// CRs; empty when the text has no such line. A CR inside a line is part of it.
 std::string LineOf(const std::string& text, int line) {
   std::size_t pos = 0;
   for (int n = 0; n < line; ++n) {
@@ -17,8 +24,9 @@ std::string LineOf(const std::string& text, int line) {
     if (lf == std::string::npos) return std::string();
     pos = lf + 1;
   }
-  const std::size_t end = text.find_first_of("\r\n", pos);
-  return text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+  const std::size_t end = text.find('\n', pos);
+  return WithoutTrailingCr(
+      text.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
 }
 
 }  // namespace
@@ -47,7 +55,7 @@ BOOL ReadMultiLineText(CArchive& archive, std::string* text) {
     std::string line;
     if (!archive.ReadString(&line, archive.BytesLeft())) return FALSE;
     if (i) joined += "\r\n";
-    joined += line;
+    joined += WithoutTrailingCr(std::move(line));
   }
   if (flag == 1) joined += "\r\n";
   *text = std::move(joined);

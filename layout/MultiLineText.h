@@ -2,7 +2,9 @@
 // The archive form of a text that may hold several lines separated by CR LF (item names, string
 // texts): a 32-bit line count n (CountLines: line feeds, plus one unless the text ends with
 // one), a 32-bit flag (1 when the text ends with a line feed), then n lines, each its bytes up to
-// the first CR or LF followed by one LF. Lines of any length are kept whole.
+// the next LF, without the CRs that end it, followed by one LF. Lines of any length are kept
+// whole. A text read writes back to the same bytes and reads back to the same text, however
+// often it goes round.
 #include <string>
 
 #include "platform/Types.h"

@@ -109,8 +109,9 @@ class CStringItem : public CLayoutItem {
     POINT offset;
     UINT clip;
   };
-  // Fills passes (room for two) in drawing order; answers how many.
-  int GetTextPasses(TextPass passes[2]) const;
+  // Fills passes (room for two) in drawing order; answers how many. The offsets are in pixels
+  // of a picture drawn at scale pixels per page dot (1 for one pixel per dot).
+  int GetTextPasses(TextPass passes[2], double scale) const;
 
  protected:
   struct StringFields {

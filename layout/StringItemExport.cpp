@@ -2,6 +2,7 @@
 #include "ImageProcessing/ImageFile.h"
 #include "ImageProcessing/LargeImage.h"
 #include "foundation/Text.h"
+#include "foundation/Units.h"
 #include "layout/StringItem.h"
 #include "platform/Geometry.h"
 
@@ -48,7 +49,8 @@ BOOL CStringItem::ExportImage(const std::string& path) {
   HFONT measure = CreateScaledFont(s1, FALSE);
   HFONT render = CreateScaledFont(s1, TRUE);
   TextPass passes[2];
-  const int passCount = GetTextPasses(passes);
+  // The canvas holds s1 pixels a dot: the shadow keeps its distance in dots, as on screen.
+  const int passCount = GetTextPasses(passes, s1);
 
   const int lines = CountLines(m_text);
   const int direction = GetDirection();
@@ -83,9 +85,13 @@ BOOL CStringItem::ExportImage(const std::string& path) {
                                                                                           : FALSE;
 }
 
-int CStringItem::GetTextPasses(TextPass passes[2]) const {
+int CStringItem::GetTextPasses(TextPass passes[2], double scale) const {
   POINT shadow, shift;
   CalcShadowDisplacement(&shadow, &shift);
+  for (POINT* p : {&shadow, &shift}) {
+    p->x = RoundToInt(p->x * scale);
+    p->y = RoundToInt(p->y * scale);
+  }
   if (!HasShadow()) {
     passes[0] = {GetTextColor(), POINT{}, 0};
     return 1;

@@ -46,7 +46,7 @@ BOOL CStringItem::DrawPreview(CLargeImage* canvas, const RECT& r) {
   mask->SetTextColor(kOpaque);
 
   TextPass passes[2];
-  const int passCount = GetTextPasses(passes);
+  const int passCount = GetTextPasses(passes, 1.0);
   const int lines = CountLines(m_text);
   const int direction = GetDirection();
   for (int p = 0; p < passCount; ++p) {

@@ -16,6 +16,7 @@
 #include "app/EditorCommandIds.h"
 #include "dialogs/ImagePainting.h"
 #include "app/ZUFEditorView.h"
+#include "layout/AddUndoInfo.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutMessages.h"
 #include "layout/LineItem.h"
@@ -347,6 +348,49 @@ TEST_F(ViewTest, PressAndKeysReachThePageAtPagePoints) {
   EXPECT_EQ(frame->GetRect(FALSE).left, 102);
   // The view's own key handling does not scroll.
   EXPECT_EQ(view_.GetScrollPosition().x, 40);
+}
+
+// The Edit commands that cut, paste, delete, undo, reorder, centre or turn wait while the page's
+// mouse button is down: neither the menu nor a shortcut (both ask the same rule) reaches the
+// items the drag points to.
+TEST_F(ViewTest, EditCommandsAreGreyedWhileThePageIsDragged) {
+  ShowAt(400, 300, 0.5f);
+  view_.RecalcScrollSizes();
+  view_.ScrollToPosition(POINT{0, 0});
+  frame_.commands.SetTargets({&view_});
+  lm()->m_nTool = CLayoutManager::kToolSelect;
+  auto* frame = Add(std::make_unique<CInsertImageFrameItem>(), RECT{100, 200, 300, 400});
+  auto* line = Add(std::make_unique<CLineItem>(), RECT{400, 200, 800, 200});
+  frame->SetHidden(FALSE);
+  line->SetSelected(TRUE);
+  frame->SetSelected(TRUE);
+  ASSERT_TRUE(lm()->Copy());  // so that Paste has something
+  line->SetSelected(FALSE);
+  lm()->ClearUndoInfo();
+  lm()->SetUndoInfo(std::make_unique<CAddUndoInfo>());
+  static_cast<CAddUndoInfo*>(lm()->m_pUndoInfo.get())->m_items.push_back(line);
+  const UINT commands[] = {kCmdUndo, kCmdCut, kCmdCopy, kCmdPaste, kCmdDelete,
+                           kCmdBringToFront, kCmdBringForward, kCmdSendBackward, kCmdSendToBack,
+                           kCmdCenterVertical, kCmdCenterHorizontal, kCmdRotateRight, kCmdRotateLeft};
+  for (UINT id : commands) EXPECT_TRUE(frame_.commands.Query(id).m_bEnabled) << id << " before";
+
+  // The frame's middle, page dot (200, 300), at zoom 0.5.
+  const POINT origin = lm()->m_ptOrigin;
+  const POINT printable = lm()->GetPrintableOrigin(TRUE);
+  const POINT at{origin.x + printable.x + 100, origin.y + printable.y + 150};
+  for (bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "moving" : "pressed");
+    view_.OnLButtonDown(MK_LBUTTON, at);
+    if (moved) view_.OnMouseMove(MK_LBUTTON, POINT{at.x + 5, at.y});
+    for (UINT id : commands) EXPECT_FALSE(frame_.commands.Query(id).m_bEnabled) << id;
+    EXPECT_FALSE(frame_.commands.Execute(kCmdCut)) << "Ctrl+X";
+    EXPECT_FALSE(frame_.commands.Execute(kCmdDelete));
+    EXPECT_EQ(lm()->GetItemIndex(frame), 0) << "the frame the drag holds is still there";
+    view_.OnLButtonUp(0, POINT{at.x + 5, at.y});
+    EXPECT_FALSE(frame->IsHidden());
+    for (UINT id : {kCmdCut, kCmdCopy, kCmdPaste, kCmdDelete})
+      EXPECT_TRUE(frame_.commands.Query(id).m_bEnabled) << id << " after";
+  }
 }
 
 TEST_F(ViewTest, ADragHeldOutsideTheRightEdgeScrollsOnTheTimerToTheLimit) {

@@ -12,6 +12,7 @@
 #include "layout/DeleteUndoInfo.h"
 #include "tests/foundation/FakeModalServices.h"
 #include "tests/layout/FakeLayoutServices.h"
+#include "tests/layout/MemoryClipboard.h"
 #include "tests/layout/PageInvariants.h"
 #include "tests/layout/PageTestSupport.h"
 
@@ -253,6 +254,77 @@ TEST(DeleteUndoTest, AnAdditionRecordWhoseItemsAreGoneIsDropped) {
   page.manager.SetUndoInfo(std::make_unique<CAddUndoInfo>());
   EXPECT_FALSE(page.manager.Undo());
   EXPECT_EQ(services.LayoutCodes(), "");
+}
+
+TEST(DeleteUndoTest, TextsRemadeByAnUndoKeepTheirNames) {
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "cut" : "delete");
+    TestShell services;
+    pagetest::MemoryClipboard clipboard;
+    Page page;
+    CInsertImageFrameItem* frame = page.Frame("F", 1);
+    page.Macro(frame, CMacroStringItem::kDateTime, "撮影日", RECT{10, 320, 200, 350});
+    page.Macro(frame, CMacroStringItem::kExposure, "露出", RECT{10, 360, 200, 390});
+    page.Macro(frame, CMacroStringItem::kFileName, "名前", RECT{10, 400, 300, 430});
+    frame->SetSelected(TRUE);
+    const std::string before = page.Order();
+    ASSERT_TRUE(cut ? page.manager.Cut() : page.manager.DeleteSelection());
+    ASSERT_EQ(page.Order(), "");
+    ASSERT_TRUE(page.manager.Undo());
+    EXPECT_EQ(page.Order(), before) << "every text back with its name";
+    // And again after a redo and a second undo.
+    ASSERT_TRUE(page.manager.Undo());
+    ASSERT_TRUE(page.manager.Undo());
+    EXPECT_EQ(page.Order(), before);
+    EXPECT_TRUE(PageIsSound(page.manager));
+  }
+}
+
+// Drawing a frame, or pasting frames, takes numbers the page has free; undoing that gives the
+// page back as it was, the other frames' numbers included, and the redo renumbers nothing.
+TEST(DeleteUndoTest, UndoingAnAdditionLeavesTheOtherFramesNumbers) {
+  struct Case {
+    const char* why;
+    std::function<void(Page&)> add;
+    const char* added;  // the frame numbers after the addition, front to back
+  } cases[] = {
+      {"a frame drawn with the mouse",
+       [](Page& p) {
+         CLayoutManager& m = p.manager;
+         m.m_nTool = CLayoutManager::kToolFrame;
+         m.OnLButtonDown(0, POINT{1000, 1000});
+         m.OnMouseMove(MK_LBUTTON, POINT{1100, 1100});
+         m.OnMouseMove(MK_LBUTTON, POINT{1400, 1300});
+         m.OnLButtonUp(0, POINT{1400, 1300});
+       },
+       "Frame 2:2 Frame 1:1 Frame 3:3"},
+      {"frames 1 and 3 pasted",
+       [](Page& p) {
+         p.manager.SelectAll(TRUE);
+         ASSERT_TRUE(p.manager.Copy());
+         ASSERT_TRUE(p.manager.Paste());
+       },
+       "Frame 1:1 Frame 2:2 Frame 1:1 Frame 3:3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TestShell services;
+    pagetest::MemoryClipboard clipboard;
+    Page page;
+    page.Frame("Frame 1", 1, RECT{0, 0, 400, 300});
+    page.Frame("Frame 3", 3, RECT{500, 0, 900, 300});
+    const std::string before = page.Numbers();
+    c.add(page);
+    ASSERT_EQ(page.Numbers(), c.added);
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      ASSERT_TRUE(page.manager.Undo());
+      EXPECT_EQ(page.Numbers(), before);
+      ASSERT_TRUE(page.manager.Undo());
+      EXPECT_EQ(page.Numbers(), c.added);
+      EXPECT_TRUE(PageIsSound(page.manager));
+    }
+  }
 }
 
 }  // namespace

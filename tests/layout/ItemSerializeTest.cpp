@@ -169,4 +169,80 @@ TEST(ItemSerializeTest, ANameWithoutACodePageFormFailsWithNothingWritten) {
   EXPECT_EQ(store.GetBytes(), "");
 }
 
+// Whatever a text reads as, it writes back to bytes that read back to the same text and write
+// the same bytes again, however often it goes round: carriage returns inside a line and at its
+// end included.
+TEST(MultiLineTextTest, AReadTextIsStableOverEveryRoundTrip) {
+  struct Case {
+    const char* why;
+    std::string bytes;
+    std::string text;  // what the first read gives
+  } cases[] = {
+      {"a CR inside a line", Word(1) + Word(0) + "a\rb\n", "a\rb"},
+      {"a CR before the line's CR LF", Word(2) + Word(0) + "a\r\r\nb\n", "a\r\nb"},
+      {"a line of CRs", Word(2) + Word(0) + "\r\r\nb\n", "\r\nb"},
+      {"a CR at the very end", Word(1) + Word(0) + "a\r", "a"},
+      {"an empty last line", Word(2) + Word(0) + "a\n\n", "a\r\n"},
+      {"an empty last line and the flag", Word(2) + Word(1) + "a\n\n", "a\r\n\r\n"},
+      {"a CR in an empty line with the flag", Word(1) + Word(1) + "\r\n", "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    CArchive load(c.bytes);
+    std::string first;
+    ASSERT_TRUE(ReadMultiLineText(load, &first));
+    EXPECT_EQ(first, c.text);
+    std::string text = first, bytes;
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      CArchive store;
+      ASSERT_TRUE(WriteMultiLineText(store, text));
+      if (round > 0) {
+        EXPECT_EQ(store.GetBytes(), bytes);
+      }
+      bytes = store.GetBytes();
+      CArchive reload(bytes);
+      std::string again;
+      ASSERT_TRUE(ReadMultiLineText(reload, &again));
+      EXPECT_EQ(again, first);
+      EXPECT_EQ(reload.BytesLeft(), 0u);
+      text = again;
+    }
+  }
+}
+
+// A stream the fuzzer found: a layout item whose name holds line breaks and carriage returns.
+TEST(ItemSerializeTest, AnItemCopiedAndPastedAgainWritesTheSameBytes) {
+  static const char kStream[] =
+      "\xb3\x00\x00\x00\x14\x00\x00\x00\x9a\x01\x00\x00\xdc\x00\x00\x00\x00\x8a\x8a\x8a\x01\x09"
+      "\x00\x6a\x3f\x00\x00\x00\x00\x01\x00\x00\x0a\x00\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a"
+      "\x0a\x06\x0a\x2c\x0a\x2a\xa5\x00\x00\x00\x00\x00\x00\x00\x0a\x0a\x00\x0a\x0a\x0a\x0a\xa1"
+      "\x0a\x0a\x0a\x0a\x0a\x01\x00\x00\x00\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a"
+      "\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0d\x0a\x0a\x0a\x0a\x0a\x0a"
+      "\x5d\x03\x00\x00\x00\x00\x0d\x0a\x0a\x30\x00\x70\x68\x41\x74\x0a\x0d\x41\x74\x6f\x0a\xe8"
+      "\x64\xff\xff\x0a\x0a\xff\xff\x60\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a"
+      "\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x0a\x5d\x03\x00\x00\x00\x00\x0d\x0a\x0a\x30\x00"
+      "\x70\x68\x41\x74\x0a\x0d\x41\x74\x6f\x0a\xe8\x64\xff\xff\x0a\x0a\xff\xff\x60\x10\x00\x11"
+      "\x53\xf5\x0a\x0a\x0a\x0a\x06\x0a\x00\x00\xfe\xff\x28\x00\x00\x00";
+  CLayoutItem item;
+  CArchive load(std::string(kStream, sizeof kStream - 1));
+  ASSERT_TRUE(item.Serialize(load));
+  std::string bytes;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    CArchive store;
+    ASSERT_TRUE(item.Serialize(store));
+    if (round > 0) {
+      EXPECT_EQ(store.GetBytes(), bytes);
+    }
+    bytes = store.GetBytes();
+    CLayoutItem again;
+    CArchive reload(bytes);
+    ASSERT_TRUE(again.Serialize(reload));
+    EXPECT_EQ(reload.BytesLeft(), 0u);
+    EXPECT_EQ(again.m_name, item.m_name);
+    item.m_name = again.m_name;
+  }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "layout/LayoutMessages.h"
 #include "platform/Fs.h"
 #include "tests/foundation/FakeFoundationServices.h"
+#include "tests/layout/PageInvariants.h"
 #include "tests/layout/PageTestSupport.h"
 
 namespace {
@@ -600,6 +601,51 @@ TEST_F(Interaction, ImageInfoRemovesTheDateAndPutsTheFileNameBelowTheFrame) {
   EXPECT_EQ(shell.LayoutCodes(), "3 1");
 }
 
+// A text the information dialog added goes, after an undo and its redo, back to where the
+// dialog put it: the frame's texts stand date, exposure, file name in front of it.
+TEST_F(Interaction, ImageInfoTextsKeepTheirOrderThroughUndoAndRedo) {
+  CInsertImageFrameItem* frame = page.Frame("F", 1, RECT{100, 100, 500, 400});
+  page.Macro(frame, CMacroStringItem::kExposure, "E", RECT{100, 410, 300, 440});
+  page.Macro(frame, CMacroStringItem::kFileName, "N", RECT{100, 450, 300, 480});
+  frame->SetSelected(TRUE);
+  auto kinds = [this]() {
+    std::string out;
+    for (const auto& item : m().m_itemList) {
+      const auto* text = dynamic_cast<const CMacroStringItem*>(item.get());
+      out += text ? std::to_string(text->GetKind()) : "F";
+    }
+    return out;
+  };
+  shell.infoAnswer = IDOK;
+  shell.infoHook = [](ImageInfoDialogFields* f) {
+    f->m_bDate = TRUE;
+    f->m_bExposure = TRUE;
+    f->m_bFileName = TRUE;
+  };
+  ASSERT_TRUE(m().EditImageInfo(nullptr));
+  ASSERT_EQ(kinds(), "012F");
+  ASSERT_TRUE(m().Undo());
+  EXPECT_EQ(kinds(), "12F");
+  ASSERT_TRUE(m().Undo());
+  EXPECT_EQ(kinds(), "012F");
+  EXPECT_TRUE(pagetest::PageIsSound(m()));
+}
+
+// A double click on a shooting-data text makes it the item list's current item; when the
+// information dialog then takes the text away, the item list must not keep it.
+TEST_F(Interaction, ATextTheInformationDialogRemovesLeavesTheItemList) {
+  m().m_nTool = CLayoutManager::kToolSelect;
+  CInsertImageFrameItem* frame = page.Frame("F", 1, RECT{100, 100, 500, 400});
+  CMacroStringItem* date = page.Macro(frame, CMacroStringItem::kDateTime, "D", RECT{100, 410, 300, 440});
+  shell.infoAnswer = IDOK;
+  shell.infoHook = [](ImageInfoDialogFields* f) { f->m_bDate = FALSE; };
+  m().OnLButtonDblClk(0, POINT{200, 425});
+  ASSERT_EQ(page.Find("D"), nullptr) << "the dialog took the text away";
+  EXPECT_NE(shell.currentItem, static_cast<CLayoutItem*>(date));
+  EXPECT_TRUE(shell.ToolBoxCurrentItemCleared());
+  EXPECT_TRUE(pagetest::PageIsSound(m()));
+}
+
 // ---- menus ----------------------------------------------------------------------------------
 
 TEST_F(Interaction, LineMenuChecksTheCommonWidthOnly) {
@@ -728,6 +774,75 @@ TEST_F(Interaction, NothingHappensWhileDragging) {
   m().m_bDragging = TRUE;
   EXPECT_EQ(m().OnContextMenu(nullptr, 0, 0), TRUE);
   EXPECT_FALSE(shell.popupShown);
+}
+
+// A line one dot wide has a flat rectangle; the move and the centring still take its extent.
+TEST_F(Interaction, AOneDotLineIsBoundedLikeAnyOtherItem) {
+  struct Case {
+    const char* why;
+    int width;
+    POINT drag;
+    RECT want;
+  } cases[] = {
+      {"1 dot, up and right", 1, {100, -100}, {600, 400, 1600, 400}},
+      {"1 dot, left", 1, {-300, 0}, {200, 500, 1200, 500}},
+      {"1 dot, far right stops at the edge", 1, {1000, 0}, {1000, 500, 2000, 500}},
+      {"1 dot, far up stops at the top", 1, {0, -900}, {500, 0, 1500, 0}},
+      {"5 dots, far right stops at the edge", 5, {1000, 0}, {1000, 500, 2000, 500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    page.manager.m_itemList.clear();
+    m().m_nTool = CLayoutManager::kToolSelect;
+    CLineItem* line = page.Line("L", RECT{500, 500, 1500, 500}, c.width);
+    Run({{kPress, 1000, 500}, {kMove, 1000 + c.drag.x / 2, 500 + c.drag.y / 2},
+         {kMove, 1000 + c.drag.x, 500 + c.drag.y}, {kUp, 1000 + c.drag.x, 500 + c.drag.y}});
+    EXPECT_EQ(Text(line->GetRect(FALSE)), Text(c.want));
+  }
+  // Centring a one-dot line alone moves it to the middle.
+  page.manager.m_itemList.clear();
+  CLineItem* line = page.Line("L", RECT{100, 500, 1100, 500}, 1);
+  line->SetSelected(TRUE);
+  EXPECT_TRUE(m().CenterSelection(FALSE));
+  EXPECT_EQ(Text(line->GetRect(FALSE)), "(500,500,1500,500)");
+}
+
+// A side centred on an item whose centre lies between two dots stays inside the printable area
+// when it is as wide as the centre's distance to the edge allows.
+TEST_F(Interaction, ACentredResizeNextToTheEdgeStaysInside) {
+  struct Case {
+    const char* why;
+    std::function<CLayoutItem*(pagetest::Page&)> setUp;
+    int handle;  // GetHandlePoint index: 6 the bottom edge, 4 the right edge
+    POINT to;
+    UINT flags;
+    RECT want;
+  } cases[] = {
+      {"a square by the bottom edge with Shift",
+       [](pagetest::Page& p) -> CLayoutItem* { return p.Text("T", RECT{1301, 100, 1700, 300}); },
+       6, {1500, 1500}, MK_SHIFT, {1000, 100, 2000, 1100}},
+      {"a square by the right edge with Shift",
+       [](pagetest::Page& p) -> CLayoutItem* { return p.Text("T", RECT{100, 2501, 300, 2900}); },
+       4, {1500, 2700}, MK_SHIFT, {100, 2400, 700, 3000}},
+      {"a fixed-aspect background by its bottom edge",
+       [](pagetest::Page& p) -> CLayoutItem* {
+         auto* b = p.Push(std::make_unique<SizedBackground>(SIZE{400, 400}), "B",
+                          RECT{1301, 100, 1700, 499});
+         b->SetAspectFixed(TRUE);
+         return b;
+       },
+       6, {1500, 1500}, 0, {1000, 100, 2000, 1100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    page.manager.m_itemList.clear();
+    m().m_nTool = CLayoutManager::kToolSelect;
+    CLayoutItem* item = c.setUp(page);
+    const POINT h = item->GetHandlePoint(c.handle, TRUE);
+    Run({{kPress, h.x, h.y, c.flags}, {kMove, c.to.x, c.to.y, c.flags},
+         {kUp, c.to.x, c.to.y, c.flags}});
+    EXPECT_EQ(Text(item->GetRect(FALSE)), Text(c.want));
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Folders.h"
 #include "foundation/TempFolders.h"
 #include "layout/AddUndoInfo.h"
 #include "layout/BackgroundImageFrameItem.h"
@@ -22,6 +23,7 @@
 #include "layout/StringItem.h"
 #include "platform/Archive.h"
 #include "platform/Fs.h"
+#include "platform/FsFind.h"
 #include "tests/imaging/RecordingWindow.h"
 #include "tests/layout/FakeLayoutServices.h"
 #include "tests/layout/ItemFieldsMatch.h"
@@ -453,6 +455,57 @@ TEST(LayoutManagerClipboardTest, ACutWhoseHandOverFailsDeletesNothing) {
   EXPECT_EQ(a.page.m_itemList.size(), 2u);
   EXPECT_EQ(a.page.m_pUndoInfo.get(), kept);
   EXPECT_TRUE(Codes(view).empty());
+}
+
+// The files in the clip folder.
+int ClipFileCount() {
+  std::string folder;
+  if (!GetTempClipFolder(&folder, FALSE)) return -1;
+  fs::FindFile find;
+  if (!find.First(folder + "*.*")) return 0;
+  int n = 0;
+  do {
+    ++n;
+  } while (find.Next());
+  return n;
+}
+
+TEST(LayoutManagerClipboardTest, AFailedCopyLeavesTheEarlierCopyWholeAndAGoodOneReplacesIt) {
+  FakeLayoutServices services;
+  FakeClipboard clipboard;
+  Page a;
+  CBackgroundImageFrameItem* kept = Add<CBackgroundImageFrameItem>(&a.page, RECT{0, 0, 400, 300});
+  ASSERT_EQ(kept->LoadImageFile(picturetest::WriteBmp("kept.bmp", 300, 200)), 0);
+  ASSERT_TRUE(a.page.Copy());
+  const int files = ClipFileCount();
+  ASSERT_GT(files, 0);
+  const std::string held = clipboard.data;
+
+  // A picture whose working copy is gone cannot be copied: the earlier copy stays pastable.
+  kept->SetSelected(FALSE);
+  CBackgroundImageFrameItem* lost = Add<CBackgroundImageFrameItem>(&a.page, RECT{0, 400, 400, 700});
+  ASSERT_EQ(lost->LoadImageFile(picturetest::WriteBmp("lost.bmp", 300, 200)), 0);
+  ASSERT_EQ(std::remove(fs::ToNativePath(lost->GetWorkFilePath()).c_str()), 0);
+  EXPECT_FALSE(a.page.CopySelection(FALSE));
+  EXPECT_EQ(clipboard.data, held);
+  EXPECT_EQ(ClipFileCount(), files) << "the failed copy took its own files away";
+  Page b;
+  ASSERT_TRUE(b.page.Paste());
+  ASSERT_EQ(b.page.m_itemList.size(), 1u);
+  auto* pasted = dynamic_cast<CBackgroundImageFrameItem*>(b.page.m_itemList.front().get());
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->GetImagePath(), kept->GetImagePath());
+  EXPECT_TRUE(FileExists(pasted->GetWorkFilePath()));
+
+  // A copy that succeeds replaces the earlier copy's files by its own.
+  lost->SetSelected(FALSE);
+  kept->SetSelected(TRUE);
+  ASSERT_TRUE(a.page.Copy());
+  EXPECT_NE(clipboard.data, held);
+  EXPECT_EQ(ClipFileCount(), files);
+  Page c;
+  ASSERT_TRUE(c.page.Paste());
+  EXPECT_EQ(c.page.m_itemList.size(), 1u);
 }
 
 }  // namespace

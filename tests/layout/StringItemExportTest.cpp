@@ -1,6 +1,7 @@
 // The print-size export of string items, read back with the EFF reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -183,6 +184,47 @@ TEST(StringItemExportTest, LinesAreDrawnWholeAndTurnedIntoTheirCells) {
     } else {
       EXPECT_LT(c.top ? t : 300 - b, 10);
     }
+  }
+}
+
+// The shadow lies as far from the text in the printed picture as the editor shows it: its
+// offset is in page dots, and the picture has s1 pixels a dot.
+TEST(StringItemExportTest, TheShadowOffsetIsScaledWithThePicture) {
+  struct Case {
+    const char* why;
+    RECT rect;
+    int width;     // the picture's width
+    int distance;  // the shadow's distance from the text in pixels
+  } cases[] = {
+      {"100 x 50 dots at 3.2 pixels a dot", {0, 0, 100, 50}, 320, 32},
+      {"400 x 200 dots at one pixel a dot", {0, 0, 400, 200}, 400, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    CStringItem item;
+    Shape(&item, c.rect, kRed, RGB(0, 0, 255));
+    item.SetText("■");
+    item.SetShadow(TRUE);
+    item.SetShadowOffset(POINT{10, 0});
+    const std::string native = NativePath("shadow.eff");
+    ASSERT_TRUE(item.ExportImage(fs::FromNativePath(native)));
+    Picture p;
+    ReadBack(native, &p);
+    ASSERT_EQ(p.width, c.width);
+    // The right-most column of red (text) and of blue (shadow) ink; the shadow, drawn first,
+    // shows to the right of the text by its offset.
+    int red = -1, blue = -1;
+    for (int row = 0; row < p.height; ++row)
+      for (int x = 0; x < p.width; ++x) {
+        const long i = static_cast<long>(row) * p.width + x;
+        if (p.mask[i] >= 128) continue;
+        const BYTE b = p.pixels[4 * i], r = p.pixels[4 * i + 2];
+        if (r > 160 && b < 90) red = std::max(red, x);
+        if (b > 160 && r < 90) blue = std::max(blue, x);
+      }
+    ASSERT_GE(red, 0);
+    ASSERT_GE(blue, 0);
+    EXPECT_NEAR(blue - red, c.distance, 3);
   }
 }
 

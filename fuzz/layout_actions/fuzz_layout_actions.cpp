@@ -1,0 +1,547 @@
+// Plays a byte-coded sequence of user actions on one page, as the view, the menus, the context
+// menus, the item list and the clipboard hand them to the layout model: presses, moves and
+// releases on and off items and their handles with every tool, keys, the editing and item
+// commands, undo, copy, cut and paste, zoom, page and grid settings, with the shell's dialogs
+// answering as the bytes say. After every action the page must be sound: every pointer the
+// manager holds points into its list, numbers are unique, items stay inside the printable area
+// where the rules keep them, and an undo followed by its redo gives the page back.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "ImageProcessing/BMPFile.h"
+#include "foundation/Folders.h"
+#include "layout/BackgroundImageFrameItem.h"
+#include "layout/ChangeStateUndoInfo.h"
+#include "layout/InsertImageFrameItem.h"
+#include "layout/ItemMenus.h"
+#include "layout/LayoutManager.h"
+#include "layout/LineItem.h"
+#include "layout/MacroStringItem.h"
+#include "layout/StringItem.h"
+#include "platform/Fs.h"
+#include "tests/foundation/FakeFoundationServices.h"
+#include "tests/foundation/FakeModalServices.h"
+#include "tests/layout/FakeLayoutServices.h"
+#include "tests/layout/MemoryClipboard.h"
+#include "tests/layout/PageCheck.h"
+
+namespace {
+
+constexpr UINT kUndo = 57643, kCut = 57635, kCopy = 57634, kPaste = 57637, kSelectAll = 57642;
+
+void Fail(const std::string& what) {
+  std::fprintf(stderr, "page invariant broken: %s\n", what.c_str());
+  std::abort();
+}
+
+// A private folder for the work files and one small picture for the picture commands; the
+// folder goes when the run ends.
+struct Setup {
+  std::string root;
+  std::string picture;
+  std::string localize;
+  ~Setup() { DeleteFolder(fs::FromNativePath(root)); }
+  Setup() {
+    char folder[] = "/tmp/fuzz_layout_actions.XXXXXX";
+    if (!mkdtemp(folder)) std::abort();
+    root = folder;
+    for (const char* sub : {"/tmp", "/config", "/runtime", "/data"})
+      fs::CreateDirectory(fs::FromNativePath(root + sub), 0700);
+    setenv("TMPDIR", (root + "/tmp").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    picture = fs::FromNativePath(root + "/picture.bmp");
+    std::vector<BYTE> pixels(24 * 16 * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<BYTE>(i * 7);
+    CBMPFile file;
+    if (file.SaveRaw(picture, pixels.data(), nullptr, 24, 16) != IMG_OK) std::abort();
+    localize = fs::FromNativePath(ZUF_SOURCE_ROOT "/res/Localize.ini");
+  }
+};
+
+const Setup& Environment() {
+  static const Setup setup;
+  return setup;
+}
+
+class Bytes {
+ public:
+  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  bool Empty() const { return at_ >= size_; }
+  std::uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
+  int Word() {
+    const int high = Next();
+    return high << 8 | Next();
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
+// One item as the user sees it, for comparing the page before an undo and after its redo.
+struct ItemState {
+  std::string kind, name;
+  RECT rect;
+  int number = 0, direction = 0;
+  BOOL visible = FALSE, hidden = FALSE;
+  bool operator==(const ItemState& o) const {
+    return kind == o.kind && name == o.name && rect == o.rect && number == o.number &&
+           direction == o.direction && visible == o.visible && hidden == o.hidden;
+  }
+};
+
+std::vector<ItemState> Snapshot(const CLayoutManager& m) {
+  std::vector<ItemState> out;
+  for (const auto& owned : m.m_itemList) {
+    const CLayoutItem* item = owned.get();
+    ItemState s;
+    s.kind = item->GetRuntimeClass()->m_lpszClassName;
+    s.name = item->m_name;
+    s.rect = item->GetRect(FALSE);
+    s.visible = item->IsVisible();
+    s.hidden = item->IsHidden();
+    if (const auto* f = dynamic_cast<const CInsertImageFrameItem*>(item)) {
+      s.number = f->GetFrameNumber();
+      s.direction = f->GetRotation();
+    } else if (const auto* l = dynamic_cast<const CLineItem*>(item)) {
+      s.number = l->GetNumber();
+    } else if (const auto* t = dynamic_cast<const CMacroStringItem*>(item)) {
+      s.number = t->GetKind();
+      s.direction = t->GetDirection();
+    } else if (const auto* t = dynamic_cast<const CStringItem*>(item)) {
+      s.direction = t->GetDirection();
+    }
+    out.push_back(s);
+  }
+  return out;
+}
+
+bool Inside(const RECT& r, const RECT& p) {
+  return r.left >= p.left && r.top >= p.top && r.right <= p.right && r.bottom <= p.bottom;
+}
+
+class Player {
+ public:
+  explicit Player(Bytes* in) : in_(*in), localize_(Environment().localize) {
+    services_.view = &view_;
+    services_.mainFrame = TRUE;
+    services_.mainWindow = TRUE;
+    services_.layoutManager = &m_;
+    services_.selectPath = Environment().picture;
+    m_.m_strLineNameFormat = "Line %d";
+    m_.m_strFrameNameFormat = "Frame %d";
+    const int paper = in_.Next() % 25;
+    const int direction = in_.Next() & 1;
+    const int margin = in_.Next() % 7;
+    if (!m_.SetupPaper(paper == 11 ? 3 : paper, direction, margin, 3000, FALSE)) std::abort();
+    m_.SetZoomAll(0.2f, FALSE);
+  }
+
+  void Play() {
+    for (int steps = 0; steps < 400 && !in_.Empty(); ++steps) {
+      const std::uint8_t op = in_.Next();
+      Before();
+      bool keepsInside = false;
+      switch (op % 16) {
+        case 0: {
+          const UINT flags = Flags();
+          m_.OnLButtonDown(flags, Point());
+          break;
+        }
+        case 1: {
+          const UINT flags = Flags();
+          m_.OnMouseMove(flags | MK_LBUTTON, Point());
+          break;
+        }
+        case 2: {
+          const UINT flags = Flags();
+          m_.OnLButtonUp(flags, Point());
+          keepsInside = true;
+          break;
+        }
+        case 3: Drag(); keepsInside = true; break;
+        case 4: m_.OnLButtonDblClk(0, Point()); break;
+        case 5: m_.m_nTool = CLayoutManager::kToolSelect + in_.Next() % 5; break;
+        case 6: keepsInside = Key(); break;
+        case 7: keepsInside = Command(EditCommand(in_.Next())); break;
+        case 8: Command(ItemCommand(in_.Next())); break;
+        case 9: Zoom(); break;
+        case 10: Paper(); break;
+        case 11: ContextMenu(); break;
+        case 12: ItemList(); break;
+        case 13: Grid(); break;
+        case 14: Answers(); break;
+        case 15: UndoAndRedo(); break;
+      }
+      if (trace_) Trace(op);
+      After(op, keepsInside);
+    }
+    m_.EndTracking();
+    Check();
+  }
+
+ private:
+  UINT Flags() { return in_.Next() & 1 ? MK_SHIFT : 0; }
+
+  CLayoutItem* ItemAt(int index) const {
+    if (m_.m_itemList.empty()) return nullptr;
+    return m_.GetItemAt(index % static_cast<int>(m_.m_itemList.size()));
+  }
+
+  // A point in view pixels relative to the page: anywhere on and around it, or on an item's
+  // body or one of its handles, give or take a pixel.
+  POINT Point() {
+    const std::uint8_t how = in_.Next();
+    const POINT origin = m_.GetPrintableOrigin(TRUE);
+    CLayoutItem* item = ItemAt(how >> 4);
+    if ((how & 3) == 0 || !item) {
+      const RECT page = m_.GetRect(TRUE);
+      const int w = page.right - page.left + 40, h = page.bottom - page.top + 40;
+      const int x = in_.Word() % w - 20;
+      last_ = POINT{x, in_.Word() % h - 20};
+      return last_;
+    }
+    POINT p;
+    if ((how & 3) == 1) {
+      const RECT r = item->GetRect(TRUE);
+      p = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    } else {
+      p = item->GetHandlePoint(1 + in_.Next() % 9, TRUE);
+    }
+    const int jitter = in_.Next();
+    last_ = POINT{p.x + origin.x + jitter % 5 - 2, p.y + origin.y + (jitter / 5) % 5 - 2};
+    return last_;
+  }
+
+  // A press, a few moves by small steps and a release, as a hand makes them.
+  void Drag() {
+    const UINT flags = Flags();
+    POINT p = Point();
+    m_.OnLButtonDown(flags, p);
+    const int moves = 1 + in_.Next() % 4;
+    for (int i = 0; i < moves; ++i) {
+      p.x += static_cast<std::int8_t>(in_.Next());
+      p.y += static_cast<std::int8_t>(in_.Next());
+      m_.OnMouseMove(flags | MK_LBUTTON, p);
+      Check();
+    }
+    m_.OnLButtonUp(flags, p);
+  }
+
+  bool Key() {
+    static const int keys[] = {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_DELETE, VK_SHIFT, 65};
+    const std::uint8_t b = in_.Next();
+    const UINT key = static_cast<UINT>(keys[b % 7]);
+    if (key == static_cast<UINT>(VK_SHIFT)) {
+      services_.keysDown[VK_SHIFT] = !services_.keysDown[VK_SHIFT];
+      services_.hasCursorPos = true;
+      services_.cursorPos = last_;
+      if (services_.keysDown[VK_SHIFT]) m_.OnKeyDown(key, 1, 0);
+      else m_.OnKeyUp(key, 1, 0);
+      return false;
+    }
+    m_.OnKeyDown(key, 1, 0);
+    return true;
+  }
+
+  static UINT EditCommand(std::uint8_t b) {
+    static const UINT ids[] = {kUndo, kCut, kCopy, kPaste, kCmdDelete, kSelectAll,
+                               kCmdBringToFront, kCmdBringForward, kCmdSendBackward,
+                               kCmdSendToBack, kCmdCenterVertical, kCmdCenterHorizontal,
+                               kCmdRotateRight, kCmdRotateLeft, kCmdLineWidth1,
+                               kCmdLineWidth1 + 2, kCmdLineColor};
+    return ids[b % (sizeof ids / sizeof ids[0])];
+  }
+  static UINT ItemCommand(std::uint8_t b) {
+    static const UINT ids[] = {kCmdEditString, kCmdTransparency, kCmdAspectFixed,
+                               kCmdApplyPicture, kCmdUsedRange, kCmdCover, kCmdInside,
+                               kCmdAutoRotation, kCmdImageInfo};
+    return ids[b % (sizeof ids / sizeof ids[0])];
+  }
+
+  // A command as the view runs it for the menus, the shortcuts and the context menus. TRUE
+  // when it is one whose moves keep the items inside the printable area.
+  bool Command(UINT id) {
+    switch (id) {
+      case kUndo: m_.Undo(); return false;
+      case kCut: m_.Cut(); return false;
+      case kCopy: m_.Copy(); return false;
+      case kPaste: {
+        const std::size_t before = m_.m_itemList.size();
+        m_.Paste();
+        if (m_.m_itemList.size() != before) pasted_ = true;
+        return true;
+      }
+      case kCmdDelete: m_.DeleteSelection(); return false;
+      case kSelectAll: m_.SelectAll(TRUE); return false;
+      case kCmdBringToFront: m_.BringToFront(); return false;
+      case kCmdBringForward: m_.BringForward(); return false;
+      case kCmdSendBackward: m_.SendBackward(); return false;
+      case kCmdSendToBack: m_.SendToBack(); return false;
+      case kCmdCenterVertical: m_.CenterSelection(TRUE); return true;
+      case kCmdCenterHorizontal: m_.CenterSelection(FALSE); return true;
+      case kCmdRotateRight: m_.RotateSelection(TRUE); return true;
+      case kCmdRotateLeft: m_.RotateSelection(FALSE); return true;
+      case kCmdLineColor: m_.m_crLineColor = in_.Next() * 0x10101u; m_.ApplyLineStyle(FALSE, TRUE); return false;
+      case kCmdEditString: m_.EditString(nullptr); return false;
+      case kCmdTransparency: m_.EditTransparency(nullptr); return false;
+      case kCmdAspectFixed: m_.SetSelectedAspectFixed(in_.Next() & 1); return false;
+      case kCmdApplyPicture: m_.ApplyImage(nullptr); return false;
+      case kCmdUsedRange: m_.EditImageRange(nullptr); return false;
+      case kCmdCover: m_.SetSelectedPlacement(0); return false;
+      case kCmdInside: m_.SetSelectedPlacement(1); return false;
+      case kCmdAutoRotation: m_.SetSelectedAutoRotation(in_.Next() & 1); return false;
+      case kCmdImageInfo: m_.EditImageInfo(nullptr); return false;
+      default:
+        if (id >= kCmdLineWidth1 && id <= kCmdLineWidth1 + 7) {
+          // The view applies a width only when every selected line can take it.
+          const int width = id == kCmdLineWidth1 ? 1 : 5 * (1 + in_.Next() % 8);
+          if (m_.CheckLineWidth(width)) {
+            m_.m_nLineWidth = width;
+            m_.ApplyLineStyle(TRUE, FALSE);
+          }
+          return true;
+        }
+        return false;
+    }
+  }
+
+  void Zoom() {
+    const std::uint8_t b = in_.Next();
+    switch (b % 4) {
+      case 0: m_.ZoomStep(TRUE, TRUE); break;
+      case 1: m_.ZoomStep(FALSE, TRUE); break;
+      case 2: m_.ZoomToWidth(200 + in_.Word() % 2000, TRUE); break;
+      default: m_.SetZoomAll(0.05f + (b >> 2) / 64.0f, TRUE); break;
+    }
+  }
+
+  void Paper() {
+    const std::uint8_t b = in_.Next();
+    if (b & 1) {
+      services_.dscFrame = !services_.dscFrame;
+      m_.SetupDSCPaper((b >> 1) & 1, TRUE);
+      return;
+    }
+    const int paper = in_.Next() % 26;
+    const int margin = in_.Next() % 8;
+    m_.SetupPaper(paper, (b >> 1) & 1, margin, 400 + in_.Word() * 4, TRUE);
+  }
+
+  void ContextMenu() {
+    static const UINT answers[] = {0, kUndo, kCut, kCopy, kPaste, kCmdDelete, kCmdBringToFront,
+                                   kCmdSendToBack, kCmdRotateRight, kCmdEditString,
+                                   kCmdImageInfo, kCmdApplyPicture};
+    services_.popupAnswer = answers[in_.Next() % (sizeof answers / sizeof answers[0])];
+    const POINT p = Point();
+    // The recording view's client is the page's own coordinate space.
+    const int chosen = m_.OnContextMenu(&view_, p.x, p.y);
+    if (chosen > 1) Command(static_cast<UINT>(chosen));
+  }
+
+  // The tool box's item list: a click selects one item, Ctrl adds, the eye toggles the
+  // visibility with its own record, a drop moves the selection before an item.
+  void ItemList() {
+    const std::uint8_t b = in_.Next();
+    CLayoutItem* item = ItemAt(in_.Next());
+    switch (b % 4) {
+      case 0:
+        m_.SelectAll(FALSE);
+        if (item) item->SetSelected(TRUE);
+        m_.SetToolBoxCurrentItem(item);
+        break;
+      case 1:
+        if (item) item->SetSelected(!item->IsSelected());
+        break;
+      case 2:
+        if (item && !m_.IsTracking()) {
+          m_.ClearUndoInfo();
+          auto record = std::make_unique<CChangeStateUndoInfo>();
+          if (record->AddItem(item)) m_.SetUndoInfo(std::move(record));
+          item->SetVisible(!item->IsVisible());
+        }
+        break;
+      default:
+        m_.MoveSelectionBefore(b & 4 ? nullptr : item);
+        break;
+    }
+  }
+
+  void Grid() {
+    const std::uint8_t b = in_.Next();
+    m_.m_nGridWidth = in_.Next() % 100;
+    m_.m_nGridHeight = in_.Next() % 100;
+    m_.m_bShowGrid = b & 1;
+    m_.m_bSnapGrid = (b >> 1) & 1;
+  }
+
+  // What the dialogs and editors answer from now on.
+  void Answers() {
+    const std::uint8_t b = in_.Next();
+    const std::uint8_t text = in_.Next();
+    services_.fontAnswer = b & 1 ? IDOK : IDCANCEL;
+    services_.selectAnswer = b & 2 ? IDOK : IDCANCEL;
+    services_.infoAnswer = b & 4 ? IDOK : IDCANCEL;
+    services_.editorAnswer = b & 8 ? IDOK : IDCANCEL;
+    services_.colorAnswer = (b & 16) != 0;
+    services_.chosenColor = text * 0x10203u;
+    static const char* const texts[] = {"A", "写真\r\n文字", "x\r\n\r\ny\r\n", "", "\r\rz\n"};
+    const std::string chosen = texts[text % 5];
+    const bool vertical = (b & 32) != 0, shadow = (b & 64) != 0;
+    services_.fontHook = [chosen, vertical, shadow, text](StringFontDialogFields* f) {
+      f->m_strText = chosen;
+      f->m_bVertical = vertical;
+      f->m_bShadow = shadow;
+      f->m_ptShadowOffset = POINT{text % 13 - 6, text % 7 - 3};
+      f->m_lfResult = f->m_lfInitial;
+      f->m_lfResult.lfHeight = -(8 + text % 40);
+    };
+    const bool date = b & 1, exposure = b & 2, name = b & 4;
+    services_.infoHook = [date, exposure, name](ImageInfoDialogFields* f) {
+      f->m_bDate = date;
+      f->m_bExposure = exposure;
+      f->m_bFileName = name;
+    };
+  }
+
+  // Undo, then undo again (the redo): the page must be as it was before the first.
+  void UndoAndRedo() {
+    if (m_.IsTracking() || !m_.m_pUndoInfo) {
+      m_.Undo();
+      return;
+    }
+    const std::vector<ItemState> before = Snapshot(m_);
+    if (!m_.Undo()) return;
+    Check();
+    if (!m_.m_pUndoInfo) return;
+    if (!m_.Undo()) return;
+    const std::vector<ItemState> after = Snapshot(m_);
+    if (after == before) return;
+    std::string what = "an undo and its redo did not give the page back:";
+    for (std::size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
+      if (i < before.size() && i < after.size() && before[i] == after[i]) continue;
+      what += " item " + std::to_string(i) + " was " +
+              (i < before.size() ? Describe(before[i]) : "none") + ", is " +
+              (i < after.size() ? Describe(after[i]) : "none");
+      break;
+    }
+    Fail(what);
+  }
+
+  static std::string Describe(const ItemState& s) {
+    return s.kind + " '" + s.name + "' (" + std::to_string(s.rect.left) + "," +
+           std::to_string(s.rect.top) + "," + std::to_string(s.rect.right) + "," +
+           std::to_string(s.rect.bottom) + ") number " + std::to_string(s.number) +
+           " direction " + std::to_string(s.direction) + (s.visible ? " visible" : "") +
+           (s.hidden ? " hidden" : "");
+  }
+
+  // With FUZZ_LAYOUT_TRACE set, each action and the page after it go to stderr, to read a
+  // finding back.
+  void Trace(std::uint8_t op) const {
+    const RECT p = m_.GetPrintableRect();
+    std::fprintf(stderr, "action %d: zoom %.4f tool %d drag %d pressed %d dragging %d P(%ld,%ld,%ld,%ld)\n",
+                 op % 16, m_.GetZoom(), m_.m_nTool, m_.m_nDragMode, m_.m_bPressed, m_.m_bDragging,
+                 static_cast<long>(p.left), static_cast<long>(p.top), static_cast<long>(p.right),
+                 static_cast<long>(p.bottom));
+    for (const auto& owned : m_.m_itemList) {
+      const RECT r = owned->GetRect(FALSE);
+      std::fprintf(stderr, "  %s '%s' (%ld,%ld,%ld,%ld)%s%s\n", owned->GetRuntimeClass()->m_lpszClassName,
+                   owned->m_name.c_str(), static_cast<long>(r.left), static_cast<long>(r.top),
+                   static_cast<long>(r.right), static_cast<long>(r.bottom),
+                   owned->IsSelected() ? " selected" : "", owned->IsHidden() ? " hidden" : "");
+    }
+  }
+
+  // ---- the checks -------------------------------------------------------------------------
+
+  void Before() {
+    const RECT p = m_.GetPrintableRect();
+    allInside_ = true;
+    rects_.clear();
+    for (const auto& owned : m_.m_itemList) {
+      if (dynamic_cast<const CMacroStringItem*>(owned.get())) continue;
+      const RECT r = CLayoutManager::GetItemBounds(*owned);
+      rects_[owned.get()] = r;
+      allInside_ = allInside_ && Inside(r, p);
+    }
+  }
+
+  void After(std::uint8_t op, bool keepsInside) {
+    Check();
+    // Moves, resizes, new items, arrow keys, centring, turns, line widths and pastes keep items
+    // inside the printable area, when everything was inside before.
+    if (!keepsInside || !allInside_) return;
+    const RECT p = m_.GetPrintableRect();
+    for (const auto& owned : m_.m_itemList) {
+      if (dynamic_cast<const CMacroStringItem*>(owned.get())) continue;
+      const RECT r = CLayoutManager::GetItemBounds(*owned);
+      const auto was = rects_.find(owned.get());
+      if (was != rects_.end() && was->second == r) continue;
+      if (!Inside(r, p))
+        Fail("action " + std::to_string(op % 16) + " left " + owned->m_name +
+             " outside the printable area");
+    }
+  }
+
+  void Check() {
+    const std::string fault = pagetest::PageFault(m_);
+    if (!fault.empty()) Fail(fault);
+    if (services_.currentItem && m_.GetItemIndex(services_.currentItem) < 0)
+      Fail("the item list's current item is not in the list");
+    std::set<int> lines, frames;
+    for (const auto& owned : m_.m_itemList) {
+      if (const auto* l = dynamic_cast<const CLineItem*>(owned.get()))
+        if (!lines.insert(l->GetNumber()).second) Fail("two lines share a number");
+      if (const auto* f = dynamic_cast<const CInsertImageFrameItem*>(owned.get())) {
+        if (f->GetFrameNumber() < 1 || f->GetFrameNumber() > 65534) Fail("a frame number out of range");
+        // A pasted frame below the first free number keeps its number, so pastes may share.
+        if (!frames.insert(f->GetFrameNumber()).second && !pasted_) Fail("two frames share a number");
+      }
+    }
+  }
+
+  Bytes& in_;
+  FakeFoundationServices localize_;
+  FakeModalServices modal_;
+  FakeLayoutServices services_;
+  pagetest::MemoryClipboard clipboard_;
+  RecordingView view_;
+  CLayoutManager m_;
+  POINT last_{0, 0};
+  bool pasted_ = false;
+  const bool trace_ = std::getenv("FUZZ_LAYOUT_TRACE") != nullptr;
+  bool allInside_ = true;
+  std::map<const CLayoutItem*, RECT> rects_;
+};
+
+}  // namespace
+
+// The font library keeps its configuration for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Environment();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Bytes in(data, size);
+  Player player(&in);
+  player.Play();
+  return 0;
+}
