@@ -13,15 +13,19 @@
 
 namespace {
 
-// The picture in a file, as 32-bit colours with alpha; null when it is not one we take.
-QImage ReadPicture(const std::string& path) {
+// The bytes of an artwork file no larger than the provider takes; false for anything else.
+bool ReadArtworkFile(const std::string& path, std::string* bytes) {
   fs::FileInfo info;
   if (!fs::GetFileInfo(path, &info) || info.isDirectory ||
       info.size > ArtworkResourceProvider::kMaxFileBytes)
-    return {};
+    return false;
+  return fs::ReadFileBytes(path, bytes) && bytes->size() <= ArtworkResourceProvider::kMaxFileBytes;
+}
+
+// The picture in a file, as 32-bit colours with alpha; null when it is not one we take.
+QImage ReadPicture(const std::string& path) {
   std::string bytes;
-  if (!fs::ReadFileBytes(path, &bytes) || bytes.size() > ArtworkResourceProvider::kMaxFileBytes)
-    return {};
+  if (!ReadArtworkFile(path, &bytes)) return {};
   // The size is read from the PNG header before anything is decoded, so a small file cannot
   // ask for a huge raster.
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -46,13 +50,8 @@ QImage ReadPicture(const std::string& path) {
 // A vector source drawn at the size it names, as 32-bit colours with alpha; null when it is not
 // one we take.
 QImage RenderVector(const std::string& path) {
-  fs::FileInfo info;
-  if (!fs::GetFileInfo(path, &info) || info.isDirectory ||
-      info.size > ArtworkResourceProvider::kMaxFileBytes)
-    return {};
   std::string bytes;
-  if (!fs::ReadFileBytes(path, &bytes) || bytes.size() > ArtworkResourceProvider::kMaxFileBytes)
-    return {};
+  if (!ReadArtworkFile(path, &bytes)) return {};
   QSvgRenderer renderer(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
   const QSize size = renderer.defaultSize();
   if (!renderer.isValid() || size.width() <= 0 || size.height() <= 0 ||

@@ -1,5 +1,5 @@
-// The widget tests need one QApplication, made before any test (and before anything could make
-// a plain GUI application object instead).
+// The widget tests and the flows need one QApplication, made before any test (and before
+// anything could make a plain GUI application object instead).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,7 +11,7 @@ class QtApplicationEnvironment : public testing::Environment {
   void SetUp() override {
     if (QCoreApplication::instance()) return;
     static int argc = 1;
-    static char name[] = "editor_tests";
+    static char name[] = "zuf_tests";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
   }

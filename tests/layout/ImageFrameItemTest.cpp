@@ -19,23 +19,10 @@ using picturetest::OpenFrame;
 using picturetest::TestPath;
 using picturetest::WriteBmp;
 using picturetest::WriteClaimedJpeg;
+using picturetest::WorkFileCount;
 using picturetest::WriteJpeg;
 
 namespace {
-
-// Files in the temporary image folder.
-int WorkFileCount() {
-  std::string folder;
-  if (!GetTempImageFolder(&folder, FALSE)) return 0;
-  const std::string native = fs::ToNativePath(folder);
-  int n = 0;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(native, error)) {
-    (void)entry;
-    ++n;
-  }
-  return n;
-}
 
 struct Snapshot {
   int previewW, previewH;

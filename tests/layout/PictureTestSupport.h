@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ImageProcessing/BMPFile.h"
 #include "ImageProcessing/JpegFile.h"
 #include "foundation/Folders.h"
+#include "foundation/TempFolders.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/SamplePictures.h"
@@ -21,6 +23,19 @@
 extern "C" char** environ;
 
 namespace picturetest {
+
+// Files in the temporary image folder (working copies).
+inline int WorkFileCount() {
+  std::string folder;
+  if (!GetTempImageFolder(&folder, FALSE)) return 0;
+  int n = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(fs::ToNativePath(folder), error)) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
 
 // The Windows form of a file name in the test's folder.
 inline std::string TestPath(const std::string& name) {

@@ -20,21 +20,10 @@ using picturetest::FileBytes;
 using picturetest::TestPath;
 using picturetest::WriteBmp;
 using picturetest::WriteClaimedJpeg;
+using picturetest::WorkFileCount;
 using picturetest::WriteJpeg;
 
 namespace {
-
-int WorkFileCount() {
-  std::string folder;
-  if (!GetTempImageFolder(&folder, FALSE)) return 0;
-  int n = 0;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(fs::ToNativePath(folder), error)) {
-    (void)entry;
-    ++n;
-  }
-  return n;
-}
 
 std::string PreviewBits(CImageFrameItem& item) {
   CImage* preview = item.GetImage();
