@@ -211,7 +211,7 @@ const std::vector<ViewCommandRow>& CZUFEditorView::CommandTable() {
        }},
       {kCmdAspectFixed, kCmdAspectFixed, true, [](V& view, L*, UINT) { view.OnAspectFixed(); },
        [](const V&, const L* lm, CCmdUI* ui) {
-         ui->Enable(Only(*lm, RUNTIME_CLASS(CBackgroundImageFrameItem)));
+         ui->Enable(Only(*lm, RUNTIME_CLASS(CBackgroundImageFrameItem)) && !lm->IsTracking());
          ui->SetCheck(lm->IsSelectedAspectFixed() ? 1 : 0);
        }},
       {kCmdApplyPicture, kCmdApplyPicture, true, [](V&, L* lm, UINT) { lm->ApplyImage(nullptr); },
@@ -219,7 +219,9 @@ const std::vector<ViewCommandRow>& CZUFEditorView::CommandTable() {
          ui->Enable(FirstFrame(*lm) && lm->IsSingleFrameSelected());
        }},
       {kCmdRemovePicture, kCmdRemovePicture, true, [](V& view, L*, UINT) { view.OnReleasePicture(); },
-       [](const V&, const L* lm, CCmdUI* ui) { ui->Enable(OneFrameWithPicture(*lm)); }},
+       [](const V&, const L* lm, CCmdUI* ui) {
+         ui->Enable(OneFrameWithPicture(*lm) && !lm->IsTracking());
+       }},
       {kCmdUsedRange, kCmdUsedRange, true, [](V&, L* lm, UINT) { lm->EditImageRange(nullptr); },
        [](const V&, const L* lm, CCmdUI* ui) { ui->Enable(OneFrameWithPicture(*lm)); }},
       {kCmdCover, kCmdCover, true, [](V&, L* lm, UINT) { lm->SetSelectedPlacement(0); },
@@ -256,6 +258,8 @@ const std::vector<ViewCommandRow>& CZUFEditorView::CommandTable() {
          const int family = ui->m_nID == kCmdAspect32 ? kAspect32
                             : ui->m_nID == kCmdAspect43 ? kAspect43
                                                         : kAspectFree;
+         // The change replaces the undo record a move under way keeps.
+         ui->Enable(!lm->IsTracking());
          ui->SetCheck(lm->m_itemList.empty() || lm->IsSelectedAspectRatio(family) ? 1 : 0);
        }},
       {kCmdRollPaper, kCmdRollPaper, true, [](V& view, L*, UINT) { view.OnRollPaper(); },

@@ -371,7 +371,8 @@ TEST_F(ViewTest, EditCommandsAreGreyedWhileThePageIsDragged) {
   static_cast<CAddUndoInfo*>(lm()->m_pUndoInfo.get())->m_items.push_back(line);
   const UINT commands[] = {kCmdUndo, kCmdCut, kCmdCopy, kCmdPaste, kCmdDelete,
                            kCmdBringToFront, kCmdBringForward, kCmdSendBackward, kCmdSendToBack,
-                           kCmdCenterVertical, kCmdCenterHorizontal, kCmdRotateRight, kCmdRotateLeft};
+                           kCmdCenterVertical, kCmdCenterHorizontal, kCmdRotateRight, kCmdRotateLeft,
+                           kCmdAspect32, kCmdAspect43, kCmdAspectFree};
   for (UINT id : commands) EXPECT_TRUE(frame_.commands.Query(id).m_bEnabled) << id << " before";
 
   // The frame's middle, page dot (200, 300), at zoom 0.5.
