@@ -207,6 +207,7 @@ class SaveFlow : public FlowFixture {
     } else {
       ASSERT_NE(dynamic_cast<CVLRegistDialog*>(next), nullptr)
           << "not the registration: " << next->metaObject()->className();
+      registrationShown_ = true;
       nameId = CVLRegistDialog::kNameId;
     }
     auto* edit = dynamic_cast<CDialog*>(next)->GetDlgItemAs<QLineEdit>(nameId);
@@ -252,6 +253,7 @@ class SaveFlow : public FlowFixture {
   static constexpr const char* kTitle = "Summer frame";
   std::string documents_;
   bool titleAsked_ = false;
+  bool registrationShown_ = false;
   std::vector<int> offered_;
   std::vector<std::string> messages_;
 };

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,39 @@ TEST_F(SaveFormats, EachChoiceSavesAFileThatASecondStartOpensWithThePageItKeeps)
   // The wizard's two orientations made two different camera pages.
   ASSERT_EQ(orientations.size(), 3u);
   EXPECT_NE(orientations[1], orientations[2]);
+}
+
+// Card drives are off as the program ships ("EnableMemoryCardDrive" 0): the card choices are
+// offered, but the registration ends before it shows, nothing is written and the page stays
+// unsaved, with no message.
+TEST_F(SaveFormats, WithCardDrivesOffTheCardChoicesSaveNothing) {
+  const struct {
+    const char* page;
+    int cameraOrientation;
+    int choice;
+  } cases[] = {
+      {"single frame, card", 0, kRegisterCard},
+      {"camera set, card", CDSCPaperSettingDialog::kLandscapeId, kRegisterCard},
+      {"camera set, card as a camera set", CDSCPaperSettingDialog::kLandscapeId, kRegisterCameraSet},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    ASSERT_TRUE(Launch(false, false));
+    MakePage(c.cameraOrientation);
+    messages_.clear();
+    registrationShown_ = false;
+    SaveThroughChooser(c.choice, c.cameraOrientation ? "CARDSE" : "CARDFRM");
+    ASSERT_NE(std::find(offered_.begin(), offered_.end(), c.choice), offered_.end());
+    EXPECT_FALSE(registrationShown_);
+    EXPECT_TRUE(messages_.empty()) << "the choice showed " << messages_.front();
+    EXPECT_TRUE(Doc()->IsModified()) << "the page counts as saved";
+    EXPECT_TRUE(Doc()->GetPathName().empty());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(zuftest::TempFolder())) {
+      const std::string ext = entry.path().extension().string();
+      EXPECT_TRUE(ext != ".usd" && ext != ".usm" && ext != ".fdp") << "written: " << entry.path();
+    }
+    Leave();
+  }
 }
 
 }  // namespace
