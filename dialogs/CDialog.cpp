@@ -18,6 +18,7 @@
 #include <QSlider>
 
 #include "dialogs/DataExchange.h"
+#include "dialogs/WholeAreaButtons.h"
 #include "dialogs/WidgetWindow.h"
 #include "foundation/Localizers.h"
 #include "foundation/ModalServices.h"
@@ -112,9 +113,9 @@ QWidget* CDialog::CreateControlWidget(const ControlTemplate& t) {
         push->setAutoDefault(false);
         button = push;
       } else if (t.kind == ControlKind::CheckBox) {
-        button = new QCheckBox(this);
+        button = new WholeAreaCheckBox(this);
       } else {
-        button = new QRadioButton(this);
+        button = new WholeAreaRadioButton(this);
       }
       button->setCheckable(true);
       button->setAutoExclusive(false);

@@ -163,6 +163,21 @@ TEST_F(CDialogTest, TwoRadioGroupsStayIndependent) {
   EXPECT_EQ(d.commands, (std::vector<int>{1001, 1004, 1002, 1005}));
 }
 
+TEST_F(CDialogTest, ACheckOrRadioBoxTakesAClickAnywhereInItsRectangle) {
+  TestDialog d(&t300_);
+  ASSERT_TRUE(d.Create());
+  d.show();
+  // Short labels in wide controls: the click lands well beside the text.
+  for (int id : {1002, 1010}) {
+    SCOPED_TRACE(id);
+    QWidget* control = d.GetDlgItemWidget(id);
+    ASSERT_NE(control, nullptr);
+    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(control->width() - 3, control->height() / 2));
+    EXPECT_EQ(d.IsDlgButtonChecked(id), BST_CHECKED);
+  }
+  EXPECT_EQ(d.commands, (std::vector<int>{1002, 1010}));
+}
+
 TEST_F(CDialogTest, EscGivesCancelAndEnterTheDefaultButton) {
   {
     TestDialog d(&t300_);
