@@ -42,14 +42,10 @@ BOOL CLayoutManager::GetSelectionBounds(RECT* out) const {
   for (const auto& item : m_itemList) {
     if (!item || !item->IsSelected()) continue;
     const RECT r = GetItemBounds(*item);
-    if (!any) {
+    if (!any)
       bounds = r;
-    } else {
-      bounds.left = std::min(bounds.left, r.left);
-      bounds.top = std::min(bounds.top, r.top);
-      bounds.right = std::max(bounds.right, r.right);
-      bounds.bottom = std::max(bounds.bottom, r.bottom);
-    }
+    else
+      ExtendBounds(&bounds, r);
     any = true;
   }
   if (!any || !out) return any ? TRUE : FALSE;

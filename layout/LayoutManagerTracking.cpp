@@ -77,10 +77,7 @@ BOOL CLayoutManager::BeginMoveTracking() {
       m_rcTrackStart = bounds;
       first = false;
     } else {
-      m_rcTrackStart.left = std::min(m_rcTrackStart.left, bounds.left);
-      m_rcTrackStart.top = std::min(m_rcTrackStart.top, bounds.top);
-      m_rcTrackStart.right = std::max(m_rcTrackStart.right, bounds.right);
-      m_rcTrackStart.bottom = std::max(m_rcTrackStart.bottom, bounds.bottom);
+      ExtendBounds(&m_rcTrackStart, bounds);
     }
     AddOutline(&m_rgnFeedback, *item);
     if (record) record->AddItem(item);

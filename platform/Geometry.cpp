@@ -80,3 +80,10 @@ void NormalizeRect(RECT* r) {
   if (r->left > r->right) std::swap(r->left, r->right);
   if (r->top > r->bottom) std::swap(r->top, r->bottom);
 }
+
+void ExtendBounds(RECT* bounds, const RECT& r) {
+  bounds->left = std::min(bounds->left, r.left);
+  bounds->top = std::min(bounds->top, r.top);
+  bounds->right = std::max(bounds->right, r.right);
+  bounds->bottom = std::max(bounds->bottom, r.bottom);
+}

@@ -14,6 +14,8 @@ BOOL PtInRect(const RECT* r, POINT pt);
 BOOL IntersectRect(RECT* dst, const RECT* a, const RECT* b);
 // An empty input does not count; both empty gives the all-zero rectangle and FALSE.
 BOOL UnionRect(RECT* dst, const RECT* a, const RECT* b);
+// Widens bounds to take r in, a flat or empty r included (UnionRect passes those over).
+void ExtendBounds(RECT* bounds, const RECT& r);
 BOOL OffsetRect(RECT* r, int dx, int dy);
 BOOL InflateRect(RECT* r, int dx, int dy);
 // Swaps left/right and top/bottom where they are reversed.

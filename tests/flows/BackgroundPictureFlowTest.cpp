@@ -21,12 +21,6 @@ namespace {
 class BackgroundPicture : public FlowFixture {
  protected:
   void TearDown() override { Leave(); }
-  void Leave() {
-    if (!program_) return;
-    Doc()->SetModifiedFlag(FALSE);
-    EXPECT_TRUE(RunUntilQuit([this] { ChooseMenuCommand(kCmdAppExit); }));
-    End();
-  }
 };
 
 TEST_F(BackgroundPicture, TheToolPlacesThePicturePickedInTheChooser) {

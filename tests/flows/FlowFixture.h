@@ -78,6 +78,13 @@ class FlowFixture : public testing::Test {
     program_.reset();
     return code;
   }
+  // Exit from the menu with the changes given up, and the shutdown; nothing when not running.
+  void Leave() {
+    if (!program_) return;
+    Doc()->SetModifiedFlag(FALSE);
+    EXPECT_TRUE(RunUntilQuit([this] { ChooseMenuCommand(kCmdAppExit); }));
+    End();
+  }
   CZUFEditorApp& App() { return program_->App(); }
   CMainFrame* Frame() { return program_ ? App().GetMainWindow() : nullptr; }
   CZUFEditorDoc* Doc() { return program_ ? App().GetActiveDocument() : nullptr; }

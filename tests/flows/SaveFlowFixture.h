@@ -65,12 +65,6 @@ class SaveFlow : public FlowFixture {
                              "XDG_DOCUMENTS_DIR=\"" + documents_ + "\"\n");
   }
   void TearDown() override { Leave(); }
-  void Leave() {
-    if (!program_) return;
-    Doc()->SetModifiedFlag(FALSE);
-    EXPECT_TRUE(RunUntilQuit([this] { ChooseMenuCommand(kCmdAppExit); }));
-    End();
-  }
 
   void Place(UINT tool, QPointF from, QPointF to) {
     ClickToolButton(tool);
