@@ -20,6 +20,7 @@
 #include "platform/gdi/Icon.h"
 #include "tests/common/TempFolder.h"
 #include "tests/editor/FakeDialogService.h"
+#include "tests/editor/UserStoreAccess.h"
 #include "tests/foundation/FakeFoundationServices.h"
 #include "tests/foundation/FakeModalServices.h"
 
@@ -45,7 +46,7 @@ class StartupApp : public CZUFEditorApp {
   }
 };
 
-class StartupFixture : public testing::Test {
+class StartupFixture : public testing::Test, protected UserStoreAccess {
  protected:
   StartupFixture()
       : foundation_(fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res/Localize.ini")),
@@ -76,18 +77,6 @@ class StartupFixture : public testing::Test {
     return app_.ExitInstance();
   }
 
-  // The user's store, as the application names it.
-  static std::string StoreFile() {
-    return zuftest::TempFolder() + "/config/Morva/" + CZUFEditorApp::kAppTitle + ".ini";
-  }
-  static void Store(const std::string& name, int value) {
-    settings::UserSettings store(CZUFEditorApp::kRegistryKey, CZUFEditorApp::kAppTitle);
-    ASSERT_TRUE(store.SetInt("App Info", name, value));
-  }
-  static int Stored(const std::string& name) {
-    settings::UserSettings store(CZUFEditorApp::kRegistryKey, CZUFEditorApp::kAppTitle);
-    return store.GetInt("App Info", name, -99999);
-  }
   // A start without the logo; with or without the wizard.
   static void QuietStart(bool wizard) {
     Store("ShowOpeningOnStartUp", 0);

@@ -38,27 +38,12 @@
 #include "layout/LayoutManager.h"
 #include "platform/Settings.h"
 #include "tests/common/TempFolder.h"
+#include "tests/editor/UserStoreAccess.h"
 
-class FlowFixture : public testing::Test {
+// The user's store (StoreFile, Store, Stored, StoredText) comes from UserStoreAccess.
+class FlowFixture : public testing::Test, protected UserStoreAccess {
  protected:
   ~FlowFixture() override { End(); }
-
-  // ---- the user's store ----
-  static std::string StoreFile() {
-    return zuftest::TempFolder() + "/config/Morva/" + CZUFEditorApp::kAppTitle + ".ini";
-  }
-  static void Store(const std::string& name, int value) {
-    settings::UserSettings store(CZUFEditorApp::kRegistryKey, CZUFEditorApp::kAppTitle);
-    ASSERT_TRUE(store.SetInt("App Info", name, value));
-  }
-  static int Stored(const std::string& name) {
-    const settings::UserSettings store(CZUFEditorApp::kRegistryKey, CZUFEditorApp::kAppTitle);
-    return store.GetInt("App Info", name, -99999);
-  }
-  static std::string StoredText(const std::string& section, const std::string& name) {
-    const settings::UserSettings store(CZUFEditorApp::kRegistryKey, CZUFEditorApp::kAppTitle);
-    return store.GetString(section, name, "<none>");
-  }
 
   // ---- the program's run ----
   // Starts the program with the logo and the wizard at start on or off; FALSE when the start-up
