@@ -70,6 +70,16 @@ std::string StoredText(std::string_view bytes, std::size_t maxBytes) {
   return clean;
 }
 
+std::string NameText(std::string_view bytes, std::size_t maxBytes) {
+  bytes = bytes.substr(0, bytes.find('\0'));
+  return WithoutTrailingBlanks(StoredText(bytes, maxBytes));
+}
+
+std::string WithoutTrailingBlanks(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
 bool IsDateForm(std::string_view t) {
   if (t.size() < 19) return false;
   for (std::size_t i = 0; i < 19; ++i) {

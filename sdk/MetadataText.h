@@ -22,6 +22,11 @@ std::string Iso(std::uint32_t speed);
 // A text stored in a photo, as UTF-8 of at most maxBytes bytes: its CP932 reading when it has
 // one, else its ASCII characters with every other byte as '?'; control characters become blanks.
 std::string StoredText(std::string_view bytes, std::size_t maxBytes);
+// A camera's maker or model name: the stored text up to its first zero, as StoredText gives it,
+// without the blanks many cameras pad the name with; a name of blanks alone is empty.
+std::string NameText(std::string_view bytes, std::size_t maxBytes);
+// text without its trailing blanks.
+std::string WithoutTrailingBlanks(std::string text);
 // Whether text has the form "YYYY:MM:DD HH:MM:SS" (digits or blanks in the number fields).
 bool IsDateForm(std::string_view text);
 

@@ -178,8 +178,8 @@ void MetadataReader::ReadIfd0(TiffIfd* ifd, std::uint32_t offset, TiffFindings* 
       case kPhotometric:
         if (ifd->UInt(e, 0, &v) && v != 0 && v != 1 && v != 2 && v != 3 && v != 6) found->unusablePhotometric = true;
         return;
-      case kMake: SetText(mt::StoredText(ifd->Bytes(e, 4096), ImageMetadata::kNameBytes), ImageMetadata::kNameBytes, m.maker); break;
-      case kModel: SetText(mt::StoredText(ifd->Bytes(e, 4096), ImageMetadata::kNameBytes), ImageMetadata::kNameBytes, m.model); break;
+      case kMake: SetText(mt::NameText(ifd->Bytes(e, 4096), ImageMetadata::kNameBytes), ImageMetadata::kNameBytes, m.maker); break;
+      case kModel: SetText(mt::NameText(ifd->Bytes(e, 4096), ImageMetadata::kNameBytes), ImageMetadata::kNameBytes, m.model); break;
       case kDateTime: SetText(mt::StoredText(ifd->Bytes(e, ImageMetadata::kDateBytes), ImageMetadata::kDateBytes), ImageMetadata::kDateBytes, m.dateFile); break;
       case kExifPointer: if (ifd->UInt(e, 0, &v)) *exif = v; return;
       case kIccProfile: found->icc = true; return;

@@ -122,6 +122,29 @@ TEST(DrawAssistMacros, CodesFromTheShootingDate) {
   EXPECT_EQ(std::string(out), "ab" + sdktest::Win("p.jpg").substr(0, 3));
 }
 
+// Cameras pad their names with blanks; the printed texts must not show them.
+TEST(DrawAssistMacros, CameraNamesWithoutTheirPadding) {
+  zuftest::WriteNativeFile(sdktest::Native("padded.jpg"),
+                           exiftest::Jpeg(exiftest::ExifSegment(exiftest::PaddedNameCamera(false).Bytes())));
+  ZUF_SDK_PACK sdk;
+  DrawAssist draw(&sdk, nullptr);
+  ZUFFrameImage image = Image(10, 10);
+  image.path = Path(sdktest::Win("padded.jpg"));
+  char out[sdktext::Capacity(63)];
+  ASSERT_EQ(draw.ExpandMacros(out, DrawAssist::kExpandSize, "[%C]", &image, 1), SDKERR_OK);
+  EXPECT_STREQ(out, "[ABC K10D]");
+
+  // A frame's exposure text, drawn with its photo.
+  const std::string script = Header("A4", "42,42,42,42", "") +
+                             Lines({"[PAGE]", "DrawPicture(\"\",1,0,0,99,199,4,0,4)",
+                                    "DrawStrings(\"\",1,\"%E %U %I %C %A\",0,400,1000,450,0,\"Gothic\",0,0,0,0)"});
+  ASSERT_EQ(Open(&sdk, script), SDKERR_OK);
+  Recorder rec;
+  ASSERT_EQ(sdk.SetDrawCallback(&rec), SDKERR_OK);
+  ASSERT_EQ(sdk.DrawPreview(1, &image, nullptr), SDKERR_OK);
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{"picture", "string:1/180s F11.0 ISO200 ABC K10D OFF"}));
+}
+
 TEST(DrawAssistMacros, WithoutShootingDataTheFileTimeOrNothing) {
   zuftest::WriteNativeFile(sdktest::Native("plain.bin"), "no picture");
   ZUF_SDK_PACK sdk;

@@ -87,6 +87,18 @@ class Tiff {
   std::vector<Directory> m_dirs;
 };
 
+// A camera as many write it: maker and model padded with blanks to 32 bytes before the zero; the
+// Exif IFD with 1/180 s, F11, ISO 200 and the flash off.
+inline Tiff PaddedNameCamera(bool bigEndian) {
+  Tiff t(bigEndian);
+  const int ifd0 = t.Add({});
+  const int exif = t.Add({});
+  const auto padded = [](const std::string& name) { return name + std::string(31 - name.size(), ' '); };
+  t.At(ifd0).entries = {t.Ascii(271, padded("ABC Co")), t.Ascii(272, padded("ABC K10D")), t.Pointer(34665, exif)};
+  t.At(exif).entries = {t.Ratio(0x829A, 1, 180), t.Ratio(0x829D, 110, 10), t.Short(0x8827, 200), t.Short(0x9209, 0)};
+  return t;
+}
+
 // A JPEG segment: marker, big-endian length, payload.
 inline std::string Segment(int marker, const std::string& payload) {
   const std::size_t n = payload.size() + 2;

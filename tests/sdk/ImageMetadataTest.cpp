@@ -85,6 +85,38 @@ TEST(ImageMetadata, SegmentOrdersAndFileKinds) {
   }
 }
 
+TEST(ImageMetadata, CameraNamesWithoutTheirPadding) {
+  for (const bool big : {false, true}) {
+    SCOPED_TRACE(big ? "MM" : "II");
+    const std::string tiff = exiftest::PaddedNameCamera(big).Bytes();
+    for (const std::string& bytes : {exiftest::Jpeg(exiftest::ExifSegment(tiff)), tiff}) {
+      const Read r = ReadBytes(bytes, bytes == tiff ? "padded.tif" : "padded.jpg");
+      EXPECT_EQ(r.result, kMetadataPlain);
+      EXPECT_STREQ(r.meta.model, "ABC K10D");
+      EXPECT_STREQ(r.meta.maker, "ABC Co");
+    }
+  }
+  struct Case {
+    const char* why;
+    std::string stored;  // the entry's bytes, its zero included
+    std::string model;
+  } cases[] = {
+      {"blanks only", std::string(31, ' ') + '\0', ""},
+      {"bytes after the first zero", std::string("K10D  ") + '\0' + "junk  " + '\0', "K10D"},
+      {"inner blanks stay", std::string("A  B ") + '\0', "A  B"},
+      {"a long name is cut to 127 characters before its blanks go", std::string(126, 'x') + "  y" + '\0', std::string(126, 'x')},
+      {"a name of 127 characters is whole", std::string(127, 'z') + '\0', std::string(127, 'z')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Tiff t(false);
+    const int ifd0 = t.Add({});
+    t.At(ifd0).entries = {{272, 2, static_cast<std::uint32_t>(c.stored.size()), c.stored}};
+    const Read r = ReadBytes(exiftest::Jpeg(exiftest::ExifSegment(t.Bytes())));
+    EXPECT_EQ(std::string(r.meta.model), c.model);
+  }
+}
+
 TEST(ImageMetadata, RefusedFilesAndArguments) {
   ImageMetadata meta;
   PrintCorrectionData pc;
