@@ -76,7 +76,8 @@ SessionEndSignals::~SessionEndSignals() { Uninstall(); }
 
 void SessionEndSignals::Uninstall() {
   // The old dispositions first, so no handler is left writing into a pipe about to close.
-  for (int i = m_previous->installed - 1; i >= 0; --i) sigaction(kSignals[i], &m_previous->actions[i], nullptr);
+  for (int i = m_previous->installed - 1; i >= 0; --i)
+    sigaction(kSignals[i], &m_previous->actions[i], nullptr);
   m_previous->installed = 0;
   int mine = m_writeFd;
   g_writeFd.compare_exchange_strong(mine, -1);

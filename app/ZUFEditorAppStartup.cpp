@@ -217,7 +217,8 @@ BOOL CZUFEditorApp::InitInstance() {
   m_bStarted = TRUE;
   // Taken before the hand-over is served: whoever can reach this instance can also end it
   // with its settings written.
-  m_pShell->endSignals = std::make_unique<SessionEndSignals>([this](int) { EndSessionWithoutQuestions(); });
+  m_pShell->endSignals =
+      std::make_unique<SessionEndSignals>([this](int) { EndSessionWithoutQuestions(); });
   if (m_pShell->instance.IsLocked())
     m_pShell->instance.Listen([this](const std::string& bytes) { ReceiveHandOver(bytes); });
 
@@ -323,8 +324,8 @@ BOOL CZUFEditorApp::InitInstance() {
 void CZUFEditorApp::EndSessionWithoutQuestions() {
   m_bEndingSession = TRUE;
   // exit(), not quit(): quit asks the windows to close, and the main window would ask about the
-  // changes. exit() ends the nested loops of open modal windows too, and a loop started from
-  // now on returns at once, so nothing waits for an answer on the way out.
+  // changes. exit() ends the nested loops of open modal windows too, and one started on the
+  // way out returns at once, so nothing waits for an answer.
   QCoreApplication::exit(0);
 }
 

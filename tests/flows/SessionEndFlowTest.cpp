@@ -49,7 +49,7 @@ class SessionEnd : public FlowFixture {
     zuftest::WriteNativeFile(native + "/decoded.bmp", "BM");
     return native;
   }
-  // Frame, drawn on the page: the document has a change.
+  // A frame drawn on the page: the document has a change.
   void Change() {
     ClickToolButton(kCmdToolFrame);
     Drag(PagePoint(0.2, 0.2), PagePoint(0.6, 0.5));
@@ -91,7 +91,8 @@ TEST_F(SessionEnd, EachEndingSignalWritesTheSettingsAndRecentFilesAndRemovesTheW
     EXPECT_EQ(StoredText("RecentUsedFile", "RecentUsedFile1"), fs::FromNativePath(document))
         << "the recent files were not written";
     EXPECT_FALSE(std::filesystem::exists(SingleInstance::LockPath())) << "the lock file stayed";
-    EXPECT_FALSE(std::filesystem::exists(SingleInstance::SocketPath())) << "the hand-over socket stayed";
+    EXPECT_FALSE(std::filesystem::exists(SingleInstance::SocketPath()))
+        << "the hand-over socket stayed";
     EXPECT_FALSE(std::filesystem::exists(work)) << "the work folder stayed";
   }
 }
@@ -173,7 +174,8 @@ TEST_F(SessionEnd, TheSessionsCommitRequestWithoutInteractionAsksNothingAndKeeps
   ASSERT_TRUE(Launch(false, false));
   auto* manager = qApp->findChild<QSessionManager*>();
   ASSERT_NE(manager, nullptr) << "the toolkit made no session manager";
-  ASSERT_FALSE(manager->allowsInteraction()) << "this platform grants interaction; ask in this test";
+  ASSERT_FALSE(manager->allowsInteraction())
+      << "this platform grants interaction: the test must answer the question then";
   Change();
   int questions = 0;
   WhenModal([&questions](QWidget* modal) {
