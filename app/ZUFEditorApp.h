@@ -146,6 +146,14 @@ class CZUFEditorApp {
   // The desktop session is ending: the changes are asked about as on Exit. FALSE: the user
   // cancelled (or the save failed), and the session should not end.
   BOOL QueryEndSession();
+  // A signal ends the session (SIGTERM, SIGHUP, SIGINT; taken from the single-instance test on):
+  // nobody is there to answer a question, so nothing is asked and unsaved changes are written
+  // nowhere; every event loop ends (an open modal window's as if cancelled) and the run leaves
+  // by the one road every quit takes, ExitInstance, which writes the settings and the recent
+  // files and removes the work folder and the lock. During the start-up, InitInstance then
+  // answers FALSE.
+  void EndSessionWithoutQuestions();
+  BOOL IsEndingSession() const { return m_bEndingSession; }
   // TRUE when another instance runs; it was handed the command line's file. FALSE: this is the
   // first instance, which holds the single-instance lock from now on.
   BOOL ActivatePreviousInstance();
@@ -191,6 +199,7 @@ class CZUFEditorApp {
   POINT m_ptSavedModeBar{};
   // The start-up got as far as naming the settings' store.
   BOOL m_bRegistryKeySet = FALSE;
+  BOOL m_bEndingSession = FALSE;
   std::unique_ptr<Shell, ShellDeleter> m_pShell;
 
   struct IntRow;

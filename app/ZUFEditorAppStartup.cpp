@@ -15,6 +15,7 @@
 #include "app/MainFrame.h"
 #include "app/MiniDockFrameWndEx.h"
 #include "app/ProgramResources.h"
+#include "app/SessionEndSignals.h"
 #include "app/SiblingApps.h"
 #include "app/SingleDocTemplate.h"
 #include "app/SingleInstance.h"
@@ -44,6 +45,7 @@ struct CZUFEditorApp::Shell {
   SingleInstance instance;
   std::unique_ptr<CSingleDocTemplate> docTemplate;
   QMetaObject::Connection sessionEnd;
+  std::unique_ptr<SessionEndSignals> endSignals;
 };
 
 namespace {
@@ -213,6 +215,10 @@ BOOL CZUFEditorApp::InitInstance() {
   InstallToolkitTranslation();
   if (ActivatePreviousInstance()) return FALSE;
   m_bStarted = TRUE;
+  // Taken before the hand-over is served: whoever can reach this instance can also end it
+  // with its settings written.
+  m_pShell->endSignals =
+      std::make_unique<SessionEndSignals>([this](int) { EndSessionWithoutQuestions(); });
   if (m_pShell->instance.IsLocked())
     m_pShell->instance.Listen([this](const std::string& bytes) { ReceiveHandOver(bytes); });
 
@@ -272,6 +278,7 @@ BOOL CZUFEditorApp::InitInstance() {
     CLogoDialog logo;
     logo.DoModal();
   }
+  if (m_bEndingSession) return FALSE;
 
   bool openingFile = !file.empty();
   const bool firstSucceeded = OpenDocumentFile(openingFile ? &file : nullptr) != nullptr;
@@ -287,7 +294,8 @@ BOOL CZUFEditorApp::InitInstance() {
   const RECT place = PlaceMainWindow(m_rcSavedMainWindow, OuterRect(frame), GetWorkArea());
   SetOuterRect(frame, place);
 
-  if (GetActiveDocument() && GetShowNewWizardOnStartUp() && !openingFile && firstSucceeded)
+  if (GetActiveDocument() && GetShowNewWizardOnStartUp() && !openingFile && firstSucceeded &&
+      !m_bEndingSession)
     Dialogs().RunNewWizard(frame, WIZARD_START);
 
   if (maximize) {
@@ -309,7 +317,16 @@ BOOL CZUFEditorApp::InitInstance() {
                                               manager.release();
                                             });
   }
-  return TRUE;
+  // A signal taken while the start-up ran: the run ends here, as it would have in the loop.
+  return m_bEndingSession ? FALSE : TRUE;
+}
+
+void CZUFEditorApp::EndSessionWithoutQuestions() {
+  m_bEndingSession = TRUE;
+  // exit(), not quit(): quit asks the windows to close, and the main window would ask about the
+  // changes. exit() ends the nested loops of open modal windows too, and one started on the
+  // way out returns at once, so nothing waits for an answer.
+  QCoreApplication::exit(0);
 }
 
 BOOL CZUFEditorApp::QueryEndSession() {
@@ -374,5 +391,7 @@ int CZUFEditorApp::ExitInstance() {
   }
   if (m_pShell) m_pShell->instance.Unlock();
   RemoveToolkitTranslation();
+  // Kept to the end: a second signal must not cut the settings' writing short.
+  if (m_pShell) m_pShell->endSignals.reset();
   return 0;
 }

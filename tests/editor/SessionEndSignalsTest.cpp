@@ -1,0 +1,90 @@
+// The watcher of the signals that end a session: each is taken while it lives and reaches the
+// event loop as a call, a signal started ignored stays ignored, and the old dispositions return.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <vector>
+
+#include <QTest>
+
+#include "app/SessionEndSignals.h"
+
+namespace {
+
+void (*Disposition(int signal))(int) {
+  struct sigaction now = {};
+  sigaction(signal, nullptr, &now);
+  return now.sa_handler;
+}
+
+// Sets a signal's disposition for the scope, and puts the old one back after.
+class DispositionScope {
+ public:
+  DispositionScope(int signal, void (*handler)(int)) : m_signal(signal) {
+    struct sigaction set = {};
+    set.sa_handler = handler;
+    sigemptyset(&set.sa_mask);
+    sigaction(signal, &set, &m_old);
+  }
+  ~DispositionScope() { sigaction(m_signal, &m_old, nullptr); }
+
+ private:
+  int m_signal;
+  struct sigaction m_old = {};
+};
+
+// Stands in for the dispositions the test process had before.
+void Earlier(int) {}
+
+TEST(SessionEndSignals, EachSignalReachesTheLoopOnceAndTheOldDispositionsReturn) {
+  for (const int signal : SessionEndSignals::kSignals) {
+    SCOPED_TRACE(testing::Message() << "signal " << signal);
+    const DispositionScope earlier(signal, Earlier);
+    std::vector<int> seen;
+    {
+      SessionEndSignals watcher([&seen](int s) { seen.push_back(s); });
+      ASSERT_TRUE(watcher.IsInstalled());
+      ASSERT_NE(Disposition(signal), Earlier) << "the signal was not taken";
+      ASSERT_NE(Disposition(signal), SIG_DFL);
+      // Two at once are answered by one call.
+      raise(signal);
+      raise(signal);
+      QTRY_COMPARE_WITH_TIMEOUT(seen.size(), std::size_t{1}, 10000);
+      EXPECT_EQ(seen[0], signal);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(seen.size(), 1u);
+    }
+    EXPECT_EQ(Disposition(signal), Earlier) << "the old disposition did not come back";
+  }
+}
+
+TEST(SessionEndSignals, ASignalStartedIgnoredStaysIgnored) {
+  const DispositionScope ignored(SIGHUP, SIG_IGN);
+  const DispositionScope earlier(SIGTERM, Earlier);
+  std::vector<int> seen;
+  SessionEndSignals watcher([&seen](int s) { seen.push_back(s); });
+  ASSERT_TRUE(watcher.IsInstalled());
+  EXPECT_EQ(Disposition(SIGHUP), SIG_IGN);
+  raise(SIGHUP);
+  // The ignored one never reached the pipe, so the next call is SIGTERM's.
+  raise(SIGTERM);
+  QTRY_VERIFY_WITH_TIMEOUT(!seen.empty(), 10000);
+  EXPECT_EQ(seen, std::vector<int>{SIGTERM});
+}
+
+TEST(SessionEndSignals, OnlyOneWatcherHoldsTheSignals) {
+  const DispositionScope earlier(SIGTERM, Earlier);
+  int first = 0, second = 0;
+  SessionEndSignals holder([&first](int) { ++first; });
+  ASSERT_TRUE(holder.IsInstalled());
+  {
+    SessionEndSignals late([&second](int) { ++second; });
+    EXPECT_FALSE(late.IsInstalled());
+  }
+  // The late one's going left the holder's handlers and pipe as they were.
+  raise(SIGTERM);
+  QTRY_COMPARE_WITH_TIMEOUT(first, 1, 10000);
+  EXPECT_EQ(second, 0);
+}
+
+}  // namespace

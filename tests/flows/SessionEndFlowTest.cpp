@@ -1,0 +1,193 @@
+// The session ended from outside: the signals a service manager or a logout (SIGTERM), a closed
+// terminal (SIGHUP) and Ctrl+C (SIGINT) send, and the desktop session's request to commit the
+// data. The program leaves by its one road out: settings and recent files written, work folder
+// and lock removed, status 0; nobody is asked anything, and unsaved changes are written nowhere.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include <QDialog>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSessionManager>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include "app/SingleInstance.h"
+#include "foundation/TempFolders.h"
+#include "platform/Fs.h"
+#include "tests/flows/FlowFixture.h"
+
+namespace {
+
+// The program running in this process has the signal, so raising it here cannot end the test
+// run; checked before each raise.
+bool SignalTaken(int signal) {
+  struct sigaction now = {};
+  sigaction(signal, nullptr, &now);
+  return (now.sa_flags & SA_SIGINFO) || (now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN);
+}
+
+class SessionEnd : public FlowFixture {
+ protected:
+  // The new document the program starts with, saved as nativePath by a run of its own; the
+  // store is removed after, so that what the next run stores is that run's.
+  void SaveNewDocument(const std::string& nativePath) {
+    ASSERT_TRUE(Launch(false, false));
+    ASSERT_TRUE(Doc()->OnSaveDocument(fs::FromNativePath(nativePath)));
+    Leave();
+    std::filesystem::remove(StoreFile());
+  }
+  // The program's work folder with a file in it, as a run that decoded pictures has it; native.
+  static std::string MakeWorkFolder() {
+    std::string folder;
+    EXPECT_TRUE(GetTempImageFolder(&folder, TRUE));
+    const std::string native = fs::ToNativePath(folder);
+    zuftest::WriteNativeFile(native + "/decoded.bmp", "BM");
+    return native;
+  }
+  // A frame drawn on the page: the document has a change.
+  void Change() {
+    ClickToolButton(kCmdToolFrame);
+    Drag(PagePoint(0.2, 0.2), PagePoint(0.6, 0.5));
+    ASSERT_EQ(ItemCount(), 1);
+    ASSERT_TRUE(Doc()->IsModified());
+  }
+};
+
+// The built program, in a process of its own, ended by each signal as it runs.
+TEST_F(SessionEnd, EachEndingSignalWritesTheSettingsAndRecentFilesAndRemovesTheWorkFolderAndLock) {
+  const std::string document = zuftest::TempFolder() + "/opened.zuk";
+  SaveNewDocument(document);
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(testing::Message() << "signal " << signal);
+    std::filesystem::remove(StoreFile());
+    Store("ShowOpeningOnStartUp", 0);
+    Store("ShowNewWizardOnStartUp", 0);
+    const std::string work = MakeWorkFolder();
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(env);
+    // Whatever this test run was started with, the program starts with the signals as a
+    // session gives them.
+    program.setChildProcessModifier([] {
+      for (const int s : {SIGTERM, SIGHUP, SIGINT}) ::signal(s, SIG_DFL);
+    });
+    program.start(ZUF_EDITOR_EXE, {QString::fromStdString(document)});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    // The hand-over is served once the program has taken the signals.
+    ASSERT_TRUE(QTest::qWaitFor([] { return SingleInstance::HandOver("", 200); }, 60000))
+        << "the program never served the hand-over";
+    ASSERT_EQ(kill(static_cast<pid_t>(program.processId()), signal), 0);
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "the signal killed the program";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(Stored("ShowToolBoxWindow"), 1) << "the settings were not written";
+    EXPECT_EQ(StoredText("RecentUsedFile", "RecentUsedFile1"), fs::FromNativePath(document))
+        << "the recent files were not written";
+    EXPECT_FALSE(std::filesystem::exists(SingleInstance::LockPath())) << "the lock file stayed";
+    EXPECT_FALSE(std::filesystem::exists(SingleInstance::SocketPath()))
+        << "the hand-over socket stayed";
+    EXPECT_FALSE(std::filesystem::exists(work)) << "the work folder stayed";
+  }
+}
+
+// The program of this process takes the signal with a change unsaved: in the main loop, and
+// while the save question of Exit waits for an answer nobody will give.
+TEST_F(SessionEnd, ASignalEndsTheRunWithoutAQuestionAndWritesTheChangesNowhere) {
+  const struct {
+    const char* when;
+    bool duringQuestion;
+  } cases[] = {{"in the main loop", false}, {"while the save question is open", true}};
+  const std::string document = zuftest::TempFolder() + "/changed.zuk";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    std::filesystem::remove(StoreFile());
+    ASSERT_TRUE(Launch(false, false));
+    ASSERT_TRUE(SignalTaken(SIGTERM)) << "the program does not take SIGTERM";
+    ASSERT_TRUE(Doc()->OnSaveDocument(fs::FromNativePath(document)));
+    const std::string saved = zuftest::ReadNativeFile(document);
+    ASSERT_FALSE(saved.empty());
+    Change();
+    Frame()->move(50, 40);
+    QCoreApplication::processEvents();
+    const QRect main = Frame()->frameGeometry();
+
+    int questions = 0;
+    bool ended = false;
+    if (c.duringQuestion) {
+      WhenModal([&questions](QWidget*) {
+        ++questions;
+        raise(SIGTERM);
+      });
+      ended = RunUntilQuit([this] { ChooseMenuCommand(kCmdAppExit); });
+    } else {
+      // A question would be an error; answered, so the run goes on to the checks.
+      WhenModal([&questions](QWidget* modal) {
+        ++questions;
+        static_cast<QDialog*>(modal)->reject();
+      });
+      ended = RunUntilQuit([] { raise(SIGTERM); });
+    }
+    EXPECT_TRUE(ended) << "the signal did not end the run";
+    EXPECT_EQ(questions, c.duringQuestion ? 1 : 0);
+    EXPECT_EQ(End(), 0);
+    EXPECT_FALSE(SignalTaken(SIGTERM)) << "the signal stayed taken after the shutdown";
+    EXPECT_EQ(zuftest::ReadNativeFile(document), saved) << "the changes were written";
+    EXPECT_EQ(Stored("MainWindowX"), main.x()) << "the settings were not written";
+    EXPECT_EQ(StoredText("RecentUsedFile", "RecentUsedFile1"), fs::FromNativePath(document));
+  }
+}
+
+// A signal while the opening logo is up ends the start-up; the shutdown still writes the
+// settings.
+TEST_F(SessionEnd, ASignalDuringTheStartUpEndsItAndTheSettingsAreWritten) {
+  bool raised = false;
+  WhenModal([&raised](QWidget* logo) {
+    if (SignalTaken(SIGTERM)) {
+      raised = true;
+      raise(SIGTERM);
+    } else {
+      QTest::mouseClick(logo, Qt::LeftButton);
+    }
+  });
+  EXPECT_FALSE(Launch(true, false)) << "the start-up went on";
+  EXPECT_TRUE(raised) << "the program does not take SIGTERM";
+  EXPECT_EQ(Frame(), nullptr) << "a main window was made after the signal";
+  EXPECT_EQ(End(), 0);
+  EXPECT_EQ(Stored("ShowToolBoxWindow"), 1) << "the settings were not written";
+  // Only the main loop clears the toolkit's mark that every event loop is to end; later tests'
+  // modal windows need it cleared, as the program's own next run would have it.
+  EXPECT_TRUE(RunUntilQuit([] { QCoreApplication::exit(0); }));
+}
+
+// The desktop session's commit request, emitted with the toolkit's own session manager. The
+// offscreen platform's manager never grants interaction, so this is the request of a session
+// that ends without asking: nothing is asked, and the changes stay, for the session may still go
+// on. (The asking branch is QueryEndSession, driven in StartAndExit.)
+TEST_F(SessionEnd, TheSessionsCommitRequestWithoutInteractionAsksNothingAndKeepsTheChanges) {
+  ASSERT_TRUE(Launch(false, false));
+  auto* manager = qApp->findChild<QSessionManager*>();
+  ASSERT_NE(manager, nullptr) << "the toolkit made no session manager";
+  ASSERT_FALSE(manager->allowsInteraction())
+      << "this platform grants interaction: the test must answer the question then";
+  Change();
+  int questions = 0;
+  WhenModal([&questions](QWidget* modal) {
+    ++questions;
+    static_cast<QDialog*>(modal)->reject();
+  });
+  emit qApp->commitDataRequest(*manager);
+  IdleOnce();
+  EXPECT_EQ(questions, 0);
+  EXPECT_TRUE(Doc()->IsModified()) << "the changes were given up";
+  EXPECT_TRUE(Frame()->isVisible());
+  Leave();
+}
+
+}  // namespace
