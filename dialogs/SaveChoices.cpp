@@ -44,10 +44,11 @@ std::vector<int> BuildSaveChoices(const SaveChoiceFacts& f) {
   if (OffersCurrentName(f)) choices.push_back(kSaveUnderCurrentName);
   choices.push_back(kSaveAsDocument);
   if (framable) choices.push_back(kSaveAsPackaged);
-  if (f.cameraSet && (f.hasInsertFrame || items) && (f.enableRegisterTo & kRegisterToCameraSet))
+  if (f.cardDrives && f.cameraSet && (f.hasInsertFrame || items) &&
+      (f.enableRegisterTo & kRegisterToCameraSet))
     choices.push_back(kRegisterCameraSet);
   if (framable && (f.enableRegisterTo & kRegisterToShared)) choices.push_back(kRegisterShared);
-  if (framable && (f.enableRegisterTo & kRegisterToCard)) choices.push_back(kRegisterCard);
+  if (f.cardDrives && framable && (f.enableRegisterTo & kRegisterToCard)) choices.push_back(kRegisterCard);
   return choices;
 }
 

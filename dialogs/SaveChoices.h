@@ -26,13 +26,16 @@ struct SaveChoiceFacts {
   bool hasInsertFrame = false;  // F: a photo frame is among the items
   bool cameraSet = false;       // K
   int enableRegisterTo = 0;
+  bool cardDrives = false;      // drives may be chosen ("EnableMemoryCardDrive"; off as shipped)
   bool inLegacySharedFolder = false;  // the path lies in the legacy shared frame folder
 };
 
 // The choices in list order: 214, 215, 216, 218, 217, 219, each where the facts allow it. The
 // current name (214) is offered only in mode 1, by the path's last four characters compared
 // with their case: ".zuk"; ".usd" or ".fdp" with visible items; ".usm" with a photo frame or
-// visible items; and never for a path in the legacy shared folder.
+// visible items; and never for a path in the legacy shared folder. The two memory-card
+// registrations (218, 219) are offered only while drives may be chosen: without one the
+// registration ends before it shows and would save nothing.
 std::vector<int> BuildSaveChoices(const SaveChoiceFacts& facts);
 
 // The localized description of a choice, the camera frame set's where it has its own; 0 for a

@@ -64,6 +64,7 @@ BOOL CSelectSaveDialog::OnInitDialog() {
   SaveChoiceFacts facts;
   facts.mode = m_nMode;
   facts.enableRegisterTo = EnableRegisterTo();
+  facts.cardDrives = GetAppSettings().GetEnableMemoryCardDrive() != 0;
   if (CZUFEditorDoc* doc = GetActiveDocument()) {
     facts.path = doc->GetPathName();
     if (const CLayoutManager* layout = doc->GetLayoutManager()) {

@@ -316,8 +316,7 @@ BOOL CLayoutManager::EditImageInfo(CInsertImageFrameItem* frame) {
 
     if (wanted && present) {
       if (fontChanged || (kind == CMacroStringItem::kExposure && flagsChanged)) {
-        const std::string code = present->GetMacroCode();
-        const RECT size = present->CalcTextRect(&code);
+        const RECT size = present->CalcOwnTextRect();
         const RECT was = present->GetRect(FALSE);
         RECT r{was.left, was.top, was.left + (size.right - size.left),
                was.top + (size.bottom - size.top)};
@@ -330,8 +329,7 @@ BOOL CLayoutManager::EditImageInfo(CInsertImageFrameItem* frame) {
       if (!text) continue;
       text->SetKind(kind);
       text->SetLinkedFrame(frame);
-      const std::string code = text->GetMacroCode();
-      const RECT size = text->CalcTextRect(&code);
+      const RECT size = text->CalcOwnTextRect();
       const LONG x = std::max(frame->GetRect(FALSE).left, P.left);
       const LONG y = std::max(below + 1, P.top);
       RECT r{x, y, x + (size.right - size.left), y + (size.bottom - size.top)};

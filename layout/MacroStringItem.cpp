@@ -131,32 +131,52 @@ BOOL CMacroStringItem::GetFrameFont(LOGFONT* out) const {
   return TRUE;
 }
 
-RECT CMacroStringItem::CalcTextRect(const std::string* text) const {
-  const RECT own = GetRect(FALSE);
-  RECT r{own.left, own.top, own.left, own.top};
+BOOL CMacroStringItem::MeasureText(const std::string& text, SIZE* extent, LONG* descent) const {
   LOGFONT lf;
-  if (!text || !GetFrameFont(&lf) || !HasLayoutMainWindow()) return r;
+  if (!GetFrameFont(&lf) || !HasLayoutMainWindow()) return FALSE;
   EnsureFontSystem();
   HDC dc = GetDC(nullptr);
-  if (!dc) return r;
-  SIZE extent;
+  if (!dc) return FALSE;
   TEXTMETRIC metrics;
   bool measured = false;
   {
     SelectedFont font(dc, lf);
     if (font.Ok()) {
-      extent = Extent(dc, *text);
+      *extent = Extent(dc, text);
       measured = GetTextMetrics(dc, &metrics) != FALSE;
     }
   }
   ReleaseDC(nullptr, dc);
-  if (!measured || m_direction < 0 || m_direction > 3) return r;
+  if (measured) *descent = metrics.tmDescent;
+  return measured ? TRUE : FALSE;
+}
+
+RECT CMacroStringItem::CalcTextRect(const std::string* text) const {
+  const RECT own = GetRect(FALSE);
+  RECT r{own.left, own.top, own.left, own.top};
+  SIZE extent;
+  LONG descent = 0;
+  if (!text || !MeasureText(*text, &extent, &descent) || m_direction < 0 || m_direction > 3) return r;
   LONG w = extent.cx * 3 / 2;
-  LONG h = extent.cy + metrics.tmDescent;
+  LONG h = extent.cy + descent;
   if (m_direction == 1 || m_direction == 3) std::swap(w, h);
   r.right = r.left + w;
   r.bottom = r.top + h;
   return r;
+}
+
+RECT CMacroStringItem::CalcOwnTextRect() const {
+  const std::string code = GetMacroCode();
+  const std::string shown = GetPlaceholderText();
+  const RECT byCode = CalcTextRect(&code);
+  SIZE extent;
+  LONG descent = 0;
+  if (!MeasureText(shown, &extent, &descent)) return byCode;
+  // The codes are shorter than what they stand for ("%C" for a camera's name): a box measured
+  // on the code alone can cut off the very text it shows.
+  const bool down = m_direction == 1 || m_direction == 3;
+  const LONG length = down ? byCode.bottom - byCode.top : byCode.right - byCode.left;
+  return length < extent.cx ? CalcTextRect(&shown) : byCode;
 }
 
 void CMacroStringItem::SetSelected(BOOL selected) {

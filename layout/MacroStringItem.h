@@ -40,6 +40,10 @@ class CMacroStringItem : public CLayoutItem {
   // width and its height plus the font's descent, exchanged for directions 1 and 3. The
   // collapsed corner for a null text, without a frame or without a main window.
   RECT CalcTextRect(const std::string* text) const;
+  // The box a text of this kind gets when it is placed or its frame's font or fields change:
+  // CalcTextRect of the macro code, or of the placeholder where the code's box is too short
+  // for the placeholder the text shows. The collapsed corner as for CalcTextRect.
+  RECT CalcOwnTextRect() const;
   // The frame font (unturned); FALSE without a linked frame.
   BOOL GetFrameFont(LOGFONT* out) const;
 
@@ -60,6 +64,9 @@ class CMacroStringItem : public CLayoutItem {
  protected:
   // The two handle indices of the direction.
   void EndHandles(int* first, int* second) const;
+  // The text's extent and the font's descent in the frame font (unturned), measured in a device
+  // context of the main window; FALSE without a frame or a main window.
+  BOOL MeasureText(const std::string& text, SIZE* extent, LONG* descent) const;
 
   int m_kind = 0;
   int m_direction = 0;

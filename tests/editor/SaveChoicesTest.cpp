@@ -12,9 +12,11 @@ struct ListCase {
   std::vector<int> expected;
 };
 
+// Card drives on, unless a case says otherwise.
 SaveChoiceFacts Facts(int mode, const char* path, int items, bool frame, bool camera, int bits,
                       bool legacy = false) {
   SaveChoiceFacts f;
+  f.cardDrives = true;
   f.mode = mode;
   f.path = path;
   f.visibleItems = items;
@@ -22,6 +24,11 @@ SaveChoiceFacts Facts(int mode, const char* path, int items, bool frame, bool ca
   f.cameraSet = camera;
   f.enableRegisterTo = bits;
   f.inLegacySharedFolder = legacy;
+  return f;
+}
+
+SaveChoiceFacts WithoutCardDrives(SaveChoiceFacts f) {
+  f.cardDrives = false;
   return f;
 }
 
@@ -46,6 +53,16 @@ const ListCase kLists[] = {
     {"card only", Facts(0, "", 1, false, false, 2), {215, 216, 219}},
     {"camera bit on a single frame", Facts(0, "", 1, true, false, 4), {215, 216}},
     {"a path shorter than an extension", Facts(1, "usd", 1, false, false, 0), {215, 216}},
+    // With card drives off the registration onto a card could save nothing: neither card choice
+    // is offered, whatever the register bits say; the frame folder stays.
+    {"no card drives, single frame, every bit", WithoutCardDrives(Facts(0, "", 2, false, false, 7)),
+     {215, 216, 217}},
+    {"no card drives, single frame, card bit only", WithoutCardDrives(Facts(0, "", 2, false, false, 2)),
+     {215, 216}},
+    {"no card drives, camera set, every bit, question before closing",
+     WithoutCardDrives(Facts(1, "Z:\\a\\s_0.usm", 2, true, true, 7)), {214, 215, 216, 217}},
+    {"no card drives, camera set, camera bit only", WithoutCardDrives(Facts(0, "", 1, true, true, 4)),
+     {215, 216}},
 };
 
 TEST(SaveChoices, TheListFollowsTheDocumentAndTheRegisterBits) {

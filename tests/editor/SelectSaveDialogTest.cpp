@@ -61,22 +61,18 @@ TEST_F(SelectSaveDialogTest, ACameraSetWithItsFrameAndOnlyTheCameraBit) {
   EXPECT_EQ(d.GetDlgItemText(CSelectSaveDialog::kDescriptionId), Text(224));
 }
 
-TEST_F(SelectSaveDialogTest, RefusedChecksAndSkippedRegistrationsEndWithCancel) {
+TEST_F(SelectSaveDialogTest, RefusedChecksEndWithCancel) {
   const struct {
     const char* why;
     int choice;
     BOOL checkAnswer;
-    int cardDrive;
     std::vector<std::string> calls;
   } cases[] = {
-      {"packaged save refused by the checks", 216, FALSE, 1, {"check 0"}},
-      {"shared-folder registration refused by the checks", 217, FALSE, 1, {"check 1"}},
-      {"card registration with card drives off", 219, TRUE, 0, {"check 1"}},
-      {"camera-set registration with card drives off", 218, TRUE, 0, {"check 1"}},
+      {"packaged save refused by the checks", 216, FALSE, {"check 0"}},
+      {"shared-folder registration refused by the checks", 217, FALSE, {"check 1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    registerApp_.cardDrive = c.cardDrive;
     FakeDocument doc;
     ASSERT_TRUE(doc.NewDSCFrame(0));
     doc.SetModifiedFlag(TRUE);
@@ -89,6 +85,27 @@ TEST_F(SelectSaveDialogTest, RefusedChecksAndSkippedRegistrationsEndWithCancel) 
     EXPECT_EQ(d.result(), IDCANCEL);
     EXPECT_EQ(doc.calls, c.calls);
     EXPECT_TRUE(doc.IsModified());
+  }
+}
+
+// A card registration with card drives off could save nothing: it is not offered, in either
+// mode.
+TEST_F(SelectSaveDialogTest, TheCardChoicesFollowTheCardDriveSwitch) {
+  for (const int cardDrive : {0, 1}) {
+    for (const int mode : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "card drives " << cardDrive << ", mode " << mode);
+      registerApp_.cardDrive = cardDrive;
+      FakeDocument doc;
+      ASSERT_TRUE(doc.NewDSCFrame(0));
+      CSelectSaveDialog d(mode);
+      Open(d);
+      const std::vector<int> offered =
+          cardDrive ? std::vector<int>{215, 216, 218, 217, 219} : std::vector<int>{215, 216, 217};
+      EXPECT_EQ(d.GetChoices(), offered);
+      std::vector<std::string> texts;
+      for (int choice : offered) texts.push_back(Text(choice));
+      EXPECT_EQ(Entries(d), texts);
+    }
   }
 }
 

@@ -7,6 +7,8 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QWindow>
+#include <string>
+#include <vector>
 
 #include "app/EditorCommandIds.h"
 #include "layout/InsertImageFrameItem.h"
@@ -15,6 +17,7 @@
 #include "layout/LineItem.h"
 #include "layout/StringItem.h"
 #include "tests/flows/FlowFixture.h"
+#include "tests/flows/ShownCursor.h"
 
 namespace {
 
@@ -54,27 +57,55 @@ TEST_F(Editing, ToolsAndTheMouseMakeItemsWhoseCursorsShow) {
   EXPECT_EQ(CountOf<CLineItem>(), 1);
 
   ClickToolButton(kCmdToolSelect);
-  const struct {
-    const char* where;
-    QPointF at;
-  } spots[] = {
-      {"the photo frame's body", {0.35, 0.32}},
-      {"the photo frame's corner handle", {0.5, 0.45}},
-      {"the line", {0.45, 0.7}},
-      {"the empty page", {0.85, 0.9}},
+  CLayoutItem* frame = nullptr;
+  for (const auto& item : Layout()->m_itemList)
+    if (dynamic_cast<CInsertImageFrameItem*>(item.get())) frame = item.get();
+  ASSERT_NE(frame, nullptr);
+  // The frame selected by a click on it shows its handles.
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, PagePoint(0.35, 0.32));
+  ASSERT_TRUE(frame->IsSelected());
+  using flows::Figure;
+  struct Spot {
+    std::string where;
+    QPoint at;
+    int cursor;
+    Figure figure;  // kOther: a tool's cursor, told by its id alone
   };
-  for (const auto& spot : spots) {
+  std::vector<Spot> spots = {
+      {"the photo frame's body", PagePoint(0.35, 0.32), 309, Figure::kFourWay},
+      {"the line", PagePoint(0.45, 0.7), 309, Figure::kFourWay},
+      {"the empty page", PagePoint(0.85, 0.9), 308, Figure::kOther},
+  };
+  // Handles 0 to 7: top-left, top, top-right, left, right, bottom-left, bottom, bottom-right.
+  const struct {
+    int cursor;
+    Figure figure;
+  } handles[] = {{312, Figure::kDownRight}, {310, Figure::kUpDown}, {313, Figure::kUpRight},
+                 {311, Figure::kLeftRight}, {311, Figure::kLeftRight}, {313, Figure::kUpRight},
+                 {310, Figure::kUpDown},    {312, Figure::kDownRight}};
+  for (int i = 0; i < 8; ++i)
+    spots.push_back({"the photo frame's handle " + std::to_string(i),
+                     ViewportPointOf(frame->GetHandlePoint(i, TRUE)), handles[i].cursor, handles[i].figure});
+  for (const Spot& spot : spots) {
     SCOPED_TRACE(spot.where);
-    EXPECT_TRUE(IsDrawnCursor(CursorAt(PagePoint(spot.at.x(), spot.at.y()))));
+    const QCursor shown = CursorAt(spot.at);
+    EXPECT_EQ(flows::ShownCursorId(shown), spot.cursor);
+    if (spot.figure != Figure::kOther) {
+      EXPECT_STREQ(flows::FigureName(flows::FigureOf(shown)), flows::FigureName(spot.figure));
+    }
   }
   // Off the page, in the view's grey around it, and back.
   EXPECT_NE(View()->viewport()->cursor().shape(), Qt::BlankCursor);
   QTest::mouseMove(View()->viewport(), QPoint(2, 2));
   EXPECT_NE(View()->viewport()->cursor().shape(), Qt::BlankCursor);
-  for (UINT tool : {kCmdToolFrame, kCmdToolLine, kCmdToolString, kCmdToolBackground}) {
-    SCOPED_TRACE(tool);
-    ClickToolButton(tool);
-    EXPECT_TRUE(IsDrawnCursor(CursorAt(PagePoint(0.8, 0.1))));
+  const struct {
+    UINT tool;
+    int cursor;
+  } tools[] = {{kCmdToolFrame, 306}, {kCmdToolLine, 304}, {kCmdToolString, 305}, {kCmdToolBackground, 307}};
+  for (const auto& t : tools) {
+    SCOPED_TRACE(t.tool);
+    ClickToolButton(t.tool);
+    EXPECT_EQ(flows::ShownCursorId(CursorAt(PagePoint(0.8, 0.1))), t.cursor);
   }
 }
 

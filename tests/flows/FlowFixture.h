@@ -223,8 +223,13 @@ class FlowFixture : public testing::Test, protected UserStoreAccess {
     QTest::mouseMove(port, at);
     return port->cursor();
   }
-  static bool IsDrawnCursor(const QCursor& c) {
-    return c.shape() == Qt::BitmapCursor && (!c.pixmap().isNull() || c.bitmap().isNull() == false);
+  // A point as the page's items take it (scaled, from the printable area's corner) in the
+  // view's viewport.
+  QPoint ViewportPointOf(POINT itemPoint) {
+    const POINT printable = Layout()->GetPrintableOrigin(TRUE);
+    const POINT origin = Layout()->m_ptOrigin;
+    return QPoint(itemPoint.x + printable.x + origin.x - View()->horizontalScrollBar()->value(),
+                  itemPoint.y + printable.y + origin.y - View()->verticalScrollBar()->value());
   }
   int ItemCount() { return static_cast<int>(Layout()->m_itemList.size()); }
 

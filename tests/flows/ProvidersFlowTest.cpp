@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/DesktopServices.h"
@@ -91,13 +92,34 @@ TEST_F(Providers, EveryIdTheProgramUsesHasAnAnswer) {
   }
 }
 
+// The colour of a picture's top-left corner (rows top first), by its tint: the sample scenes
+// have a blue sky or an orange evening sky at the top and green ground at the bottom, so the
+// corner tells a picture's turn and the two camera samples apart.
+std::string CornerTint(const Bitmap& picture) {
+  int r = 0, g = 0, b = 0, n = 0;
+  for (int y = 2; y < 8; ++y)
+    for (int x = 2; x < 8; ++x, ++n) {
+      const COLORREF c = picture.GetPixel(x, y);
+      r += GetRValue(c);
+      g += GetGValue(c);
+      b += GetBValue(c);
+    }
+  r /= n, g /= n, b /= n;
+  if (r > b + 80) return "orange sky";
+  if (g > r + 30 && g > b + 30) return "ground";
+  if (b > r + 40 && b > g + 20) return "blue sky";
+  return "other";
+}
+
+// Each sample id holds its own picture: its size and which way up it stands (a provider that
+// answered one id with another's picture fails here).
 TEST_F(Providers, AnEmptyPhotoFrameGetsTheSamplePhotoInItsFourTurns) {
   const struct {
     int id, width, height;
+    const char* corner;
   } samples[] = {
-      {kSamplePhoto, 452, 340},           {kSamplePhoto90, 340, 452},
-      {kSamplePhoto180, 452, 340},        {kSamplePhoto270, 340, 452},
-      {kSampleCameraLandscape, 512, 352}, {kSampleCameraPortrait, 512, 352},
+      {418, 452, 340, "blue sky"}, {419, 340, 452, "ground"},     {420, 452, 340, "ground"},
+      {421, 340, 452, "blue sky"}, {521, 512, 352, "orange sky"}, {522, 512, 352, "blue sky"},
   };
   for (const auto& s : samples) {
     SCOPED_TRACE(s.id);
@@ -105,6 +127,7 @@ TEST_F(Providers, AnEmptyPhotoFrameGetsTheSamplePhotoInItsFourTurns) {
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(bitmap->Width(), s.width);
     EXPECT_EQ(bitmap->Height(), s.height);
+    EXPECT_EQ(CornerTint(*bitmap), s.corner);
   }
 }
 

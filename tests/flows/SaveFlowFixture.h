@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,30 +84,35 @@ class SaveFlow : public FlowFixture {
     });
     Place(kCmdToolString, from, to);
   }
-  // A single frame: a photo frame, a line and a text; a camera set (made in the wizard in the
-  // orientation given: its radio button's id) adds a line and a text to its photo frame.
+  // A camera set made in the wizard in the orientation given (its radio button's id).
+  void MakeCameraSet(int cameraOrientation) {
+    bool chosen = false;
+    WhenModal([&chosen, cameraOrientation](QWidget* modal) {
+      auto* wizard = dynamic_cast<CNewWizard*>(modal);
+      ASSERT_NE(wizard, nullptr) << "the modal window is not the wizard";
+      for (int step = 0; step < 4 && !chosen; ++step) {
+        if (auto* paper = dynamic_cast<CDSCPaperSettingDialog*>(wizard->GetActivePage())) {
+          // On the button's round mark, as the user clicks it.
+          QWidget* option = paper->GetDlgItemWidget(cameraOrientation);
+          ASSERT_NE(option, nullptr);
+          QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+          chosen = true;
+        } else {
+          QTest::mouseClick(wizard->GetDlgItemWidget(ID_WIZNEXT), Qt::LeftButton);
+        }
+      }
+      FinishWizard(modal);
+    });
+    ChooseMenuCommand(kCmdFileNewDSC);
+    ASSERT_TRUE(chosen) << "the wizard showed no camera paper page";
+    ASSERT_TRUE(Doc()->IsDSCFrame()) << "no camera set was made";
+  }
+  // A single frame: a photo frame, a line and a text; a camera set (see MakeCameraSet) adds a
+  // line and a text to its photo frame.
   void MakePage(int cameraOrientation) {
     if (cameraOrientation) {
-      bool chosen = false;
-      WhenModal([&chosen, cameraOrientation](QWidget* modal) {
-        auto* wizard = dynamic_cast<CNewWizard*>(modal);
-        ASSERT_NE(wizard, nullptr) << "the modal window is not the wizard";
-        for (int step = 0; step < 4 && !chosen; ++step) {
-          if (auto* paper = dynamic_cast<CDSCPaperSettingDialog*>(wizard->GetActivePage())) {
-            // On the button's round mark, as the user clicks it.
-            QWidget* option = paper->GetDlgItemWidget(cameraOrientation);
-            ASSERT_NE(option, nullptr);
-            QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
-            chosen = true;
-          } else {
-            QTest::mouseClick(wizard->GetDlgItemWidget(ID_WIZNEXT), Qt::LeftButton);
-          }
-        }
-        FinishWizard(modal);
-      });
-      ChooseMenuCommand(kCmdFileNewDSC);
-      ASSERT_TRUE(chosen) << "the wizard showed no camera paper page";
-      ASSERT_TRUE(Doc()->IsDSCFrame()) << "no camera set was made";
+      MakeCameraSet(cameraOrientation);
+      if (HasFatalFailure()) return;
     } else {
       Place(kCmdToolFrame, {0.2, 0.2}, {0.5, 0.45});
     }
@@ -137,10 +143,12 @@ class SaveFlow : public FlowFixture {
     return p;
   }
 
-  // File > Save As, the choice in the chooser, and the dialog it opens answered with the name.
-  // The choices the chooser offered are kept in offered_.
-  void SaveThroughChooser(int choice, const std::string& name) {
-    bool chooserSeen = false, nextSeen = false;
+  // File > Save As, the choice in the chooser, and the dialog it opens answered with the name
+  // (or, after the title a frame asks for first, by answer when given). The choices the chooser
+  // offered are kept in offered_.
+  void SaveThroughChooser(int choice, const std::string& name,
+                          std::function<void(QWidget*)> answer = {}) {
+    bool chooserSeen = false, chosen = false, nextSeen = false;
     WhenModal([&, choice, name](QWidget* modal) {
       auto* chooser = dynamic_cast<CSelectSaveDialog*>(modal);
       ASSERT_NE(chooser, nullptr) << "the save chooser did not open";
@@ -154,9 +162,10 @@ class SaveFlow : public FlowFixture {
       auto* list = chooser->GetDlgItemAs<QComboBox>(CSelectSaveDialog::kListId);
       ASSERT_NE(list, nullptr);
       list->setCurrentIndex(static_cast<int>(at - offered_.begin()));
-      WhenModal([&, choice, name](QWidget* next) {
+      chosen = true;
+      WhenModal([&, choice, name, answer](QWidget* next) {
         nextSeen = true;
-        AnswerSaveDialog(choice, name, next);
+        AnswerSaveDialog(choice, name, next, answer);
         if (next->isVisible()) static_cast<QDialog*>(next)->reject();  // never hang the run
       });
       ClickDialogButton(chooser, IDYES);
@@ -165,10 +174,14 @@ class SaveFlow : public FlowFixture {
     });
     ChooseMenuCommand(kCmdFileSaveAs);
     EXPECT_TRUE(chooserSeen);
-    EXPECT_TRUE(nextSeen) << "the choice opened no dialog";
+    // A choice not offered was not taken: the chooser was cancelled.
+    if (chosen) {
+      EXPECT_TRUE(nextSeen) << "the choice opened no dialog";
+    }
   }
-  void AnswerSaveDialog(int choice, const std::string& name, QWidget* next) {
-    if (choice == kSaveAsDocument) {
+  void AnswerSaveDialog(int choice, const std::string& name, QWidget* next,
+                        const std::function<void(QWidget*)>& answer = {}) {
+    if (choice == kSaveAsDocument && !answer) {
       auto* files = qobject_cast<QFileDialog*>(next);
       ASSERT_NE(files, nullptr) << "the file chooser did not open";
       auto* edit = files->findChild<QLineEdit*>("fileNameEdit");
@@ -186,11 +199,15 @@ class SaveFlow : public FlowFixture {
       QTest::mouseClick(title, Qt::LeftButton);
       QTest::keyClicks(title, kTitle);
       titleAsked_ = true;
-      WhenModal([this, choice, name](QWidget* dialog) {
-        AnswerSaveDialog(choice, name, dialog);
+      WhenModal([this, choice, name, answer](QWidget* dialog) {
+        AnswerSaveDialog(choice, name, dialog, answer);
         if (dialog->isVisible()) static_cast<QDialog*>(dialog)->reject();
       });
       ClickDialogButton(next, IDOK);
+      return;
+    }
+    if (answer) {
+      answer(next);
       return;
     }
     int nameId = 0;
@@ -201,7 +218,6 @@ class SaveFlow : public FlowFixture {
     } else {
       ASSERT_NE(dynamic_cast<CVLRegistDialog*>(next), nullptr)
           << "not the registration: " << next->metaObject()->className();
-      registrationShown_ = true;
       nameId = CVLRegistDialog::kNameId;
     }
     auto* edit = dynamic_cast<CDialog*>(next)->GetDlgItemAs<QLineEdit>(nameId);
@@ -247,7 +263,6 @@ class SaveFlow : public FlowFixture {
   static constexpr const char* kTitle = "Summer frame";
   std::string documents_;
   bool titleAsked_ = false;
-  bool registrationShown_ = false;
   std::vector<int> offered_;
   std::vector<std::string> messages_;
 };

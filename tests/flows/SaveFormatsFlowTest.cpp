@@ -57,11 +57,11 @@ TEST_F(SaveFormats, EachChoiceSavesAFileThatASecondStartOpensWithThePageItKeeps)
     int cameraOrientation;  // 0: a single frame
     std::vector<int> offered;
   } pages[] = {
-      {"single frame", "FLOWSAVE", 0, {kSaveAsDocument, kSaveAsPackaged, kRegisterShared, kRegisterCard}},
+      {"single frame", "FLOWSAVE", 0, {kSaveAsDocument, kSaveAsPackaged, kRegisterShared}},
       {"camera set, portrait", "FLOWSP", CDSCPaperSettingDialog::kPortraitId,
-       {kSaveAsDocument, kSaveAsPackaged, kRegisterCameraSet, kRegisterShared, kRegisterCard}},
+       {kSaveAsDocument, kSaveAsPackaged, kRegisterShared}},
       {"camera set, landscape", "FLOWSL", CDSCPaperSettingDialog::kLandscapeId,
-       {kSaveAsDocument, kSaveAsPackaged, kRegisterCameraSet, kRegisterShared, kRegisterCard}},
+       {kSaveAsDocument, kSaveAsPackaged, kRegisterShared}},
   };
   std::vector<int> orientations;
   for (const auto& page : pages) {
@@ -78,8 +78,8 @@ TEST_F(SaveFormats, EachChoiceSavesAFileThatASecondStartOpensWithThePageItKeeps)
       messages_.clear();
       titleAsked_ = false;
       SaveThroughChooser(format.choice, name);
-      // Every choice the chooser offers for the page is driven here or, for the memory cards, in
-      // the test below.
+      // Every choice the chooser offers for the page, card drives off as shipped, is driven
+      // here; the memory cards are in the test below.
       EXPECT_EQ(offered_, page.offered);
       ASSERT_NE(std::find(offered_.begin(), offered_.end(), format.choice), offered_.end())
           << "the chooser did not offer the choice";
@@ -109,10 +109,24 @@ TEST_F(SaveFormats, EachChoiceSavesAFileThatASecondStartOpensWithThePageItKeeps)
   EXPECT_NE(orientations[1], orientations[2]);
 }
 
-// Card drives are off as the program ships ("EnableMemoryCardDrive" 0): the card choices are
-// offered, but the registration ends before it shows, nothing is written and the page stays
-// unsaved, with no message.
-TEST_F(SaveFormats, WithCardDrivesOffTheCardChoicesSaveNothing) {
+// The program's localization file with its card-drive switch set; the started program reads
+// its switches from it again.
+void SetCardDrives(CZUFEditorApp& app, bool on) {
+  std::string text = zuftest::ReadNativeFile(std::string(ZUF_FLOWS_PROGRAM_FOLDER) + "/Localize.ini");
+  const std::string shipped = "EnableMemoryCardDrive=0";
+  const std::size_t at = text.find(shipped);
+  ASSERT_NE(at, std::string::npos) << "the program's localization file has no card-drive switch";
+  text.replace(at, shipped.size(), on ? "EnableMemoryCardDrive=1" : shipped);
+  const std::string copy = zuftest::TempFolder() + "/Localize.ini";
+  zuftest::WriteNativeFile(copy, text);
+  app.LoadUISettings(fs::FromNativePath(copy));
+  ASSERT_EQ(app.GetEnableMemoryCardDrive(), on ? 1 : 0);
+}
+
+// Card drives are off as the program ships ("EnableMemoryCardDrive" 0): a card registration
+// could save nothing, so the chooser does not offer it, and the page stays unsaved. With them
+// on, the card choices are offered and lead to the registration.
+TEST_F(SaveFormats, TheCardChoicesAreOfferedOnlyWithCardDrivesOn) {
   const struct {
     const char* page;
     int cameraOrientation;
@@ -122,23 +136,31 @@ TEST_F(SaveFormats, WithCardDrivesOffTheCardChoicesSaveNothing) {
       {"camera set, card", CDSCPaperSettingDialog::kLandscapeId, kRegisterCard},
       {"camera set, card as a camera set", CDSCPaperSettingDialog::kLandscapeId, kRegisterCameraSet},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.page);
-    ASSERT_TRUE(Launch(false, false));
-    MakePage(c.cameraOrientation);
-    messages_.clear();
-    registrationShown_ = false;
-    SaveThroughChooser(c.choice, c.cameraOrientation ? "CARDSE" : "CARDFRM");
-    ASSERT_NE(std::find(offered_.begin(), offered_.end(), c.choice), offered_.end());
-    EXPECT_FALSE(registrationShown_);
-    EXPECT_TRUE(messages_.empty()) << "the choice showed " << messages_.front();
-    EXPECT_TRUE(Doc()->IsModified()) << "the page counts as saved";
-    EXPECT_TRUE(Doc()->GetPathName().empty());
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(zuftest::TempFolder())) {
-      const std::string ext = entry.path().extension().string();
-      EXPECT_TRUE(ext != ".usd" && ext != ".usm" && ext != ".fdp") << "written: " << entry.path();
+  for (const bool cardDrives : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.page << (cardDrives ? ", card drives on" : ", card drives off"));
+      ASSERT_TRUE(Launch(false, false));
+      SetCardDrives(App(), cardDrives);
+      MakePage(c.cameraOrientation);
+      std::string opened;
+      // The registration is only looked at and cancelled: no test writes to a real drive.
+      SaveThroughChooser(c.choice, c.cameraOrientation ? "CARDSE" : "CARDFRM", [&opened](QWidget* next) {
+        opened = next->metaObject()->className();
+        ClickDialogButton(next, IDCANCEL);
+      });
+      const bool offered = std::find(offered_.begin(), offered_.end(), c.choice) != offered_.end();
+      EXPECT_EQ(offered, cardDrives);
+      // The frame folder stays offered either way.
+      EXPECT_NE(std::find(offered_.begin(), offered_.end(), kRegisterShared), offered_.end());
+      EXPECT_EQ(opened, cardDrives ? "CVLRegistDialog" : "");
+      EXPECT_TRUE(Doc()->IsModified()) << "the page counts as saved";
+      EXPECT_TRUE(Doc()->GetPathName().empty());
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(zuftest::TempFolder())) {
+        const std::string ext = entry.path().extension().string();
+        EXPECT_TRUE(ext != ".usd" && ext != ".usm" && ext != ".fdp") << "written: " << entry.path();
+      }
+      Leave();
     }
-    Leave();
   }
 }
 

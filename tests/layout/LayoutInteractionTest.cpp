@@ -15,6 +15,7 @@
 #include "layout/LayoutMessages.h"
 #include "platform/Fs.h"
 #include "tests/foundation/FakeFoundationServices.h"
+#include "tests/layout/MacroTextFit.h"
 #include "tests/layout/PageInvariants.h"
 #include "tests/layout/PageTestSupport.h"
 
@@ -629,6 +630,66 @@ TEST_F(Interaction, ImageInfoTextsKeepTheirOrderThroughUndoAndRedo) {
   ASSERT_TRUE(m().Undo());
   EXPECT_EQ(kinds(), "012F");
   EXPECT_TRUE(pagetest::PageIsSound(m()));
+}
+
+// Each text the information dialog places, or sizes again after a change of font or fields,
+// shows its whole placeholder inside its box: a code shorter than what it stands for ("%C", a
+// camera's name) must not size the box. A box the code's measure already fits keeps it.
+TEST_F(Interaction, ImageInfoTextsShowTheirWholePlaceholderInTheirBoxes) {
+  struct Fields {
+    BOOL date, exposure, fnumber, iso, camera, flash, fileName;
+  };
+  const struct {
+    const char* why;
+    Fields fields;
+    int fontSize;
+  } cases[] = {
+      {"date, exposure and camera at 10 points", {TRUE, TRUE, FALSE, FALSE, TRUE, FALSE, FALSE}, 1},
+      {"date, exposure and camera at 8 points", {TRUE, TRUE, FALSE, FALSE, TRUE, FALSE, FALSE}, 0},
+      {"every exposure field at 10 points", {FALSE, TRUE, TRUE, TRUE, TRUE, TRUE, FALSE}, 1},
+      {"the file name at 8 points", {FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, TRUE}, 0},
+  };
+  for (const auto& c : cases) {
+    for (const bool afterAChange : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.why << (afterAChange ? ", sized again" : ", placed"));
+      page.manager.m_itemList.clear();
+      CInsertImageFrameItem* frame = page.Frame("F", 1, RECT{100, 100, 500, 400});
+      frame->SetSelected(TRUE);
+      shell.infoAnswer = IDOK;
+      // Sized again: the texts are first placed in the other size, then the size changes.
+      for (const int size : afterAChange ? std::vector<int>{1 - c.fontSize, c.fontSize}
+                                         : std::vector<int>{c.fontSize}) {
+        shell.infoHook = [&c, size](ImageInfoDialogFields* f) {
+          f->m_bDate = c.fields.date;
+          f->m_bExposure = c.fields.exposure;
+          f->m_bFNumber = c.fields.fnumber;
+          f->m_bIsoSpeed = c.fields.iso;
+          f->m_bCameraName = c.fields.camera;
+          f->m_bFlash = c.fields.flash;
+          f->m_bFileName = c.fields.fileName;
+          f->m_nFontSize = size;
+        };
+        ASSERT_TRUE(m().EditImageInfo(frame));
+      }
+      ASSERT_EQ(frame->GetFontSize(), c.fontSize);
+      int texts = 0;
+      for (CMacroStringItem* text : {frame->GetDateItem(), frame->GetExposureItem(), frame->GetFileNameItem()}) {
+        if (!text) continue;
+        ++texts;
+        SCOPED_TRACE(text->GetPlaceholderText());
+        EXPECT_EQ(layouttest::PlaceholderOverrun(*text), 0) << "box " << Text(text->GetRect(FALSE));
+        if (text->GetKind() == CMacroStringItem::kDateTime) {
+          // The date's code measures longer than its placeholder: its box stays the code's.
+          const std::string code = text->GetMacroCode();
+          const RECT byCode = text->CalcTextRect(&code);
+          const RECT box = text->GetRect(FALSE);
+          EXPECT_EQ(box.right - box.left, byCode.right - byCode.left);
+          EXPECT_EQ(box.bottom - box.top, byCode.bottom - byCode.top);
+        }
+      }
+      EXPECT_EQ(texts, c.fields.date + (c.fields.exposure || c.fields.camera) + c.fields.fileName);
+    }
+  }
 }
 
 // A double click on a shooting-data text makes it the item list's current item; when the
