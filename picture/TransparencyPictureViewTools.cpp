@@ -186,21 +186,16 @@ void CTransparencyPictureView::RubberBand(POINT p) {
   if (!IsRectEmpty(&normalized)) ApplyShape(r);
 }
 
-RECT CTransparencyPictureView::PictureClip() const {
-  return RECT{m_ptOffset.x, m_ptOffset.y,
-              m_ptOffset.x + ScaleDown(m_nWidth - m_ptOrigin.x, m_nZoom),
-              m_ptOffset.y + ScaleDown(m_nHeight - m_ptOrigin.y, m_nZoom)};
-}
-
 RECT CTransparencyPictureView::PreviewRect(const RECT& t) const {
   RECT r = t;
   NormalizeRect(&r);
-  const RECT clip = PictureClip();
+  const RECT clip = m_scroll.GetPictureClip();
   RECT clipped{};
   if (!IntersectRect(&clipped, &r, &clip)) clipped = RECT{r.left, r.top, r.left, r.top};
   r = clipped;
-  if (m_nZoom > 100) {
-    auto snap = [this](LONG v) { return ScaleDown(Unscale(v, m_nZoom), m_nZoom); };
+  const int zoom = m_scroll.GetZoom();
+  if (zoom > 100) {
+    auto snap = [zoom](LONG v) { return ScaleDown(Unscale(v, zoom), zoom); };
     r = RECT{snap(r.left), snap(r.top), snap(r.right), snap(r.bottom)};
   }
   if (m_bSquare) {
@@ -273,12 +268,13 @@ LRESULT CTransparencyPictureView::OnTrackerDraw(const TrackerDrawRecord* record)
 
 void CTransparencyPictureView::OnTrackerChanged(RECT* previous, CTracker* tracker) {
   if (!tracker) return;
-  const POINT before = m_ptOrigin;
+  const POINT before = m_scroll.GetOrigin();
   AutoScroll(tracker->m_rect.right, tracker->m_rect.bottom, kTimerRubberBand);
-  const LONG dx = m_ptOrigin.x - before.x, dy = m_ptOrigin.y - before.y;
+  const POINT after = m_scroll.GetOrigin();
+  const LONG dx = after.x - before.x, dy = after.y - before.y;
   if (dx == 0 && dy == 0) return;
   // The anchor moves against the picture in whole client pixels; fractions wait for later.
-  const double factor = m_nZoom * 0.01;
+  const double factor = m_scroll.GetZoom() * 0.01;
   auto carry = [factor](LONG moved, double* remainder) -> LONG {
     const double a = static_cast<double>(std::labs(moved)) * factor + *remainder;
     const double n = std::floor(a);
@@ -396,7 +392,7 @@ void CTransparencyPictureView::CancelPolygon() {
   m_points.clear();
   SetRectEmpty(&m_rcAffected);
   // As a double click at the picture's corner: fewer than three points end the input.
-  if (m_nInputState == 1) PolygonClose(POINT{m_ptOffset.x, m_ptOffset.y});
+  if (m_nInputState == 1) PolygonClose(m_scroll.GetOffset());
 }
 
 // ---- brush strokes -------------------------------------------------------------------------
@@ -417,7 +413,7 @@ void CTransparencyPictureView::StrokeDown(POINT client) {
 void CTransparencyPictureView::StrokeLineTo(POINT client) {
   if (!m_image.IsValid()) return;
   const int s = maskcomposition::BrushSize(m_nTool);
-  const int w = static_cast<int>(std::ceil(m_nZoom * 0.01 * s));
+  const int w = static_cast<int>(std::ceil(m_scroll.GetZoom() * 0.01 * s));
   HPEN pen = nullptr;
   if (m_strokePattern.IsValid() || m_strokePattern.LoadBitmapResource(kStrokePattern)) {
     HBITMAP pattern = m_strokePattern.CopyBitmap();
@@ -467,7 +463,7 @@ void CTransparencyPictureView::StrokeMove(POINT client) {
   m_image.MoveTo(0, 0, &from);
   m_image.MoveTo(from.x, from.y);
   StrokeLineTo(client);
-  const int w = static_cast<int>(std::ceil(m_nZoom * 0.01 * s));
+  const int w = static_cast<int>(std::ceil(m_scroll.GetZoom() * 0.01 * s));
   Invalidate(LineBounds(from, client), w);
   m_client->repaint(QRect(std::min(from.x, client.x) - w, std::min(from.y, client.y) - w,
                           std::abs(from.x - client.x) + 2 * w, std::abs(from.y - client.y) + 2 * w));
@@ -499,5 +495,5 @@ void CTransparencyPictureView::CancelStroke() {
   m_points.clear();
   SetRectEmpty(&m_rcAffected);
   // As the button's release: nothing left to paint, everything rendered.
-  OnLeftUp(POINT{m_ptOffset.x, m_ptOffset.y});
+  OnLeftUp(m_scroll.GetOffset());
 }
