@@ -257,18 +257,6 @@ int CTransparencyPictureView::MaskStride() const { return CImage::WidthBytes(m_n
 
 // ---- coordinates ----------------------------------------------------------------------------
 
-POINT CTransparencyPictureView::ClientToPicture(POINT p) const {
-  return m_scroll.ClientToPicture(p);
-}
-RECT CTransparencyPictureView::ClientToPicture(const RECT& r) const {
-  return m_scroll.ClientToPicture(r);
-}
-POINT CTransparencyPictureView::PictureToClient(POINT p) const {
-  return m_scroll.PictureToClient(p);
-}
-RECT CTransparencyPictureView::PictureToClient(const RECT& r) const {
-  return m_scroll.PictureToClient(r);
-}
 RECT CTransparencyPictureView::GetVisibleRect() const { return m_scroll.GetVisibleRect(); }
 
 RECT CTransparencyPictureView::GetPictureArea() const {
@@ -353,14 +341,14 @@ void CTransparencyPictureView::FitZoom() {
 void CTransparencyPictureView::ZoomIn(POINT client) {
   const int zoom = m_scroll.GetZoom();
   if (zoom >= transparencyview::kMaxZoom) return;
-  const POINT p = ClientToPicture(client);
+  const POINT p = m_scroll.ClientToPicture(client);
   SetZoom(transparencyview::NextZoom(zoom, true), p.x, p.y);
 }
 
 void CTransparencyPictureView::ZoomOut(POINT client) {
   const int zoom = m_scroll.GetZoom();
   if (zoom <= transparencyview::kMinZoom) return;
-  const POINT p = ClientToPicture(client);
+  const POINT p = m_scroll.ClientToPicture(client);
   SetZoom(transparencyview::NextZoom(zoom, false), p.x, p.y);
 }
 
@@ -506,7 +494,7 @@ void CTransparencyPictureView::RenderRect(const RECT& r) {
     RECT clamped{};
     if (!IntersectRect(&clamped, &r, &bounds) || !IntersectRect(&picture, &clamped, &visible))
       return;
-    client = PictureToClient(picture);
+    client = m_scroll.PictureToClient(picture);
   }
   const int w = RectWidth(client), h = RectHeight(client);
   if (w > 0 && h > 0 && !IsRectEmpty(&picture)) {
@@ -557,7 +545,7 @@ void CTransparencyPictureView::DrawChecker(const RECT& rect) {
   CImage& tile = const_cast<CImage&>(Pattern(kCheckerTile, m_checkerTile));
   const int tw = tile.GetWidth(), th = tile.GetHeight();
   if (tw <= 0 || th <= 0) throw EID_NO_RESOURCE;
-  const POINT under = ClientToPicture(POINT{rect.left, rect.top});
+  const POINT under = m_scroll.ClientToPicture(POINT{rect.left, rect.top});
   const LONG startX = transparencyview::CheckerStart(rect.left, under.x, zoom);
   const LONG startY = transparencyview::CheckerStart(rect.top, under.y, zoom);
   for (LONG y = startY; y < rect.bottom; y += 16) {
@@ -814,7 +802,7 @@ int CTransparencyPictureView::ApplyShape(const RECT& rect) {
     Render(0, zoom >= 100 ? changed : RECT{});
     DrainInput();
     DestroyProgress();
-    RECT client = PictureToClient(changed);
+    RECT client = m_scroll.PictureToClient(changed);
     if (zoom < 100) {
       const LONG grow = UnscaleUp(2, zoom);
       InflateRect(&client, grow, grow);

@@ -128,11 +128,6 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   // The dotted pixel borders over a client rectangle that starts on a pixel border.
   void DrawPixelGrid(int x, int y, int width, int height);
 
-  // Client <-> picture coordinates; rectangles corner by corner.
-  POINT ClientToPicture(POINT p) const;
-  RECT ClientToPicture(const RECT& r) const;
-  POINT PictureToClient(POINT p) const;
-  RECT PictureToClient(const RECT& r) const;
   // The part of the picture in view, from the scroll origin.
   RECT GetVisibleRect() const;
   // The client rectangle the picture covers; clicks and cursors count only inside it.

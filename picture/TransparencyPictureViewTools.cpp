@@ -172,7 +172,7 @@ void CTransparencyPictureView::RubberBand(POINT p) {
   } done{this};
   if (!m_tracker.TrackRubberBand(m_client, p, TRUE)) return;
   Snapshot();
-  RECT r = ClientToPicture(m_tracker.m_rect);
+  RECT r = m_scroll.ClientToPicture(m_tracker.m_rect);
   RECT normalized = r;
   NormalizeRect(&normalized);
   if (m_bSquare) {
@@ -315,17 +315,17 @@ void CTransparencyPictureView::XorLine(POINT from, POINT to) {
 void CTransparencyPictureView::DrawPolygonEdges() {
   if (m_points.size() < 2 || !m_image.IsValid()) return;
   XorScope xor_(m_image, GetPictureArea());
-  const POINT first = PictureToClient(UnpackPoint(m_points.front()));
+  const POINT first = m_scroll.PictureToClient(UnpackPoint(m_points.front()));
   m_image.MoveTo(first.x, first.y);
   for (std::size_t i = 1; i < m_points.size(); ++i) {
-    const POINT c = PictureToClient(UnpackPoint(m_points[i]));
+    const POINT c = m_scroll.PictureToClient(UnpackPoint(m_points[i]));
     m_image.LineTo(c.x, c.y);
   }
 }
 
 void CTransparencyPictureView::PolygonClick(POINT client) {
   Snapshot();
-  const POINT p = ClientToPicture(client);
+  const POINT p = m_scroll.ClientToPicture(client);
   if (m_nInputState == 0) {
     m_points.assign(1, PackPoint(p));
     m_bLastRubber = false;
@@ -347,7 +347,7 @@ void CTransparencyPictureView::PolygonMove(POINT client) {
     m_client->update();
     m_bLastRubber = false;
   }
-  const POINT last = PictureToClient(UnpackPoint(m_points.back()));
+  const POINT last = m_scroll.PictureToClient(UnpackPoint(m_points.back()));
   if (m_bLastRubber) {
     XorLine(last, m_ptLastRubber);
     Invalidate(LineBounds(last, m_ptLastRubber), 2);
@@ -377,7 +377,7 @@ void CTransparencyPictureView::PolygonClose(POINT) {
   if (m_points.size() < 3) {
     // Nothing to fill: the rubber line goes, then the lines under the touched rectangle.
     if (m_bLastRubber && !m_points.empty())
-      XorLine(PictureToClient(UnpackPoint(m_points.back())), m_ptLastRubber);
+      XorLine(m_scroll.PictureToClient(UnpackPoint(m_points.back())), m_ptLastRubber);
     m_bLastRubber = false;
     Render(0, m_rcAffected);
   } else {
@@ -399,7 +399,7 @@ void CTransparencyPictureView::CancelPolygon() {
 
 void CTransparencyPictureView::StrokeDown(POINT client) {
   Snapshot();
-  const POINT p = ClientToPicture(client);
+  const POINT p = m_scroll.ClientToPicture(client);
   const int s = maskcomposition::BrushSize(m_nTool);
   m_nInputState = 2;
   m_points.assign(2, PackPoint(p));
@@ -444,10 +444,10 @@ void CTransparencyPictureView::StrokeLineTo(POINT client) {
 
 void CTransparencyPictureView::DrawWholeStroke() {
   if (m_points.empty()) return;
-  const POINT first = PictureToClient(UnpackPoint(m_points.front()));
+  const POINT first = m_scroll.PictureToClient(UnpackPoint(m_points.front()));
   m_image.MoveTo(first.x, first.y);
   for (std::size_t i = 1; i < m_points.size(); ++i)
-    StrokeLineTo(PictureToClient(UnpackPoint(m_points[i])));
+    StrokeLineTo(m_scroll.PictureToClient(UnpackPoint(m_points[i])));
 }
 
 void CTransparencyPictureView::StrokeMove(POINT client) {
@@ -455,7 +455,7 @@ void CTransparencyPictureView::StrokeMove(POINT client) {
     DrawWholeStroke();
     m_client->update();
   }
-  const POINT p = ClientToPicture(client);
+  const POINT p = m_scroll.ClientToPicture(client);
   const int s = maskcomposition::BrushSize(m_nTool);
   m_points.push_back(PackPoint(p));
   Include(&m_rcAffected, Around(p, s));

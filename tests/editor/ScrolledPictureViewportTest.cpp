@@ -90,7 +90,11 @@ TEST_P(ScrolledPictureViewportZoom, BarsOriginAndMappingAgree) {
     }
   }
 
-  // The shown area lies in the client and is the visible rectangle, zoomed, at the offset.
+  const LONG picturesPerClient = c.zoom < 100 ? (100 + c.zoom - 1) / c.zoom : 1;
+  const LONG clientsPerPicture = c.zoom > 100 ? c.zoom / 100 : 1;
+
+  // The shown area is the visible rectangle, zoomed, at the offset: in the client but for the
+  // part of a last pixel that is cut at its edge.
   const RECT visible = view.GetVisibleRect();
   const RECT shown = view.GetShownArea();
   EXPECT_EQ(visible.left, view.GetOrigin().x);
@@ -99,8 +103,8 @@ TEST_P(ScrolledPictureViewportZoom, BarsOriginAndMappingAgree) {
   EXPECT_LE(visible.bottom, c.height);
   EXPECT_EQ(shown.left, view.GetOffset().x);
   EXPECT_EQ(shown.top, view.GetOffset().y);
-  EXPECT_LE(shown.right, client.width());
-  EXPECT_LE(shown.bottom, client.height());
+  EXPECT_LT(shown.right - client.width(), clientsPerPicture);
+  EXPECT_LT(shown.bottom - client.height(), clientsPerPicture);
   const RECT clip = view.GetPictureClip();
   EXPECT_EQ(clip.left, shown.left);
   EXPECT_GE(clip.right, shown.right);
@@ -112,8 +116,6 @@ TEST_P(ScrolledPictureViewportZoom, BarsOriginAndMappingAgree) {
   const POINT pictures[] = {{visible.left, visible.top},
                             {(visible.left + visible.right) / 2, (visible.top + visible.bottom) / 2},
                             {visible.right - 1, visible.bottom - 1}};
-  const LONG picturesPerClient = c.zoom < 100 ? (100 + c.zoom - 1) / c.zoom : 1;
-  const LONG clientsPerPicture = c.zoom > 100 ? c.zoom / 100 : 1;
   for (const POINT p : pictures) {
     const POINT back = view.ClientToPicture(view.PictureToClient(p));
     ExpectRoundTrip(p.x, back.x, picturesPerClient, "picture x");
