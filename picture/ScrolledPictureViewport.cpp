@@ -70,7 +70,8 @@ void ScrolledPictureViewport::UpdateScrollBars() {
   const QSize client = ClientSize();
   m_hbar = rangeview::CalcScrollBar(m_nWidth, client.width(), m_nZoom);
   m_vbar = rangeview::CalcScrollBar(m_nHeight, client.height(), m_nZoom);
-  auto setBar = [](QScrollBar* bar, const rangeview::ScrollBarState& s, LONG* origin, LONG* offset) {
+  auto setBar = [](QScrollBar* bar, const rangeview::ScrollBarState& s, LONG* origin,
+                   LONG* offset) {
     bar->setRange(0, s.LastPosition());
     bar->setPageStep(std::max(s.page, 1));
     bar->setSingleStep(std::max(s.page, 1));

@@ -113,21 +113,25 @@ TEST_P(ScrolledPictureViewportZoom, BarsOriginAndMappingAgree) {
   const POINT corner = view.PictureToClient(view.GetOrigin());
   EXPECT_EQ(corner.x, view.GetOffset().x);
   EXPECT_EQ(corner.y, view.GetOffset().y);
-  const POINT pictures[] = {{visible.left, visible.top},
-                            {(visible.left + visible.right) / 2, (visible.top + visible.bottom) / 2},
-                            {visible.right - 1, visible.bottom - 1}};
-  for (const POINT p : pictures) {
-    const POINT back = view.ClientToPicture(view.PictureToClient(p));
-    ExpectRoundTrip(p.x, back.x, picturesPerClient, "picture x");
-    ExpectRoundTrip(p.y, back.y, picturesPerClient, "picture y");
-  }
-  const POINT clients[] = {{shown.left, shown.top},
-                           {(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2},
-                           {shown.right - 1, shown.bottom - 1}};
-  for (const POINT q : clients) {
-    const POINT back = view.PictureToClient(view.ClientToPicture(q));
-    ExpectRoundTrip(q.x, back.x, clientsPerPicture, "client x");
-    ExpectRoundTrip(q.y, back.y, clientsPerPicture, "client y");
+  // Corners and the middle of a rectangle, there and back, on each side of the mapping.
+  const auto toClient = [&](POINT p) { return view.PictureToClient(p); };
+  const auto toPicture = [&](POINT p) { return view.ClientToPicture(p); };
+  struct Trip {
+    RECT from;
+    bool fromPicture;
+    LONG shared;
+  };
+  const Trip trips[] = {{visible, true, picturesPerClient}, {shown, false, clientsPerPicture}};
+  for (const Trip& t : trips) {
+    const RECT& r = t.from;
+    const POINT points[] = {{r.left, r.top},
+                            {(r.left + r.right) / 2, (r.top + r.bottom) / 2},
+                            {r.right - 1, r.bottom - 1}};
+    for (const POINT p : points) {
+      const POINT back = t.fromPicture ? toPicture(toClient(p)) : toClient(toPicture(p));
+      ExpectRoundTrip(p.x, back.x, t.shared, t.fromPicture ? "picture x" : "client x");
+      ExpectRoundTrip(p.y, back.y, t.shared, t.fromPicture ? "picture y" : "client y");
+    }
   }
   // A picture rectangle covers every client pixel of its pixels: rounded outwards.
   const RECT pixel{visible.left, visible.top, visible.left + 1, visible.top + 1};
