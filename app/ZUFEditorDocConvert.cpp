@@ -1,7 +1,6 @@
 // The document script and the layout: every item is written, visible or not, plain texts with
 // their font and colours, the used range of photos and a camera page with its one frame, so a
 // document reopens as it was saved.
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,21 +11,17 @@
 
 #include "Script/LocalizeScript.h"
 #include "Script/ZUFScript.h"
-#include "app/DrawStringFontKey.h"
 #include "app/ExportedPictureList.h"
 #include "app/HeapEntryBlock.h"
-#include "app/MainFrameLink.h"
-#include "app/PaperNames.h"
+#include "app/ScriptConversionSteps.h"
 #include "app/ScriptCoordinates.h"
 #include "app/ScriptEntryValues.h"
 #include "app/ZUFEditorDoc.h"
 #include "foundation/Check.h"
 #include "foundation/Folders.h"
 #include "foundation/FontCallbacks.h"
-#include "foundation/LocalizedMessage.h"
 #include "foundation/MemoryBlock.h"
 #include "foundation/MessageFormat.h"
-#include "foundation/ModalServices.h"
 #include "foundation/Paths.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
@@ -40,25 +35,16 @@
 
 namespace {
 
-constexpr int kMaxPictures = 20;
-constexpr int kMaxLines = 20;
-constexpr int kAdjustedText = 169;
+using namespace scriptconversion;
+using scriptentry::ColorOf;
+using scriptentry::PictureName;
+using scriptentry::SplitColor;
+
 constexpr int kFontSubstitutedText = 208;
-constexpr int kPaperNotOfferedText = 240;
 constexpr int kCameraFrameNameText = 54;
-constexpr int kPictureCode = 4;
-constexpr int kAutoRotation = 4;
 constexpr int kCameraRotation = 1;
 constexpr int kMaxFontPoints = 999;
 constexpr int kBoldWeight = 700;
-
-using scriptentry::ColorOf;
-using scriptentry::IsOfferedMargin;
-using scriptentry::PictureName;
-using scriptentry::SplitColor;
-using scriptentry::TurnedForward;
-
-void Require(bool condition) { BoolCheck(condition ? 1 : 0, 0, __FILE__, __LINE__); }
 
 // a * b / c rounded half away from zero, as the screen's point sizes are computed.
 int MulDiv(int a, int b, int c) {
@@ -74,11 +60,6 @@ std::string CaptionText(int textId) {
   CLocalizeScript localize;
   if (!localize.GetCaption(textId, &text)) text.clear();
   return text;
-}
-
-template <std::size_t N>
-void PutField(char (&field)[N], int maxBytes, const std::string& text) {
-  Require(SetScriptField(field, maxBytes, text));
 }
 
 template <std::size_t N>
@@ -163,32 +144,27 @@ bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// The item an entry just added (the layout had before items) takes the entry's visibility.
+void SetAddedVisible(CLayoutManager* layout, int before, bool visible) {
+  if (layout->CountItems(-1, -1, nullptr) == before + 1) {
+    layout->GetItemAt(0)->SetVisible(visible ? TRUE : FALSE);
+  }
+}
+
 }  // namespace
 
 // ---- writing ------------------------------------------------------------------------------
 
 BOOL CZUFEditorDoc::FillDocumentScript(CZUFScript* script, const std::string& path,
                                        const ExportedPictureList* list) {
-  if (!script) return FALSE;
-  CLayoutManager* layout = GetLayoutManager();
-  if (!layout) return FALSE;
-  try {
-    const std::string companion = GetCompanionFolder(path);
-    const std::string folder = GetFolderPart(path);
-    script->Clear();
+  return WritingResult(this, script, [&](CLayoutManager* layout) {
+    const WrittenFolders at = StartWriting(this, script, path);
     script->SetDSC(IsDSCFrame());
     const int n = layout->CountItems(-1, -1, nullptr);
     EntryBlock entries(n);
-    Require(script->SetPaperSize(layout->m_nPaperSize));
-    Require(script->SetDirection(layout->GetOrientation()));
-    Require(script->SetMarginType(layout->m_nPaperMargin));
-    Require(script->SetAuthor(GetLayoutAuthor()));
-    Require(script->SetTitle(GetLayoutTitle()));
-    Require(script->SetComment(GetLayoutComment()));
-    Require(script->SetRollPaperLength(layout->m_nRollPaperLength));
+    FillScriptHeader(script, this, *layout, layout->m_nPaperSize, layout->m_nPaperMargin);
 
     const int direction = layout->GetOrientation();
-    const bool landscape = direction == kLandscape;
     const LONG h = ScriptTurnHeight(layout->GetPaperDimensions(), layout->GetMargins());
     const int listSize = list ? list->GetSize() : 0;
     const BOOL camera = IsDSCFrame();
@@ -205,13 +181,11 @@ BOOL CZUFEditorDoc::FillDocumentScript(CZUFScript* script, const std::string& pa
         out.type = kEntryPicture;
         if (!picture->GetImagePath().empty()) {
           const char* extension = frame ? ".jpg" : ".eff";
-          const std::string name = PictureName(companion, k, extension);
+          const std::string name = PictureName(at.companion, k, extension);
           Require(k < listSize);
           Require(list->MoveTo(listSize - 1 - k, name));
           picture->SetImagePath(name);
-          std::string relative;
-          Require(MakeRelativePath(&relative, folder, name));
-          PutField(p.file, kScriptPathBytes, relative);
+          PutField(p.file, kScriptPathBytes, RelativeTo(at.folder, name));
           ++k;
         }
         if (frame) {
@@ -222,14 +196,11 @@ BOOL CZUFEditorDoc::FillDocumentScript(CZUFScript* script, const std::string& pa
           p.rangeRight = range.right;
           p.rangeBottom = range.bottom;
         }
-        p.left = rect.left;
-        p.top = rect.top;
-        p.right = rect.right;
-        p.bottom = rect.bottom;
+        PutRect(&p, rect);
         if (camera && frame) {
           p.rotation = kCameraRotation;
         } else {
-          p.rotation = landscape ? TurnedForward(picture->GetRotation()) : picture->GetRotation();
+          p.rotation = WrittenTurn(direction, picture->GetRotation());
         }
         p.placement = picture->GetPlacement();
         p.pictureCode = picture->GetPictureCode();
@@ -237,14 +208,7 @@ BOOL CZUFEditorDoc::FillDocumentScript(CZUFScript* script, const std::string& pa
       } else if (auto* line = dynamic_cast<CLineItem*>(item)) {
         ZUFLineRecord& l = out.line;
         out.type = kEntryLine;
-        const int width = line->GetWidth(FALSE);
-        const RECT r = ItemToScriptLine(item->GetRect(FALSE), width, direction, h);
-        l.left = r.left;
-        l.top = r.top;
-        l.right = r.right;
-        l.bottom = r.bottom;
-        l.width = width;
-        SplitColor(line->GetColor(), &l.red, &l.green, &l.blue);
+        FillLineRecord(&l, *line, direction, h);
         l.visible = static_cast<BYTE>(visible);
       } else if (auto* info = dynamic_cast<CMacroStringItem*>(item)) {
         ZUFStringsRecord& s = out.strings;
@@ -252,16 +216,7 @@ BOOL CZUFEditorDoc::FillDocumentScript(CZUFScript* script, const std::string& pa
         const CInsertImageFrameItem* linked = info->GetLinkedFrame();
         s.frameNumber = linked ? linked->GetFrameNumber() : 0;
         PutField(s.macroText, kScriptMacroTextBytes, info->GetMacroCode());
-        s.left = rect.left;
-        s.top = rect.top;
-        s.right = rect.right;
-        s.bottom = rect.bottom;
-        s.direction = landscape ? TurnedForward(info->GetDirection()) : info->GetDirection();
-        if (linked) {
-          PutField(s.fontName, kScriptFontNameBytes, WrittenFontName(*linked));
-          s.fontSize = linked->GetFontSize();
-          SplitColor(linked->GetFontColor(), &s.red, &s.green, &s.blue);
-        }
+        FillStringsLook(&s, *info, linked, direction, h);
         s.visible = static_cast<BYTE>(visible);
       } else if (auto* text = dynamic_cast<CStringItem*>(item)) {
         ZUFCharRecord& c = out.chars;
@@ -273,11 +228,8 @@ BOOL CZUFEditorDoc::FillDocumentScript(CZUFScript* script, const std::string& pa
         PutField(c.fontFace, kScriptFontNameBytes, face);
         // A text longer than the field fails the save rather than losing its end.
         PutField(c.text, kScriptCharTextBytes, text->GetText());
-        c.left = rect.left;
-        c.top = rect.top;
-        c.right = rect.right;
-        c.bottom = rect.bottom;
-        c.direction = landscape ? TurnedForward(text->GetDirection()) : text->GetDirection();
+        PutRect(&c, rect);
+        c.direction = WrittenTurn(direction, text->GetDirection());
         c.reserved = 3;
         SplitColor(text->GetTextColor(), &c.textRed, &c.textGreen, &c.textBlue);
         SplitColor(text->GetShadowColor(), &c.shadowRed, &c.shadowGreen, &c.shadowBlue);
@@ -297,25 +249,15 @@ BOOL CZUFEditorDoc::FillDocumentScript(CZUFScript* script, const std::string& pa
         Require(false);
       }
     }
-    script->SetEntryCount(n);
-    script->SetEntries(entries.Release());
-    return TRUE;
-  } catch (...) {
-    script->Clear();
-    return FALSE;
-  }
+    HandOverEntries(script, n, entries);
+  });
 }
 
 // ---- reading ------------------------------------------------------------------------------
 
 int CZUFEditorDoc::BuildLayoutFromDocument(CZUFScript* script) {
-  try {
-    NullCheck(script, 0, __FILE__, __LINE__);
-    CLayoutManager* layout = GetLayoutManager();
-    NullCheck(layout, 0, __FILE__, __LINE__);
-    Require(SetLayoutAuthor(script->GetAuthor()));
-    Require(SetLayoutTitle(script->GetTitle()));
-    Require(SetLayoutComment(script->GetComment()));
+  return ReadingResult([&] {
+    CLayoutManager* layout = TakeScriptTexts(this, script);
     const BOOL camera = script->IsDSC();
     if (camera) {
       SetDSCFrame(TRUE);
@@ -353,12 +295,7 @@ int CZUFEditorDoc::BuildLayoutFromDocument(CZUFScript* script) {
             picture.right = printableScript.right;
             picture.bottom = printableScript.bottom;
             adjusted = true;
-          } else if (picture.bottom == -1 &&
-                     IsScriptRectInRange(RECT{picture.left, picture.top, picture.right, 0})) {
-            const std::int64_t square = std::int64_t{picture.right} + picture.top - picture.left;
-            const LONG limit = direction == kLandscape ? printable.right : printable.bottom;
-            picture.bottom = static_cast<INT>(std::min<std::int64_t>(square, limit));
-            if (picture.top >= picture.bottom) picture.top = picture.bottom - 1;
+          } else if (SquareMissingBottom(&picture, direction, printable)) {
             adjusted = true;
           }
           if (isFrame) {
@@ -370,10 +307,7 @@ int CZUFEditorDoc::BuildLayoutFromDocument(CZUFScript* script) {
             picture.placement = 0;
             adjusted = true;
           }
-          if (picture.pictureCode != kPictureCode) {
-            picture.pictureCode = kPictureCode;
-            adjusted = true;
-          }
+          if (FixPictureCode(&picture)) adjusted = true;
           if (isFrame && camera) {
             if (picture.rotation != kCameraRotation) {
               picture.rotation = kCameraRotation;
@@ -392,9 +326,7 @@ int CZUFEditorDoc::BuildLayoutFromDocument(CZUFScript* script) {
             picture.visible = 1;
           }
           if (!isFrame && picture.rotation == kAutoRotation) adjusted = true;
-          const int added = AddDocumentPicture(picture);
-          if (added == 3) throw 4;
-          Require(added == 0);
+          RequireAdded(AddDocumentPicture(picture));
           if (layout->CountItems(-1, -1, nullptr) == before + 1) {
             if (camera) {
               if (isFrame) {
@@ -438,11 +370,7 @@ int CZUFEditorDoc::BuildLayoutFromDocument(CZUFScript* script) {
             break;
           }
           Require(AddDocumentText(entry->strings, lastFrame));
-          if (layout->CountItems(-1, -1, nullptr) != before) {
-            auto* text = dynamic_cast<CMacroStringItem*>(layout->GetItemAt(0));
-            NullCheck(text, 0, __FILE__, __LINE__);
-            if (text->GetKind() == CMacroStringItem::kDateTime) lastFrame = nullptr;
-          }
+          lastFrame = FrameAfterText(layout, before, lastFrame);
           break;
         }
         case kEntryChar: {
@@ -487,27 +415,12 @@ int CZUFEditorDoc::BuildLayoutFromDocument(CZUFScript* script) {
         adjusted = true;
       }
     }
-    for (int i = 0; CLayoutItem* item = layout->GetItemAt(i); ++i) {
-      item->SetThumbnailRect(&layout->m_rcThumbnail);
-      item->SetThumbnailScale(layout->m_fThumbnailScale);
-    }
-    RefreshViews(TRUE);
-    const bool paperNote =
-        !camera && (GetPaperSizeName(layout->m_nPaperSize).empty() ||
-                    !IsOfferedMargin(layout->m_nPaperSize, layout->m_nPaperMargin));
+    ShowReadLayout(this, layout);
+    const bool paperNote = !camera && IsPaperNotOffered(*layout);
     if (adjusted) ShowMessage(kAdjustedText);
     if (fontSubstituted) ShowMessage(kFontSubstitutedText);
-    if (paperNote) {
-      MainFrameLink* frame = GetMainFrameLink();
-      LocalizedMessageBox(kPaperNotOfferedText, MB_ICONINFORMATION, nullptr,
-                          frame ? frame->GetActiveViewWindow() : nullptr);
-    }
-    return 0;
-  } catch (int code) {
-    return code == 0 ? 1 : code;
-  } catch (...) {
-    return 1;
-  }
+    if (paperNote) TellPaperNotOffered();
+  });
 }
 
 int CZUFEditorDoc::AddDocumentPicture(const ZUFPictureRecord& entry) {
@@ -516,12 +429,10 @@ int CZUFEditorDoc::AddDocumentPicture(const ZUFPictureRecord& entry) {
   if (entry.frameNumber == 0) {
     const int before = layout->CountItems(-1, -1, nullptr);
     const int added = AddSingleFramePicture(AsSingleFrame(entry));
-    if (added == 0 && layout->CountItems(-1, -1, nullptr) == before + 1) {
-      layout->GetItemAt(0)->SetVisible(entry.visible ? TRUE : FALSE);
-    }
+    if (added == 0) SetAddedVisible(layout, before, entry.visible != 0);
     return added;
   }
-  try {
+  return AddingResult([&] {
     const int direction = layout->GetOrientation();
     const BOOL camera = IsDSCFrame();
     auto frame = std::make_unique<CInsertImageFrameItem>();
@@ -535,18 +446,14 @@ int CZUFEditorDoc::AddDocumentPicture(const ZUFPictureRecord& entry) {
       if (!IsScriptRectInRange(read)) return 1;
       frame->SetFrameNumber(entry.frameNumber);
       frame->m_name = FormatLocalizedText(layout->GetFrameNameFormat(), {entry.frameNumber});
-      rect = ScriptToItemRect(
-          read, direction, ScriptTurnHeight(layout->GetPaperDimensions(), layout->GetMargins()));
+      rect = ItemRectOf(layout, read);
     }
     frame->SetRect(&rect);
     if (!IsPlacedInPrintable(frame->GetRect(FALSE), layout->GetPrintableRect())) return 1;
     const std::string file = FieldText(entry.file);
     // A photo that is gone or does not load leaves the frame without one; the caller tells.
     if (!file.empty() && FileExists(file)) LoadItemPicture(frame.get(), file);
-    frame->SetPictureCode(entry.pictureCode);
-    frame->SetPlacement(entry.placement);
-    frame->SetRotation(entry.rotation);
-    if (direction == kLandscape) frame->Rotate90(FALSE);
+    TakePictureSettings(frame.get(), entry, direction);
     if (frame->GetImagePath().empty()) {
       // Without its photo the range has nothing to lie in.
       const RECT whole{0, 0, 0, 0};
@@ -560,16 +467,10 @@ int CZUFEditorDoc::AddDocumentPicture(const ZUFPictureRecord& entry) {
       Require(inside(used.left, used.top) && inside(used.right, used.bottom));
     }
     frame->SetVisible(entry.visible ? TRUE : FALSE);
-    frame->SetHidden(FALSE);
     const int position = camera ? layout->CountItems(-1, -1, nullptr) : 0;
-    Require(layout->AddItem(position, frame.get()));
-    frame.release();
+    PlaceInLayout(layout, position, std::move(frame));
     return 0;
-  } catch (int code) {
-    return code == 0 ? -1 : code;
-  } catch (...) {
-    return -1;
-  }
+  });
 }
 
 BOOL CZUFEditorDoc::AddDocumentLine(const ZUFLineRecord& entry, int number) {
@@ -577,9 +478,7 @@ BOOL CZUFEditorDoc::AddDocumentLine(const ZUFLineRecord& entry, int number) {
   if (!layout) return FALSE;
   const int before = layout->CountItems(-1, -1, nullptr);
   if (!AddSingleFrameLine(AsSingleFrame(entry), number)) return FALSE;
-  if (layout->CountItems(-1, -1, nullptr) == before + 1) {
-    layout->GetItemAt(0)->SetVisible(entry.visible ? TRUE : FALSE);
-  }
+  SetAddedVisible(layout, before, entry.visible != 0);
   return TRUE;
 }
 
@@ -588,9 +487,7 @@ BOOL CZUFEditorDoc::AddDocumentText(const ZUFStringsRecord& entry, CInsertImageF
   if (!layout) return FALSE;
   const int before = layout->CountItems(-1, -1, nullptr);
   if (!AddSingleFrameText(AsSingleFrame(entry), frame)) return FALSE;
-  if (layout->CountItems(-1, -1, nullptr) == before + 1) {
-    layout->GetItemAt(0)->SetVisible(entry.visible ? TRUE : FALSE);
-  }
+  SetAddedVisible(layout, before, entry.visible != 0);
   return TRUE;
 }
 
@@ -604,8 +501,7 @@ BOOL CZUFEditorDoc::AddDocumentString(const ZUFCharRecord& entry) {
     auto item = std::make_unique<CStringItem>();
     const std::string text = FieldText(entry.text);
     item->m_name = text;
-    const RECT rect = ScriptToItemRect(
-        read, direction, ScriptTurnHeight(layout->GetPaperDimensions(), layout->GetMargins()));
+    const RECT rect = ItemRectOf(layout, read);
     item->SetRect(&rect);
     Require(IsPlacedInPrintable(item->GetRect(FALSE), layout->GetPrintableRect()));
     if (text.empty()) return TRUE;
@@ -653,9 +549,7 @@ BOOL CZUFEditorDoc::AddDocumentString(const ZUFCharRecord& entry) {
     if (direction == kLandscape) item->Rotate90(FALSE);
     item->SetVerticalWriting(entry.vertical == 1 ? TRUE : FALSE);
     item->SetVisible(entry.visible ? TRUE : FALSE);
-    item->SetHidden(FALSE);
-    Require(layout->AddItem(0, item.get()));
-    item.release();
+    PlaceInLayout(layout, 0, std::move(item));
     return TRUE;
   } catch (...) {
     return FALSE;

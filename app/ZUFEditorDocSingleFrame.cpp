@@ -3,7 +3,6 @@
 // horizontal and vertical lines and the photo-information texts of photo frames, so text items
 // travel as pictures and a camera page as at most two pictures.
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,14 +13,12 @@
 #include "app/DrawStringFontKey.h"
 #include "app/ExportedPictureList.h"
 #include "app/HeapEntryBlock.h"
-#include "app/MainFrameLink.h"
-#include "app/PaperNames.h"
+#include "app/ScriptConversionSteps.h"
 #include "app/ScriptCoordinates.h"
 #include "app/ScriptEntryValues.h"
 #include "app/ZUFEditorDoc.h"
 #include "foundation/Check.h"
 #include "foundation/Folders.h"
-#include "foundation/LocalizedMessage.h"
 #include "foundation/MemoryBlock.h"
 #include "foundation/MessageFormat.h"
 #include "foundation/ModalServices.h"
@@ -35,29 +32,15 @@
 
 namespace {
 
-constexpr int kMaxPictures = 20;
-constexpr int kMaxLines = 20;
-constexpr int kMinLineWidth = 1;
-constexpr int kMaxLineWidth = 1280;
-constexpr int kAdjustedText = 169;
-constexpr int kPaperNotOfferedText = 240;
-constexpr int kPictureCode = 4;
-constexpr int kAutoRotation = 4;
-
+using namespace scriptconversion;
 using scriptentry::ColorOf;
-using scriptentry::IsOfferedMargin;
 using scriptentry::PictureName;
 using scriptentry::SplitColor;
-using scriptentry::TurnedForward;
 
-void Require(bool condition) { BoolCheck(condition ? 1 : 0, 0, __FILE__, __LINE__); }
+constexpr int kMinLineWidth = 1;
+constexpr int kMaxLineWidth = 1280;
 
 bool Has(const char* text, const char* code) { return std::strstr(text, code) != nullptr; }
-
-template <std::size_t N>
-void PutField(char (&field)[N], int maxBytes, const std::string& text) {
-  Require(SetScriptField(field, maxBytes, text));
-}
 
 using EntryBlock = HeapEntryBlock<UDLScriptEntry>;
 
@@ -112,19 +95,6 @@ class WrittenFrameNumbers {
   std::vector<std::pair<CInsertImageFrameItem*, int>> m_saved;
 };
 
-// The header a written script shares for either kind of document; paper and margin come from
-// the caller.
-void FillHeader(CUDLScript* script, CZUFEditorDoc* doc, const CLayoutManager& layout, int paper,
-                int margin) {
-  Require(script->SetPaperSize(paper));
-  Require(script->SetDirection(layout.GetOrientation()));
-  Require(script->SetMarginType(margin));
-  Require(script->SetAuthor(doc->GetLayoutAuthor()));
-  Require(script->SetTitle(doc->GetLayoutTitle()));
-  Require(script->SetComment(doc->GetLayoutComment()));
-  Require(script->SetRollPaperLength(layout.m_nRollPaperLength));
-}
-
 // A photo-information text whose frame has a photo to describe.
 bool HasFramePhoto(const CMacroStringItem& text) {
   const CInsertImageFrameItem* frame = text.GetLinkedFrame();
@@ -143,25 +113,13 @@ bool IsWritten(CLayoutItem& item, BOOL forPrint) {
   return true;
 }
 
-void SetEntryRect(INT* left, INT* top, INT* right, INT* bottom, const RECT& r) {
-  *left = r.left;
-  *top = r.top;
-  *right = r.right;
-  *bottom = r.bottom;
-}
-
 }  // namespace
 
 // ---- reading ------------------------------------------------------------------------------
 
 int CZUFEditorDoc::BuildLayoutFromSingleFrame(CUDLScript* script) {
-  try {
-    NullCheck(script, 0, __FILE__, __LINE__);
-    CLayoutManager* layout = GetLayoutManager();
-    NullCheck(layout, 0, __FILE__, __LINE__);
-    Require(SetLayoutAuthor(script->GetAuthor()));
-    Require(SetLayoutTitle(script->GetTitle()));
-    Require(SetLayoutComment(script->GetComment()));
+  return ReadingResult([&] {
+    CLayoutManager* layout = TakeScriptTexts(this, script);
     Require(SetPaper(script->GetPaperSize(), script->GetDirection(), script->GetMarginType(),
                      script->GetRollPaperLength(), FALSE));
     const int direction = layout->GetOrientation();
@@ -180,30 +138,15 @@ int CZUFEditorDoc::BuildLayoutFromSingleFrame(CUDLScript* script) {
       switch (entry->type) {
         case kEntryPicture: {
           UDLPictureRecord picture = entry->picture;
-          if (picture.bottom == -1 &&
-              IsScriptRectInRange(RECT{picture.left, picture.top, picture.right, 0})) {
-            // No bottom: a square, cut at the printable area's far edge. (Values beyond any
-            // page stay as read; adding the picture refuses them.)
-            const std::int64_t square = std::int64_t{picture.right} + picture.top - picture.left;
-            const LONG limit = direction == kLandscape ? printable.right : printable.bottom;
-            // The reader keeps right at or beyond left, so the square is never above top.
-            picture.bottom = static_cast<INT>(std::min<std::int64_t>(square, limit));
-            if (picture.top >= picture.bottom) picture.top = picture.bottom - 1;
-            adjusted = true;
-          }
-          if (picture.pictureCode != kPictureCode) {
-            picture.pictureCode = kPictureCode;
-            adjusted = true;
-          }
+          if (SquareMissingBottom(&picture, direction, printable)) adjusted = true;
+          if (FixPictureCode(&picture)) adjusted = true;
           if ((picture.frameNumber != 0 && picture.placement == 2) ||
               (picture.frameNumber == 0 && picture.placement != 0)) {
             picture.placement = 0;
             adjusted = true;
           }
           if (picture.frameNumber == 0 && picture.rotation == kAutoRotation) adjusted = true;
-          const int added = AddSingleFramePicture(picture);
-          if (added == 3) throw 4;
-          Require(added == 0);
+          RequireAdded(AddSingleFramePicture(picture));
           auto* frame = dynamic_cast<CInsertImageFrameItem*>(layout->GetItemAt(0));
           if (layout->CountItems(-1, -1, nullptr) == before + 1 && frame) {
             lastFrame = frame;
@@ -226,12 +169,7 @@ int CZUFEditorDoc::BuildLayoutFromSingleFrame(CUDLScript* script) {
             break;
           }
           Require(AddSingleFrameText(entry->strings, lastFrame));
-          if (layout->CountItems(-1, -1, nullptr) != before) {
-            auto* text = dynamic_cast<CMacroStringItem*>(layout->GetItemAt(0));
-            NullCheck(text, 0, __FILE__, __LINE__);
-            // The date text is the last of a frame's texts in the file.
-            if (text->GetKind() == CMacroStringItem::kDateTime) lastFrame = nullptr;
-          }
+          lastFrame = FrameAfterText(layout, before, lastFrame);
           break;
         }
         default:
@@ -240,36 +178,21 @@ int CZUFEditorDoc::BuildLayoutFromSingleFrame(CUDLScript* script) {
       if (layout->CountItems(-1, -1, nullptr) == before) adjusted = true;
     }
 
-    for (int i = 0; CLayoutItem* item = layout->GetItemAt(i); ++i) {
-      item->SetThumbnailRect(&layout->m_rcThumbnail);
-      item->SetThumbnailScale(layout->m_fThumbnailScale);
-    }
-    RefreshViews(TRUE);
+    ShowReadLayout(this, layout);
     if (adjusted) ShowMessage(kAdjustedText);
-    if (GetPaperSizeName(layout->m_nPaperSize).empty() ||
-        !IsOfferedMargin(layout->m_nPaperSize, layout->m_nPaperMargin)) {
-      MainFrameLink* frame = GetMainFrameLink();
-      LocalizedMessageBox(kPaperNotOfferedText, MB_ICONINFORMATION, nullptr,
-                          frame ? frame->GetActiveViewWindow() : nullptr);
-    }
-    return 0;
-  } catch (int code) {
-    return code == 0 ? 1 : code;
-  } catch (...) {
-    return 1;
-  }
+    if (IsPaperNotOffered(*layout)) TellPaperNotOffered();
+  });
 }
 
 int CZUFEditorDoc::AddSingleFramePicture(const UDLPictureRecord& entry) {
-  try {
+  return AddingResult([&] {
     CLayoutManager* layout = GetLayoutManager();
     NullCheck(layout, 0, __FILE__, __LINE__);
     const int direction = layout->GetOrientation();
-    const LONG h = ScriptTurnHeight(layout->GetPaperDimensions(), layout->GetMargins());
     const RECT printable = layout->GetPrintableRect();
     const RECT read{entry.left, entry.top, entry.right, entry.bottom};
     if (!IsScriptRectInRange(read)) return 1;
-    const RECT rect = ScriptToItemRect(read, direction, h);
+    const RECT rect = ItemRectOf(layout, read);
     const std::string file = entry.file;
     std::unique_ptr<CImageFrameItem> item;
     if (entry.frameNumber == 0) {
@@ -301,23 +224,14 @@ int CZUFEditorDoc::AddSingleFramePicture(const UDLPictureRecord& entry) {
       if (!IsPlacedInPrintable(frame->GetRect(FALSE), printable)) return 1;
       // A photo that does not load leaves the frame without one.
       if (FileExists(file)) LoadItemPicture(frame.get(), file);
-      frame->SetPictureCode(entry.pictureCode);
-      frame->SetPlacement(entry.placement);
-      frame->SetRotation(entry.rotation);
-      if (direction == kLandscape) frame->Rotate90(FALSE);
+      TakePictureSettings(frame.get(), entry, direction);
       const RECT whole{0, 0, 0, 0};
       frame->SetUsedRange(&whole);
       item = std::move(frame);
     }
-    item->SetHidden(FALSE);
-    Require(layout->AddItem(0, item.get()));
-    item.release();
+    PlaceInLayout(layout, 0, std::move(item));
     return 0;
-  } catch (int code) {
-    return code == 0 ? -1 : code;
-  } catch (...) {
-    return -1;
-  }
+  });
 }
 
 BOOL CZUFEditorDoc::AddSingleFrameLine(const UDLLineRecord& entry, int number) {
@@ -341,9 +255,7 @@ BOOL CZUFEditorDoc::AddSingleFrameLine(const UDLLineRecord& entry, int number) {
     line->SetWidth(entry.width);
     line->SetColor(ColorOf(entry.red, entry.green, entry.blue));
     line->SetNumber(static_cast<SHORT>(number));
-    line->SetHidden(FALSE);
-    Require(layout->AddItem(0, line.get()));
-    line.release();
+    PlaceInLayout(layout, 0, std::move(line));
     return TRUE;
   } catch (...) {
     return FALSE;
@@ -381,20 +293,17 @@ BOOL CZUFEditorDoc::AddSingleFrameText(const UDLStringsRecord& entry,
     if (fontKey.empty()) return TRUE;
 
     const int direction = layout->GetOrientation();
-    const LONG h = ScriptTurnHeight(layout->GetPaperDimensions(), layout->GetMargins());
     const RECT read{entry.left, entry.top, entry.right, entry.bottom};
     Require(IsScriptRectInRange(read));
     auto text = std::make_unique<CMacroStringItem>();
-    const RECT rect = ScriptToItemRect(read, direction, h);
+    const RECT rect = ItemRectOf(layout, read);
     text->SetRect(&rect);
     Require(IsPlacedInPrintable(text->GetRect(FALSE), layout->GetPrintableRect()));
     text->SetKind(kind);
     text->SetLinkedFrame(frame);
     text->SetDirection(entry.direction);
     if (direction == kLandscape) text->Rotate90(FALSE);
-    text->SetHidden(FALSE);
-    Require(layout->AddItem(0, text.get()));
-    CMacroStringItem* added = text.release();
+    CMacroStringItem* added = PlaceInLayout(layout, 0, std::move(text));
 
     bool takeFont = false;
     switch (kind) {
@@ -433,21 +342,16 @@ BOOL CZUFEditorDoc::AddSingleFrameText(const UDLStringsRecord& entry,
 
 BOOL CZUFEditorDoc::FillSingleFrameScript(CUDLScript* script, const std::string& path,
                                           const ExportedPictureList* list, BOOL forPrint) {
-  if (!script) return FALSE;
-  CLayoutManager* layout = GetLayoutManager();
-  if (!layout) return FALSE;
-  WrittenFrameNumbers numbers(layout);
-  try {
-    const std::string companion = GetCompanionFolder(path);
-    const std::string folder = GetFolderPart(path);
-    script->Clear();
+  return WritingResult(this, script, [&](CLayoutManager* layout) {
+    WrittenFrameNumbers numbers(layout);
+    const WrittenFolders at = StartWriting(this, script, path);
     int count = 0;
     for (int i = 0; CLayoutItem* item = layout->GetItemAt(i); ++i) {
       if (IsWritten(*item, forPrint)) ++count;
     }
     if (!forPrint) numbers.CloseGapsOfInvisibleFrames();
     EntryBlock entries(count);
-    FillHeader(script, this, *layout, layout->m_nPaperSize, layout->m_nPaperMargin);
+    FillScriptHeader(script, this, *layout, layout->m_nPaperSize, layout->m_nPaperMargin);
 
     const int direction = layout->GetOrientation();
     const LONG h = ScriptTurnHeight(layout->GetPaperDimensions(), layout->GetMargins());
@@ -456,18 +360,13 @@ BOOL CZUFEditorDoc::FillSingleFrameScript(CUDLScript* script, const std::string&
     // The name the next list file takes: the back-most picture is Image000.
     auto nextName = [&](const char* extension) {
       Require(e < listSize);
-      return PictureName(companion, listSize - 1 - e, extension);
+      return PictureName(at.companion, listSize - 1 - e, extension);
     };
     auto takeNext = [&](const char* extension) {
       const std::string name = nextName(extension);
       Require(list->MoveTo(e, name));
       ++e;
       return name;
-    };
-    auto relative = [&](const std::string& name) {
-      std::string out;
-      Require(MakeRelativePath(&out, folder, name));
-      return out;
     };
 
     int j = count;
@@ -481,58 +380,42 @@ BOOL CZUFEditorDoc::FillSingleFrameScript(CUDLScript* script, const std::string&
         if (!frame && !picture->GetImagePath().empty()) {
           const std::string name = takeNext(".eff");
           if (!forPrint) picture->SetImagePath(name);
-          file = relative(name);
+          file = RelativeTo(at.folder, name);
         } else if (frame && forPrint && !frame->GetImagePath().empty()) {
-          file = relative(takeNext(".jpg"));
+          file = RelativeTo(at.folder, takeNext(".jpg"));
         }
         UDLPictureRecord& p = out.picture;
         out.type = kEntryPicture;
         PutField(p.file, kScriptPathBytes, file);
         p.frameNumber = frame && !forPrint ? frame->GetFrameNumber() : 0;
-        SetEntryRect(&p.left, &p.top, &p.right, &p.bottom,
-                     ItemToScriptRect(item->GetRect(FALSE), direction, h));
-        p.rotation = direction == kLandscape ? TurnedForward(picture->GetRotation())
-                                             : picture->GetRotation();
+        PutRect(&p, ItemToScriptRect(item->GetRect(FALSE), direction, h));
+        p.rotation = WrittenTurn(direction, picture->GetRotation());
         p.placement = picture->GetPlacement() == 2 ? 0 : picture->GetPlacement();
         p.pictureCode = picture->GetPictureCode();
       } else if (auto* line = dynamic_cast<CLineItem*>(item)) {
-        UDLLineRecord& l = out.line;
         out.type = kEntryLine;
-        const int width = line->GetWidth(FALSE);
-        SetEntryRect(&l.left, &l.top, &l.right, &l.bottom,
-                     ItemToScriptLine(item->GetRect(FALSE), width, direction, h));
-        l.width = width;
-        SplitColor(line->GetColor(), &l.red, &l.green, &l.blue);
+        FillLineRecord(&out.line, *line, direction, h);
       } else if (auto* info = dynamic_cast<CMacroStringItem*>(item)) {
         UDLStringsRecord& s = out.strings;
         out.type = kEntryStrings;
         const CInsertImageFrameItem* frame = info->GetLinkedFrame();
         if (forPrint) {
           // The photo the text describes is the next picture behind it: its frame's.
-          PutField(s.file, kScriptPathBytes, relative(nextName(".jpg")));
+          PutField(s.file, kScriptPathBytes, RelativeTo(at.folder, nextName(".jpg")));
           s.frameNumber = 0;
           PutField(s.macroText, kScriptMacroTextBytes, info->GetPlaceholderText());
         } else {
           s.frameNumber = frame ? frame->GetFrameNumber() : 0;
           PutField(s.macroText, kScriptMacroTextBytes, info->GetMacroCode());
         }
-        SetEntryRect(&s.left, &s.top, &s.right, &s.bottom,
-                     ItemToScriptRect(item->GetRect(FALSE), direction, h));
-        s.direction = direction == kLandscape ? TurnedForward(info->GetDirection())
-                                              : info->GetDirection();
-        if (frame) {
-          PutField(s.fontName, kScriptFontNameBytes, WrittenFontName(*frame));
-          s.fontSize = frame->GetFontSize();
-          SplitColor(frame->GetFontColor(), &s.red, &s.green, &s.blue);
-        }
+        FillStringsLook(&s, *info, frame, direction, h);
       } else if (dynamic_cast<CStringItem*>(item)) {
         // A text goes as the picture the export rendered of it.
         UDLPictureRecord& p = out.picture;
         out.type = kEntryPicture;
-        PutField(p.file, kScriptPathBytes, relative(takeNext(".eff")));
+        PutField(p.file, kScriptPathBytes, RelativeTo(at.folder, takeNext(".eff")));
         p.frameNumber = 0;
-        SetEntryRect(&p.left, &p.top, &p.right, &p.bottom,
-                     ItemToScriptRect(item->GetRect(FALSE), direction, h));
+        PutRect(&p, ItemToScriptRect(item->GetRect(FALSE), direction, h));
         p.rotation = direction == kLandscape ? 1 : 0;
         p.placement = 0;
         p.pictureCode = kPictureCode;
@@ -541,25 +424,15 @@ BOOL CZUFEditorDoc::FillSingleFrameScript(CUDLScript* script, const std::string&
       }
     }
     Require(j == 0);
-    script->SetEntryCount(count);
-    script->SetEntries(entries.Release());
-    return TRUE;
-  } catch (...) {
-    script->Clear();
-    return FALSE;
-  }
+    HandOverEntries(script, count, entries);
+  });
 }
 
 BOOL CZUFEditorDoc::FillCameraFrameScript(CUDLScript* script, const std::string& path,
                                           const ExportedPictureList* list, BOOL forPrint) {
-  if (!script) return FALSE;
-  CLayoutManager* layout = GetLayoutManager();
-  if (!layout) return FALSE;
-  WrittenFrameNumbers numbers(layout);
-  try {
-    const std::string companion = GetCompanionFolder(path);
-    const std::string folder = GetFolderPart(path);
-    script->Clear();
+  return WritingResult(this, script, [&](CLayoutManager* layout) {
+    WrittenFrameNumbers numbers(layout);
+    const WrittenFolders at = StartWriting(this, script, path);
     // A camera page is its photo frame (the page's back-most item) and one composite picture
     // of everything else that shows.
     CInsertImageFrameItem* frame = nullptr;
@@ -594,7 +467,7 @@ BOOL CZUFEditorDoc::FillCameraFrameScript(CUDLScript* script, const std::string&
         margin = kPaperOfMode[mode].margin;
       }
     }
-    FillHeader(script, this, *layout, paper, margin);
+    FillScriptHeader(script, this, *layout, paper, margin);
 
     const int direction = layout->GetOrientation();
     const PaperDimensions dimensions =
@@ -604,26 +477,20 @@ BOOL CZUFEditorDoc::FillCameraFrameScript(CUDLScript* script, const std::string&
         CLayoutManager::CalcPrintableRect(dimensions, direction, margins), direction,
         ScriptTurnHeight(dimensions, margins));
     const int listSize = list ? list->GetSize() : 0;
-    auto relative = [&](const std::string& name) {
-      std::string out;
-      Require(MakeRelativePath(&out, folder, name));
-      return out;
-    };
 
     if (frame) {
       UDLPictureRecord& p = entries[0].picture;
       entries[0].type = kEntryPicture;
       if (forPrint) {
-        const std::string name = PictureName(companion, listSize, ".jpg");
+        const std::string name = PictureName(at.companion, listSize, ".jpg");
         Require(listSize > 0 && list->MoveTo(0, name));
-        PutField(p.file, kScriptPathBytes, relative(name));
+        PutField(p.file, kScriptPathBytes, RelativeTo(at.folder, name));
         p.frameNumber = 0;
       } else {
         p.frameNumber = 1;
       }
-      SetEntryRect(&p.left, &p.top, &p.right, &p.bottom, page);
-      p.rotation =
-          direction == kLandscape ? TurnedForward(frame->GetRotation()) : frame->GetRotation();
+      PutRect(&p, page);
+      p.rotation = WrittenTurn(direction, frame->GetRotation());
       p.placement = frame->GetPlacement() == 2 ? 0 : frame->GetPlacement();
       p.pictureCode = frame->GetPictureCode();
     }
@@ -633,26 +500,21 @@ BOOL CZUFEditorDoc::FillCameraFrameScript(CUDLScript* script, const std::string&
       last.type = kEntryPicture;
       std::string name;
       if (forPrint) {
-        name = PictureName(companion, listSize, ".eff");
+        name = PictureName(at.companion, listSize, ".eff");
         CWaitCursor wait;
         int quality = 90;
         Require(layout->SavePreviewImage(name, std::string(), 0, &quality, FALSE) >= 0);
       } else {
         // Written by the camera frame-set saver.
-        name = companion + "\\" + GetSetBaseName() + ".eff";
+        name = at.companion + "\\" + GetSetBaseName() + ".eff";
       }
-      PutField(p.file, kScriptPathBytes, relative(name));
+      PutField(p.file, kScriptPathBytes, RelativeTo(at.folder, name));
       p.frameNumber = 0;
-      SetEntryRect(&p.left, &p.top, &p.right, &p.bottom, page);
+      PutRect(&p, page);
       p.rotation = direction == kLandscape ? 1 : 0;
       p.placement = 0;
       p.pictureCode = kPictureCode;
     }
-    script->SetEntryCount(count);
-    script->SetEntries(entries.Release());
-    return TRUE;
-  } catch (...) {
-    script->Clear();
-    return FALSE;
-  }
+    HandOverEntries(script, count, entries);
+  });
 }

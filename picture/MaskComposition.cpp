@@ -9,7 +9,7 @@
 #include "filters/UCImageDesc.h"
 #include "foundation/Check.h"
 #include "foundation/MemoryBlock.h"
-#include "picture/TransparencyPictureView.h"
+#include "picture/OutlineShape.h"
 #include "platform/Geometry.h"
 #include "platform/gdi/GdiObject.h"
 
@@ -235,8 +235,7 @@ ShapeBuffer BuildShape(const ShapeRequest& request) {
       if (ow < 2) ++ow;
       if (oh < 2) ++oh;
     }
-    CTransparencyPictureView::DrawOutlineShape(tool - kFirstOutline, &raster.Image(), r, r, r + ow,
-                                               r + oh);
+    DrawOutlinePolygon(tool - kFirstOutline, &raster.Image(), r, r, r + ow, r + oh);
     Transfer(raster.Image(), request, shape);
     shape.MirrorHorizontal();
   } else {

@@ -61,12 +61,11 @@ void ShiftImage(QImage& image, int dx, int dy) {
 
 }  // namespace
 
-CRangePictureView::CRangePictureView() : m_client(new PictureViewport<CRangePictureView>(this)), m_timer(new QTimer(this)) {
+CRangePictureView::CRangePictureView()
+    : m_client(new PictureViewport<CRangePictureView>(this)),
+      m_scroll(this, m_client),
+      m_timer(new QTimer(this)) {
   setObjectName(QStringLiteral("CRangePictureView"));
-  setViewport(m_client);
-  setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFocusPolicy(Qt::ClickFocus);
   m_timer->setInterval(kAutoScrollInterval);
   connect(m_timer, &QTimer::timeout, this, [this] { Guarded([this] { OnTimer(); }); });
@@ -103,6 +102,7 @@ void CRangePictureView::FreePicture() {
   if (m_pPixels) FreeVirtualMemory(m_pPixels);
   m_pPixels = nullptr;
   m_nWidth = m_nHeight = 0;
+  m_scroll.SetPictureSize(0, 0);
 }
 
 void CRangePictureView::Reset() {
@@ -110,11 +110,10 @@ void CRangePictureView::Reset() {
   m_rcRange = RECT{};
   m_rcLastRange = RECT{};
   m_bRangeDrawn = false;
-  m_nZoom = 100;
+  m_scroll.Reset();
   m_nMode = 0;
   m_bRubberBand = m_bAutoScroll = m_bSquare = false;
   m_dRemainX = m_dRemainY = 0;
-  m_ptOrigin = m_ptPrevOrigin = m_ptOffset = POINT{};
   m_nRotation = 0;
 }
 
@@ -162,6 +161,7 @@ void CRangePictureView::LoadItem(CImageFrameItem* item) {
   m_pPixels = pixels.release();
   m_nWidth = w;
   m_nHeight = h;
+  m_scroll.SetPictureSize(w, h);
   m_nRotation = rotation;
   RECT used = item->GetUsedRange();
   NormalizeRect(&used);
@@ -181,91 +181,33 @@ void CRangePictureView::SetMode(int mode) {
 
 // ---- coordinates ----------------------------------------------------------------------------
 
-LONG CRangePictureView::ToClientX(LONG x, bool up) const {
-  const LONG d = x - m_ptOrigin.x;
-  return (up ? ScaleUp(d, m_nZoom) : ScaleDown(d, m_nZoom)) + m_ptOffset.x;
-}
-LONG CRangePictureView::ToClientY(LONG y, bool up) const {
-  const LONG d = y - m_ptOrigin.y;
-  return (up ? ScaleUp(d, m_nZoom) : ScaleDown(d, m_nZoom)) + m_ptOffset.y;
-}
-LONG CRangePictureView::ToPictureX(LONG x) const { return Unscale(x - m_ptOffset.x, m_nZoom) + m_ptOrigin.x; }
-LONG CRangePictureView::ToPictureY(LONG y) const { return Unscale(y - m_ptOffset.y, m_nZoom) + m_ptOrigin.y; }
-
 RECT CRangePictureView::SnapToGrid(RECT r) const {
-  if (m_nZoom <= 100) return r;
-  const int k = m_nZoom / 100;
+  const int zoom = m_scroll.GetZoom();
+  if (zoom <= 100) return r;
+  const int k = zoom / 100;
   auto snap = [k](LONG c, LONG offset) {
     const LONG d = c - offset;
     const LONG q = d >= 0 ? d / k : -((-d + k - 1) / k);
     return q * k + offset;
   };
-  r.left = snap(r.left, m_ptOffset.x);
-  r.right = snap(r.right, m_ptOffset.x);
-  r.top = snap(r.top, m_ptOffset.y);
-  r.bottom = snap(r.bottom, m_ptOffset.y);
+  const POINT offset = m_scroll.GetOffset();
+  r.left = snap(r.left, offset.x);
+  r.right = snap(r.right, offset.x);
+  r.top = snap(r.top, offset.y);
+  r.bottom = snap(r.bottom, offset.y);
   return r;
 }
 
 QRect CRangePictureView::PictureArea() const {
   if (!m_pPixels) return QRect();
-  const QSize client = viewport()->size();
-  // At most the client extent in picture pixels (rounded up), never past the picture's edge.
-  const LONG srcW = std::clamp<LONG>(UnscaleUp(client.width(), m_nZoom), 0, m_nWidth - m_ptOrigin.x);
-  const LONG srcH = std::clamp<LONG>(UnscaleUp(client.height(), m_nZoom), 0, m_nHeight - m_ptOrigin.y);
-  return QRect(m_ptOffset.x, m_ptOffset.y, ScaleDown(srcW, m_nZoom), ScaleDown(srcH, m_nZoom));
+  const RECT area = m_scroll.GetShownArea();
+  return QRect(area.left, area.top, RectWidth(area), RectHeight(area));
 }
 
 // ---- scroll bars and size -------------------------------------------------------------------
 
-void CRangePictureView::UpdateScrollBars() {
-  m_bSettingBars = true;
-  auto layOut = [this] {
-    // Lays the bars and the client area out now, shown or not, so the client is measured anew.
-    QEvent layout(QEvent::LayoutRequest);
-    QCoreApplication::sendEvent(this, &layout);
-  };
-  layOut();
-  auto apply = [this, &layOut](Qt::Orientation o, bool shown) {
-    const Qt::ScrollBarPolicy policy = shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
-    if (o == Qt::Horizontal) {
-      if (horizontalScrollBarPolicy() == policy) return;
-      setHorizontalScrollBarPolicy(policy);
-    } else {
-      if (verticalScrollBarPolicy() == policy) return;
-      setVerticalScrollBarPolicy(policy);
-    }
-    layOut();
-  };
-  // Showing one bar narrows the client for the other; two rounds settle both.
-  for (int round = 0; round < 2; ++round) {
-    m_hbar = rangeview::CalcScrollBar(m_nWidth, viewport()->width(), m_nZoom);
-    apply(Qt::Horizontal, m_hbar.shown);
-    m_vbar = rangeview::CalcScrollBar(m_nHeight, viewport()->height(), m_nZoom);
-    apply(Qt::Vertical, m_vbar.shown);
-  }
-  m_hbar = rangeview::CalcScrollBar(m_nWidth, viewport()->width(), m_nZoom);
-  m_vbar = rangeview::CalcScrollBar(m_nHeight, viewport()->height(), m_nZoom);
-  auto setBar = [](QScrollBar* bar, const rangeview::ScrollBarState& s, LONG* origin, LONG* offset) {
-    bar->setRange(0, s.LastPosition());
-    bar->setPageStep(std::max(s.page, 1));
-    bar->setSingleStep(std::max(s.page, 1));
-    if (s.shown) {
-      *origin = bar->value();
-      *offset = 0;
-    } else {
-      bar->setValue(0);
-      *origin = 0;
-      *offset = s.offset;
-    }
-  };
-  setBar(horizontalScrollBar(), m_hbar, &m_ptOrigin.x, &m_ptOffset.x);
-  setBar(verticalScrollBar(), m_vbar, &m_ptOrigin.y, &m_ptOffset.y);
-  m_bSettingBars = false;
-}
-
 void CRangePictureView::OnSize() {
-  UpdateScrollBars();
+  m_scroll.UpdateScrollBars();
   const QSize client = viewport()->size();
   if (client.width() > 0 && client.height() > 0) {
     m_display = QImage(client, QImage::Format_RGB32);
@@ -284,21 +226,12 @@ void CRangePictureView::resizeEvent(QResizeEvent* event) {
 }
 
 void CRangePictureView::SetZoom(int zoom, int x, int y) {
-  m_nZoom = zoom;
+  m_scroll.SetZoom(zoom);
   const bool updates = updatesEnabled();
   setUpdatesEnabled(false);
-  UpdateScrollBars();
-  m_bSettingBars = true;
+  m_scroll.UpdateScrollBars();
   const QSize client = viewport()->size();
-  if (m_hbar.shown)
-    horizontalScrollBar()->setValue(std::clamp<int>(x - Unscale(client.width(), zoom) / 2, 0,
-                                                    m_hbar.LastPosition()));
-  if (m_vbar.shown)
-    verticalScrollBar()->setValue(std::clamp<int>(y - Unscale(client.height(), zoom) / 2, 0,
-                                                  m_vbar.LastPosition()));
-  m_ptOrigin.x = m_hbar.shown ? horizontalScrollBar()->value() : 0;
-  m_ptOrigin.y = m_vbar.shown ? verticalScrollBar()->value() : 0;
-  m_bSettingBars = false;
+  m_scroll.ScrollTo(x - Unscale(client.width(), zoom) / 2, y - Unscale(client.height(), zoom) / 2);
   setUpdatesEnabled(updates);
   OnSize();
 }
@@ -310,28 +243,18 @@ void CRangePictureView::FitZoom() {
 }
 
 void CRangePictureView::scrollContentsBy(int, int) {
-  if (m_bSettingBars) return;
+  if (m_scroll.IsSettingBars()) return;
   Guarded([this] { OnScrolled(); });
 }
 
 void CRangePictureView::OnScrolled() {
-  m_ptOrigin.x = m_hbar.shown ? horizontalScrollBar()->value() : 0;
-  m_ptOrigin.y = m_vbar.shown ? verticalScrollBar()->value() : 0;
+  m_scroll.TakeOrigin();
   Render(true);
   viewport()->repaint();
 }
 
-void CRangePictureView::ScrollTo(int x, int y) {
-  m_bSettingBars = true;
-  if (m_hbar.shown) horizontalScrollBar()->setValue(x);
-  if (m_vbar.shown) verticalScrollBar()->setValue(y);
-  m_bSettingBars = false;
-  m_ptOrigin.x = m_hbar.shown ? horizontalScrollBar()->value() : 0;
-  m_ptOrigin.y = m_vbar.shown ? verticalScrollBar()->value() : 0;
-}
-
 void CRangePictureView::ScrollPageForWheel(int delta) {
-  if (m_bRubberBand || !m_vbar.shown) return;
+  if (m_bRubberBand || !m_scroll.GetBar(Qt::Vertical).shown) return;
   verticalScrollBar()->triggerAction(delta > 0 ? QAbstractSlider::SliderPageStepSub
                                                : QAbstractSlider::SliderPageStepAdd);
 }
@@ -347,21 +270,23 @@ void CRangePictureView::wheelEvent(QWheelEvent* event) {
 void CRangePictureView::RenderAll() {
   if (!m_bRubberBand) EraseRange();
   if (!m_display.isNull()) RenderRect(m_display.rect());
-  m_ptPrevOrigin = m_ptOrigin;
+  m_scroll.KeepOrigin();
   if (!m_bRubberBand) DrawRange();
 }
 
 void CRangePictureView::Render(bool allowShift) {
   if (m_display.isNull()) {
-    m_ptPrevOrigin = m_ptOrigin;
+    m_scroll.KeepOrigin();
     return;
   }
   if (!m_bRubberBand) EraseRange();
-  const int dx = m_ptPrevOrigin.x - m_ptOrigin.x;  // picture pixels the content moves by
-  const int dy = m_ptPrevOrigin.y - m_ptOrigin.y;
+  const POINT origin = m_scroll.GetOrigin(), previous = m_scroll.GetPreviousOrigin();
+  const int dx = previous.x - origin.x;  // picture pixels the content moves by
+  const int dy = previous.y - origin.y;
   const int w = m_display.width(), h = m_display.height();
-  const int k = m_nZoom / 100;
-  const bool shift = allowShift && m_nZoom >= 100 && (dx != 0 || dy != 0) &&
+  const int zoom = m_scroll.GetZoom();
+  const int k = zoom / 100;
+  const bool shift = allowShift && zoom >= 100 && (dx != 0 || dy != 0) &&
                      std::abs(dx) * k < w && std::abs(dy) * k < h;
   if (shift) {
     const int sx = dx * k, sy = dy * k;
@@ -374,7 +299,7 @@ void CRangePictureView::Render(bool allowShift) {
   } else {
     RenderRect(m_display.rect());
   }
-  m_ptPrevOrigin = m_ptOrigin;
+  m_scroll.KeepOrigin();
   if (!m_bRubberBand) DrawRange();
 }
 
@@ -382,12 +307,14 @@ void CRangePictureView::RenderRect(const QRect& area) {
   const QRect r = area.intersected(m_display.rect());
   if (r.isEmpty()) return;
   const QRect pic = PictureArea();
+  const POINT origin = m_scroll.GetOrigin();
+  const int zoom = m_scroll.GetZoom();
   // The picture column and row of every client column and row of r (-1: background).
   std::vector<int> srcX(static_cast<std::size_t>(r.width()), -1);
   for (int x = r.left(); x <= r.right(); ++x)
     if (x >= pic.left() && x <= pic.right())
       srcX[static_cast<std::size_t>(x - r.left())] =
-          std::min<int>(m_nWidth - 1, m_ptOrigin.x + Unscale(x - pic.left(), m_nZoom));
+          std::min<int>(m_nWidth - 1, origin.x + Unscale(x - pic.left(), zoom));
   const std::size_t stride = static_cast<std::size_t>(m_nWidth) * 4;
   for (int y = r.top(); y <= r.bottom(); ++y) {
     QRgb* out = reinterpret_cast<QRgb*>(m_display.scanLine(y)) + r.left();
@@ -395,7 +322,7 @@ void CRangePictureView::RenderRect(const QRect& area) {
       std::fill(out, out + r.width(), kWorkspaceColor);
       continue;
     }
-    const int sy = std::min<int>(m_nHeight - 1, m_ptOrigin.y + Unscale(y - pic.top(), m_nZoom));
+    const int sy = std::min<int>(m_nHeight - 1, origin.y + Unscale(y - pic.top(), zoom));
     // Rows are stored bottom-up.
     const auto* row = reinterpret_cast<const std::uint32_t*>(
         m_pPixels + stride * static_cast<std::size_t>(m_nHeight - 1 - sy));
@@ -419,9 +346,7 @@ void CRangePictureView::XorFrame(const QRect& frame, const QRect& clip) {
 
 void CRangePictureView::DrawRange() {
   if (IsRectEmpty(&m_rcRange) || m_display.isNull()) return;
-  RECT rc{ToClientX(m_rcRange.left, false), ToClientY(m_rcRange.top, false),
-          ToClientX(m_rcRange.right, true), ToClientY(m_rcRange.bottom, true)};
-  rc = SnapToGrid(rc);
+  const RECT rc = SnapToGrid(m_scroll.PictureToClient(m_rcRange));
   const QRect frame(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
   const QRect clip = PictureArea();
   XorFrame(frame, clip);
@@ -461,10 +386,10 @@ void CRangePictureView::mousePressEvent(QMouseEvent* event) {
       BeginRange(pt);
       return;
     }
-    const int next = rangeview::NextZoom(m_nZoom, m_nMode == 1);
-    if (next == m_nZoom) return;
-    const LONG x = ToPictureX(pt.x), y = ToPictureY(pt.y);
-    SetZoom(next, x, y);
+    const int next = rangeview::NextZoom(m_scroll.GetZoom(), m_nMode == 1);
+    if (next == m_scroll.GetZoom()) return;
+    const POINT at = m_scroll.ClientToPicture(pt);
+    SetZoom(next, at.x, at.y);
     UpdateCursor(pt);
   });
 }
@@ -514,7 +439,7 @@ void CRangePictureView::BeginRange(POINT point) {
     const RECT t = m_tracker.m_rect;
     RECT n = t;
     NormalizeRect(&n);
-    RECT p{ToPictureX(n.left), ToPictureY(n.top), ToPictureX(n.right), ToPictureY(n.bottom)};
+    RECT p = m_scroll.ClientToPicture(n);
     p.left = std::clamp<LONG>(p.left, 0, m_nWidth);
     p.right = std::clamp<LONG>(p.right, 0, m_nWidth);
     p.top = std::clamp<LONG>(p.top, 0, m_nHeight);
@@ -558,8 +483,8 @@ LRESULT CRangePictureView::OnTrackerDraw(const TrackerDrawRecord* record) {
   if (m_bSquare) r = rangeview::SquareFromStart(r);
   NormalizeRect(&r);
   r = SnapToGrid(r);
-  const QRect clip(m_ptOffset.x, m_ptOffset.y, ScaleDown(m_nWidth - m_ptOrigin.x, m_nZoom),
-                   ScaleDown(m_nHeight - m_ptOrigin.y, m_nZoom));
+  const RECT c = m_scroll.GetPictureClip();
+  const QRect clip(c.left, c.top, RectWidth(c), RectHeight(c));
   const QRect frame(r.left, r.top, r.right - r.left, r.bottom - r.top);
   XorFrame(frame, clip);
   viewport()->update(frame.adjusted(-2, -2, 2, 2));
@@ -570,31 +495,22 @@ void CRangePictureView::OnTrackerChanged(RECT* previous, CTracker* tracker) {
   if (!tracker) return;
   const POINT corner{tracker->m_rect.right, tracker->m_rect.bottom};
   const QSize client = viewport()->size();
-  int x = m_ptOrigin.x, y = m_ptOrigin.y;
-  if (m_hbar.shown) {
-    if (corner.x < 0 && x > 0) x = std::max(0, x - kAutoScrollStep);
-    if (corner.x >= client.width() && x < m_hbar.LastPosition())
-      x = std::min(m_hbar.LastPosition(), x + kAutoScrollStep);
-  }
-  if (m_vbar.shown) {
-    if (corner.y < 0 && y > 0) y = std::max(0, y - kAutoScrollStep);
-    if (corner.y >= client.height() && y < m_vbar.LastPosition())
-      y = std::min(m_vbar.LastPosition(), y + kAutoScrollStep);
-  }
-  const int dx = x - m_ptOrigin.x, dy = y - m_ptOrigin.y;
-  if (dx == 0 && dy == 0) {
+  auto towards = [](LONG c, int extent) { return c < 0 ? -1 : c >= extent ? 1 : 0; };
+  const POINT before = m_scroll.GetOrigin();
+  if (!m_scroll.StepOrigin(towards(corner.x, client.width()), towards(corner.y, client.height()),
+                            kAutoScrollStep)) {
     if (corner.x >= 0 && corner.y >= 0 && corner.x < client.width() && corner.y < client.height())
       m_bAutoScroll = false;
     return;
   }
-  ScrollTo(x, y);
+  const int dx = m_scroll.GetOrigin().x - before.x, dy = m_scroll.GetOrigin().y - before.y;
   Render(true);
   viewport()->repaint();
   if (!m_timer->isActive()) m_timer->start();
   m_bAutoScroll = true;
   // The start corner stays on the same picture point: it moves against the scroll, in whole
   // screen pixels, the fractions kept for the next step.
-  const double scale = m_nZoom * 0.01;
+  const double scale = m_scroll.GetZoom() * 0.01;
   m_dRemainX += -dx * scale;
   m_dRemainY += -dy * scale;
   const double moveX = std::floor(m_dRemainX), moveY = std::floor(m_dRemainY);
@@ -623,9 +539,9 @@ void CRangePictureView::UpdateCursor(POINT point) {
     if (m_nMode == 0)
       id = IDC_CROSS;
     else if (m_nMode == 1)
-      id = m_nZoom >= rangeview::kMaxZoom ? kCursorNoZoom : kCursorZoomIn;
+      id = m_scroll.GetZoom() >= rangeview::kMaxZoom ? kCursorNoZoom : kCursorZoomIn;
     else
-      id = m_nZoom <= rangeview::kMinZoom ? kCursorNoZoom : kCursorZoomOut;
+      id = m_scroll.GetZoom() <= rangeview::kMinZoom ? kCursorNoZoom : kCursorZoomOut;
   }
   ApplyCursor(id);
 }

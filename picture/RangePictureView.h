@@ -13,6 +13,7 @@
 #include <QImage>
 
 #include "picture/RangeGeometry.h"
+#include "picture/ScrolledPictureViewport.h"
 #include "picture/Tracker.h"
 #include "platform/gdi/Cursor.h"
 #include "platform/Window.h"
@@ -53,7 +54,7 @@ class CRangePictureView : public QAbstractScrollArea, public Window {
   void GetRange(RECT* out) const;
   void SetMode(int mode);  // 0 draw a range, 1 zoom in, 2 zoom out
   int GetMode() const { return m_nMode; }
-  int GetZoom() const { return m_nZoom; }
+  int GetZoom() const { return m_scroll.GetZoom(); }
   // Applies a zoom step with picture point x, y in the middle of the visible part, as far as
   // the scroll range allows.
   void SetZoom(int zoom, int x, int y);
@@ -66,10 +67,10 @@ class CRangePictureView : public QAbstractScrollArea, public Window {
   SIZE GetPictureSize() const { return SIZE{m_nWidth, m_nHeight}; }
   // The range in the turned picture.
   const RECT& GetTurnedRange() const { return m_rcRange; }
-  POINT GetOrigin() const { return m_ptOrigin; }
-  POINT GetClientOffset() const { return m_ptOffset; }
-  const rangeview::ScrollBarState& GetHorzBar() const { return m_hbar; }
-  const rangeview::ScrollBarState& GetVertBar() const { return m_vbar; }
+  POINT GetOrigin() const { return m_scroll.GetOrigin(); }
+  POINT GetClientOffset() const { return m_scroll.GetOffset(); }
+  const rangeview::ScrollBarState& GetHorzBar() const { return m_scroll.GetBar(Qt::Horizontal); }
+  const rangeview::ScrollBarState& GetVertBar() const { return m_scroll.GetBar(Qt::Vertical); }
   int GetCursorId() const { return m_nCursorId; }
   bool IsSquare() const { return m_bSquare; }
   bool IsDrawingRange() const { return m_bRubberBand; }
@@ -113,7 +114,6 @@ class CRangePictureView : public QAbstractScrollArea, public Window {
   void Guarded(F&& f);
   void Fail(int code);
 
-  void UpdateScrollBars();
   void OnSize();
   // Renders the client area; a scroll at zoom 100 or more by less than the visible extent
   // shifts the back image and renders only the strip uncovered.
@@ -123,13 +123,7 @@ class CRangePictureView : public QAbstractScrollArea, public Window {
   void DrawRange();
   void XorFrame(const QRect& frame, const QRect& clip);
   void OnScrolled();
-  void ScrollTo(int x, int y);
 
-  // Picture <-> client coordinates.
-  LONG ToClientX(LONG x, bool up) const;
-  LONG ToClientY(LONG y, bool up) const;
-  LONG ToPictureX(LONG x) const;
-  LONG ToPictureY(LONG y) const;
   // Client rectangle snapped to the picture pixel grid above zoom 100.
   RECT SnapToGrid(RECT r) const;
 
@@ -147,10 +141,8 @@ class CRangePictureView : public QAbstractScrollArea, public Window {
   int m_nHeight = 0;
   int m_nRotation = 0;
   RECT m_rcRange{};
-  int m_nZoom = 100;
-  POINT m_ptOrigin{};
-  POINT m_ptPrevOrigin{};
-  POINT m_ptOffset{};
+  // Zoom, origin, bars and the mapping of the client area.
+  ScrolledPictureViewport m_scroll;
   QImage m_display;
   RECT m_rcLastRange{};
   QRect m_lastRangeClip;
@@ -167,8 +159,5 @@ class CRangePictureView : public QAbstractScrollArea, public Window {
   HCURSOR m_hNoZoom = nullptr;
   int m_nCursorId = IDC_ARROW;
   std::map<int, QCursor> m_qtCursors;
-  rangeview::ScrollBarState m_hbar;
-  rangeview::ScrollBarState m_vbar;
-  bool m_bSettingBars = false;
   QTimer* m_timer;
 };

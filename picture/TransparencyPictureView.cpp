@@ -30,10 +30,10 @@
 #include "picture/IconImage.h"
 #include "picture/LiveMouseMove.h"
 #include "picture/MaskComposition.h"
+#include "picture/OutlineShape.h"
 #include "picture/ProgressDialog.h"
 #include "picture/RangeGeometry.h"
 #include "picture/RangePictureView.h"
-#include "picture/ShapeResources.h"
 #include "picture/TransparencyGeometry.h"
 #include "picture/PictureViewport.h"
 #include "platform/Geometry.h"
@@ -103,12 +103,9 @@ void TurnBuffers(PagePtr& pixels, PagePtr& mask, int* width, int* height, int qu
 
 }  // namespace
 
-CTransparencyPictureView::CTransparencyPictureView() : m_client(new PictureViewport<CTransparencyPictureView>(this)) {
+CTransparencyPictureView::CTransparencyPictureView()
+    : m_client(new PictureViewport<CTransparencyPictureView>(this)), m_scroll(this, m_client) {
   setObjectName(QStringLiteral("CTransparencyPictureView"));
-  setViewport(m_client);
-  setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFocusPolicy(Qt::ClickFocus);
   for (int i = 0; i < 3; ++i) {
     m_timers[i] = new QTimer(this);
@@ -154,9 +151,10 @@ void CTransparencyPictureView::Reset() {
   m_layer.Release();
   FreeBuffers();
   m_nWidth = m_nHeight = 0;
+  m_scroll.SetPictureSize(0, 0);
   m_pItem = nullptr;
   m_nRotation = 0;
-  m_ptOrigin = m_ptPrevOrigin = m_ptOffset = POINT{};
+  m_scroll.Reset();  // zoom 100, origins, offsets, neither bar scrolling
   m_points.clear();
   SetRectEmpty(&m_rcAffected);
   m_bLastRubber = false;
@@ -165,10 +163,8 @@ void CTransparencyPictureView::Reset() {
   m_hZoomIn = m_hZoomOut = m_hNoZoom = nullptr;
   m_qtCursors.clear();
   m_bSquare = m_bChecker = m_bRenderOn = FALSE;
-  m_bScrollX = m_bScrollY = FALSE;
   m_nLevel = 100;
   m_nBlurRadius = 50;
-  m_nZoom = 100;
 }
 
 int CTransparencyPictureView::InitFromItem(CImageFrameItem* item) {
@@ -223,6 +219,7 @@ int CTransparencyPictureView::InitFromItem(CImageFrameItem* item) {
     m_pBackup = backup.release();
     m_nWidth = w;
     m_nHeight = h;
+    m_scroll.SetPictureSize(w, h);
     m_nRotation = rotation;
     m_pItem = item;
   } catch (...) {
@@ -260,53 +257,26 @@ int CTransparencyPictureView::MaskStride() const { return CImage::WidthBytes(m_n
 
 // ---- coordinates ----------------------------------------------------------------------------
 
-POINT CTransparencyPictureView::ClientToPicture(POINT p) const {
-  return POINT{Unscale(p.x - m_ptOffset.x, m_nZoom) + m_ptOrigin.x,
-               Unscale(p.y - m_ptOffset.y, m_nZoom) + m_ptOrigin.y};
-}
-
-RECT CTransparencyPictureView::ClientToPicture(const RECT& r) const {
-  const POINT a = ClientToPicture(POINT{r.left, r.top});
-  const POINT b = ClientToPicture(POINT{r.right, r.bottom});
-  return RECT{a.x, a.y, b.x, b.y};
-}
-
-POINT CTransparencyPictureView::PictureToClient(POINT p) const {
-  return POINT{ScaleDown(p.x - m_ptOrigin.x, m_nZoom) + m_ptOffset.x,
-               ScaleDown(p.y - m_ptOrigin.y, m_nZoom) + m_ptOffset.y};
-}
-
-RECT CTransparencyPictureView::PictureToClient(const RECT& r) const {
-  return RECT{ScaleDown(r.left - m_ptOrigin.x, m_nZoom) + m_ptOffset.x,
-              ScaleDown(r.top - m_ptOrigin.y, m_nZoom) + m_ptOffset.y,
-              ScaleUp(r.right - m_ptOrigin.x, m_nZoom) + m_ptOffset.x,
-              ScaleUp(r.bottom - m_ptOrigin.y, m_nZoom) + m_ptOffset.y};
-}
-
-RECT CTransparencyPictureView::GetVisibleRect() const {
-  const QSize client = viewport()->size();
-  const LONG w = std::min<LONG>(UnscaleUp(client.width(), m_nZoom), m_nWidth - m_ptOrigin.x);
-  const LONG h = std::min<LONG>(UnscaleUp(client.height(), m_nZoom), m_nHeight - m_ptOrigin.y);
-  return RECT{m_ptOrigin.x, m_ptOrigin.y, m_ptOrigin.x + std::max<LONG>(w, 0),
-              m_ptOrigin.y + std::max<LONG>(h, 0)};
-}
+RECT CTransparencyPictureView::GetVisibleRect() const { return m_scroll.GetVisibleRect(); }
 
 RECT CTransparencyPictureView::GetPictureArea() const {
   const QSize client = viewport()->size();
   const RECT visible = GetVisibleRect();
-  auto axis = [this](LONG offset, LONG extent, LONG visibleExtent, LONG clientExtent, LONG* from,
+  const int zoom = m_scroll.GetZoom();
+  auto axis = [zoom](LONG offset, LONG extent, LONG visibleExtent, LONG clientExtent, LONG* from,
                      LONG* to) {
     if (offset > 0) {
       *from = offset;
-      *to = offset + ScaleUp(extent, m_nZoom);
+      *to = offset + ScaleUp(extent, zoom);
     } else {
       *from = 0;
-      *to = std::min<LONG>(ScaleUp(visibleExtent, m_nZoom), clientExtent);
+      *to = std::min<LONG>(ScaleUp(visibleExtent, zoom), clientExtent);
     }
   };
   RECT area{};
-  axis(m_ptOffset.x, m_nWidth, RectWidth(visible), client.width(), &area.left, &area.right);
-  axis(m_ptOffset.y, m_nHeight, RectHeight(visible), client.height(), &area.top, &area.bottom);
+  const POINT offset = m_scroll.GetOffset();
+  axis(offset.x, m_nWidth, RectWidth(visible), client.width(), &area.left, &area.right);
+  axis(offset.y, m_nHeight, RectHeight(visible), client.height(), &area.top, &area.bottom);
   return area;
 }
 
@@ -323,50 +293,7 @@ int CTransparencyPictureView::GetLastPosition(Qt::Orientation bar) const {
 
 void CTransparencyPictureView::UpdateScrollBars(BOOL keepPainting) {
   if (!keepPainting) SendMessage(WM_SETREDRAW, FALSE, 0);
-  m_bSettingBars = true;
-  auto layOut = [this] {
-    // Lays the bars and the client area out now, so the client is measured anew.
-    QEvent layout(QEvent::LayoutRequest);
-    QCoreApplication::sendEvent(this, &layout);
-  };
-  layOut();
-  auto apply = [this, &layOut](Qt::Orientation o, bool shown) {
-    const Qt::ScrollBarPolicy policy = shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
-    if (o == Qt::Horizontal) {
-      if (horizontalScrollBarPolicy() == policy) return;
-      setHorizontalScrollBarPolicy(policy);
-    } else {
-      if (verticalScrollBarPolicy() == policy) return;
-      setVerticalScrollBarPolicy(policy);
-    }
-    layOut();
-  };
-  // Showing one bar narrows the client for the other; two rounds settle both.
-  for (int round = 0; round < 2; ++round) {
-    apply(Qt::Horizontal, rangeview::CalcScrollBar(m_nWidth, viewport()->width(), m_nZoom).shown);
-    apply(Qt::Vertical, rangeview::CalcScrollBar(m_nHeight, viewport()->height(), m_nZoom).shown);
-  }
-  auto setBar = [](QScrollBar* bar, const rangeview::ScrollBarState& s, LONG* origin, LONG* offset,
-                   BOOL* scrolling) {
-    // The range counts the page in it: the last position is maximum - page + 1.
-    bar->setRange(0, s.LastPosition());
-    bar->setPageStep(std::max(s.page, 1));
-    bar->setSingleStep(std::max(s.page, 1));
-    *scrolling = s.shown;
-    if (s.shown) {
-      *origin = bar->value();
-      *offset = 0;
-    } else {
-      bar->setValue(0);
-      *origin = 0;
-      *offset = s.offset;
-    }
-  };
-  setBar(horizontalScrollBar(), rangeview::CalcScrollBar(m_nWidth, viewport()->width(), m_nZoom),
-         &m_ptOrigin.x, &m_ptOffset.x, &m_bScrollX);
-  setBar(verticalScrollBar(), rangeview::CalcScrollBar(m_nHeight, viewport()->height(), m_nZoom),
-         &m_ptOrigin.y, &m_ptOffset.y, &m_bScrollY);
-  m_bSettingBars = false;
+  m_scroll.UpdateScrollBars();
   if (!keepPainting) SendMessage(WM_SETREDRAW, TRUE, 0);
 }
 
@@ -391,7 +318,7 @@ void CTransparencyPictureView::resizeEvent(QResizeEvent* event) {
 
 void CTransparencyPictureView::SetZoom(int zoom, int x, int y) {
   if (!transparencyview::IsZoomStep(zoom)) throw EID_FAILED;
-  m_nZoom = zoom;
+  m_scroll.SetZoom(zoom);
   UpdateScrollBars(FALSE);
   CenterOn(x, y);
   const QSize client = viewport()->size();
@@ -401,17 +328,8 @@ void CTransparencyPictureView::SetZoom(int zoom, int x, int y) {
 
 void CTransparencyPictureView::CenterOn(LONG x, LONG y) {
   const RECT visible = GetVisibleRect();
-  if (m_bScrollX) {
-    const int maximum = horizontalScrollBar()->maximum() + GetPageSize(Qt::Horizontal) - 1;
-    SetBarPosition(Qt::Horizontal, std::clamp<int>(x - RectWidth(visible) / 2, 0, maximum));
-  }
-  if (m_bScrollY) {
-    const int maximum = verticalScrollBar()->maximum() + GetPageSize(Qt::Vertical) - 1;
-    SetBarPosition(Qt::Vertical, std::clamp<int>(y - RectHeight(visible) / 2, 0, maximum));
-  }
-  m_ptOrigin.x = m_bScrollX ? horizontalScrollBar()->value() : 0;
-  m_ptOrigin.y = m_bScrollY ? verticalScrollBar()->value() : 0;
-  m_ptPrevOrigin = m_ptOrigin;
+  m_scroll.ScrollTo(x - RectWidth(visible) / 2, y - RectHeight(visible) / 2);
+  m_scroll.KeepOrigin();
 }
 
 void CTransparencyPictureView::FitZoom() {
@@ -421,31 +339,24 @@ void CTransparencyPictureView::FitZoom() {
 }
 
 void CTransparencyPictureView::ZoomIn(POINT client) {
-  if (m_nZoom >= transparencyview::kMaxZoom) return;
-  const POINT p = ClientToPicture(client);
-  SetZoom(transparencyview::NextZoom(m_nZoom, true), p.x, p.y);
+  const int zoom = m_scroll.GetZoom();
+  if (zoom >= transparencyview::kMaxZoom) return;
+  const POINT p = m_scroll.ClientToPicture(client);
+  SetZoom(transparencyview::NextZoom(zoom, true), p.x, p.y);
 }
 
 void CTransparencyPictureView::ZoomOut(POINT client) {
-  if (m_nZoom <= transparencyview::kMinZoom) return;
-  const POINT p = ClientToPicture(client);
-  SetZoom(transparencyview::NextZoom(m_nZoom, false), p.x, p.y);
+  const int zoom = m_scroll.GetZoom();
+  if (zoom <= transparencyview::kMinZoom) return;
+  const POINT p = m_scroll.ClientToPicture(client);
+  SetZoom(transparencyview::NextZoom(zoom, false), p.x, p.y);
 }
 
 // ---- scrolling ------------------------------------------------------------------------------
 
-void CTransparencyPictureView::SetBarPosition(Qt::Orientation bar, int position) {
-  m_bSettingBars = true;
-  (bar == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar())->setValue(position);
-  m_bSettingBars = false;
-}
-
 void CTransparencyPictureView::ScrolledTo(Qt::Orientation bar) {
-  m_ptPrevOrigin = m_ptOrigin;
-  if (bar == Qt::Horizontal)
-    m_ptOrigin.x = horizontalScrollBar()->value();
-  else
-    m_ptOrigin.y = verticalScrollBar()->value();
+  m_scroll.KeepOrigin();
+  m_scroll.TakeOrigin(bar);
   Render(bar == Qt::Vertical ? 1 : 2, RECT{});
   viewport()->repaint();
 }
@@ -453,8 +364,8 @@ void CTransparencyPictureView::ScrolledTo(Qt::Orientation bar) {
 void CTransparencyPictureView::OnScroll(Qt::Orientation bar, int code, int position) {
   if (m_bTracking) return;
   const bool horizontal = bar == Qt::Horizontal;
-  if (!(horizontal ? m_bScrollX : m_bScrollY)) return;
-  const int now = horizontal ? m_ptOrigin.x : m_ptOrigin.y;
+  if (!m_scroll.IsScrolling(bar)) return;
+  const int now = horizontal ? m_scroll.GetOrigin().x : m_scroll.GetOrigin().y;
   const int page = GetPageSize(bar);
   int target = now;
   switch (code) {
@@ -473,17 +384,17 @@ void CTransparencyPictureView::OnScroll(Qt::Orientation bar, int code, int posit
     default:
       return;
   }
-  SetBarPosition(bar, target);
+  m_scroll.SetBarPosition(bar, target);
   ScrolledTo(bar);
 }
 
 void CTransparencyPictureView::scrollContentsBy(int dx, int dy) {
-  if (m_bSettingBars) return;
+  if (m_scroll.IsSettingBars()) return;
   Guarded([&] {
     if (m_bTracking) {
       // Bars do not scroll while input runs: they go back to the origin.
-      SetBarPosition(Qt::Horizontal, m_ptOrigin.x);
-      SetBarPosition(Qt::Vertical, m_ptOrigin.y);
+      m_scroll.SetBarPosition(Qt::Horizontal, m_scroll.GetOrigin().x);
+      m_scroll.SetBarPosition(Qt::Vertical, m_scroll.GetOrigin().y);
       return;
     }
     if (dx != 0) ScrolledTo(Qt::Horizontal);
@@ -500,30 +411,11 @@ void CTransparencyPictureView::wheelEvent(QWheelEvent* event) {
 
 int CTransparencyPictureView::AutoScroll(int x, int y, int timerId) {
   const QSize client = viewport()->size();
-  int moved = 0;
-  m_ptPrevOrigin = m_ptOrigin;
-  if (m_bScrollX) {
-    const int last = horizontalScrollBar()->maximum();
-    if (x < 0 && m_ptOrigin.x > 0) {
-      SetBarPosition(Qt::Horizontal, m_ptOrigin.x - kAutoScrollStep);
-      moved |= kScrolledLeft;
-    } else if (x > client.width() && m_ptOrigin.x < last) {
-      SetBarPosition(Qt::Horizontal, m_ptOrigin.x + kAutoScrollStep);
-      moved |= kScrolledRight;
-    }
-    m_ptOrigin.x = horizontalScrollBar()->value();
-  }
-  if (m_bScrollY) {
-    const int last = verticalScrollBar()->maximum();
-    if (y < 0 && m_ptOrigin.y > 0) {
-      SetBarPosition(Qt::Vertical, m_ptOrigin.y - kAutoScrollStep);
-      moved |= kScrolledUp;
-    } else if (y > client.height() && m_ptOrigin.y < last) {
-      SetBarPosition(Qt::Vertical, m_ptOrigin.y + kAutoScrollStep);
-      moved |= kScrolledDown;
-    }
-    m_ptOrigin.y = verticalScrollBar()->value();
-  }
+  m_scroll.KeepOrigin();
+  // Past the right and bottom edge only beyond them: the edge pixels count as inside.
+  auto towards = [](int c, int extent) { return c < 0 ? -1 : c > extent ? 1 : 0; };
+  const int moved = m_scroll.StepOrigin(towards(x, client.width()), towards(y, client.height()),
+                                        kAutoScrollStep);
   if (moved) {
     Render(0, RECT{});
     viewport()->repaint();
@@ -560,10 +452,11 @@ void CTransparencyPictureView::Render(int kind, const RECT& r) {
 
 void CTransparencyPictureView::RenderStrip(bool vertical) {
   const QSize client = viewport()->size();
+  const POINT from = m_scroll.GetPreviousOrigin(), to = m_scroll.GetOrigin();
+  const int zoom = m_scroll.GetZoom();
   const transparencyview::StripPlan plan =
-      vertical
-          ? transparencyview::PlanStrip(m_ptPrevOrigin.y, m_ptOrigin.y, client.height(), m_nZoom)
-          : transparencyview::PlanStrip(m_ptPrevOrigin.x, m_ptOrigin.x, client.width(), m_nZoom);
+      vertical ? transparencyview::PlanStrip(from.y, to.y, client.height(), zoom)
+               : transparencyview::PlanStrip(from.x, to.x, client.width(), zoom);
   if (plan.full) {
     RenderRect(RECT{});
     return;
@@ -585,22 +478,23 @@ void CTransparencyPictureView::FillWorkspace(LONG left, LONG top, LONG right, LO
 void CTransparencyPictureView::RenderRect(const RECT& r) {
   if (!m_image.IsValid() || !m_pPixels) return;
   const int cw = m_image.GetWidth(), ch = m_image.GetHeight();
+  const int zoom = m_scroll.GetZoom();
+  const POINT origin = m_scroll.GetOrigin(), offset = m_scroll.GetOffset();
   const bool everything =
-      (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) || m_nZoom < 100;
+      (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) || zoom < 100;
   const RECT visible = GetVisibleRect();
   RECT picture{};
   RECT client{};
   if (everything) {
     FillWorkspace(0, 0, cw, ch);
     picture = visible;
-    client = RECT{m_ptOffset.x, m_ptOffset.y, m_ptOffset.x + ScaleDown(RectWidth(visible), m_nZoom),
-                  m_ptOffset.y + ScaleDown(RectHeight(visible), m_nZoom)};
+    client = m_scroll.GetShownArea();
   } else {
     const RECT bounds{0, 0, m_nWidth, m_nHeight};
     RECT clamped{};
     if (!IntersectRect(&clamped, &r, &bounds) || !IntersectRect(&picture, &clamped, &visible))
       return;
-    client = PictureToClient(picture);
+    client = m_scroll.PictureToClient(picture);
   }
   const int w = RectWidth(client), h = RectHeight(client);
   if (w > 0 && h > 0 && !IsRectEmpty(&picture)) {
@@ -625,20 +519,20 @@ void CTransparencyPictureView::RenderRect(const RECT& r) {
     layer.GetMask()->StretchGrayBits(0, 0, w, h, sx, sy, sw, sh, m_nWidth, m_nHeight, m_pMask,
                                      SRCCOPY);
     layer.AlphaBlendTo(&m_image, client.left, client.top, w, h, 0, 0);
-    if (m_nZoom == transparencyview::kMaxZoom) DrawPixelGrid(client.left, client.top, w, h);
+    if (zoom == transparencyview::kMaxZoom) DrawPixelGrid(client.left, client.top, w, h);
   }
   if (everything) return;
   // The bands beside the picture that a partial render may have uncovered.
   if (picture.right == m_nWidth) {
-    const LONG edge = ScaleUp(m_nWidth - m_ptOrigin.x, m_nZoom) + m_ptOffset.x;
+    const LONG edge = ScaleUp(m_nWidth - origin.x, zoom) + offset.x;
     FillWorkspace(edge, 0, cw, ch);
   }
   if (picture.bottom == m_nHeight) {
-    const LONG edge = ScaleUp(m_nHeight - m_ptOrigin.y, m_nZoom) + m_ptOffset.y;
+    const LONG edge = ScaleUp(m_nHeight - origin.y, zoom) + offset.y;
     FillWorkspace(0, edge, cw, ch);
   }
-  if (m_ptOffset.x > 0) FillWorkspace(0, 0, m_ptOffset.x, ch);
-  if (m_ptOffset.y > 0) FillWorkspace(0, 0, cw, m_ptOffset.y);
+  if (offset.x > 0) FillWorkspace(0, 0, offset.x, ch);
+  if (offset.y > 0) FillWorkspace(0, 0, cw, offset.y);
 }
 
 const CImage& CTransparencyPictureView::Pattern(int id, CImage& cache) {
@@ -647,12 +541,13 @@ const CImage& CTransparencyPictureView::Pattern(int id, CImage& cache) {
 }
 
 void CTransparencyPictureView::DrawChecker(const RECT& rect) {
+  const int zoom = m_scroll.GetZoom();
   CImage& tile = const_cast<CImage&>(Pattern(kCheckerTile, m_checkerTile));
   const int tw = tile.GetWidth(), th = tile.GetHeight();
   if (tw <= 0 || th <= 0) throw EID_NO_RESOURCE;
-  const POINT under = ClientToPicture(POINT{rect.left, rect.top});
-  const LONG startX = transparencyview::CheckerStart(rect.left, under.x, m_nZoom);
-  const LONG startY = transparencyview::CheckerStart(rect.top, under.y, m_nZoom);
+  const POINT under = m_scroll.ClientToPicture(POINT{rect.left, rect.top});
+  const LONG startX = transparencyview::CheckerStart(rect.left, under.x, zoom);
+  const LONG startY = transparencyview::CheckerStart(rect.top, under.y, zoom);
   for (LONG y = startY; y < rect.bottom; y += 16) {
     for (LONG x = startX; x < rect.right; x += 16) {
       const RECT cell{x, y, x + 16, y + 16};
@@ -665,15 +560,16 @@ void CTransparencyPictureView::DrawChecker(const RECT& rect) {
 }
 
 void CTransparencyPictureView::DrawPixelGrid(int x, int y, int width, int height) {
+  const int zoom = m_scroll.GetZoom();
   CImage& row = const_cast<CImage&>(Pattern(kGridRow, m_gridRow));
   CImage& column = const_cast<CImage&>(Pattern(kGridColumn, m_gridColumn));
   const int rowLength = row.GetWidth(), columnLength = column.GetHeight();
   if (rowLength < 2 || columnLength < 2) throw EID_NO_RESOURCE;
   // Each piece starts on the pattern pixel of its own parity, so the dots keep their phase in
   // client coordinates.
-  const LONG rows = UnscaleUp(height, m_nZoom);
+  const LONG rows = UnscaleUp(height, zoom);
   for (LONG i = 0; i < rows; ++i) {
-    const int ly = y + static_cast<int>(ScaleUp(i, m_nZoom));
+    const int ly = y + static_cast<int>(ScaleUp(i, zoom));
     for (int done = 0; done < width;) {
       const int px = x + done;
       const int skip = px & 1;
@@ -682,9 +578,9 @@ void CTransparencyPictureView::DrawPixelGrid(int x, int y, int width, int height
       done += piece;
     }
   }
-  const LONG columns = UnscaleUp(width, m_nZoom);
+  const LONG columns = UnscaleUp(width, zoom);
   for (LONG i = 0; i < columns; ++i) {
-    const int lx = x + static_cast<int>(ScaleUp(i, m_nZoom));
+    const int lx = x + static_cast<int>(ScaleUp(i, zoom));
     for (int done = 0; done < height;) {
       const int py = y + done;
       const int skip = py & 1;
@@ -759,13 +655,14 @@ void CTransparencyPictureView::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void CTransparencyPictureView::UpdateCursor(POINT point) {
+  const int zoom = m_scroll.GetZoom();
   int id = IDC_ARROW;
   const RECT area = GetPictureArea();
   if (m_pPixels && PtInRect(&area, point)) {
     if (m_nTool == kToolZoomIn)
-      id = m_nZoom >= transparencyview::kMaxZoom ? kCursorNoZoom : kCursorZoomIn;
+      id = zoom >= transparencyview::kMaxZoom ? kCursorNoZoom : kCursorZoomIn;
     else if (m_nTool == kToolZoomOut)
-      id = m_nZoom <= transparencyview::kMinZoom ? kCursorNoZoom : kCursorZoomOut;
+      id = zoom <= transparencyview::kMinZoom ? kCursorNoZoom : kCursorZoomOut;
     else
       id = IDC_CROSS;
   }
@@ -871,6 +768,7 @@ void CTransparencyPictureView::DrainInput() {
 }
 
 int CTransparencyPictureView::ApplyShape(const RECT& rect) {
+  const int zoom = m_scroll.GetZoom();
   if (!m_pMask) throw EID_FAILED;
   RECT normalized = rect;
   NormalizeRect(&normalized);
@@ -901,12 +799,12 @@ int CTransparencyPictureView::ApplyShape(const RECT& rect) {
       changed = maskcomposition::ChangedRect(normalized, r, m_nWidth, m_nHeight);
       maskcomposition::Combine(m_pMask, MaskStride(), m_nHeight, shape, valid, changed, m_nMode);
     }
-    Render(0, m_nZoom >= 100 ? changed : RECT{});
+    Render(0, zoom >= 100 ? changed : RECT{});
     DrainInput();
     DestroyProgress();
-    RECT client = PictureToClient(changed);
-    if (m_nZoom < 100) {
-      const LONG grow = UnscaleUp(2, m_nZoom);
+    RECT client = m_scroll.PictureToClient(changed);
+    if (zoom < 100) {
+      const LONG grow = UnscaleUp(2, zoom);
       InflateRect(&client, grow, grow);
     }
     viewport()->repaint(QRect(client.left, client.top, RectWidth(client), RectHeight(client)));
@@ -1024,22 +922,5 @@ void CTransparencyPictureView::CommitOrThrow() {
 
 int CTransparencyPictureView::DrawOutlineShape(int kind, CImage* image, int left, int top,
                                                int right, int bottom) {
-  const ShapeResource* shape = FindShapeResource(ShapeResourceIdOfKind(kind));
-  if (!shape || !image) throw EID_NO_RESOURCE;
-  int grid = 0;
-  int count = 0;
-  ReadShapeHeader(shape->data, shape->size, &grid, &count);
-  // Scale first, then multiply: the points must land where every other drawing of the same
-  // shape puts them.
-  const double sx = static_cast<double>(right - left) / grid;
-  const double sy = static_cast<double>(bottom - top) / grid;
-  CHeapMemoryBlock block;
-  if (!block.Alloc(count * static_cast<int>(sizeof(POINT)))) throw EID_NO_RESOURCE;
-  auto* points = reinterpret_cast<POINT*>(block.GetData());
-  for (int i = 0; i < count; ++i) {
-    points[i] = ScaledShapePoint(shape->data, i, sx, sy, left, top);
-  }
-  image->Polygon(points, count);
-  block.Free();
-  return 1;
+  return DrawOutlinePolygon(kind, image, left, top, right, bottom);
 }

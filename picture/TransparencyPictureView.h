@@ -17,6 +17,7 @@
 
 #include "ImageProcessing/Image.h"
 #include "foundation/Check.h"
+#include "picture/ScrolledPictureViewport.h"
 #include "picture/Tracker.h"
 #include "platform/Window.h"
 #include "platform/gdi/Cursor.h"
@@ -45,10 +46,10 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   static constexpr int SB_THUMBPOSITION = 4;
   static constexpr int SB_THUMBTRACK = 5;
   // Bits answered by AutoScroll.
-  static constexpr int kScrolledLeft = 1;
-  static constexpr int kScrolledUp = 2;
-  static constexpr int kScrolledRight = 4;
-  static constexpr int kScrolledDown = 8;
+  static constexpr int kScrolledLeft = ScrolledPictureViewport::kScrolledLeft;
+  static constexpr int kScrolledUp = ScrolledPictureViewport::kScrolledUp;
+  static constexpr int kScrolledRight = ScrolledPictureViewport::kScrolledRight;
+  static constexpr int kScrolledDown = ScrolledPictureViewport::kScrolledDown;
   // Autoscroll timers: the rubber band, the brush stroke, the polygon.
   static constexpr int kTimerRubberBand = 1;
   static constexpr int kTimerStroke = 2;
@@ -98,7 +99,7 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   // Zoom in percent, one of the steps 10 to 800 (another throws EID_FAILED), with picture point
   // x, y brought to the middle as far as the scroll range allows.
   void SetZoom(int zoom, int x, int y);
-  int GetZoom() const { return m_nZoom; }
+  int GetZoom() const { return m_scroll.GetZoom(); }
   // The largest step at which the whole picture fits, at least 10.
   void FitZoom();
   // One step up or down around the picture point under client point; nothing at the end.
@@ -127,11 +128,6 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   // The dotted pixel borders over a client rectangle that starts on a pixel border.
   void DrawPixelGrid(int x, int y, int width, int height);
 
-  // Client <-> picture coordinates; rectangles corner by corner.
-  POINT ClientToPicture(POINT p) const;
-  RECT ClientToPicture(const RECT& r) const;
-  POINT PictureToClient(POINT p) const;
-  RECT PictureToClient(const RECT& r) const;
   // The part of the picture in view, from the scroll origin.
   RECT GetVisibleRect() const;
   // The client rectangle the picture covers; clicks and cursors count only inside it.
@@ -198,11 +194,11 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   const BYTE* GetMask() const { return m_pMask; }
   const BYTE* GetBackupMask() const { return m_pBackup; }
   int MaskStride() const;
-  POINT GetOrigin() const { return m_ptOrigin; }
-  POINT GetPreviousOrigin() const { return m_ptPrevOrigin; }
-  POINT GetOffset() const { return m_ptOffset; }
-  BOOL IsScrollingX() const { return m_bScrollX; }
-  BOOL IsScrollingY() const { return m_bScrollY; }
+  POINT GetOrigin() const { return m_scroll.GetOrigin(); }
+  POINT GetPreviousOrigin() const { return m_scroll.GetPreviousOrigin(); }
+  POINT GetOffset() const { return m_scroll.GetOffset(); }
+  BOOL IsScrollingX() const { return m_scroll.IsScrolling(Qt::Horizontal) ? TRUE : FALSE; }
+  BOOL IsScrollingY() const { return m_scroll.IsScrolling(Qt::Vertical) ? TRUE : FALSE; }
   BOOL IsRenderingOn() const { return m_bRenderOn; }
   BOOL IsTracking() const { return m_bTracking; }
   BOOL IsAutoScrolling() const { return m_bAutoScroll; }
@@ -253,7 +249,6 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   void Fail(int code);
   void FreeBuffers();
   void OnSize();
-  void SetBarPosition(Qt::Orientation bar, int position);
   // The bar's position after a scroll, its origin taken, the uncovered strip rendered.
   void ScrolledTo(Qt::Orientation bar);
   void RenderStrip(bool vertical);
@@ -285,8 +280,6 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   // The band's preview rectangle from the tracker's (unnormalized) one: normalized, clipped,
   // snapped to whole pixels above 100 percent and, with Shift, squared on the anchor's side.
   RECT PreviewRect(const RECT& tracker) const;
-  // The client rectangle the picture occupies from the scroll origin on.
-  RECT PictureClip() const;
   void DrawPreview(const RECT& tracker);
   // The polygon's edges and one rubber line, exclusive-or in the preview pen.
   void DrawPolygonEdges();
@@ -306,9 +299,8 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   int m_nHeight = 0;
   CImageFrameItem* m_pItem = nullptr;
   int m_nRotation = 0;
-  POINT m_ptOrigin{};
-  POINT m_ptPrevOrigin{};
-  POINT m_ptOffset{};
+  // Zoom, origin, bars and the mapping of the client area.
+  ScrolledPictureViewport m_scroll;
   std::vector<DWORD> m_points;  // x in the high, y in the low 16 bits
   RECT m_rcAffected{};
   bool m_bLastRubber = false;  // false: no last rubber end
@@ -321,7 +313,6 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   int m_nLevel = 100;
   int m_nBlurRadius = 50;
   int m_nMode = 0;
-  int m_nZoom = 100;
   int m_nInputState = 0;
   BOOL m_bAutoScroll = FALSE;
   CProgressDialog* m_pProgress = nullptr;
@@ -331,8 +322,6 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   BOOL m_bSquare = FALSE;
   BOOL m_bChecker = FALSE;
   BOOL m_bRenderOn = FALSE;
-  BOOL m_bScrollX = FALSE;
-  BOOL m_bScrollY = FALSE;
 
   CImage m_layer;  // the stretched picture with its mask, before the blend
   // The pattern bitmaps, loaded when first drawn.
@@ -341,7 +330,6 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   CImage m_gridColumn;
   int m_nCursorId = 32512;  // the system arrow
   std::map<int, QCursor> m_qtCursors;
-  bool m_bSettingBars = false;
   CImage m_strokePattern;
   std::array<QTimer*, 3> m_timers{};
 };

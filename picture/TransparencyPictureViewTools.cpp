@@ -172,7 +172,7 @@ void CTransparencyPictureView::RubberBand(POINT p) {
   } done{this};
   if (!m_tracker.TrackRubberBand(m_client, p, TRUE)) return;
   Snapshot();
-  RECT r = ClientToPicture(m_tracker.m_rect);
+  RECT r = m_scroll.ClientToPicture(m_tracker.m_rect);
   RECT normalized = r;
   NormalizeRect(&normalized);
   if (m_bSquare) {
@@ -186,21 +186,16 @@ void CTransparencyPictureView::RubberBand(POINT p) {
   if (!IsRectEmpty(&normalized)) ApplyShape(r);
 }
 
-RECT CTransparencyPictureView::PictureClip() const {
-  return RECT{m_ptOffset.x, m_ptOffset.y,
-              m_ptOffset.x + ScaleDown(m_nWidth - m_ptOrigin.x, m_nZoom),
-              m_ptOffset.y + ScaleDown(m_nHeight - m_ptOrigin.y, m_nZoom)};
-}
-
 RECT CTransparencyPictureView::PreviewRect(const RECT& t) const {
   RECT r = t;
   NormalizeRect(&r);
-  const RECT clip = PictureClip();
+  const RECT clip = m_scroll.GetPictureClip();
   RECT clipped{};
   if (!IntersectRect(&clipped, &r, &clip)) clipped = RECT{r.left, r.top, r.left, r.top};
   r = clipped;
-  if (m_nZoom > 100) {
-    auto snap = [this](LONG v) { return ScaleDown(Unscale(v, m_nZoom), m_nZoom); };
+  const int zoom = m_scroll.GetZoom();
+  if (zoom > 100) {
+    auto snap = [zoom](LONG v) { return ScaleDown(Unscale(v, zoom), zoom); };
     r = RECT{snap(r.left), snap(r.top), snap(r.right), snap(r.bottom)};
   }
   if (m_bSquare) {
@@ -273,12 +268,13 @@ LRESULT CTransparencyPictureView::OnTrackerDraw(const TrackerDrawRecord* record)
 
 void CTransparencyPictureView::OnTrackerChanged(RECT* previous, CTracker* tracker) {
   if (!tracker) return;
-  const POINT before = m_ptOrigin;
+  const POINT before = m_scroll.GetOrigin();
   AutoScroll(tracker->m_rect.right, tracker->m_rect.bottom, kTimerRubberBand);
-  const LONG dx = m_ptOrigin.x - before.x, dy = m_ptOrigin.y - before.y;
+  const POINT after = m_scroll.GetOrigin();
+  const LONG dx = after.x - before.x, dy = after.y - before.y;
   if (dx == 0 && dy == 0) return;
   // The anchor moves against the picture in whole client pixels; fractions wait for later.
-  const double factor = m_nZoom * 0.01;
+  const double factor = m_scroll.GetZoom() * 0.01;
   auto carry = [factor](LONG moved, double* remainder) -> LONG {
     const double a = static_cast<double>(std::labs(moved)) * factor + *remainder;
     const double n = std::floor(a);
@@ -319,17 +315,17 @@ void CTransparencyPictureView::XorLine(POINT from, POINT to) {
 void CTransparencyPictureView::DrawPolygonEdges() {
   if (m_points.size() < 2 || !m_image.IsValid()) return;
   XorScope xor_(m_image, GetPictureArea());
-  const POINT first = PictureToClient(UnpackPoint(m_points.front()));
+  const POINT first = m_scroll.PictureToClient(UnpackPoint(m_points.front()));
   m_image.MoveTo(first.x, first.y);
   for (std::size_t i = 1; i < m_points.size(); ++i) {
-    const POINT c = PictureToClient(UnpackPoint(m_points[i]));
+    const POINT c = m_scroll.PictureToClient(UnpackPoint(m_points[i]));
     m_image.LineTo(c.x, c.y);
   }
 }
 
 void CTransparencyPictureView::PolygonClick(POINT client) {
   Snapshot();
-  const POINT p = ClientToPicture(client);
+  const POINT p = m_scroll.ClientToPicture(client);
   if (m_nInputState == 0) {
     m_points.assign(1, PackPoint(p));
     m_bLastRubber = false;
@@ -351,7 +347,7 @@ void CTransparencyPictureView::PolygonMove(POINT client) {
     m_client->update();
     m_bLastRubber = false;
   }
-  const POINT last = PictureToClient(UnpackPoint(m_points.back()));
+  const POINT last = m_scroll.PictureToClient(UnpackPoint(m_points.back()));
   if (m_bLastRubber) {
     XorLine(last, m_ptLastRubber);
     Invalidate(LineBounds(last, m_ptLastRubber), 2);
@@ -381,7 +377,7 @@ void CTransparencyPictureView::PolygonClose(POINT) {
   if (m_points.size() < 3) {
     // Nothing to fill: the rubber line goes, then the lines under the touched rectangle.
     if (m_bLastRubber && !m_points.empty())
-      XorLine(PictureToClient(UnpackPoint(m_points.back())), m_ptLastRubber);
+      XorLine(m_scroll.PictureToClient(UnpackPoint(m_points.back())), m_ptLastRubber);
     m_bLastRubber = false;
     Render(0, m_rcAffected);
   } else {
@@ -396,14 +392,14 @@ void CTransparencyPictureView::CancelPolygon() {
   m_points.clear();
   SetRectEmpty(&m_rcAffected);
   // As a double click at the picture's corner: fewer than three points end the input.
-  if (m_nInputState == 1) PolygonClose(POINT{m_ptOffset.x, m_ptOffset.y});
+  if (m_nInputState == 1) PolygonClose(m_scroll.GetOffset());
 }
 
 // ---- brush strokes -------------------------------------------------------------------------
 
 void CTransparencyPictureView::StrokeDown(POINT client) {
   Snapshot();
-  const POINT p = ClientToPicture(client);
+  const POINT p = m_scroll.ClientToPicture(client);
   const int s = maskcomposition::BrushSize(m_nTool);
   m_nInputState = 2;
   m_points.assign(2, PackPoint(p));
@@ -417,7 +413,7 @@ void CTransparencyPictureView::StrokeDown(POINT client) {
 void CTransparencyPictureView::StrokeLineTo(POINT client) {
   if (!m_image.IsValid()) return;
   const int s = maskcomposition::BrushSize(m_nTool);
-  const int w = static_cast<int>(std::ceil(m_nZoom * 0.01 * s));
+  const int w = static_cast<int>(std::ceil(m_scroll.GetZoom() * 0.01 * s));
   HPEN pen = nullptr;
   if (m_strokePattern.IsValid() || m_strokePattern.LoadBitmapResource(kStrokePattern)) {
     HBITMAP pattern = m_strokePattern.CopyBitmap();
@@ -448,10 +444,10 @@ void CTransparencyPictureView::StrokeLineTo(POINT client) {
 
 void CTransparencyPictureView::DrawWholeStroke() {
   if (m_points.empty()) return;
-  const POINT first = PictureToClient(UnpackPoint(m_points.front()));
+  const POINT first = m_scroll.PictureToClient(UnpackPoint(m_points.front()));
   m_image.MoveTo(first.x, first.y);
   for (std::size_t i = 1; i < m_points.size(); ++i)
-    StrokeLineTo(PictureToClient(UnpackPoint(m_points[i])));
+    StrokeLineTo(m_scroll.PictureToClient(UnpackPoint(m_points[i])));
 }
 
 void CTransparencyPictureView::StrokeMove(POINT client) {
@@ -459,7 +455,7 @@ void CTransparencyPictureView::StrokeMove(POINT client) {
     DrawWholeStroke();
     m_client->update();
   }
-  const POINT p = ClientToPicture(client);
+  const POINT p = m_scroll.ClientToPicture(client);
   const int s = maskcomposition::BrushSize(m_nTool);
   m_points.push_back(PackPoint(p));
   Include(&m_rcAffected, Around(p, s));
@@ -467,7 +463,7 @@ void CTransparencyPictureView::StrokeMove(POINT client) {
   m_image.MoveTo(0, 0, &from);
   m_image.MoveTo(from.x, from.y);
   StrokeLineTo(client);
-  const int w = static_cast<int>(std::ceil(m_nZoom * 0.01 * s));
+  const int w = static_cast<int>(std::ceil(m_scroll.GetZoom() * 0.01 * s));
   Invalidate(LineBounds(from, client), w);
   m_client->repaint(QRect(std::min(from.x, client.x) - w, std::min(from.y, client.y) - w,
                           std::abs(from.x - client.x) + 2 * w, std::abs(from.y - client.y) + 2 * w));
@@ -499,5 +495,5 @@ void CTransparencyPictureView::CancelStroke() {
   m_points.clear();
   SetRectEmpty(&m_rcAffected);
   // As the button's release: nothing left to paint, everything rendered.
-  OnLeftUp(POINT{m_ptOffset.x, m_ptOffset.y});
+  OnLeftUp(m_scroll.GetOffset());
 }
