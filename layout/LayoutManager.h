@@ -346,6 +346,8 @@ class CLayoutManager : public CItem {
   // The resized rectangle of the tracker's target for the pointer (page dots); empty for a
   // line or no target. flipped (may be null): the drag turned the rectangle over.
   RECT* CalcResizeRect(RECT* out, CEditItem* tracker, POINT* point, BOOL* flipped);
+  // The line dragged by an end handle (empty for another handle), each end kept inside the
+  // printable area, so the result is never turned inside out.
   RECT* CalcLineResizeRect(RECT* out, CLineItem* line, int handle, POINT* point, BOOL* flipped);
   // rect fitted to the frame's aspect by the dragged handle, inside the printable area when
   // it can be.
