@@ -267,6 +267,7 @@ TEST_F(EditUnderDrag, ZoomAndPageChangesWaitForTheRelease) {
     SCOPED_TRACE(change.name);
     m().SetZoomAll(0.5f, FALSE);
     m().m_nTool = CLayoutManager::kToolLine;
+    m().m_nLineWidth = 1;  // the line is its stroke's edge, without caps
     m().SelectAll(FALSE);
     const std::size_t before = m().m_itemList.size();
     m().OnLButtonDown(0, POINT{100, 500});
