@@ -288,7 +288,11 @@ void CZUFEditorView::FitView(BOOL forceFitPage) {
     m_bFitWidth = FALSE;
   }
   CLayoutManager* lm = GetLayoutManager();
-  if (!m_bFitWidth && !m_bFitPage) {
+  // A drag keeps the zoom it began at (its points are pixels of it): the page is only placed
+  // again now, and fitted once the button is up.
+  const bool held = lm && lm->IsTracking();
+  m_bFitAfterDrag = held && (m_bFitWidth || m_bFitPage);
+  if (held || (!m_bFitWidth && !m_bFitPage)) {
     RelayoutPage();
     return;
   }
@@ -504,6 +508,7 @@ void CZUFEditorView::OnLButtonUp(UINT flags, POINT client) {
   StopAutoScroll();
   ReleaseCapture();
   if (CLayoutManager* lm = GetLayoutManager()) lm->OnLButtonUp(flags, ToPage(client));
+  if (m_bFitAfterDrag) FitView(FALSE);
 }
 
 void CZUFEditorView::OnMouseMove(UINT flags, POINT client) {

@@ -53,7 +53,8 @@ class CZUFEditorView : public QAbstractScrollArea, public Window, public Command
   // Localized text textId under caption 161, owned by the main window's last active popup (the
   // main window itself when that is a floating bar); without a main window it has no owner.
   void ShowLocalizedMessage(int textId, UINT type);
-  // Applies the fit modes; with forceFitPage switches to fit-page mode first.
+  // Applies the fit modes; with forceFitPage switches to fit-page mode first. While the page's
+  // button is held the zoom stays and the fit waits for the release.
   void FitView(BOOL forceFitPage);
   // Places the page (centred, at least 15 pixels from the edges) and sets the scroll sizes.
   // FALSE while the client area is empty.
@@ -197,6 +198,8 @@ class CZUFEditorView : public QAbstractScrollArea, public Window, public Command
   SIZE m_pageDev{0, 0};
   SIZE m_lineDev{0, 0};
   BOOL m_bCapture = FALSE;
+  // A fit came while the page's button was held; the release applies it.
+  bool m_bFitAfterDrag = false;
   // Scroll-bar values set by the view itself do not render.
   bool m_bSettingBars = false;
   QBasicTimer m_autoScrollTimer;

@@ -90,7 +90,13 @@ bool SharedRuleA(const CZUFEditorView& view, const CLayoutManager& lm) {
          !lm.IsTracking();
 }
 
-// Commands that change the page's items or its undo record wait for the drag to end.
+// The zoom steps left in each direction.
+bool CanZoomIn(const CLayoutManager& lm) { return lm.GetZoom() < 1.0f; }
+bool CanZoomOut(const CLayoutManager& lm) { return lm.GetZoom() > kLeastZoom; }
+
+// Commands that change the page's items or its undo record wait for the drag to end; so do
+// the ones that change the zoom, the paper, the print area or the grid, since a drag's points
+// are view pixels of the page as it began.
 void UpdateNotTracking(const CZUFEditorView&, const CLayoutManager* lm, CCmdUI* ui) {
   ui->Enable(!lm->IsTracking());
 }
@@ -175,15 +181,21 @@ const std::vector<ViewCommandRow>& CZUFEditorView::CommandTable() {
       {kCmdRotateRight, kCmdRotateLeft, true,
        [](V&, L* lm, UINT id) { lm->RotateSelection(id == kCmdRotateRight); }, UpdateNotTracking},
       {kCmdZoomIn, kCmdZoomIn, true, [](V& view, L*, UINT) { view.OnZoom(TRUE); },
-       [](const V&, const L* lm, CCmdUI* ui) { ui->Enable(lm->GetZoom() < 1.0f); }},
+       [](const V&, const L* lm, CCmdUI* ui) { ui->Enable(CanZoomIn(*lm) && !lm->IsTracking()); }},
       {kCmdZoomOut, kCmdZoomOut, true, [](V& view, L*, UINT) { view.OnZoom(FALSE); },
-       [](const V&, const L* lm, CCmdUI* ui) { ui->Enable(lm->GetZoom() > kLeastZoom); }},
+       [](const V&, const L* lm, CCmdUI* ui) { ui->Enable(CanZoomOut(*lm) && !lm->IsTracking()); }},
       {kCmdFitWidth, kCmdFitWidth, true, [](V& view, L*, UINT) { view.OnFit(TRUE); },
-       [](const V& view, const L*, CCmdUI* ui) { ui->SetCheck(view.m_bFitWidth ? 1 : 0); }},
+       [](const V& view, const L* lm, CCmdUI* ui) {
+         ui->Enable(!lm->IsTracking());
+         ui->SetCheck(view.m_bFitWidth ? 1 : 0);
+       }},
       {kCmdFitPage, kCmdFitPage, true, [](V& view, L*, UINT) { view.OnFit(FALSE); },
-       [](const V& view, const L*, CCmdUI* ui) { ui->SetCheck(view.m_bFitPage ? 1 : 0); }},
+       [](const V& view, const L* lm, CCmdUI* ui) {
+         ui->Enable(!lm->IsTracking());
+         ui->SetCheck(view.m_bFitPage ? 1 : 0);
+       }},
       {kCmdGrid, kCmdGrid, true, [](V& view, L*, UINT) { view.OnGrid(); },
-       [](const V& view, const L*, CCmdUI* ui) { ui->Enable(!IsDSCView(view)); }},
+       [](const V& view, const L* lm, CCmdUI* ui) { ui->Enable(!IsDSCView(view) && !lm->IsTracking()); }},
       {kCmdLineWidth1, kCmdLineWidthLast, true,
        [](V& view, L*, UINT id) { view.ApplyLineWidth(kLineWidthEntries[id - kCmdLineWidth1]); },
        [](const V&, const L* lm, CCmdUI* ui) {
@@ -264,7 +276,8 @@ const std::vector<ViewCommandRow>& CZUFEditorView::CommandTable() {
        }},
       {kCmdRollPaper, kCmdRollPaper, true, [](V& view, L*, UINT) { view.OnRollPaper(); },
        [](const V& view, const L* lm, CCmdUI* ui) {
-         ui->Enable(!IsDSCView(view) && lm->m_nPaperSize >= 6 && lm->m_nPaperSize <= 11);
+         ui->Enable(!IsDSCView(view) && lm->m_nPaperSize >= 6 && lm->m_nPaperSize <= 11 &&
+                    !lm->IsTracking());
        }},
       {kCmdToolSelect, kCmdToolSelect, false, [](V&, L*, UINT) { SetTool(L::kToolSelect); }, nullptr},
       {kCmdToolLine, kCmdToolLine, false, [](V&, L*, UINT) { SetTool(L::kToolLine); }, nullptr},
@@ -278,8 +291,9 @@ const std::vector<ViewCommandRow>& CZUFEditorView::CommandTable() {
          if (MainFrameLink* link = GetMainFrameLink()) link->SelectChangeMode(static_cast<int>(id - kCmdPrintAreaFirst));
          view.FitView(FALSE);
        },
-       [](const V& view, const L*, CCmdUI* ui) {
+       [](const V& view, const L* lm, CCmdUI* ui) {
          CZUFEditorDoc* doc = view.GetDocument();
+         ui->Enable(!lm || !lm->IsTracking());
          ui->SetCheck(doc && doc->GetPrintAreaMode() == static_cast<int>(ui->m_nID - kCmdPrintAreaFirst) ? 1 : 0);
        }},
       {kCmdToolBoxWindow, kCmdToolBoxWindow, false, [](V&, L*, UINT) { ToggleToolBox(); },
@@ -371,19 +385,22 @@ void CZUFEditorView::EnableZoomEntries() {
   EditorCommands* commands = link ? link->GetCommands() : nullptr;
   if (!lm || !commands) return;
   Menu* menu = commands->GetMenu();
-  menu->EnableMenuItem(kCmdZoomIn, MF_BYCOMMAND | (lm->GetZoom() < 1.0f ? MF_ENABLED : MF_GRAYED));
-  menu->EnableMenuItem(kCmdZoomOut, MF_BYCOMMAND | (lm->GetZoom() > kLeastZoom ? MF_ENABLED : MF_GRAYED));
+  menu->EnableMenuItem(kCmdZoomIn, MF_BYCOMMAND | (CanZoomIn(*lm) ? MF_ENABLED : MF_GRAYED));
+  menu->EnableMenuItem(kCmdZoomOut, MF_BYCOMMAND | (CanZoomOut(*lm) ? MF_ENABLED : MF_GRAYED));
   commands->DrawMenuBar();
 }
 
 void CZUFEditorView::OnZoom(BOOL zoomIn) {
   CLayoutManager* lm = GetLayoutManager();
+  // The page's context menu routes its choice without the update rules.
+  if (lm->IsTracking()) return;
   m_bFitWidth = m_bFitPage = FALSE;
   lm->ZoomStep(zoomIn, TRUE);
   EnableZoomEntries();
 }
 
 void CZUFEditorView::OnFit(BOOL width) {
+  if (GetLayoutManager()->IsTracking()) return;
   m_bFitWidth = width;
   m_bFitPage = !width;
   FitView(FALSE);
@@ -392,6 +409,7 @@ void CZUFEditorView::OnFit(BOOL width) {
 
 void CZUFEditorView::OnGrid() {
   CLayoutManager* lm = GetLayoutManager();
+  if (lm->IsTracking()) return;
   GridDialogValues values;
   values.width = lm->m_nGridWidth;
   values.height = lm->m_nGridHeight;

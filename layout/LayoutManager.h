@@ -133,7 +133,9 @@ class CLayoutManager : public CItem {
 
   // ---- zoom and view position ---------------------------------------------------------------
   // The zoom of the manager, the rubber band and every item (move trackers keep theirs); with
-  // notify code 2 goes to the view when there is a main window. TRUE.
+  // notify code 2 goes to the view when there is a main window. TRUE. While a press or drag is
+  // under way (IsTracking) the zoom stays and the result is FALSE: the press point and the
+  // trackers are in view pixels of the zoom the drag began at. The three below keep it too.
   BOOL SetZoomAll(float zoom, BOOL notify);
   // The next zoom step above (zoomIn) or below the present zoom, within 1/15 .. 1.0; a zoom
   // above 1.0 goes to 1.0 either way. The new zoom.
@@ -158,11 +160,13 @@ class CLayoutManager : public CItem {
   // orientation (every item too) and margin kind are set; a roll paper keeps the roll length,
   // or 500 when it lies outside 500..15840 (the length its dimensions were taken for); other
   // papers 500. Then the thumbnail geometry, the line-width bound, the undo record discarded,
-  // code 2 with notify. TRUE.
+  // code 2 with notify. TRUE. FALSE without any change while a press or drag is under way: its
+  // points are relative to the printable origin, and its undo record is stored.
   BOOL SetupPaper(int paperSize, int direction, int paperMargin, int rollPaperLength,
                   BOOL notify);
   // The camera page: 703 x 1023 dots (turned for direction 1), no margins, paper id 3, margin
-  // kind 0, roll length 500; then as SetupPaper. FALSE for a direction outside 0..1.
+  // kind 0, roll length 500; then as SetupPaper. FALSE for a direction outside 0..1, or while
+  // a press or drag is under way.
   BOOL SetupDSCPaper(int direction, BOOL notify);
 
   // ---- drawing --------------------------------------------------------------------------
@@ -342,6 +346,8 @@ class CLayoutManager : public CItem {
   // The resized rectangle of the tracker's target for the pointer (page dots); empty for a
   // line or no target. flipped (may be null): the drag turned the rectangle over.
   RECT* CalcResizeRect(RECT* out, CEditItem* tracker, POINT* point, BOOL* flipped);
+  // The line dragged by an end handle (empty for another handle), each end kept inside the
+  // printable area, so the result is never turned inside out.
   RECT* CalcLineResizeRect(RECT* out, CLineItem* line, int handle, POINT* point, BOOL* flipped);
   // rect fitted to the frame's aspect by the dragged handle, inside the printable area when
   // it can be.

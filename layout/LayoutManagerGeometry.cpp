@@ -328,17 +328,17 @@ RECT* CLayoutManager::CalcLineResizeRect(RECT* out, CLineItem* line, int handle,
   }
   if (flipped) *flipped = flip;
 
-  // Kept inside the printable area.
+  // Kept inside the printable area, each end on its own: a line that lies wholly beyond an
+  // edge (the paper became smaller) is drawn onto that edge, never turned inside out.
+  const auto within = [](LONG v, LONG lo, LONG hi) { return std::max(std::min(v, hi), lo); };
   if (nowVertical) {
-    r.top = std::max(r.top, P.top);
-    r.bottom = std::min(r.bottom, P.bottom);
-    const LONG x = std::max(std::min(r.left, P.right - w), P.left);
-    r.left = r.right = x;
+    r.top = within(r.top, P.top, P.bottom);
+    r.bottom = within(r.bottom, P.top, P.bottom);
+    r.left = r.right = within(r.left, P.left, P.right - w);
   } else {
-    r.left = std::max(r.left, P.left);
-    r.right = std::min(r.right, P.right);
-    const LONG y = std::max(std::min(r.top, P.bottom - w), P.top);
-    r.top = r.bottom = y;
+    r.left = within(r.left, P.left, P.right);
+    r.right = within(r.right, P.left, P.right);
+    r.top = r.bottom = within(r.top, P.top, P.bottom - w);
   }
   *out = r;
   return out;

@@ -16,6 +16,7 @@ constexpr float kZoomSteps[] = {1.0f / 15, 2.0f / 15, 0.2f, 4.0f / 15, 0.45f, 0.
 }  // namespace
 
 BOOL CLayoutManager::SetZoomAll(float zoom, BOOL notify) {
+  if (IsTracking()) return FALSE;
   SetZoom(zoom);
   m_rubberBand.SetZoom(zoom);
   for (const auto& item : m_itemList)
@@ -88,7 +89,7 @@ BOOL CLayoutManager::SetupPaper(int paperSize, int direction, int paperMargin,
   // Id 11 has a size but no key: a page on it could be neither saved nor named, and its id
   // would disagree with the stored one.
   if (paperSize < 0 || paperSize >= kPaperIdCount || paperSize == 11 || direction < 0 ||
-      direction > 1 || paperMargin < 0 || paperMargin >= kMarginKindCount)
+      direction > 1 || paperMargin < 0 || paperMargin >= kMarginKindCount || IsTracking())
     return FALSE;
   m_dimensions = LookupPaperDimensions(paperSize, direction, rollPaperLength);
   m_margins = LookupMargins(paperMargin, direction);
@@ -104,7 +105,7 @@ BOOL CLayoutManager::SetupPaper(int paperSize, int direction, int paperMargin,
 }
 
 BOOL CLayoutManager::SetupDSCPaper(int direction, BOOL notify) {
-  if (direction < 0 || direction > 1) return FALSE;
+  if (direction < 0 || direction > 1 || IsTracking()) return FALSE;
   m_dimensions = direction == 0 ? PaperDimensions{kDSCPageWidth, kDSCPageHeight}
                                 : PaperDimensions{kDSCPageHeight, kDSCPageWidth};
   m_margins = PaperMargins{};

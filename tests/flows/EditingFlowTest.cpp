@@ -191,4 +191,45 @@ TEST_F(Editing, UndoRedoCopyAndPasteFromTheKeyboard) {
   EXPECT_EQ(ItemCount(), 3) << "Edit > Paste added nothing";
 }
 
+// Ctrl+Down while the line tool's drag is held: the zoom waits for the release, so the line
+// runs between the page points pressed and released, and the zoom out works again after.
+TEST_F(Editing, AZoomKeyDuringALineDragWaitsAndTheLineKeepsItsEnds) {
+  ClickToolButton(kCmdToolLine);
+  const float zoom = Layout()->GetZoom();
+  // The page dot under a point of the page given as fractions of the extent.
+  const auto dot = [this](double fx, double fy) {
+    const SIZE e = Layout()->GetPageExtent();
+    const POINT o = Layout()->GetPrintableOrigin(FALSE);
+    return POINT{static_cast<LONG>(e.cx * fx) - o.x, static_cast<LONG>(e.cy * fy) - o.y};
+  };
+  QWidget* port = View()->viewport();
+  const QPoint from = PagePoint(0.2, 0.5), middle = PagePoint(0.4, 0.5), to = PagePoint(0.6, 0.5);
+  QTest::mouseMove(port, from);
+  QTest::mousePress(port, Qt::LeftButton, {}, from);
+  QTest::mouseMove(port, middle);
+  QAction* zoomOut = PeekMenuEntry(kCmdZoomOut);
+  ASSERT_NE(zoomOut, nullptr);
+  EXPECT_FALSE(zoomOut->isEnabled()) << "View > Zoom Out is offered during the drag";
+  Keys(Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(Layout()->GetZoom(), zoom) << "the zoom changed under the held button";
+  QTest::mouseMove(port, to);
+  QTest::mouseRelease(port, Qt::LeftButton, {}, to);
+
+  ASSERT_EQ(CountOf<CLineItem>(), 1) << "the line tool made nothing";
+  const RECT line = Layout()->m_itemList.front()->GetRect(FALSE);
+  // A pixel of the view is 1 / zoom dots; the ends lie within two of them.
+  const LONG slack = static_cast<LONG>(2.0f / zoom) + 1;
+  const POINT start = dot(0.2, 0.5), end = dot(0.6, 0.5);
+  EXPECT_NEAR(line.left, start.x, slack);
+  EXPECT_NEAR(line.right, end.x, slack);
+  EXPECT_NEAR(line.top, start.y, slack);
+  EXPECT_EQ(line.top, line.bottom);
+  const RECT printable = Layout()->GetPrintableRect();
+  EXPECT_GE(line.left, printable.left);
+  EXPECT_LE(line.right, printable.right);
+
+  Keys(Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_LT(Layout()->GetZoom(), zoom) << "Ctrl+Down did nothing once the button was up";
+}
+
 }  // namespace

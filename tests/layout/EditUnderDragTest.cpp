@@ -20,11 +20,7 @@
 namespace {
 
 using pagetest::PageIsSound;
-
-std::string Text(RECT r) {
-  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-         std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
-}
+using pagetest::RectText;
 
 // Every pointer the manager holds into its list points to an item the list still holds.
 ::testing::AssertionResult HeldPointersInList(const CLayoutManager& m) {
@@ -155,11 +151,11 @@ TEST_F(EditUnderDrag, CutDuringAMoveOrAResizeLeavesTheDraggedItemAndItsDrag) {
     m().OnLButtonUp(0, POINT{at.x + 50, at.y + 20});
     EXPECT_TRUE(PageIsSound(m()));
     const RECT now = frame->GetRect(FALSE);
-    EXPECT_NE(Text(now), Text(was)) << "the drag went on to its end";
+    EXPECT_NE(RectText(now), RectText(was)) << "the drag went on to its end";
     EXPECT_FALSE(frame->IsHidden());
     // The drag's own record undoes it.
     ASSERT_TRUE(m().Undo());
-    EXPECT_EQ(Text(frame->GetRect(FALSE)), Text(was));
+    EXPECT_EQ(RectText(frame->GetRect(FALSE)), RectText(was));
   }
 }
 
@@ -174,9 +170,9 @@ TEST_F(EditUnderDrag, APasteDuringAMoveKeepsTheMovesUndoRecord) {
   EXPECT_FALSE(m().Paste());
   EXPECT_EQ(m().m_pUndoInfo.get(), moveRecord);
   m().OnLButtonUp(0, POINT{400, 250});
-  EXPECT_EQ(Text(frame->GetRect(FALSE)), "(200,100,600,400)");
+  EXPECT_EQ(RectText(frame->GetRect(FALSE)), "(200,100,600,400)");
   ASSERT_TRUE(m().Undo());
-  EXPECT_EQ(Text(frame->GetRect(FALSE)), "(100,100,500,400)");
+  EXPECT_EQ(RectText(frame->GetRect(FALSE)), "(100,100,500,400)");
   // After the drag the paste works.
   m().m_strLineNameFormat = "P%d";
   EXPECT_TRUE(m().Paste());
@@ -244,6 +240,58 @@ TEST_F(EditUnderDrag, TheUndoOfAPictureChangeBetweenPressAndMoveCannotBreakTheRe
   const CLayoutItem* now = page.Find("F");
   ASSERT_NE(now, nullptr);
   EXPECT_FALSE(now->IsHidden());
+}
+
+// The view's changes of the zoom and the page, tried while a line is drawn: a drag's points are
+// view pixels of the zoom it began at, relative to the printable origin, so each waits for the
+// release (and the drag's record stays); the line runs between the pixels pressed and released,
+// on the empty part of the page.
+TEST_F(EditUnderDrag, ZoomAndPageChangesWaitForTheRelease) {
+  const SIZE fitArea{500, 500};
+  // Each gives the call's answer (for the zoom ones: the zoom it leaves).
+  const struct {
+    const char* name;
+    std::function<float(CLayoutManager&)> run;
+  } changes[] = {
+      {"zoom out", [](CLayoutManager& m) { return m.ZoomStep(FALSE, TRUE); }},
+      {"zoom in", [](CLayoutManager& m) { return m.ZoomStep(TRUE, TRUE); }},
+      {"zoom", [](CLayoutManager& m) { return m.SetZoomAll(0.2f, TRUE) ? 1.0f : 0.0f; }},
+      {"fit width", [](CLayoutManager& m) { return m.ZoomToWidth(300, TRUE); }},
+      {"fit page", [&fitArea](CLayoutManager& m) { return m.ZoomToFit(&fitArea, TRUE); }},
+      {"paper", [](CLayoutManager& m) { return m.SetupPaper(0, 1, 0, 0, TRUE) ? 1.0f : 0.0f; }},
+      {"camera paper", [](CLayoutManager& m) { return m.SetupDSCPaper(1, TRUE) ? 1.0f : 0.0f; }},
+  };
+  const PaperDimensions paper = m().m_dimensions;
+  const PaperMargins margins = m().m_margins;
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.name);
+    m().SetZoomAll(0.5f, FALSE);
+    m().m_nTool = CLayoutManager::kToolLine;
+    m().m_nLineWidth = 1;  // the line is its stroke's edge, without caps
+    m().SelectAll(FALSE);
+    const std::size_t before = m().m_itemList.size();
+    m().OnLButtonDown(0, POINT{100, 500});
+    m().OnMouseMove(MK_LBUTTON, POINT{150, 500});
+    const CUndoInfo* record = m().m_pUndoInfo.get();
+    const float answer = change.run(m());
+    EXPECT_TRUE(answer == 0.0f || answer == 0.5f) << "the call reported a change";
+    EXPECT_EQ(m().GetZoom(), 0.5f);
+    EXPECT_EQ(m().m_dimensions.cx, paper.cx);
+    EXPECT_EQ(m().m_dimensions.cy, paper.cy);
+    EXPECT_EQ(m().m_pUndoInfo.get(), record);
+    m().OnMouseMove(MK_LBUTTON, POINT{300, 500});
+    m().OnLButtonUp(0, POINT{300, 500});
+    ASSERT_EQ(m().m_itemList.size(), before + 1) << "no line was made";
+    EXPECT_EQ(RectText(m().m_itemList.front()->GetRect(FALSE)),
+              RectText(RECT{200, 1000, 600, 1000}));
+    EXPECT_TRUE(PageIsSound(m()));
+    // Once the button is up the change is made; the page is then put back.
+    change.run(m());
+    EXPECT_TRUE(m().GetZoom() != 0.5f || m().m_dimensions.cx != paper.cx) << "still refused";
+    m().m_dimensions = paper;
+    m().m_margins = margins;
+    m().SetOrientation(0);
+  }
 }
 
 }  // namespace

@@ -229,6 +229,10 @@ TEST(LayoutCalcLineResizeRect, TheDraggedEndFollowsAndTheLineTurnsWhenPulledAcro
   pagetest::Page page(2000, 2000);
   CLineItem* vertical = page.Line("V", RECT{500, 100, 500, 600}, 1);
   CLineItem* horizontal = page.Line("H", RECT{100, 800, 600, 800}, 1);
+  // Left beyond an edge by a smaller paper.
+  CLineItem* below = page.Line("B", RECT{500, 2300, 500, 2800}, 1);
+  CLineItem* above = page.Line("A", RECT{500, -800, 500, -300}, 1);
+  CLineItem* beyond = page.Line("R", RECT{2300, 800, 2800, 800}, 1);
   struct Case {
     const char* why;
     CLineItem* line;
@@ -248,6 +252,12 @@ TEST(LayoutCalcLineResizeRect, TheDraggedEndFollowsAndTheLineTurnsWhenPulledAcro
       {"a horizontal line's right end", horizontal, 7, {900, 805}, {100, 800, 900, 800}, FALSE},
       {"a horizontal line turns down", horizontal, 7, {150, 1400}, {100, 800, 100, 1400}, FALSE},
       {"a handle that is no end gives empty", vertical, 5, {900, 200}, {0, 0, 0, 0}, FALSE},
+      // A line wholly beyond an edge comes onto it end by end, never inside out.
+      {"below the area, pulled further down", below, 6, {500, 3000}, {500, 2000, 500, 2000}, FALSE},
+      {"below the area, its top end pulled in", below, 4, {500, 1500}, {500, 1500, 500, 2000}, FALSE},
+      {"above the area, pulled further up", above, 4, {500, -900}, {500, 0, 500, 0}, FALSE},
+      {"right of the area, pulled further right", beyond, 7, {3000, 800}, {2000, 800, 2000, 800},
+       FALSE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

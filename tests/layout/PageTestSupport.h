@@ -17,6 +17,12 @@
 
 namespace pagetest {
 
+// A rectangle as "(left,top,right,bottom)", for comparisons that read well when they fail.
+inline std::string RectText(RECT r) {
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+         std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+}
+
 // The shell's side for a page test: a recording view and an item list, installed for the
 // test's lifetime.
 class TestShell : public FakeLayoutServices {
