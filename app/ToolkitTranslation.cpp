@@ -5,13 +5,19 @@
 #include <QPointer>
 #include <QTranslator>
 
+#include "app/ToolkitTextSupplement.h"
+
 namespace {
 
 // The toolkit's base module carries the texts of every dialog the program shows.
 constexpr const char* kTranslationName = "qtbase_ja";
 
-// Parented to the application object, so that it goes with it.
+// Parented to the application object, so that they go with it.
 QPointer<QTranslator>& Installed() {
+  static QPointer<QTranslator> installed;
+  return installed;
+}
+QPointer<QTranslator>& InstalledSupplement() {
   static QPointer<QTranslator> installed;
   return installed;
 }
@@ -30,11 +36,16 @@ bool InstallToolkitTranslation() {
   }
   QCoreApplication::installTranslator(translator);
   Installed() = translator;
+  auto* supplement = new ToolkitTextSupplement(app);
+  QCoreApplication::installTranslator(supplement);
+  InstalledSupplement() = supplement;
   return true;
 }
 
 void RemoveToolkitTranslation() {
-  if (!Installed()) return;
-  QCoreApplication::removeTranslator(Installed());
-  delete Installed().data();
+  for (QPointer<QTranslator>* installed : {&InstalledSupplement(), &Installed()}) {
+    if (!*installed) continue;
+    QCoreApplication::removeTranslator(*installed);
+    delete installed->data();
+  }
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 #include <QSysInfo>
 
@@ -41,6 +43,12 @@ int ItemCount(LPCITEMIDLIST pidl) {
 CFolderTreeCtrl::CFolderTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
   setHeaderHidden(true);
   setColumnCount(1);
+  // A folder deep down stands far right: the one column grows with its names and the tree
+  // scrolls across rather than cutting them off.
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setSelectionMode(QAbstractItemView::SingleSelection);
   connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
     OnItemExpanding(item);
@@ -215,8 +223,52 @@ BOOL CFolderTreeCtrl::SelectPath(const char* path) {
     return FALSE;
   }
   setCurrentItem(found);
-  scrollToItem(found);
+  EnsureCurrentVisible();
   return TRUE;
+}
+
+void CFolderTreeCtrl::EnsureCurrentVisible() {
+  QTreeWidgetItem* item = currentItem();
+  if (!item) return;
+  if (!isVisible()) {
+    m_bEnsureCurrentOnShow = true;
+    return;
+  }
+  m_bEnsureCurrentOnShow = false;
+  // The column's width and the scroll ranges must be those of the items as they are now.
+  executeDelayedItemsLayout();
+  header()->resizeSections(QHeaderView::ResizeToContents);
+  updateGeometries();
+  // Through this class's scrollTo: the tree widget's scrollToItem passes it by.
+  scrollTo(indexFromItem(item));
+}
+
+void CFolderTreeCtrl::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  QTreeWidget::scrollTo(index, hint);
+  ScrollAcrossTo(index);
+}
+
+void CFolderTreeCtrl::ScrollAcrossTo(const QModelIndex& index) {
+  const QRect cell = visualRect(index);
+  if (!index.isValid() || cell.isEmpty()) return;
+  QScrollBar* bar = horizontalScrollBar();
+  // The cell runs to the column's end; the item itself is its icon and name.
+  const int left = cell.left() + bar->value();
+  const int right = left + std::min(cell.width(), sizeHintForIndex(index).width());
+  const int view = viewport()->width();
+  int value = bar->value();
+  if (right > value + view) value = right - view;
+  if (left < value) value = left;
+  bar->setValue(value);
+}
+
+void CFolderTreeCtrl::showEvent(QShowEvent* event) {
+  QTreeWidget::showEvent(event);
+  // Its scroll bars are shown after it and change the room; what they start from is settled
+  // once the events of the showing are through.
+  if (m_bEnsureCurrentOnShow)
+    QMetaObject::invokeMethod(this, [this] { if (m_bEnsureCurrentOnShow) EnsureCurrentVisible(); },
+                              Qt::QueuedConnection);
 }
 
 std::string CFolderTreeCtrl::GetSelectedPath() const {

@@ -34,6 +34,12 @@ class CFolderTreeCtrl : public QTreeWidget {
   // Selects the item of a Windows-form folder path, expanding the items on the way; FALSE (the
   // root expanded) when the path is empty or cannot be found.
   BOOL SelectPath(const char* path);
+  // Scrolls the current item into view, down and across, so that its name can be read: at
+  // once when the tree is shown, else as soon as it is (before that it has no size to fit).
+  void EnsureCurrentVisible();
+  // Every scroll to an item (a click, the keys, a path selected) brings its name in across
+  // too; the toolkit's own scroll would take the view back to the column's start.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
   // The Windows-form path of the selected item; "" when none is selected or it is the root.
   std::string GetSelectedPath() const;
   // The item of an absolute ID list, walked from the root one ID at a time; null when a step
@@ -57,8 +63,13 @@ class CFolderTreeCtrl : public QTreeWidget {
   // Called when the selection changes.
   std::function<void()> onSelectionChanged;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   friend class FolderTreeItem;
+  // Scrolls an item's icon and name into view across, or its start when the view is narrower.
+  void ScrollAcrossTo(const QModelIndex& index);
   // Lists item's children the first time it expands (clearing its expand button when it has
   // none), sorted.
   void OnItemExpanding(QTreeWidgetItem* item);
@@ -69,4 +80,5 @@ class CFolderTreeCtrl : public QTreeWidget {
                                   LPCITEMIDLIST id, LPCITEMIDLIST parentAbs);
 
   std::vector<QIcon> m_imageList;
+  bool m_bEnsureCurrentOnShow = false;
 };

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <list>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPainter>
 
 #include "ImageProcessing/ImageFile.h"
@@ -17,6 +19,7 @@
 #include "app/PaperNames.h"
 #include "app/ZUFEditorApp.h"
 #include "app/ZUFEditorAppInstance.h"
+#include "dialogs/ChooserColumns.h"
 #include "dialogs/ImagePainting.h"
 #include "dialogs/PackagePreview.h"
 #include "dialogs/WidgetWindow.h"
@@ -185,6 +188,9 @@ BOOL CUDLOpenFileDialog::OnInitDialog() {
   // names the previous one while a click is being handled.
   connect(m_chooser, &QFileDialog::currentChanged, this,
           [this](const QString& path) { OnNotify(path.toStdString()); });
+  if (auto* name = m_chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    connect(name, &QLineEdit::textChanged, this, [this](const QString& text) { OnFileNameChanged(text); });
+  KeepChooserColumnsFitted(m_chooser);
   connect(m_chooser, &QFileDialog::filterSelected, this, [this, names](const QString& name) {
     const int at = static_cast<int>(names.indexOf(name));
     if (at >= 0) m_nFilterIndex = at + 1;
@@ -207,7 +213,21 @@ void CUDLOpenFileDialog::OnChooserFinished(int result) {
 }
 
 void CUDLOpenFileDialog::OnNotify(const std::string& nativePath) {
-  BuildPreview(nativePath.empty() ? std::string() : fs::FromNativePath(nativePath));
+  ShowPreviewOf(nativePath.empty() ? std::string() : fs::FromNativePath(nativePath));
+}
+
+void CUDLOpenFileDialog::OnFileNameChanged(const QString& text) {
+  if (!m_chooser || text.isEmpty()) return;
+  // A name is taken in the chooser's folder, as the chooser's OK takes it.
+  const std::string path = fs::FromNativePath(QDir(m_chooser->directory()).absoluteFilePath(text).toStdString());
+  fs::FileInfo info;
+  if (fs::GetFileInfo(path, &info) && !info.isDirectory) ShowPreviewOf(path);
+}
+
+void CUDLOpenFileDialog::ShowPreviewOf(const std::string& path) {
+  // A click reports the file twice, as the current file and as the name filled in.
+  if (m_bPreviewShown && path == m_strPreviewPath) return;
+  BuildPreview(path);
 }
 
 void CUDLOpenFileDialog::ClearThumbnailBox() {
@@ -217,6 +237,8 @@ void CUDLOpenFileDialog::ClearThumbnailBox() {
 }
 
 void CUDLOpenFileDialog::BuildPreview(const std::string& path) {
+  m_strPreviewPath = path;
+  m_bPreviewShown = true;
   m_strTitle.clear();
   m_strPaper.clear();
   std::string thumbnail;

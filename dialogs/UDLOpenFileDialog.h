@@ -3,7 +3,8 @@
 // chooser, embedded where static 1119 stands) with a 122 x 122 thumbnail of the selected frame
 // file and a box with its title and paper beside it. It opens on the folder last used (the
 // documents folder when that is gone) with the filter last used, and OK remembers both.
-// The preview is rebuilt from the path alone (BuildPreview), whatever the chooser reports.
+// The preview is rebuilt from the path alone (BuildPreview), whatever the chooser reports: the
+// file under the selection or the one the file-name field names.
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ class CUDLOpenFileDialog : public CDialog {
   BOOL OnInitDialog() override;
   // The chooser's current file changed (native path, "" for none): its preview.
   void OnNotify(const std::string& nativePath);
+  // The chooser's file-name field changed: when it names an existing file (in the chooser's
+  // folder unless the name is absolute), that file's preview, as a click on it gives.
+  void OnFileNameChanged(const QString& text);
   // Rebuilds the thumbnail box and the text box for a file (Windows form).
   void BuildPreview(const std::string& path);
   // The chosen file in Windows form ("" before IDOK).
@@ -65,6 +69,8 @@ class CUDLOpenFileDialog : public CDialog {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // BuildPreview unless the preview shows that path already.
+  void ShowPreviewOf(const std::string& path);
   void ClearThumbnailBox();
   void DrawTextBox();
   void OnChooserFinished(int result);
@@ -74,4 +80,6 @@ class CUDLOpenFileDialog : public CDialog {
   int m_nFilterIndex = 1;
   std::string m_strInitialFolder;
   std::string m_strPathName;
+  std::string m_strPreviewPath;  // the path the preview was last built for
+  bool m_bPreviewShown = false;
 };

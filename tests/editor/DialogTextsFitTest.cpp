@@ -10,7 +10,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -19,7 +22,9 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTimer>
+#include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -27,6 +32,7 @@
 
 #include "Script/LocalizeScript.h"
 #include "app/MainFrame.h"
+#include "app/ToolkitTranslation.h"
 #include "app/ZUFEditorDoc.h"
 #include "dialogs/CDialog.h"
 #include "dialogs/DialogControl.h"
@@ -43,6 +49,7 @@
 #include "dialogs/SetImageInfoDialog.h"
 #include "dialogs/SetShadowDialog.h"
 #include "dialogs/StringItemFontDialog.h"
+#include "dialogs/UDLOpenFileDialog.h"
 #include "foundation/Localizers.h"
 #include "picture/PictureRangeDialog.h"
 #include "platform/Fs.h"
@@ -132,6 +139,29 @@ std::vector<std::string> Clipped(QWidget* w) {
     }
     if (fm.horizontalAdvance(text) > room) report(text, "is wider than its button");
     if (fm.height() > height) report(text, "is taller than its button");
+  }
+  return found;
+}
+
+// What a detail view shows that does not read whole: a column's title or a cell's text wider
+// than its column, or a column that reaches past the view's right edge.
+std::vector<std::string> ClippedColumns(QTreeView* view) {
+  std::vector<std::string> found;
+  const QAbstractItemModel* model = view->model();
+  const QHeaderView* header = view->header();
+  if (!model) return {"no model"};
+  for (int c = 0; c < header->count(); ++c) {
+    if (header->isSectionHidden(c)) continue;
+    const int width = view->columnWidth(c);
+    const std::string title = model->headerData(c, Qt::Horizontal).toString().toStdString();
+    if (header->sectionSizeHint(c) > width) found.push_back("title \"" + title + "\" is wider than its column");
+    if (header->sectionViewportPosition(c) + width > view->viewport()->width())
+      found.push_back("column \"" + title + "\" reaches past the view");
+    for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+      const QModelIndex cell = model->index(r, c, view->rootIndex());
+      if (view->sizeHintForIndex(cell).width() > width)
+        found.push_back("\"" + cell.data().toString().toStdString() + "\" is cut in column \"" + title + "\"");
+    }
   }
   return found;
 }
@@ -317,6 +347,43 @@ TEST_F(DialogTextsFitTest, TheDialogsThemselvesShowTheirTextsWhole) {
     ExpectTextsFit(*d, "real-" + std::to_string(d->GetTemplateId()));
     d->hide();
   }
+}
+
+TEST_F(DialogTextsFitTest, TheLayoutOpenDialogsChooserShowsEveryColumnWhole) {
+  // A folder, a text file of a few bytes and a larger one: the longest sizes, types and dates
+  // the chooser shows for frames, in the toolkit's Japanese as the program's start gives it.
+  const std::string native = zuftest::TempFolder() + "/open-columns";
+  QDir().mkpath(QString::fromStdString(native + "/写真"));
+  zuftest::WriteNativeFile(native + "/DOC.zuk", "[Script]\r\nTitle=x\r\n");
+  zuftest::WriteNativeFile(native + "/LARGE.zuk", std::string(150000, 'x'));
+  ASSERT_TRUE(app_.SetLoadLayoutFolder(fs::FromNativePath(native).c_str()));
+  ASSERT_TRUE(InstallToolkitTranslation());
+  CUDLOpenFileDialog dialog;
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    QFileDialog* chooser = dialog.GetChooser();
+    ASSERT_NE(chooser, nullptr);
+    auto* model = chooser->findChild<QFileSystemModel*>();
+    QTreeView* view = chooser->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(view, nullptr);
+    chooser->setViewMode(QFileDialog::Detail);
+    // Listed with every row's type known; the columns follow once the chooser has handled
+    // its listing.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          if (model->rowCount(view->rootIndex()) != 3) return false;
+          for (int r = 0; r < 3; ++r)
+            if (model->index(r, 2, view->rootIndex()).data().toString().isEmpty()) return false;
+          return true;
+        },
+        20000));
+    (void)QTest::qWaitFor([&] { return ClippedColumns(view).empty(); }, 5000);
+    WriteScreenshot(&dialog, "layout-open-columns");
+    for (const std::string& problem : ClippedColumns(view)) ADD_FAILURE() << problem;
+    dialog.reject();
+  });
+  dialog.DoModal();
+  RemoveToolkitTranslation();
 }
 
 TEST_F(DialogTextsFitTest, TheWizardsPagesShowTheirTextsWhole) {

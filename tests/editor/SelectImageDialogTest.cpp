@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include "dialogs/FolderTreeCtrl.h"
@@ -209,6 +210,45 @@ TEST_F(SelectImageDialogTest, TheControlsFollowTheClientSizeNeverBelow600By400) 
   EXPECT_EQ(d.m_list->width(), 380);
   d.resize(300, 200);
   EXPECT_EQ(d.size(), QSize(600, 400));
+}
+
+TEST_F(SelectImageDialogTest, TheStartFolderIsInViewAcrossAndDownAtTheStartSize) {
+  // Many folders above the deep one push it below the view, its depth pushes it right; the
+  // drive opened afterwards brings the view back up and left.
+  for (int i = 0; i < 40; ++i)
+    zuftest::WriteNativeFile(Native("deep/one/two/three/four/a" + std::to_string(100 + i) + "/x.jpg"), "x");
+  zuftest::WriteNativeFile(Native("deep/one/two/three/four/Image/x.jpg"), "x");
+  const struct {
+    const char* why;
+    std::string folder;
+  } cases[] = {{"deep down", Windows("deep/one/two/three/four/Image")},
+               {"the drive at the top", "Z:\\"}};
+  app_.SetLoadImageFolderForInsertFrame(cases[0].folder.c_str());
+  CSelectImageDialog d(0);
+  Open(d);
+  ASSERT_EQ(d.size(), QSize(600, 400));
+  CFolderTreeCtrl* tree = d.m_tree;
+  QApplication::processEvents();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    if (c.folder != cases[0].folder) {
+      ASSERT_TRUE(tree->SelectPath(c.folder.c_str()));
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(tree->GetSelectedPath(), c.folder);
+    const QModelIndex current = tree->indexFromItem(tree->currentItem());
+    const QRect cell = tree->visualRect(current);
+    const int need = tree->sizeHintForIndex(current).width();  // its icon and its whole name
+    const QRect view = tree->viewport()->rect();
+    EXPECT_GE(cell.left(), 0);
+    EXPECT_LE(cell.left() + need, view.width()) << "the name is cut at the right";
+    EXPECT_GE(cell.top(), 0);
+    EXPECT_LE(cell.bottom(), view.bottom()) << "the folder lies below the view";
+    // The column holds the name whole, and the tree scrolls across to it.
+    EXPECT_GE(tree->columnWidth(0), cell.left() + tree->horizontalScrollBar()->value() + need);
+  }
+  EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(tree->horizontalScrollBar()->value(), 0) << "the drive is seen from the left";
 }
 
 TEST_F(SelectImageDialogTest, OkRemembersTheTreesFolderAndCancelNothing) {

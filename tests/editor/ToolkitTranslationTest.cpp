@@ -1,6 +1,7 @@
 // The toolkit's own dialogs speak Japanese once the program has started, whatever the locale:
-// the file chooser, the colour chooser and the message boxes' standard buttons, shown through
-// the desktop's modal services after the real start-up.
+// the file chooser (down to the kinds it names in its type column), the colour chooser and the
+// message boxes' standard buttons, shown through the desktop's modal services after the real
+// start-up.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -42,6 +45,16 @@ QStringList ButtonTexts(const QWidget* w) {
   return texts;
 }
 
+// The kinds the file chooser's type column names: a folder, a drive (the root) and a link.
+QStringList KindNames() {
+  const std::string link = zuftest::TempFolder() + "/kind-link";
+  QFile::link(QString::fromStdString(zuftest::TempFolder() + "/no-such-target"), QString::fromStdString(link));
+  const QFileIconProvider provider;
+  return {provider.type(QFileInfo(QString::fromStdString(zuftest::TempFolder()))),
+          provider.type(QFileInfo(QStringLiteral("/"))),
+          provider.type(QFileInfo(QString::fromStdString(link)))};
+}
+
 QString LabelText(const QWidget* w, const char* name) {
   const auto* label = w->findChild<QLabel*>(QString::fromLatin1(name));
   return label ? label->text() : QString();
@@ -67,9 +80,13 @@ TEST_F(ToolkitTranslation, AfterTheStartTheChoosersAndBoxButtonsAreJapaneseAndAf
   QuietStart(false);
   // Before the start the toolkit speaks its own language.
   EXPECT_EQ(ColourChooserTitle(), QStringLiteral("Select Color"));
+  const QStringList english = {QStringLiteral("Folder"), QStringLiteral("Drive"), QStringLiteral("Shortcut")};
+  EXPECT_EQ(KindNames(), english);
 
   ASSERT_TRUE(app_.InitInstance());
   EXPECT_EQ(ColourChooserTitle(), QString::fromUtf8("色を選択"));
+  EXPECT_EQ(KindNames(), (QStringList{QString::fromUtf8("フォルダ"), QString::fromUtf8("ドライブ"),
+                                      QString::fromUtf8("ショートカット")}));
   COLORREF chosen = 0;
   WhileShown([&] { real_.ChooseColor(nullptr, 0x00FF00, &chosen); }, [](QWidget* w) {
     QStringList labels;
@@ -100,6 +117,7 @@ TEST_F(ToolkitTranslation, AfterTheStartTheChoosersAndBoxButtonsAreJapaneseAndAf
 
   EXPECT_EQ(Exit(), 0);
   EXPECT_EQ(ColourChooserTitle(), QStringLiteral("Select Color"));
+  EXPECT_EQ(KindNames(), english);
 }
 
 }  // namespace

@@ -2,14 +2,23 @@
 // preview of each frame kind.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/PaperNames.h"
+#include "app/ToolkitTranslation.h"
 #include "dialogs/ImagePainting.h"
 #include "dialogs/UDLOpenFileDialog.h"
 #include "foundation/Paths.h"
@@ -222,6 +231,88 @@ TEST_F(UDLOpenFile, TheChooserSitsInsideBesideThePreviewWhichFollowsTheFileUnder
     emit chooser->currentChanged(QString());
     EXPECT_EQ(dialog.m_strTitle, "");
   });
+}
+
+TEST_F(UDLOpenFile, ANameInTheFileNameFieldShowsThatFramesPreviewAsAClickDoes) {
+  const std::string single = FrameWithThumbnail("SINGLE", 200, 100);
+  const std::string folder = GetFolderPart(single);
+  SaveSingle(folder + "\\DOC.zuk", "Document title");
+  ASSERT_TRUE(App()->SetLoadLayoutFolder(folder.c_str()));
+  CUDLOpenFileDialog dialog;
+  Run(dialog, [&] {
+    auto* name = dialog.GetChooser()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    // The user types into the field, which has the focus; the chooser leaves such a field to
+    // the user.
+    QApplication::setActiveWindow(&dialog);
+    name->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([name] { return name->hasFocus(); }, 10000));
+    const struct {
+      const char* why;
+      std::string typed;
+      const char* title;  // the preview's title afterwards
+    } cases[] = {
+        {"a document", "DOC.zuk", "Document title"},
+        {"a single frame", "SINGLE.usd", "Preview title"},
+        {"a name of nothing leaves the preview", "NOTHING.zuk", "Preview title"},
+        {"a folder's name leaves it too", "SINGLE", "Preview title"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.why);
+      // Put in at once, as a paste does: the chooser's own completion acts on each key.
+      name->selectAll();
+      name->insert(QString::fromStdString(c.typed));
+      ASSERT_EQ(name->text().toStdString(), c.typed);
+      EXPECT_EQ(dialog.m_strTitle, c.title);
+    }
+    EXPECT_NE(Box(dialog).pixel(61, 61), kBox) << "no thumbnail drawn";
+  });
+}
+
+TEST_F(UDLOpenFile, EveryTextOfTheEmbeddedChooserIsJapanese) {
+  // Its labels, buttons, tips, menu entries and column titles, and the type of a folder it
+  // lists, with the toolkit's translation the program's start installs.
+  const std::string folder = Folder("texts");
+  Folder("texts/写真");
+  SaveSingle(folder + "\\DOC.zuk", "Document title");
+  ASSERT_TRUE(App()->SetLoadLayoutFolder(folder.c_str()));
+  ASSERT_TRUE(InstallToolkitTranslation());
+  CUDLOpenFileDialog dialog;
+  Run(dialog, [&] {
+    QFileDialog* chooser = dialog.GetChooser();
+    chooser->setViewMode(QFileDialog::Detail);
+    auto* model = chooser->findChild<QFileSystemModel*>();
+    auto* view = chooser->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(view, nullptr);
+    QModelIndex sub;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+            const QModelIndex i = model->index(r, 2, view->rootIndex());
+            if (model->isDir(i) && !i.data().toString().isEmpty()) sub = i;
+          }
+          return sub.isValid();
+        },
+        20000));
+    QStringList texts;
+    for (const QLabel* l : chooser->findChildren<QLabel*>())
+      if (l->isVisibleTo(chooser)) texts << l->text();
+    for (const QAbstractButton* b : chooser->findChildren<QAbstractButton*>())
+      if (b->isVisibleTo(chooser)) texts << b->text() << b->toolTip();
+    for (const QAction* a : chooser->findChildren<QAction*>()) texts << a->text();
+    for (int c = 0; c < view->header()->count(); ++c) texts << model->headerData(c, Qt::Horizontal).toString();
+    if (sub.isValid()) texts << sub.data().toString();
+    int checked = 0;
+    for (const QString& text : texts) {
+      if (text.isEmpty()) continue;
+      ++checked;
+      const bool japanese = std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() >= 0x3000; });
+      EXPECT_TRUE(japanese) << text.toStdString();
+    }
+    EXPECT_GE(checked, 20);
+  });
+  RemoveToolkitTranslation();
 }
 
 }  // namespace
