@@ -393,8 +393,9 @@ TEST(EFFFile, LoaderCodesForOtherFiles) {
 }
 
 // The raw save hands the encoder one band at a time; the file must be the very stream the
-// encoder gives for the whole picture at once (the clock's bytes aside).
+// encoder gives for the whole picture at once, stamped at the same time.
 TEST(EFFFile, BandedRawSaveWritesTheWholePictureStream) {
+  const encoderclock::FixedTime written(kSecondOfJanuary2);
   const int w = 70, h = 45;  // a last band of 13 rows
   const Bytes rgb = jpegtest::PhotoLike(w, h, 2);
   const Bytes mask = jpegtest::MaskPlane(w, h);
@@ -422,13 +423,13 @@ TEST(EFFFile, BandedRawSaveWritesTheWholePictureStream) {
   expected.resize(used);
 
   ASSERT_EQ(file.size(), expected.size());
-  for (std::size_t i = 74; i < 90; ++i) expected[i] = file[i];  // date and time of the save
   EXPECT_EQ(file, expected);
 }
 
 // The mask read from byte 2 of 32-bit rows (as a mask canvas holds it) gives the very file the
 // same mask as a plane gives; without a mask the file is the opaque one.
 TEST(EFFFile, RawSaveFromMaskPixelsEqualsThePlaneSave) {
+  const encoderclock::FixedTime written(kSecondOfJanuary2);  // the files compare whole
   const int w = 37, h = 29;
   const Bytes pixels = BottomUp(jpegtest::PhotoLike(w, h, 3), w, h);
   const Bytes plane = BottomUpPlane(jpegtest::MaskPlane(w, h), w, h);
@@ -443,12 +444,8 @@ TEST(EFFFile, RawSaveFromMaskPixelsEqualsThePlaneSave) {
             IMG_OK);
   ASSERT_EQ(CEFFFile().SaveRawMaskPixels(PathOf("opaque2.eff"), pixels.data(), nullptr, w, h, 1, 80),
             IMG_OK);
-  const auto withoutClock = [](Bytes file) {
-    for (std::size_t i = 74; i < 90 && i < file.size(); ++i) file[i] = 0;  // date and time
-    return file;
-  };
-  const Bytes fromPlane = withoutClock(FileBytes("plane.eff"));
-  EXPECT_EQ(withoutClock(FileBytes("pixels.eff")), fromPlane);
-  EXPECT_EQ(withoutClock(FileBytes("opaque2.eff")), withoutClock(FileBytes("opaque.eff")));
-  EXPECT_NE(withoutClock(FileBytes("opaque.eff")), fromPlane) << "the mask is in the file";
+  const Bytes fromPlane = FileBytes("plane.eff");
+  EXPECT_EQ(FileBytes("pixels.eff"), fromPlane);
+  EXPECT_EQ(FileBytes("opaque2.eff"), FileBytes("opaque.eff"));
+  EXPECT_NE(FileBytes("opaque.eff"), fromPlane) << "the mask is in the file";
 }
