@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include <sys/stat.h>
@@ -333,8 +334,15 @@ TEST_F(ExistsLayout, AMemoryCardWithoutFramesGivesAnEmptyListAndNoFinish) {
   EXPECT_FALSE(page->IsWorkerRunning());
 }
 
-std::atomic<int> g_made{0};
+// The rows the worker hook was called for, in the order of the calls (from the workers).
+std::mutex g_rowsLock;
+std::vector<int> g_rows;
 std::atomic<CSelectExistsLayoutDialog*> g_heldPage{nullptr};
+
+std::vector<int> HookedRows() {
+  std::lock_guard<std::mutex> guard(g_rowsLock);
+  return g_rows;
+}
 
 TEST_F(ExistsLayout, SwitchingSourceStopsAWorkerAndNoOldThumbnailLands) {
   const std::string folder = Folder("slow");
@@ -351,10 +359,19 @@ TEST_F(ExistsLayout, SwitchingSourceStopsAWorkerAndNoOldThumbnailLands) {
 
   // The first listing's worker holds in its first row until the page asks it to stop, so the
   // switch comes while five rows are left however slow the machine.
-  g_made = 0;
+  {
+    std::lock_guard<std::mutex> guard(g_rowsLock);
+    g_rows.clear();
+  }
   g_heldPage = nullptr;
-  CSelectExistsLayoutDialog::SetWorkerHook([](int) {
-    if (++g_made != 1) return;
+  CSelectExistsLayoutDialog::SetWorkerHook([](int row) {
+    bool first = false;
+    {
+      std::lock_guard<std::mutex> guard(g_rowsLock);
+      first = g_rows.empty();
+      g_rows.push_back(row);
+    }
+    if (!first) return;
     zuftest::WaitUntil([] {
       const CSelectExistsLayoutDialog* page = g_heldPage.load();
       return page != nullptr && page->m_bStopThread.load();
@@ -363,15 +380,13 @@ TEST_F(ExistsLayout, SwitchingSourceStopsAWorkerAndNoOldThumbnailLands) {
   const auto page = Page(CSelectExistsLayoutDialog::kSourceRecent);
   g_heldPage = page.get();
   ASSERT_EQ(page->m_list->count(), 6);
-  ASSERT_TRUE(QTest::qWaitFor([] { return g_made.load() >= 1; }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return !HookedRows().empty(); }, 30000));
   ASSERT_TRUE(page->IsWorkerRunning());
   const int firstFill = page->GetFillNumber();
 
   page->CheckDlgButton(CSelectExistsLayoutDialog::kRecentId, BST_UNCHECKED);
   page->CheckDlgButton(CSelectExistsLayoutDialog::kFrameFolderId, BST_CHECKED);
   page->OnCommand(CSelectExistsLayoutDialog::kFrameFolderId, BN_CLICKED);
-  const int madeAtSwitch = g_made.load();
-  EXPECT_EQ(madeAtSwitch, 1) << "the old worker went on after the stop";
   EXPECT_EQ(page->GetFillNumber(), firstFill + 1);
   ASSERT_EQ(FileNames(*page), std::vector<std::string>{"BARE.usd"});
 
@@ -381,7 +396,8 @@ TEST_F(ExistsLayout, SwitchingSourceStopsAWorkerAndNoOldThumbnailLands) {
   QCoreApplication::processEvents();
   EXPECT_EQ(page->GetImageList()->GetImageCount(), 0);
   EXPECT_EQ(page->m_list->GetRecord(0)->image, -1);
-  EXPECT_EQ(g_made.load(), madeAtSwitch + 1);  // only the new listing's one row
+  // The old worker stopped after its first row; then the new listing's one row.
+  EXPECT_EQ(HookedRows(), (std::vector<int>{0, 0}));
 }
 
 }  // namespace
