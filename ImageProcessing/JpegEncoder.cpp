@@ -15,6 +15,7 @@
 #define ZUF_AVX2 __attribute__((target("avx2")))
 #endif
 
+#include "ImageProcessing/EncoderClock.h"
 #include "ImageProcessing/JpegDct.h"
 #include "ImageProcessing/JpegEffHead.h"
 #include "ImageProcessing/JpegTables.h"
@@ -146,7 +147,7 @@ int EncodeHeader(const JpegEncodeParams* params, BYTE* dst, unsigned dstSize, in
   *p++ = 0xFF;
   *p++ = 0xD8;
   if (components == 4) {
-    std::time_t now = std::time(nullptr);
+    const std::time_t now = encoderclock::Now();
     std::tm local{};
     localtime_r(&now, &local);
     p += jpegeff::WriteHeadSegment(p, local);

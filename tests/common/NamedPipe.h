@@ -22,9 +22,11 @@ inline void MakeNamedPipe(const std::string& native) {
 }
 
 // Runs the read on its own thread. True when it returned within the limit; false (with a test
-// failure naming the pipe) when it blocked, after releasing it so the thread can be joined.
+// failure naming the pipe) when it blocked, after releasing it so the thread can be joined. A
+// read that refuses the pipe returns at once; the limit is far beyond any slow run, since a
+// reader that blocks stays blocked however long one waits.
 inline bool AnswersAtOnce(const std::string& pipeNative, const std::function<void()>& read,
-                          std::chrono::milliseconds limit = std::chrono::seconds(2)) {
+                          std::chrono::milliseconds limit = std::chrono::minutes(1)) {
   std::promise<void> done;
   std::future<void> finished = done.get_future();
   std::thread reader([&] {

@@ -207,7 +207,7 @@ TEST(CustomizedEditTest, TheContextMenusPasteGoesThroughInsertText) {
   });
   QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(&edit, &event);
-  QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 30000));
   QCoreApplication::processEvents();
   EXPECT_TRUE(triggered);
   EXPECT_EQ(edit.text().toStdString(), "12");

@@ -541,7 +541,8 @@ TEST_F(PictureRangeDialogTest, DragPastTheEdgeScrollsAndKeepsTheStartOnThePictur
       QTest::mouseMove(client, outside);
       EXPECT_EQ(view->GetOrigin().x, 10);
       EXPECT_TRUE(view->IsAutoScrolling());
-      QTest::qWait(380);  // three or so timer steps while the mouse rests
+      // Two timer steps at least while the mouse rests, however late the timer comes.
+      EXPECT_TRUE(QTest::qWaitFor([view] { return view->GetOrigin().x >= 30; }, 30000));
       originAtRelease = view->GetOrigin().x;
       QTest::mouseRelease(client, Qt::LeftButton, Qt::NoModifier, outside);
     });

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include <sys/stat.h>
@@ -24,6 +25,7 @@
 #include "foundation/TempFolders.h"
 #include "package/PathBuffer.h"
 #include "sdk/PackageZUF.h"
+#include "tests/common/WaitUntil.h"
 #include "tests/editor/ExistsLayoutFixture.h"
 
 using namespace picturefixture;
@@ -320,7 +322,7 @@ TEST_F(ExistsLayout, ADeletedRecentFileLeavesTheListAndTheRecentFiles) {
   EXPECT_EQ(App()->GetRecentFileList(), std::vector<std::string>{folder + "\\KEPT.usd"});
   EXPECT_TRUE(page->GetDlgItemWidget(CSelectExistsLayoutDialog::kBrowseId)->isEnabled());
   // Its thumbnail arrives from the worker.
-  QTRY_VERIFY_WITH_TIMEOUT(page->m_list->GetRecord(0)->image >= 0, 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&page] { return page->m_list->GetRecord(0)->image >= 0; }, 30000));
 }
 
 TEST_F(ExistsLayout, AMemoryCardWithoutFramesGivesAnEmptyListAndNoFinish) {
@@ -332,9 +334,17 @@ TEST_F(ExistsLayout, AMemoryCardWithoutFramesGivesAnEmptyListAndNoFinish) {
   EXPECT_FALSE(page->IsWorkerRunning());
 }
 
-std::atomic<int> g_made{0};
+// The rows the worker hook was called for, in the order of the calls (from the workers).
+std::mutex g_rowsLock;
+std::vector<int> g_rows;
+std::atomic<CSelectExistsLayoutDialog*> g_heldPage{nullptr};
 
-TEST_F(ExistsLayout, SwitchingSourceStopsASlowWorkerAndNoOldThumbnailLands) {
+std::vector<int> HookedRows() {
+  std::lock_guard<std::mutex> guard(g_rowsLock);
+  return g_rows;
+}
+
+TEST_F(ExistsLayout, SwitchingSourceStopsAWorkerAndNoOldThumbnailLands) {
   const std::string folder = Folder("slow");
   for (int i = 0; i < 6; ++i) {
     const std::string path = folder + "\\F" + std::to_string(i) + ".usd";
@@ -347,30 +357,47 @@ TEST_F(ExistsLayout, SwitchingSourceStopsASlowWorkerAndNoOldThumbnailLands) {
   std::filesystem::remove_all(fs::ToNativePath(udl + "\\BARE"));
   App()->RemoveRecentFile(udl + "\\BARE.usd");  // saving made it a recent file
 
-  g_made = 0;
-  CSelectExistsLayoutDialog::SetWorkerHook([](int) {
-    ++g_made;
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  // The first listing's worker holds in its first row until the page asks it to stop, so the
+  // switch comes while five rows are left however slow the machine.
+  {
+    std::lock_guard<std::mutex> guard(g_rowsLock);
+    g_rows.clear();
+  }
+  g_heldPage = nullptr;
+  CSelectExistsLayoutDialog::SetWorkerHook([](int row) {
+    bool first = false;
+    {
+      std::lock_guard<std::mutex> guard(g_rowsLock);
+      first = g_rows.empty();
+      g_rows.push_back(row);
+    }
+    if (!first) return;
+    zuftest::WaitUntil([] {
+      const CSelectExistsLayoutDialog* page = g_heldPage.load();
+      return page != nullptr && page->m_bStopThread.load();
+    });
   });
   const auto page = Page(CSelectExistsLayoutDialog::kSourceRecent);
+  g_heldPage = page.get();
   ASSERT_EQ(page->m_list->count(), 6);
-  QTRY_VERIFY_WITH_TIMEOUT(g_made.load() >= 1, 5000);
+  ASSERT_TRUE(QTest::qWaitFor([] { return !HookedRows().empty(); }, 30000));
   ASSERT_TRUE(page->IsWorkerRunning());
   const int firstFill = page->GetFillNumber();
 
   page->CheckDlgButton(CSelectExistsLayoutDialog::kRecentId, BST_UNCHECKED);
   page->CheckDlgButton(CSelectExistsLayoutDialog::kFrameFolderId, BST_CHECKED);
   page->OnCommand(CSelectExistsLayoutDialog::kFrameFolderId, BN_CLICKED);
-  const int madeAtSwitch = g_made.load();
-  EXPECT_LT(madeAtSwitch, 6) << "the old worker ran to its end";
   EXPECT_EQ(page->GetFillNumber(), firstFill + 1);
   ASSERT_EQ(FileNames(*page), std::vector<std::string>{"BARE.usd"});
 
-  QTest::qWait(300);
+  // The new listing's worker ends and whatever was posted is handled.
+  ASSERT_TRUE(QTest::qWaitFor([&page] { return !page->IsWorkerRunning(); }, 30000));
+  QCoreApplication::sendPostedEvents(page.get());
+  QCoreApplication::processEvents();
   EXPECT_EQ(page->GetImageList()->GetImageCount(), 0);
   EXPECT_EQ(page->m_list->GetRecord(0)->image, -1);
-  EXPECT_EQ(g_made.load(), madeAtSwitch + 1);  // only the new listing's one row
-  EXPECT_FALSE(page->IsWorkerRunning());
+  // The old worker stopped after its first row; then the new listing's one row.
+  EXPECT_EQ(HookedRows(), (std::vector<int>{0, 0}));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "dialogs/ImageListCtrl.h"
 #include "foundation/Paths.h"
 #include "tests/common/NamedPipe.h"
+#include "tests/common/WaitUntil.h"
 #include "tests/editor/PropertyDialogFixture.h"
 #include "tests/imaging/ExifTestFiles.h"
 
@@ -42,6 +43,7 @@ std::vector<std::string> Names(const CImageListCtrl& list) {
 
 class SelectImageDialogTest : public PropertyDialogTest {
  protected:
+
   // Waits until the list's worker has ended and what it posted has arrived.
   static void SettleThumbnails(CImageListCtrl* list) {
     EXPECT_TRUE(QTest::qWaitFor([list] { return !list->IsWorkerRunning(); }, 10000));
@@ -332,13 +334,14 @@ TEST_F(SelectImageDialogTest, AFolderChangeStopsTheWorkerAndNoOldThumbnailLands)
   Open(d);
   ASSERT_EQ(d.m_list->count(), 40);
   EXPECT_TRUE(d.m_list->IsWorkerRunning());
-  // The worker posts thumbnails meanwhile; none is handled before the change of folder.
-  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  // The worker has posted a thumbnail once it makes its second; none is handled before the
+  // change of folder, so no events run while this waits.
+  ASSERT_TRUE(zuftest::WaitUntil([&d] { return d.m_list->GetImageList()->GetImageCount() >= 2; }));
 
   ASSERT_TRUE(d.m_tree->SelectPath(Windows("one").c_str()));
   ASSERT_EQ(Names(*d.m_list), (std::vector<std::string>{"q1.jpg", "q2.jpg"}));
   // The new worker is done before anything queued is handled.
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  ASSERT_TRUE(zuftest::WaitUntil([&d] { return !d.m_list->IsWorkerRunning(); }));
   SettleThumbnails(d.m_list);
   QTest::qWait(20);
   ASSERT_EQ(d.m_list->GetImageList()->GetImageCount(), 1);

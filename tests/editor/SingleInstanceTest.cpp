@@ -65,7 +65,7 @@ TEST(SingleInstance, TheFirstHoldsTheLockAndServesAPrivateSocket) {
 
   ASSERT_TRUE(SingleInstance::HandOver(std::string(300, 'p'), 1000));
   ASSERT_TRUE(SingleInstance::HandOver("", 1000));
-  for (int i = 0; i < 100 && received.size() < 2; ++i) QTest::qWait(10);
+  ASSERT_TRUE(QTest::qWaitFor([&received] { return received.size() >= 2; }, 30000));
   ASSERT_EQ(received.size(), 2u);
   EXPECT_EQ(received[0], std::string(259, 'p'));
   EXPECT_EQ(received[1], "");

@@ -771,7 +771,7 @@ TEST_F(TransparencyPictureViewTest, HandlerFailuresEndTheDialogOnlyWhileItRunsMo
   dialog_.hide();
   // ...reported, and the dialog ended with 3, while it runs modally.
   QTimer::singleShot(0, &dialog_, [&] { v.SendMessage(View::WM_SIZE, 0, 0); });
-  QTimer::singleShot(3000, &dialog_, [&] {
+  QTimer::singleShot(60000, &dialog_, [&] {  // only ends a dialog that never ends itself
     if (dialog_.isVisible()) dialog_.done(IDCANCEL);
   });
   EXPECT_EQ(dialog_.DoModal(), 3);

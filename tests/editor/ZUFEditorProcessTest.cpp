@@ -64,11 +64,11 @@ TEST(ZUFEditorProcess, ASecondStartHandsOver259BytesAndEnds) {
   QProcess second;
   Start(&second, {QString::fromStdString(native)});
   ASSERT_TRUE(second.waitForStarted(5000));
-  const qint64 took = WaitForEnd(&second, 2000);
-  ASSERT_GE(took, 0) << "the second start did not end within 2 s";
+  const qint64 took = WaitForEnd(&second, 60000);
+  ASSERT_GE(took, 0) << "the second start did not end";
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
-  for (int i = 0; i < 100 && received.empty(); ++i) QTest::qWait(10);
+  ASSERT_TRUE(QTest::qWaitFor([&received] { return !received.empty(); }, 30000));
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0], fs::FromNativePath(native).substr(0, 259));
   EXPECT_FALSE(std::filesystem::exists(StoreFile()));
@@ -80,7 +80,7 @@ TEST(ZUFEditorProcess, ASecondStartNobodyServesEndsSilently) {
   QProcess second;
   Start(&second, {"/tmp/some.zuk"});
   ASSERT_TRUE(second.waitForStarted(5000));
-  ASSERT_GE(WaitForEnd(&second, 2000), 0);
+  ASSERT_GE(WaitForEnd(&second, 60000), 0);
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_FALSE(std::filesystem::exists(StoreFile()));

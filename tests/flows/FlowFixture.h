@@ -118,8 +118,8 @@ class FlowFixture : public testing::Test, protected UserStoreAccess {
   }
 
   // Runs the event loop with act queued in it; TRUE when the program ended the loop by itself
-  // (its quit) within the limit.
-  static bool RunUntilQuit(const std::function<void()>& act, int limitMs = 5000) {
+  // (its quit) within the limit. The limit only ends a program that never quits.
+  static bool RunUntilQuit(const std::function<void()>& act, int limitMs = 60000) {
     bool timedOut = false;
     QTimer::singleShot(0, qApp, act);
     QTimer watchdog;
@@ -171,7 +171,7 @@ class FlowFixture : public testing::Test, protected UserStoreAccess {
         // A submenu opens as the pointer rests on its entry; a menu takes the pointer as moved
         // only after a few motions.
         for (int step = 0; step < 8; ++step) QTest::mouseMove(menu, at + QPoint(step % 2, 0));
-        ASSERT_TRUE(QTest::qWaitFor([sub] { return sub->isVisible(); }, 2000)) << "the submenu did not open";
+        ASSERT_TRUE(QTest::qWaitFor([sub] { return sub->isVisible(); }, 30000)) << "the submenu did not open";
         menu = sub;
       } else {
         QTest::mouseClick(menu, Qt::LeftButton, {}, at);

@@ -53,7 +53,7 @@ std::string StandardErrorOfCopy(const std::string& folder) {
   run.start(QString::fromStdString(program), {});
   if (!run.waitForStarted(5000)) return "<not started>";
   std::string text;
-  for (int i = 0; i < 100 && text.find('\n') == std::string::npos; ++i) {
+  for (int i = 0; i < 600 && text.find('\n') == std::string::npos; ++i) {
     run.waitForReadyRead(100);
     text += run.readAllStandardError().toStdString();
     if (run.state() == QProcess::NotRunning) break;

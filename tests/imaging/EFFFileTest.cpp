@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ImageProcessing/EFFFile.h"
+#include "ImageProcessing/EncoderClock.h"
 #include "ImageProcessing/Image.h"
 #include "tests/imaging/JpegFileTestSupport.h"
 
@@ -88,6 +89,53 @@ Bytes Assemble(const Bytes& header, const std::vector<Bytes>& thumbnails, const 
   return f;
 }
 
+// The header's date and time fields (16 characters) of a saved file.
+std::string StampOf(const Bytes& f) { return std::string(f.begin() + 74, f.begin() + 90); }
+
+// The stamp the wall clock gave at some second from before to after.
+bool StampedBetween(const std::string& stamp, std::time_t before, std::time_t after) {
+  for (std::time_t t = before; t <= after; ++t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    char expected[64];
+    const int hour = local.tm_hour >= 14 ? local.tm_hour - 12 : local.tm_hour;
+    std::snprintf(expected, sizeof expected, "%04d%02d%02d%02d%02d%02d%s", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, hour, local.tm_min, local.tm_sec,
+                  local.tm_hour >= 14 ? "PM" : "AM");
+    if (stamp == expected) return true;
+  }
+  return false;
+}
+
+// Sets the local time zone while it lives.
+class ScopedZone {
+ public:
+  explicit ScopedZone(const char* zone) {
+    const char* old = std::getenv("TZ");
+    m_had = old != nullptr;
+    if (old) m_old = old;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ScopedZone() {
+    if (m_had) {
+      setenv("TZ", m_old.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  ScopedZone(const ScopedZone&) = delete;
+  ScopedZone& operator=(const ScopedZone&) = delete;
+
+ private:
+  bool m_had = false;
+  std::string m_old;
+};
+
+// 2024-01-02 00:00:00 UTC.
+constexpr std::time_t kSecondOfJanuary2 = 1704153600;
+
 }  // namespace
 
 TEST(EFFFile, SavedFileStartsWithTheHeaderLayout) {
@@ -102,19 +150,7 @@ TEST(EFFFile, SavedFileStartsWithTheHeaderLayout) {
   EXPECT_EQ(f[65], 0);  // the banner's NUL ends its 52-byte field
   const Bytes fixed = {1, 0, 0, 0, 0, 1, 0, 1};
   EXPECT_TRUE(std::equal(fixed.begin(), fixed.end(), f.begin() + 66));
-  const std::string stamp(f.begin() + 74, f.begin() + 90);
-  bool matches = false;
-  for (std::time_t t = before; t <= after; ++t) {
-    std::tm local{};
-    localtime_r(&t, &local);
-    char expected[64];
-    const int hour = local.tm_hour >= 14 ? local.tm_hour - 12 : local.tm_hour;
-    std::snprintf(expected, sizeof expected, "%04d%02d%02d%02d%02d%02d%s", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, hour, local.tm_min, local.tm_sec,
-                  local.tm_hour >= 14 ? "PM" : "AM");
-    matches = matches || stamp == expected;
-  }
-  EXPECT_TRUE(matches) << stamp;
+  EXPECT_TRUE(StampedBetween(StampOf(f), before, after)) << StampOf(f);
   const Bytes rest = {0, 0, 0, 0, 0, 0, 0, 0xFF, 0xDB};
   EXPECT_TRUE(std::equal(rest.begin(), rest.end(), f.begin() + 90));
 
@@ -130,37 +166,46 @@ TEST(EFFFile, SavedFileStartsWithTheHeaderLayout) {
 }
 
 TEST(EFFFile, TimeOfDayIsWrittenOnTheTwelveHourClock) {
-  // The clock cannot be set, so the zone is: it puts the local hour at 0 and at 23.
-  const char* saved = std::getenv("TZ");
-  const std::string old = saved ? saved : "";
-  struct Case {
+  // Local hours 14 to 23 lose 12 and say PM; the others stay as they are and say AM.
+  const ScopedZone zone("UTC0");
+  const struct Case {
     int hour;
-    const char* prefix;
-    const char* suffix;
-  } cases[] = {{0, "00", "AM"}, {23, "11", "PM"}, {14, "02", "PM"}, {13, "13", "AM"}};
+    const char* stamp;
+  } cases[] = {{0, "20240102000102AM"}, {12, "20240102120102AM"}, {13, "20240102130102AM"},
+               {14, "20240102020102PM"}, {23, "20240102110102PM"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "local hour " << c.hour);
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    // POSIX zones count west positive: local = UTC - offset.
-    int offset = utc.tm_hour - c.hour;
-    if (utc.tm_min == 59 && utc.tm_sec >= 58) continue;  // too close to the hour's end
-    const std::string zone = "XYZ" + std::to_string(offset);
-    setenv("TZ", zone.c_str(), 1);
-    tzset();
+    const encoderclock::FixedTime written(kSecondOfJanuary2 + c.hour * 3600 + 62);
     SavedEff("t.eff", 8, 8, false);
-    const Bytes f = FileBytes("t.eff");
-    const std::string time(f.begin() + 82, f.begin() + 90);
-    EXPECT_EQ(time.substr(0, 2), c.prefix) << time;
-    EXPECT_EQ(time.substr(6), c.suffix) << time;
+    EXPECT_EQ(StampOf(FileBytes("t.eff")), c.stamp);
   }
-  if (saved) {
-    setenv("TZ", old.c_str(), 1);
-  } else {
-    unsetenv("TZ");
+}
+
+TEST(EFFFile, TheStampIsTheLocalTime) {
+  // Nine hours east of UTC the evening of January 1 is the morning of January 2.
+  const ScopedZone zone("XYZ-9");
+  const encoderclock::FixedTime written(kSecondOfJanuary2 - 4 * 3600 + 3);
+  SavedEff("z.eff", 8, 8, false);
+  EXPECT_EQ(StampOf(FileBytes("z.eff")), "20240102050003AM");
+}
+
+TEST(EFFFile, AFixedTimeHoldsUntilItGoesAndThenTheWallClockIsStamped) {
+  const ScopedZone zone("UTC0");
+  {
+    const encoderclock::FixedTime outer(kSecondOfJanuary2 + 1);
+    {
+      const encoderclock::FixedTime inner(kSecondOfJanuary2 + 2);
+      SavedEff("f.eff", 8, 8, false);
+      EXPECT_EQ(StampOf(FileBytes("f.eff")), "20240102000002AM");
+    }
+    SavedEff("f.eff", 8, 8, false);
+    EXPECT_EQ(StampOf(FileBytes("f.eff")), "20240102000001AM");
   }
-  tzset();
+  const std::time_t before = std::time(nullptr);
+  SavedEff("f.eff", 8, 8, false);
+  const std::time_t after = std::time(nullptr);
+  const std::string stamp = StampOf(FileBytes("f.eff"));
+  EXPECT_TRUE(StampedBetween(stamp, before, after)) << stamp;
 }
 
 TEST(EFFFile, RoundTripKeepsPictureAndMask) {
@@ -348,8 +393,9 @@ TEST(EFFFile, LoaderCodesForOtherFiles) {
 }
 
 // The raw save hands the encoder one band at a time; the file must be the very stream the
-// encoder gives for the whole picture at once (the clock's bytes aside).
+// encoder gives for the whole picture at once, stamped at the same time.
 TEST(EFFFile, BandedRawSaveWritesTheWholePictureStream) {
+  const encoderclock::FixedTime written(kSecondOfJanuary2);
   const int w = 70, h = 45;  // a last band of 13 rows
   const Bytes rgb = jpegtest::PhotoLike(w, h, 2);
   const Bytes mask = jpegtest::MaskPlane(w, h);
@@ -377,13 +423,13 @@ TEST(EFFFile, BandedRawSaveWritesTheWholePictureStream) {
   expected.resize(used);
 
   ASSERT_EQ(file.size(), expected.size());
-  for (std::size_t i = 74; i < 90; ++i) expected[i] = file[i];  // date and time of the save
   EXPECT_EQ(file, expected);
 }
 
 // The mask read from byte 2 of 32-bit rows (as a mask canvas holds it) gives the very file the
 // same mask as a plane gives; without a mask the file is the opaque one.
 TEST(EFFFile, RawSaveFromMaskPixelsEqualsThePlaneSave) {
+  const encoderclock::FixedTime written(kSecondOfJanuary2);  // the files compare whole
   const int w = 37, h = 29;
   const Bytes pixels = BottomUp(jpegtest::PhotoLike(w, h, 3), w, h);
   const Bytes plane = BottomUpPlane(jpegtest::MaskPlane(w, h), w, h);
@@ -398,12 +444,8 @@ TEST(EFFFile, RawSaveFromMaskPixelsEqualsThePlaneSave) {
             IMG_OK);
   ASSERT_EQ(CEFFFile().SaveRawMaskPixels(PathOf("opaque2.eff"), pixels.data(), nullptr, w, h, 1, 80),
             IMG_OK);
-  const auto withoutClock = [](Bytes file) {
-    for (std::size_t i = 74; i < 90 && i < file.size(); ++i) file[i] = 0;  // date and time
-    return file;
-  };
-  const Bytes fromPlane = withoutClock(FileBytes("plane.eff"));
-  EXPECT_EQ(withoutClock(FileBytes("pixels.eff")), fromPlane);
-  EXPECT_EQ(withoutClock(FileBytes("opaque2.eff")), withoutClock(FileBytes("opaque.eff")));
-  EXPECT_NE(withoutClock(FileBytes("opaque.eff")), fromPlane) << "the mask is in the file";
+  const Bytes fromPlane = FileBytes("plane.eff");
+  EXPECT_EQ(FileBytes("pixels.eff"), fromPlane);
+  EXPECT_EQ(FileBytes("opaque2.eff"), FileBytes("opaque.eff"));
+  EXPECT_NE(FileBytes("opaque.eff"), fromPlane) << "the mask is in the file";
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "ImageProcessing/EncoderClock.h"
 #include "ImageProcessing/JpegEffHead.h"
 #include "ImageProcessing/JpegEncoder.h"
 #include "ImageProcessing/JpegTables.h"
@@ -407,6 +408,8 @@ TEST(JpegEncoderStream, ExactFitOfTheLastRowIsAccepted) {
 }
 
 TEST(JpegEncoderThreads, EncodingsOnTwoThreadsDoNotMeet) {
+  // The EFF header carries the time of the encoding: one time for all, so every byte compares.
+  const encoderclock::FixedTime written(1704153600);
   const Bytes a = PhotoLike(120, 90, 11), b = PhotoLike(90, 120, 12);
   const Bytes mask = MaskPlane(90, 120);
   const Bytes refA = Encode(Params(120, 90, 2, 90), a, nullptr);
@@ -422,14 +425,7 @@ TEST(JpegEncoderThreads, EncodingsOnTwoThreadsDoNotMeet) {
   ta.join();
   tb.join();
   EXPECT_EQ(gotA, refA);
-  // The EFF header carries the clock's date and time (stream bytes 74..89): on a slow run the
-  // threads encode in a later second than the reference did, so those bytes are left out.
-  auto withoutClock = [](Bytes stream) {
-    if (stream.size() >= 90) std::fill(stream.begin() + 74, stream.begin() + 90, 0);
-    return stream;
-  };
-  ASSERT_GE(refB.size(), 90u);
-  EXPECT_EQ(withoutClock(gotB), withoutClock(refB));
+  EXPECT_EQ(gotB, refB);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "CUtilFilter/Resize.h"
 #include "ImageProcessing/EFFFile.h"
+#include "ImageProcessing/EncoderClock.h"
 #include "ImageProcessing/ImageFile.h"
 #include "ImageProcessing/LargeImage.h"
 #include "foundation/MemoryBlock.h"
@@ -250,6 +251,8 @@ int SaveAsThe32BitForm(const std::string& path, const CLargeImage& canvas,
 }
 
 TEST(LargeImageMaskTest, TheEffWrittenFromTheMaskIsThatOfThe32BitForm) {
+  // Both files carry the time they were written: one time for both, so every byte compares.
+  const encoderclock::FixedTime written(1704205432);
   CLargeImage canvas, wideMask;
   MakeMaskAndReference(&canvas, &wideMask);
   BYTE* bits = Writable(canvas);
