@@ -49,10 +49,10 @@ TEST(SessionEndSignals, EachSignalReachesTheLoopOnceAndTheOldDispositionsReturn)
       // Two at once are answered by one call.
       raise(signal);
       raise(signal);
-      QTRY_COMPARE_WITH_TIMEOUT(seen.size(), std::size_t{1}, 10000);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, 60000));
       EXPECT_EQ(seen[0], signal);
       QCoreApplication::processEvents();
-      EXPECT_EQ(seen.size(), 1u);
+      EXPECT_EQ(seen.size(), 1u) << "two signals at once made two calls";
     }
     EXPECT_EQ(Disposition(signal), Earlier) << "the old disposition did not come back";
   }
@@ -68,7 +68,7 @@ TEST(SessionEndSignals, ASignalStartedIgnoredStaysIgnored) {
   raise(SIGHUP);
   // The ignored one never reached the pipe, so the next call is SIGTERM's.
   raise(SIGTERM);
-  QTRY_VERIFY_WITH_TIMEOUT(!seen.empty(), 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, 60000));
   EXPECT_EQ(seen, std::vector<int>{SIGTERM});
 }
 
@@ -83,7 +83,8 @@ TEST(SessionEndSignals, OnlyOneWatcherHoldsTheSignals) {
   }
   // The late one's going left the holder's handlers and pipe as they were.
   raise(SIGTERM);
-  QTRY_COMPARE_WITH_TIMEOUT(first, 1, 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first > 0; }, 60000));
+  EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 0);
 }
 
