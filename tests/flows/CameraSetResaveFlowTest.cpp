@@ -148,22 +148,23 @@ TEST_F(CameraSetResave, TheReportsStepsSaveTheRegisteredSetOnBothRoads) {
   OpenAndClose(kCmdEnvironment);
   MovePicture(0.1);
 
-  // The picture's place shows in the set's composite picture.
-  const std::string picture = FrameFolder() + "/CAMPUS_0/CAMPUS.eff";
-  const std::string registered = FileBytes(picture);
+  // A page made stale before each save shows whether the save wrote the set again.
+  const std::string page = FrameFolder() + "/CAMPUS00.usd";
+  const auto rewritten = [&page] { return FileBytes(page).rfind("[HEADER]", 0) == 0; };
+  zuftest::WriteNativeFile(page, "stale");
   EXPECT_EQ(SaveWithCtrlS(), std::vector<std::string>{});
   EXPECT_FALSE(Doc()->IsModified());
-  const std::string saved = FileBytes(picture);
-  EXPECT_NE(saved, registered) << "Ctrl+S did not write the set";
+  EXPECT_TRUE(rewritten()) << "Ctrl+S did not write the set";
 
-  MovePicture(0.1);
+  MovePicture(-0.1);
+  zuftest::WriteNativeFile(page, "stale");
   bool asked = false;
   AnswerCloseBoxWithSave(&asked);
   EXPECT_TRUE(RunUntilQuit([this] { Frame()->close(); })) << "the close box's save did not end the program";
   EXPECT_TRUE(asked);
   EXPECT_EQ(texts_, std::vector<std::string>{});
   End();
-  EXPECT_NE(FileBytes(picture), saved) << "the close box's save did not write the set";
+  EXPECT_TRUE(rewritten()) << "the close box's save did not write the set";
 }
 
 // A save that cannot put the set in place (a folder stands where one of its pages belongs)
