@@ -226,7 +226,10 @@ int CDSCUSMFile::Save() {
       for (const std::string& page : m_header.fileNames) PatchPageCapacity(page);
       UpdateCapacity();
     }
-    staging = MakePrivateFolder(GetFolderPart(m_strSetFilePath), GetSetFileTitle() + ".new-");
+    // A fresh account has no frame folder yet: it is made with every missing level.
+    const std::string target = GetFolderPart(m_strSetFilePath);
+    if (!FolderExists(target)) SCRIPT_REQUIRE(CreateFolderPath(target));
+    staging = MakePrivateFolder(target, GetSetFileTitle() + ".new-");
     CopySetFiles(staging);
     SwapInSet(staging);
     DeleteFolder(staging);

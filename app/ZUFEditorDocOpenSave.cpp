@@ -11,6 +11,7 @@
 #include "app/ZUFEditorAppInstance.h"
 #include "app/ZUFEditorDoc.h"
 #include "foundation/Folders.h"
+#include "foundation/LocalizedMessage.h"
 #include "foundation/ModalServices.h"
 #include "foundation/Paths.h"
 #include "foundation/SystemFolders.h"
@@ -29,7 +30,8 @@ constexpr int kPictureKindText = 242;
 constexpr int kReadOnlyFrameText = 180;
 constexpr int kReadOnlyPrintFrameText = 198;
 constexpr int kSetTooLargeText = 245;
-constexpr int kSaveFailedText = 23;
+// Text 23 with the file's name after it.
+constexpr int kSaveFailedNamedText = 291;
 constexpr int kUntitledText = 173;
 constexpr int kSaveAsTitleText = 215;
 constexpr int kDocumentFilterText = 163;
@@ -44,6 +46,14 @@ std::string CaptionOf(int textId) {
   CLocalizeScript localize;
   if (!localize.GetCaption(textId, &text)) text.clear();
   return text;
+}
+
+// A failed save says which file it could not write, as the user's file manager names it.
+void ShowSaveFailed(const std::string& path) {
+  MainFrameLink* frame = GetMainFrameLink();
+  const std::vector<FormatArg> args{fs::ToNativePath(path)};
+  LocalizedMessageBox(kSaveFailedNamedText, MB_ICONHAND, &args,
+                      frame ? frame->GetActiveViewWindow() : nullptr);
 }
 
 // The open-in-progress flag lives with the application; without one, here.
@@ -191,10 +201,13 @@ BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
     if (result != 0) throw 0;
   } catch (int code) {
     RemoveRecent(path);
-    int text = kSaveFailedText;
-    if (code == 1) text = printFrame ? kReadOnlyPrintFrameText : kReadOnlyFrameText;
-    if (code == -1) text = kSetTooLargeText;
-    ShowMessage(text);
+    if (code == 1) {
+      ShowMessage(printFrame ? kReadOnlyPrintFrameText : kReadOnlyFrameText);
+    } else if (code == -1) {
+      ShowMessage(kSetTooLargeText);
+    } else {
+      ShowSaveFailed(path);
+    }
     return FALSE;
   }
   SetPathName(path, TRUE);

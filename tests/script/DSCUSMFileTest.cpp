@@ -279,3 +279,14 @@ TEST_F(DSCUSMFileSave, TheSetKeepsTheCameraNameItIsSavedAs) {
     EXPECT_NE(Out("ABCDEF00.usd").find("\".\\" + set + "\\ABCDEF.eff\""), std::string::npos);
   }
 }
+
+// A fresh account has no frame folder yet: the set's folder is made with every missing level.
+TEST_F(DSCUSMFileSave, AMissingTargetFolderIsMadeWithEveryLevel) {
+  m_target = WinPath("out/data/UDL/ABCDEF_0.usm");
+  ASSERT_FALSE(stdfs::exists(NativePath("out/data")));
+  ASSERT_EQ(SaveSet(), 1);
+  EXPECT_FALSE(Out("data/UDL/ABCDEF_0.usm").empty());
+  for (const char* page : kPages) EXPECT_FALSE(Out(std::string("data/UDL/") + page).empty()) << page;
+  EXPECT_FALSE(Out("data/UDL/ABCDEF_0/ABCDEF_0.ctf").empty());
+  EXPECT_TRUE(WorkAreaGone());
+}
