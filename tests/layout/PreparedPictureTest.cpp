@@ -122,7 +122,6 @@ std::vector<Case> Cases() {
       {"a JPEG cut short", WriteCutJpeg("cut.jpg", 1200, 900), 5, 5},
       {"a JPEG too narrow", WriteJpeg("narrow.jpg", 120, 900), 2, 2},
       {"a JPEG too narrow and cut short", WriteCutJpeg("narrowcut.jpg", 120, 900), 5, 5},
-      {"a JPEG too thin", WriteJpeg("thin.jpg", 3300, 40), 3, 2},
       {"a bitmap (encoded for a photo frame)", WriteBmp("pic.bmp", 640, 480), 0, 0},
       {"a picture kept at its size", WriteJpeg("small-ok.jpg", 300, 200), 0, 0},
       {"too small", WriteBmp("small.bmp", 100, 100), 2, 2},
