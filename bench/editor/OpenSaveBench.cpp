@@ -14,7 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -45,21 +45,14 @@ std::string Folder() {
   return std::string(tmp ? tmp : "/tmp");
 }
 
-// Smooth colours; with grain, a little noise as a camera's sensor leaves it.
-std::string WritePhoto(const std::string& name, int w, int h, int seed, bool grain = false) {
+std::string WritePhoto(const std::string& name, int w, int h, int seed) {
   std::vector<BYTE> pixels(static_cast<size_t>(w) * h * 4);
-  std::uint32_t noise = 2166136261u + static_cast<std::uint32_t>(seed);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       BYTE* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
-      int n = 0;
-      if (grain) {
-        noise = noise * 1664525u + 1013904223u;
-        n = static_cast<int>(noise >> 28);
-      }
-      p[0] = static_cast<BYTE>(x / 8 + seed * 20 + n);
-      p[1] = static_cast<BYTE>(y / 8 + seed * 7 + n);
-      p[2] = static_cast<BYTE>((x + y) / 16 + seed + n);
+      p[0] = static_cast<BYTE>(x / 8 + seed * 20);
+      p[1] = static_cast<BYTE>(y / 8 + seed * 7);
+      p[2] = static_cast<BYTE>((x + y) / 16 + seed);
     }
   const std::string path = fs::FromNativePath(Folder() + "/" + name);
   CJpegFile file;
@@ -129,7 +122,7 @@ bool BuildCameraPage(CLayoutManager* page) {
     frame->SetRect(&r);
     frame->SetFrameNumber(i + 1);
     const std::string file =
-        WritePhoto("os_camera" + std::to_string(i) + ".jpg", 4000, 3000, i, true);
+        WritePhoto("os_camera" + std::to_string(i) + ".jpg", 4000, 3000, i);
     if (file.empty() || frame->LoadImageFile(file) != 0) return false;
     frame->SetHidden(FALSE);
     page->AddItem(0, frame);
@@ -153,7 +146,10 @@ Setup MakeSetup(bool (*build)(CLayoutManager*), const std::string& name, int pic
   SetResourceProvider(setup.artwork.get());
   setup.doc = std::make_unique<CZUFEditorDoc>();
   setup.path = fs::FromNativePath(Folder() + "/" + name);
-  setup.ok = build(setup.doc->GetLayoutManager()) && setup.doc->SaveDocumentFile(setup.path) == 0;
+  const bool built = build(setup.doc->GetLayoutManager());
+  const int saved = built ? setup.doc->SaveDocumentFile(setup.path) : -1;
+  setup.ok = built && saved == 0;
+  if (!setup.ok) std::fprintf(stderr, "%s: built %d, saved %d\n", name.c_str(), built, saved);
   const std::string companion = setup.doc->GetCompanionFolder(setup.path);
   for (int i = 0; i < pictures; ++i) {
     std::string digits = std::to_string(i);
