@@ -11,6 +11,8 @@
 #include "platform/gdi/Icon.h"
 
 class CArchive;
+class ImageRowSink;
+class StretchTiles;
 
 class CImage {
  public:
@@ -121,6 +123,11 @@ class CImage {
                       int cySrc, int dataWidth, int dataHeight, const void* bits, DWORD rop);
   int StretchBitsTiled(int xDst, int yDst, int cxDst, int cyDst, int xSrc, int ySrc, int cxSrc,
                        int cySrc, const void* bits, BITMAPINFO* header, DWORD rop);
+  // One row of tiles of StretchBitsTiled: rows holds the tile row's source rows only (its
+  // lowest, bottom-up, first), described by header; header's height and size are set for the
+  // call and put back. The lines drawn by the row's last tile, or -1.
+  int StretchTileRow(const StretchTiles& tiles, int row, const void* rows, BITMAPINFO* header,
+                     DWORD rop);
 
   // Pictures from and to files; results are enumImageResult values. The loads release the image
   // first (the two thumbnail loads do not) and leave it empty on failure; the saves answer
@@ -135,6 +142,12 @@ class CImage {
   // The reader chosen by the whole extension; its raw 32-bit buffer and mask plane.
   static int ReadRawFile(const std::string& path, BYTE** pixels, BYTE** maskPlane, int* outSize,
                          const int* maxSize);
+  // ReadRawFile's picture (without a plane) handed to sink row by row, never held whole, for the
+  // files ReadRawFile reads with a reader that has rows (JPEG pictures of one or three
+  // components): ReadRawFile's result and size. Any other file answers IMG_UNSUPPORTED with
+  // *wholeOnly set, nothing read.
+  static int ReadRawFileRows(const std::string& path, const int* maxSize, int* outSize,
+                             ImageRowSink& sink, bool* wholeOnly);
   // A 32-bit work file whose fourth byte is the mask.
   int LoadBMP(const std::string& path);
   int LoadJPEG(const std::string& path);

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -16,8 +15,8 @@ using imagefile::Fail;
 
 namespace {
 
-// Set by another thread, read by the pixel loops; relaxed order is enough for a stop request.
-std::atomic<int> g_imageCancel{0};
+// The cancel the calling thread's operations answer to.
+thread_local const ImageCancel* t_cancel = nullptr;
 
 std::int64_t ByteCount(int rowBytes, int rowCount) {
   return static_cast<std::int64_t>(rowBytes) * rowCount;
@@ -36,13 +35,15 @@ bool IsImageSizeAllowed(std::int64_t width, std::int64_t height) {
   return width * height * 4 <= kMaxImageBytes;
 }
 
-// ---- cancel flag ------------------------------------------------------------------------------
+// ---- cancel ------------------------------------------------------------------------------
 
-void RequestImageCancel() { g_imageCancel.store(1, std::memory_order_relaxed); }
+ImageCancelScope::ImageCancelScope(const ImageCancel* cancel) : m_previous(t_cancel) {
+  t_cancel = cancel;
+}
 
-void ClearImageCancel() { g_imageCancel.store(0, std::memory_order_relaxed); }
+ImageCancelScope::~ImageCancelScope() { t_cancel = m_previous; }
 
-int QueryCanContinue() { return g_imageCancel.load(std::memory_order_relaxed) == 0 ? 1 : 0; }
+int QueryCanContinue() { return t_cancel && t_cancel->IsRequested() ? 0 : 1; }
 
 int CanContinue(const char* /*sourceFile*/, int /*line*/) {
   if (!QueryCanContinue()) Fail(IMG_CANCELLED);

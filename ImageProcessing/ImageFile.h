@@ -1,10 +1,11 @@
 #pragma once
 // The base of every picture-file reader and writer, the image library's result codes, the
-// process-wide cancel flag, and the pixel-row converters the file classes share.
+// cancel of an operation, and the pixel-row converters the file classes share.
 //
 // Pixel buffers made here come from the page allocator (zero-filled) and belong to the caller,
 // who frees them with FreeVirtualMemory. A converter given a free-source flag frees its input
 // only after it succeeded.
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -42,16 +43,58 @@ constexpr std::int64_t kMaxImageBytes = std::int64_t{1} << 30;
 // within kMaxImageBytes.
 bool IsImageSizeAllowed(std::int64_t width, std::int64_t height);
 
-// ---- cancel flag ----------------------------------------------------------------------------
-// One flag for the whole process, set from the user-interface thread or a thumbnail worker
-// while another thread decodes; atomic.
+// ---- cancel ---------------------------------------------------------------------------------
+// A stop request for the image operations that run under it: a thumbnail worker or a read-ahead
+// owns one, binds its thread to it (ImageCancelScope) and is stopped through it from any other
+// thread. Operations never clear it, and a request reaches only the threads bound to it, so
+// decoders running at once cannot erase or receive one another's cancel.
+class ImageCancel {
+ public:
+  ImageCancel() = default;
+  ImageCancel(const ImageCancel&) = delete;
+  ImageCancel& operator=(const ImageCancel&) = delete;
+  void Request() { m_requested.store(true, std::memory_order_relaxed); }
+  void Clear() { m_requested.store(false, std::memory_order_relaxed); }
+  bool IsRequested() const { return m_requested.load(std::memory_order_relaxed); }
 
-void RequestImageCancel();
-void ClearImageCancel();
-// 1 while no cancel is pending, 0 when one is.
+ private:
+  // Set by another thread, read by the pixel loops; relaxed order is enough for a stop request.
+  std::atomic<bool> m_requested{false};
+};
+
+// While it lives, the image operations of the calling thread answer to cancel (null: to none);
+// the thread's earlier binding comes back at its end.
+class ImageCancelScope {
+ public:
+  explicit ImageCancelScope(const ImageCancel* cancel);
+  ~ImageCancelScope();
+  ImageCancelScope(const ImageCancelScope&) = delete;
+  ImageCancelScope& operator=(const ImageCancelScope&) = delete;
+
+ private:
+  const ImageCancel* m_previous;
+};
+
+// 1 while the calling thread's cancel is not requested (always, when it is bound to none), 0
+// when it is.
 int QueryCanContinue();
-// 1 while no cancel is pending; throws the int IMG_CANCELLED when one is.
+// 1 while the calling thread's cancel is not requested; throws the int IMG_CANCELLED when it is.
 int CanContinue(const char* sourceFile, int line);
+
+// ---- pictures by rows -------------------------------------------------------------------------
+// Takes a decoded picture row by row, top row first, each row width 32-bit pixels (blue, green,
+// red, fourth byte), written by the reader into the place the sink gives. Called on the
+// reader's thread between its own steps; the methods must not throw.
+class ImageRowSink {
+ public:
+  virtual ~ImageRowSink() = default;
+  // The picture's size, before any row; false when the sink cannot take it (no memory).
+  virtual bool Begin(int width, int height) noexcept = 0;
+  // Where row y (0 the top) goes; the reader writes width * 4 bytes there.
+  virtual BYTE* Row(int y) noexcept = 0;
+  // Row y is in its place; false stops the read.
+  virtual bool RowDone(int y) noexcept = 0;
+};
 
 // ---- the file base --------------------------------------------------------------------------
 

@@ -10,7 +10,6 @@ using imagefile::Fail;
 namespace imagefile {
 
 int RunDecode(CImage* image, const std::function<void()>& body) {
-  ClearImageCancel();
   if (!image) return 0;
   try {
     body();

@@ -10,13 +10,12 @@
 
 namespace imagefile {
 
-// Clears a pending cancel and runs body. The result is IMG_OK when body returns, the int it
+// Runs body. The result is IMG_OK when body returns, the int it
 // throws (0 keeps preset), or otherFailure for any other exception.
 template <typename Body>
 int RunOperation(int preset, int otherFailure, Body&& body) {
   int result = preset;
   try {
-    ClearImageCancel();
     body();
     result = IMG_OK;
   } catch (int code) {
@@ -27,7 +26,7 @@ int RunOperation(int preset, int otherFailure, Body&& body) {
   return result;
 }
 
-// The in-memory decodes: clears a pending cancel and runs body; 1 when it returns, 0 for a null
+// The in-memory decodes: runs body; 1 when it returns, 0 for a null
 // image or when body throws anything, the image then released.
 int RunDecode(CImage* image, const std::function<void()>& body);
 

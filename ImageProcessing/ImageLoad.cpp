@@ -115,3 +115,13 @@ int CImage::LoadJPEGThumbnail(const std::string& path) {
   CJpegFile file;
   return file.LoadExifThumbnail(path, this);
 }
+
+int CImage::ReadRawFileRows(const std::string& path, const int* maxSize, int* outSize,
+                            ImageRowSink& sink, bool* wholeOnly) {
+  if (ReaderForRaw(path) != Reader::kJpeg) {
+    if (wholeOnly) *wholeOnly = true;
+    return IMG_UNSUPPORTED;
+  }
+  CJpegFile file;
+  return file.ReadRawRows(path, maxSize, outSize, sink, wholeOnly);
+}

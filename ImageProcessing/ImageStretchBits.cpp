@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ImageProcessing/Image.h"
+#include "ImageProcessing/StretchTiles.h"
 #include "foundation/MemoryBlock.h"
 
 int CImage::StretchBits(int xDst, int yDst, int cxDst, int cyDst, int xSrc, int ySrc, int cxSrc,
@@ -42,78 +43,34 @@ int CImage::StretchBitsTiled(int xDst, int yDst, int cxDst, int cyDst, int xSrc,
   long long lowRow = cySrc > 0 ? ySrc : static_cast<long long>(ySrc) + cySrc + 1;
   if (lowRow < 0 || lowRow + std::llabs(cySrc) > dataRows) return 0;
 
-  int oldMode = SetStretchBltMode(m_hDC, COLORONCOLOR);
-  const BITMAPINFOHEADER saved = h;
-
-  int tw = std::abs(cxSrc) < 200 ? cxSrc : 200;
-  int th = std::abs(cySrc) < 200 ? cySrc : 200;
-  int nx = static_cast<int>(std::floor(static_cast<double>(cxSrc) / tw));
-  int ny = static_cast<int>(std::floor(static_cast<double>(cySrc) / th));
-  int dw = static_cast<int>(std::floor(static_cast<double>(cxDst) / cxSrc * tw));
-  if (std::abs(cxDst) < std::abs(dw)) dw = cxDst;
-  int dh = static_cast<int>(std::floor(th * (static_cast<double>(cyDst) / cySrc)));
-  if (std::abs(cyDst) < std::abs(dh)) dh = cyDst;
-  double spareSrcX = nx ? static_cast<double>(cxSrc - nx * tw) / nx : 0;
-  double spareSrcY = ny ? static_cast<double>(cySrc - ny * th) / ny : 0;
-  double spareDstX = nx ? static_cast<double>(cxDst - nx * dw) / nx : 0;
-  double spareDstY = ny ? static_cast<double>(cyDst - ny * dh) / ny : 0;
-
-  long long stride = ((static_cast<long long>(saved.biBitCount) * saved.biWidth + 31) / 32) * 4;
+  long long stride = ((static_cast<long long>(h.biBitCount) * h.biWidth + 31) / 32) * 4;
+  const StretchTiles tiles(xDst, yDst, cxDst, cyDst, xSrc, ySrc, cxSrc, cySrc, stride);
   const BYTE* data = static_cast<const BYTE*>(bits) + stride * ySrc;
-  int J = yDst + cyDst - dh;
-  int L = ySrc;
   int total = 0;
-  double sumSrcY = 0, sumDstY = 0, sumSrcX = 0, sumDstX = 0;
-  // Floor of a running sum of at least 1; the sum keeps its fraction.
-  auto take = [](double& sum) {
-    if (sum < 1) return 0;
-    double whole = std::floor(sum);
-    sum -= whole;
-    return static_cast<int>(whole);
-  };
-  int rows = ny < 1 ? 1 : ny;
-  int cols = nx < 1 ? 1 : nx;
-  for (int i = 0; i < rows; ++i) {
-    sumSrcY += spareSrcY;
-    sumDstY += spareDstY;
-    int extraDstY, extraSrcY;
-    if (i == ny - 1) {
-      extraDstY = J - yDst;
-      extraSrcY = ySrc + cySrc - L - th;
-      sumSrcY = sumDstY = 0;
-    } else {
-      extraDstY = take(sumDstY);
-      extraSrcY = take(sumSrcY);
-    }
-    J -= extraDstY;
-    int n = th + extraSrcY;
-    h.biHeight = n;
-    h.biSizeImage = static_cast<DWORD>(stride * n);
-    int X = xDst, S = xSrc;
-    int last = 0;
-    for (int j = 0; j < cols; ++j) {
-      sumSrcX += spareSrcX;
-      sumDstX += spareDstX;
-      int extraDstX, extraSrcX;
-      if (j == nx - 1) {
-        extraDstX = xDst + cxDst - dw - X;
-        extraSrcX = xSrc + cxSrc - tw - S;
-        sumSrcX = sumDstX = 0;
-      } else {
-        extraDstX = take(sumDstX);
-        extraSrcX = take(sumSrcX);
-      }
-      last = StretchDIBits(m_hDC, X, J, dw + extraDstX, dh + extraDstY, S, 0, tw + extraSrcX, n,
-                           data, header, DIB_RGB_COLORS, rop);
-      X += dw + extraDstX;
-      S += tw + extraSrcX;
-    }
+  for (int i = 0; i < static_cast<int>(tiles.Rows().size()); ++i) {
+    const int last = StretchTileRow(tiles, i, data + tiles.Rows()[i].dataOffset, header, rop);
     if (last != -1) total += last;
-    data += h.biSizeImage;
-    J -= dh;
-    L += n;
+  }
+  return total;
+}
+
+int CImage::StretchTileRow(const StretchTiles& tiles, int row, const void* rows,
+                           BITMAPINFO* header, DWORD rop) {
+  if (!IsValid() || !rows || !header || row < 0 || row >= static_cast<int>(tiles.Rows().size()))
+    return -1;
+  const StretchTiles::Row& band = tiles.Rows()[static_cast<std::size_t>(row)];
+  BITMAPINFOHEADER& h = header->bmiHeader;
+  const BITMAPINFOHEADER saved = h;
+  long long stride = ((static_cast<long long>(saved.biBitCount) * saved.biWidth + 31) / 32) * 4;
+  h.biHeight = band.sourceRows;
+  h.biSizeImage = static_cast<DWORD>(stride * band.sourceRows);
+  int oldMode = SetStretchBltMode(m_hDC, COLORONCOLOR);
+  int last = 0;
+  for (const StretchTiles::Tile& t : band.tiles) {
+    last = StretchDIBits(m_hDC, t.x, t.y, t.cx, t.cy, t.xSrc, 0, t.cxSrc, band.sourceRows, rows,
+                         header, DIB_RGB_COLORS, rop);
   }
   h = saved;
   if (oldMode) SetStretchBltMode(m_hDC, oldMode);
-  return total;
+  return last;
 }

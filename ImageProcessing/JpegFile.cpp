@@ -39,6 +39,9 @@ struct CJpegFile::Decoded {
 namespace {
 
 constexpr int kFourComponentPath = -1;
+// Thrown when rows were asked for and only the own decoder, which makes the whole picture,
+// reads the file.
+constexpr int kWholePictureOnly = -2;
 
 // libjpeg's fatal errors come back here by longjmp, never as an exception through its frames.
 struct JumpingErrorManager {
@@ -99,10 +102,25 @@ void GreyToFourBytes(const JSAMPLE* src, BYTE* dst, int width) {
   }
 }
 
+// One decoded line of one or three samples a pixel into its place: four bytes (blue, green,
+// red, 0) or three (grey repeated, or red, green, blue as decoded).
+void CopyDecodedLine(const JSAMPLE* src, BYTE* dst, int width, bool grey, bool fourBytes) {
+  if (grey && fourBytes) {
+    GreyToFourBytes(src, dst, width);
+  } else if (grey) {
+    for (int x = 0; x < width; ++x, dst += 3) dst[0] = dst[1] = dst[2] = src[x];
+  } else {
+    for (int i = 0; i < width * 3; ++i) dst[i] = src[i];
+  }
+}
+
 // Everything libjpeg does for one file. Only plain data lives in this frame, so the longjmp of
 // the error handler skips no destructor; what must be freed after a jump is kept volatile.
+// With a sink the rows go to it, top row first, as four bytes (fourBytesBottomUp is then
+// ignored), and no buffer of the whole picture is made.
 void DecodeWithLibjpeg(std::FILE* stream, const int* maxSize, int* outSize, double* outScale,
-                       bool fourBytesBottomUp, LibjpegOutcome* out) {
+                       bool fourBytesBottomUp, ImageRowSink* sink, LibjpegOutcome* out) {
+  if (sink) fourBytesBottomUp = true;
   jpeg_decompress_struct info;
   JumpingErrorManager errors;
   BYTE* volatile rows = nullptr;
@@ -158,35 +176,40 @@ void DecodeWithLibjpeg(std::FILE* stream, const int* maxSize, int* outSize, doub
                          : (*info.mem->alloc_sarray)(
                                reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                info.output_width * static_cast<JDIMENSION>(components), 1);
-  rows = pixelconvert::AllocBytes(std::int64_t{height} * width * pixelBytes);
-  if ((!bgrx && !line) || !rows) {
+  bool ready = false;
+  if (sink) {
+    ready = sink->Begin(width, height);
+  } else {
+    rows = pixelconvert::AllocBytes(std::int64_t{height} * width * pixelBytes);
+    ready = rows != nullptr;
+  }
+  if ((!bgrx && !line) || !ready) {
     jpeg_destroy_decompress(&info);
+    if (rows) FreeVirtualMemory(rows);
     out->code = IMG_NO_MEMORY;
     return;
   }
   for (int y = 0; y < height; ++y) {
     if (!QueryCanContinue()) {
       jpeg_destroy_decompress(&info);
-      FreeVirtualMemory(rows);
+      if (rows) FreeVirtualMemory(rows);
       out->code = IMG_CANCELLED;
       return;
     }
     const int place = fourBytesBottomUp ? height - 1 - y : y;
-    BYTE* dst = rows + std::int64_t{place} * width * pixelBytes;
+    BYTE* dst = sink ? sink->Row(y) : rows + std::int64_t{place} * width * pixelBytes;
     if (bgrx) {
       JSAMPROW target = dst;
       jpeg_read_scanlines(&info, &target, 1);
       ClearFourthBytes(dst, width);
-      continue;
-    }
-    jpeg_read_scanlines(&info, line, 1);
-    const JSAMPLE* src = line[0];
-    if (grey && fourBytesBottomUp) {
-      GreyToFourBytes(src, dst, width);
-    } else if (grey) {
-      for (int x = 0; x < width; ++x, dst += 3) dst[0] = dst[1] = dst[2] = src[x];
     } else {
-      for (int i = 0; i < width * 3; ++i) dst[i] = src[i];
+      jpeg_read_scanlines(&info, line, 1);
+      CopyDecodedLine(line[0], dst, width, grey, fourBytesBottomUp);
+    }
+    if (sink && !sink->RowDone(y)) {
+      jpeg_destroy_decompress(&info);
+      out->code = IMG_CREATE_FAILED;
+      return;
     }
   }
   jpeg_finish_decompress(&info);
@@ -206,7 +229,8 @@ struct StreamCloser {
 }  // namespace
 
 void CJpegFile::ReadPicture(const std::string& path, Decoded& picture, const int* maxSize,
-                            int* outSize, double* outScale, bool fourBytesBottomUp) {
+                            int* outSize, double* outScale, bool fourBytesBottomUp,
+                            ImageRowSink* sink) {
   if (!FileExists(path)) Fail(IMG_FILE_NOT_FOUND);
   // One descriptor, opened by the read policy, serves the probe, libjpeg and the own decoder.
   std::unique_ptr<std::FILE, StreamCloser> stream(fs::OpenStreamForReading(path));
@@ -217,7 +241,13 @@ void CJpegFile::ReadPicture(const std::string& path, Decoded& picture, const int
   if (std::fseek(stream.get(), 0, SEEK_SET) != 0) Fail(IMG_READ_ERROR);
 
   LibjpegOutcome outcome;
-  DecodeWithLibjpeg(stream.get(), maxSize, outSize, outScale, fourBytesBottomUp, &outcome);
+  DecodeWithLibjpeg(stream.get(), maxSize, outSize, outScale, fourBytesBottomUp, sink, &outcome);
+  if (outcome.code == IMG_OK && sink) {
+    picture.kind = Decoded::kBgrxBottomUp;
+    picture.width = outcome.width;
+    picture.height = outcome.height;
+    return;
+  }
   if (outcome.code == IMG_OK) {
     picture.kind = outcome.fourBytes ? Decoded::kBgrxBottomUp
                    : outcome.grey    ? Decoded::kGrey
@@ -228,6 +258,7 @@ void CJpegFile::ReadPicture(const std::string& path, Decoded& picture, const int
     return;
   }
   if (outcome.code != kFourComponentPath) Fail(outcome.code);
+  if (sink) Fail(kWholePictureOnly);
 
   // libjpeg only read the header; the own decoder reads the stream from its start.
   if (std::fseek(stream.get(), 0, SEEK_SET) != 0) Fail(IMG_READ_ERROR);
@@ -342,5 +373,23 @@ int CJpegFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane,
     outSize[1] = height;
   });
   Close();
+  return result;
+}
+
+int CJpegFile::ReadRawRows(const std::string& path, const int* maxSize, int* outSize,
+                           ImageRowSink& sink, bool* wholeOnly) {
+  if (wholeOnly) *wholeOnly = false;
+  int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
+    Require(outSize != nullptr, 0);
+    Decoded picture;
+    ReadPicture(path, picture, maxSize, outSize, nullptr, true, &sink);
+    outSize[0] = picture.width;
+    outSize[1] = picture.height;
+  });
+  Close();
+  if (result == kWholePictureOnly) {
+    if (wholeOnly) *wholeOnly = true;
+    result = IMG_UNSUPPORTED;
+  }
   return result;
 }

@@ -21,6 +21,12 @@ class CJpegFile : public CImageFile {
   int ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, int* outSize,
               const int* maxSize) override;
 
+  // ReadRaw's picture (without a plane) handed to sink row by row, top row first, never held
+  // whole: the result and outSize are ReadRaw's. A four-component picture is only read whole:
+  // IMG_UNSUPPORTED with *wholeOnly set, before the sink is called.
+  int ReadRawRows(const std::string& path, const int* maxSize, int* outSize, ImageRowSink& sink,
+                  bool* wholeOnly);
+
   // pixels: 32-bit bottom-up rows (blue, green, red, ignored byte).
   virtual int SaveRawQuality(const std::string& path, const BYTE* pixels, const BYTE* maskPlane,
                              int width, int height, int sampling, int quality);
@@ -40,8 +46,9 @@ class CJpegFile : public CImageFile {
   // Probe, libjpeg header and the decoder chosen by the component count; throws result codes.
   // The size limit, when given, is applied with outSize (and outScale) written. With
   // fourBytesBottomUp, one- and three-component pictures come as ReadRaw's final rows already.
+  // With a sink, one- and three-component rows go to it and picture gets only the size.
   void ReadPicture(const std::string& path, Decoded& picture, const int* maxSize, int* outSize,
-                   double* outScale, bool fourBytesBottomUp = false);
+                   double* outScale, bool fourBytesBottomUp = false, ImageRowSink* sink = nullptr);
   // The picture as blue, green, red rows padded to 4 bytes, top row first, in a new buffer
   // (the decoded rows are used up); throws result codes.
   static BYTE* PaddedRows(Decoded& picture);

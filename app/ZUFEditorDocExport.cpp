@@ -52,6 +52,13 @@ bool WriteBackgroundExport(const std::string& workFile, const std::string& targe
   return eff.SaveRaw(target, pixels.get(), alpha.get(), size[0], size[1]) == IMG_OK;
 }
 
+// What WriteBackgroundExport holds at once: the working copy's pixels and their plane.
+std::size_t BackgroundExportBytes(const std::string& workFile) {
+  fs::FileInfo info;
+  if (!fs::GetFileInfo(workFile, &info)) return 0;
+  return static_cast<std::size_t>(info.size + info.size / 4);
+}
+
 void ExportBackground(const CBackgroundImageFrameItem& item, ExportedPictureList* list) {
   const std::string t = NewExportFile();
   BoolCheck(WriteBackgroundExport(item.GetWorkFilePath(), t), 0, __FILE__, __LINE__);
@@ -67,7 +74,7 @@ BOOL CZUFEditorDoc::ExportDocumentPictures(ExportedPictureList* list) {
     // Each picture is written from its own working copy into its own file: on the worker pool,
     // listed in item order once all are written.
     std::vector<std::string> targets;
-    std::vector<std::function<bool()>> writes;
+    std::vector<IndependentWrite> writes;
     const int n = layout->CountItems(-1, -1, nullptr);
     for (int i = 0; i < n; ++i) {
       CLayoutItem* item = layout->GetItemAt(i);
@@ -78,11 +85,12 @@ BOOL CZUFEditorDoc::ExportDocumentPictures(ExportedPictureList* list) {
         // The frame's working copy (a JPEG file) copied as it is.
         const std::string t = NewExportFile();
         targets.push_back(t);
-        writes.emplace_back([source, t] { return fs::CopyFile(source, t, false); });
+        writes.push_back({[source, t] { return fs::CopyFile(source, t, false); }, 0});
       } else if (dynamic_cast<CBackgroundImageFrameItem*>(item)) {
         const std::string t = NewExportFile();
         targets.push_back(t);
-        writes.emplace_back([source, t] { return WriteBackgroundExport(source, t); });
+        writes.push_back({[source, t] { return WriteBackgroundExport(source, t); },
+                          BackgroundExportBytes(source)});
       }
     }
     // The pictures written before the first that failed are listed, as one after another.

@@ -155,7 +155,7 @@ std::string CImageListCtrl::GetSelectedPath() const {
 
 void CImageListCtrl::StopThread() {
   if (m_pThread) {
-    RequestImageCancel();
+    m_pWork->cancel.Request();
     m_bStopThread = true;
     for (;;) {
       {
@@ -230,6 +230,7 @@ void CImageListCtrl::Refresh() {
 
 void CImageListCtrl::ThumbnailThreadProc(Work* work) {
   LowerCurrentThreadPriority();
+  const ImageCancelScope cancel(&work->cancel);
   for (std::size_t i = 0; i < work->paths.size() && !work->stop->load(); ++i) {
     const int image = MakeThumbnail(work->paths[i], work->images.get());
     if (work->stop->load()) break;

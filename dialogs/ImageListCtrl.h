@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QListWidget>
 
+#include "ImageProcessing/ImageFile.h"
 #include "platform/Types.h"
 
 // Posted by the worker to the list: wParam the item index, lParam the image index.
@@ -90,6 +91,8 @@ class CImageListCtrl : public QListWidget {
     std::vector<std::string> paths;  // by item index
     std::shared_ptr<ThumbnailImageList> images;
     std::atomic<bool>* stop = nullptr;
+    // The cancel of this worker's decodes alone.
+    ImageCancel cancel;
     QObject* receiver = nullptr;
     std::atomic<bool> finished{false};
     std::mutex lock;

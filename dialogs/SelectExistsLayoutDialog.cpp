@@ -577,6 +577,7 @@ BOOL CSelectExistsLayoutDialog::MakeThumbnail(LayoutFileInfo* record) {
 
 void CSelectExistsLayoutDialog::ThumbnailThreadProc(Work* work) {
   LowerCurrentThreadPriority();
+  const ImageCancelScope cancel(&work->cancel);
   for (const Row& row : work->rows) {
     if (work->stop->load()) break;
     if (auto hook = g_workerHook.load()) hook(row.index);
@@ -600,7 +601,7 @@ void CSelectExistsLayoutDialog::ThumbnailThreadProc(Work* work) {
 void CSelectExistsLayoutDialog::StopThread() {
   if (m_pThread) {
     CWaitCursor wait;
-    RequestImageCancel();
+    m_pWork->cancel.Request();
     m_bStopThread = true;
     for (;;) {
       {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "ImageProcessing/ImageFile.h"
 #include "dialogs/LayoutImageList.h"
 #include "dialogs/WizardDialog.h"
 
@@ -108,6 +109,8 @@ class CSelectExistsLayoutDialog : public CWizardDialog {
     std::vector<Row> rows;
     std::shared_ptr<CLayoutImageList> images;
     std::atomic<bool>* stop = nullptr;
+    // The cancel of this worker's decodes alone.
+    ImageCancel cancel;
     QObject* receiver = nullptr;
     int fillNumber = 0;
     std::string packageFolder;

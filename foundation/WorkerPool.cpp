@@ -4,10 +4,27 @@
 
 #include <algorithm>
 
-WorkerPool::WorkerPool(int threads) {
+namespace {
+
+std::thread StartThread(std::function<void()> body) { return std::thread(std::move(body)); }
+
+}  // namespace
+
+WorkerPool::WorkerPool(int threads, ThreadStarter start, std::size_t wholePictureBytes,
+                       int wholePictures)
+    : m_budget(wholePictureBytes, wholePictures) {
   const int n = std::max(1, threads);
+  if (!start) start = &StartThread;
   m_threads.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) m_threads.emplace_back([this] { Run(); });
+  for (int i = 0; i < n; ++i) {
+    try {
+      m_threads.push_back(start([this] { Run(); }));
+    } catch (...) {
+      // No more threads (EAGAIN, a process or pids limit, no memory for one): the pool works
+      // with those it has.
+      break;
+    }
+  }
 }
 
 WorkerPool::~WorkerPool() {
@@ -20,6 +37,10 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::Post(std::function<void()> task) {
+  if (m_threads.empty()) {
+    task();
+    return;
+  }
   {
     std::lock_guard<std::mutex> hold(m_lock);
     m_queue.push_back(std::move(task));

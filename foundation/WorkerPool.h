@@ -1,7 +1,8 @@
 #pragma once
 // A fixed set of worker threads that run posted tasks in the order they were posted. Tasks get
 // copies of what they need and hand results back through their futures; they never touch the
-// page, the widgets or other shared state.
+// page, the widgets or other shared state. Tasks that need a whole picture in memory take its
+// bytes from the pool's budget first, so what they hold at once does not grow with the threads.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -13,16 +14,31 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/ByteBudget.h"
+
 class WorkerPool {
  public:
-  // At least one thread.
-  explicit WorkerPool(int threads);
+  // Starts a thread running body; throws (std::system_error) when the system gives none.
+  using ThreadStarter = std::thread (*)(std::function<void()> body);
+  // What the whole-picture tasks of one pool may hold at once: one picture at a time (as one
+  // thread would), and no more bytes than two 12-megapixel photos.
+  static constexpr std::size_t kWholePictureBytes = std::size_t{2} * 4000 * 3000 * 4;
+  static constexpr int kWholePictures = 1;
+
+  // Asks for threads (at least one) and starts as many as the system allows (a process or
+  // container limit may stop it early); with none, every task runs on the thread that submits
+  // it. start is the seam for the thread start; null starts std::threads.
+  explicit WorkerPool(int threads, ThreadStarter start = nullptr,
+                      std::size_t wholePictureBytes = kWholePictureBytes,
+                      int wholePictures = kWholePictures);
   // Runs every task still queued, then joins the threads.
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
+  // The threads that run: 0 when none could be started.
   int Size() const { return static_cast<int>(m_threads.size()); }
+  ByteBudget& WholePictureBudget() { return m_budget; }
 
   // Queues task; its result (or the exception it threw) comes back through the future.
   template <typename Task>
@@ -49,4 +65,5 @@ class WorkerPool {
   std::deque<std::function<void()>> m_queue;
   bool m_stopping = false;
   std::vector<std::thread> m_threads;
+  ByteBudget m_budget;
 };

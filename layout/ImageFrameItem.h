@@ -64,6 +64,9 @@ class CImageFrameItem : public CLayoutItem {
   // The writer of this kind's working copy for pictures prepared ahead; null: none is made
   // ahead and CreateWorkFile makes it when the picture is taken.
   virtual WorkCopyWriter GetWorkCopyWriter() const { return nullptr; }
+  // Which sources the writer copies as they are (their pixels are then never held whole);
+  // null: it needs the pixels of every source.
+  virtual WorkCopyFromFile GetWorkCopyFromFile() const { return nullptr; }
   // LoadImageFile's result and item state for a picture read by PreparedPicture under this
   // item's limits: its working copy when one was made ahead (the prepared picture gives it up),
   // else one through CreateWorkFile. On failure the item is as it was.

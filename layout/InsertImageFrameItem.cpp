@@ -125,9 +125,13 @@ int CInsertImageFrameItem::LoadImageFile(const std::string& path) {
   return kLoadOk;
 }
 
+bool CInsertImageFrameItem::WorkCopyIsTheFile(const std::string& source) {
+  return IsJpegFileName(source) != FALSE;
+}
+
 BOOL CInsertImageFrameItem::WriteWorkCopy(const std::string& source, const BYTE* pixels,
                                           int width, int height, const std::string& target) {
-  if (IsJpegFileName(source)) {
+  if (WorkCopyIsTheFile(source)) {
     // The photo's own file, with all its data, byte for byte.
     return !source.empty() && fs::CopyFile(source, target, false, false) &&
            fs::SetReadOnly(target, false);

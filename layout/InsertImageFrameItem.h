@@ -88,6 +88,9 @@ class CInsertImageFrameItem : public CImageFrameItem {
   static BOOL WriteWorkCopy(const std::string& source, const BYTE* pixels, int width, int height,
                             const std::string& target);
   WorkCopyWriter GetWorkCopyWriter() const override { return &WriteWorkCopy; }
+  // A JPEG source is its own working copy.
+  static bool WorkCopyIsTheFile(const std::string& source);
+  WorkCopyFromFile GetWorkCopyFromFile() const override { return &WorkCopyIsTheFile; }
   // The picture, then (on screen in an ordinary document) the number and the edge marks.
   BOOL Draw(CImage* target, float scale, const POINT* origin, BOOL force) override;
   // In a camera document only the outline.

@@ -1,16 +1,86 @@
 #include "layout/PreparedPicture.h"
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
+#include "ImageProcessing/FittedImageRows.h"
 #include "ImageProcessing/ImageFile.h"
+#include "ImageProcessing/PixelConvert.h"
+#include "foundation/ByteBudget.h"
 #include "foundation/Folders.h"
 #include "foundation/MemoryBlock.h"
+#include "foundation/TempFolders.h"
 #include "layout/ImageFrameItem.h"
 
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+// The load result of a raw read: its failure, or the item's size limit passed.
+int ReadResult(int read, const int* size, const PictureLimits& limits) {
+  int result = CImageFrameItem::kLoadOk;
+  if (read != IMG_OK) {
+    result = read == IMG_NOT_AVAILABLE ? CImageFrameItem::kLoadNotAvailable
+                                       : CImageFrameItem::kLoadFailed;
+  }
+  if ((limits.maxSize.cx >= 0 && size[0] > limits.maxSize.cx) ||
+      (limits.maxSize.cy >= 0 && size[1] > limits.maxSize.cy))
+    result = CImageFrameItem::kLoadTooLarge;
+  return result;
+}
+
+// The result of a picture read whole and within the largest size: too small, a bad aspect or
+// fine.
+int ShapeResult(int width, int height, const PictureLimits& limits) {
+  if ((limits.minSize.cx >= 0 && width < limits.minSize.cx) ||
+      (limits.minSize.cy >= 0 && height < limits.minSize.cy))
+    return CImageFrameItem::kLoadTooSmall;
+  if (limits.maxAspect >= 0.0 &&
+      (std::ceil(static_cast<double>(width) / height) > limits.maxAspect ||
+       std::ceil(static_cast<double>(height) / width) > limits.maxAspect))
+    return CImageFrameItem::kLoadBadAspect;
+  return CImageFrameItem::kLoadOk;
+}
+
+// The preview of a picture read by rows; a picture of a refused shape is still decoded to its
+// end (a damaged file fails as when read whole) through one row nobody keeps.
+class PreviewRows : public ImageRowSink {
+ public:
+  PreviewRows(CImage* preview, const PictureLimits& limits)
+      : m_fitted(preview, CImageFrameItem::kPreviewSize, CImageFrameItem::kPreviewSize, kWhite),
+        m_limits(limits) {}
+
+  bool Begin(int width, int height) noexcept override {
+    m_refused = ShapeResult(width, height, m_limits) != CImageFrameItem::kLoadOk;
+    if (!m_refused) return m_fitted.Begin(width, height);
+    m_scratch.reset(pixelconvert::AllocBytes(std::int64_t{width} * 4));
+    return m_scratch != nullptr;
+  }
+  BYTE* Row(int y) noexcept override { return m_refused ? m_scratch.get() : m_fitted.Row(y); }
+  bool RowDone(int y) noexcept override { return m_refused || m_fitted.RowDone(y); }
+
+  int Finish(double* scale) { return m_fitted.Finish(scale); }
+
+ private:
+  FittedImageRows m_fitted;
+  PictureLimits m_limits;
+  bool m_refused = false;
+  pixelconvert::PageBuffer m_scratch;
+};
+
+// The bytes a whole read of path holds: its 32-bit pixels, from the size its header gives (a
+// limit of nothing stops every reader right after the header); 0 when it has none.
+std::size_t WholePictureBytes(const std::string& path) {
+  const int nothing[2] = {0, 0};
+  int size[2] = {0, 0};
+  BYTE* pixels = nullptr;
+  const int read = CImage::ReadRawFile(path, &pixels, nullptr, size, nothing);
+  if (pixels) FreeVirtualMemory(pixels);
+  if (read != IMG_CANCELLED || size[0] <= 0 || size[1] <= 0) return 0;
+  return static_cast<std::size_t>(size[0]) * static_cast<std::size_t>(size[1]) * 4;
+}
 
 }  // namespace
 
@@ -32,6 +102,11 @@ void PreparedPicture::FreePixels() {
 
 std::string PreparedPicture::TakeWorkFile() { return std::exchange(m_workFile, std::string()); }
 
+BOOL PreparedPicture::MakeWorkFile() {
+  if (!m_workFile.empty()) return TRUE;
+  return CreateTempImageFile(&m_workFile, TRUE);
+}
+
 void PreparedPicture::Read(const std::string& path, const PictureLimits& limits) {
   m_path = path;
   m_limits = limits;
@@ -41,31 +116,14 @@ void PreparedPicture::Read(const std::string& path, const PictureLimits& limits)
   const bool limited = limits.maxSize.cx >= 0 || limits.maxSize.cy >= 0;
   const int read =
       CImage::ReadRawFile(path, &m_pixels, nullptr, size, limited ? maxSize : nullptr);
-  int result = CImageFrameItem::kLoadOk;
-  if (read != IMG_OK) {
-    result = read == IMG_NOT_AVAILABLE ? CImageFrameItem::kLoadNotAvailable
-                                       : CImageFrameItem::kLoadFailed;
-  } else if (!m_pixels) {
-    result = CImageFrameItem::kLoadFailed;
-  }
-  if ((limits.maxSize.cx >= 0 && size[0] > limits.maxSize.cx) ||
-      (limits.maxSize.cy >= 0 && size[1] > limits.maxSize.cy))
-    result = CImageFrameItem::kLoadTooLarge;
+  int result = ReadResult(read, size, limits);
+  if (result == CImageFrameItem::kLoadOk && !m_pixels) result = CImageFrameItem::kLoadFailed;
   m_result = result;
   if (result != CImageFrameItem::kLoadOk) return;
 
   const int width = size[0], height = size[1];
-  if ((limits.minSize.cx >= 0 && width < limits.minSize.cx) ||
-      (limits.minSize.cy >= 0 && height < limits.minSize.cy)) {
-    m_result = CImageFrameItem::kLoadTooSmall;
-    return;
-  }
-  if (limits.maxAspect >= 0.0 &&
-      (std::ceil(static_cast<double>(width) / height) > limits.maxAspect ||
-       std::ceil(static_cast<double>(height) / width) > limits.maxAspect)) {
-    m_result = CImageFrameItem::kLoadBadAspect;
-    return;
-  }
+  m_result = ShapeResult(width, height, limits);
+  if (m_result != CImageFrameItem::kLoadOk) return;
   const int target[2] = {CImageFrameItem::kPreviewSize, CImageFrameItem::kPreviewSize};
   if (m_preview.SetFromBGRA(m_pixels, width, height, target, &m_scale, kWhite, TRUE) != IMG_OK ||
       !m_preview.IsValid()) {
@@ -76,16 +134,56 @@ void PreparedPicture::Read(const std::string& path, const PictureLimits& limits)
   m_height = height;
 }
 
-void PreparedPicture::ReadWithWorkCopy(const std::string& path, const PictureLimits& limits,
-                                       WorkCopyWriter writer, const std::string& workFile) {
-  m_writer = writer;
-  m_workFile = workFile;
-  Read(path, limits);
-  if (m_result == CImageFrameItem::kLoadOk &&
-      (!writer || !writer(path, m_pixels, m_width, m_height, m_workFile))) {
-    m_result = CImageFrameItem::kLoadFailed;
+bool PreparedPicture::ReadByRows(const std::string& path, const PictureLimits& limits) {
+  int size[2] = {0, 0};
+  const int maxSize[2] = {limits.maxSize.cx, limits.maxSize.cy};
+  const bool limited = limits.maxSize.cx >= 0 || limits.maxSize.cy >= 0;
+  PreviewRows rows(&m_preview, limits);
+  bool wholeOnly = false;
+  const int read =
+      CImage::ReadRawFileRows(path, limited ? maxSize : nullptr, size, rows, &wholeOnly);
+  if (wholeOnly) return false;
+  m_path = path;
+  m_limits = limits;
+  m_result = ReadResult(read, size, limits);
+  if (m_result != CImageFrameItem::kLoadOk) {
+    m_preview.Release();
+    return true;
   }
-  FreePixels();
+  const int width = size[0], height = size[1];
+  m_result = ShapeResult(width, height, limits);
+  if (m_result != CImageFrameItem::kLoadOk) {
+    m_preview.Release();
+    return true;
+  }
+  if (rows.Finish(&m_scale) != IMG_OK || !m_preview.IsValid()) {
+    m_result = CImageFrameItem::kLoadFailed;
+    return true;
+  }
+  m_width = width;
+  m_height = height;
+  return true;
+}
+
+void PreparedPicture::ReadWithWorkCopy(const std::string& path, const PictureLimits& limits,
+                                       WorkCopyWriter writer, WorkCopyFromFile fromFile,
+                                       ByteBudget* wholePictures) {
+  m_writer = writer;
+  if (writer && fromFile && fromFile(path) && ReadByRows(path, limits)) {
+    if (m_result == CImageFrameItem::kLoadOk &&
+        !writer(path, nullptr, m_width, m_height, m_workFile)) {
+      m_result = CImageFrameItem::kLoadFailed;
+    }
+  } else {
+    std::optional<ByteBudget::Share> share;
+    if (wholePictures) share.emplace(*wholePictures, WholePictureBytes(path));
+    Read(path, limits);
+    if (m_result == CImageFrameItem::kLoadOk &&
+        (!writer || !writer(path, m_pixels, m_width, m_height, m_workFile))) {
+      m_result = CImageFrameItem::kLoadFailed;
+    }
+    FreePixels();
+  }
   if (m_result != CImageFrameItem::kLoadOk && !m_workFile.empty()) {
     DeleteFileForce(m_workFile);
     m_workFile.clear();

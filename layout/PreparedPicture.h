@@ -21,6 +21,11 @@ bool SamePictureLimits(const PictureLimits& a, const PictureLimits& b);
 // transparency) into target, an existing file; FALSE when any step fails.
 using WorkCopyWriter = BOOL (*)(const std::string& source, const BYTE* pixels, int width,
                                 int height, const std::string& target);
+// True when the working copy of source is the file itself, which the writer copies without
+// looking at the pixels (it is then given none).
+using WorkCopyFromFile = bool (*)(const std::string& source);
+
+class ByteBudget;
 
 class PreparedPicture {
  public:
@@ -33,10 +38,17 @@ class PreparedPicture {
   // Reads path under limits and builds the preview: LoadImageFile's steps before the working
   // copy, in its order. The pixels stay for the working copy.
   void Read(const std::string& path, const PictureLimits& limits);
-  // Read, then the working copy through writer into workFile (an empty file made for it, which
-  // this object now owns and deletes on failure); the pixels are freed.
+  // Makes the empty file of the working copy in the temporary image folder, owned by this object
+  // from that moment (deleted unless taken); FALSE when none could be made.
+  BOOL MakeWorkFile();
+  // Read, then the working copy through writer into the file MakeWorkFile made (deleted on
+  // failure); no pixels stay. When fromFile says the working copy is the file itself and the
+  // file can be read by rows, the preview is built from the rows as they are decoded and the
+  // whole picture is never in memory. Otherwise it is read whole, after taking its bytes from
+  // wholePictures (when given), which bounds how many whole pictures exist at once.
   void ReadWithWorkCopy(const std::string& path, const PictureLimits& limits,
-                        WorkCopyWriter writer, const std::string& workFile);
+                        WorkCopyWriter writer, WorkCopyFromFile fromFile,
+                        ByteBudget* wholePictures);
 
   const std::string& Path() const { return m_path; }
   const PictureLimits& Limits() const { return m_limits; }
@@ -49,11 +61,14 @@ class PreparedPicture {
   CImage& Preview() { return m_preview; }
   double Scale() const { return m_scale; }
   bool HasWorkFile() const { return !m_workFile.empty(); }
+  const std::string& WorkFile() const { return m_workFile; }
   // The working copy made ahead, given up by this object.
   std::string TakeWorkFile();
 
  private:
   void FreePixels();
+  // Read by rows; false, with nothing changed, when the file is only read whole.
+  bool ReadByRows(const std::string& path, const PictureLimits& limits);
 
   std::string m_path;
   PictureLimits m_limits;

@@ -10,8 +10,8 @@ namespace benchratio {
 
 namespace {
 
-// The console output as usual, plus the real time of every case: the single run's time without
-// repetitions, the median with them.
+// The console output as usual, plus the real time and the counters of every case: the single
+// run's without repetitions, the median with them (a counter under "case#counter").
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -20,9 +20,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.error_occurred) continue;
       const std::string name = run.run_name.str();
       if (run.run_type == Run::RT_Aggregate) {
-        if (run.aggregate_name == "median") medians[name] = run.GetAdjustedRealTime();
+        if (run.aggregate_name != "median") continue;
+        medians[name] = run.GetAdjustedRealTime();
+        for (const auto& [counter, value] : run.counters)
+          medians[name + "#" + counter] = value.value;
       } else {
         singles[name] = run.GetAdjustedRealTime();
+        for (const auto& [counter, value] : run.counters)
+          singles[name + "#" + counter] = value.value;
       }
     }
   }
@@ -55,7 +60,9 @@ int Main(int argc, char** argv, const std::vector<Pair>& pairs) {
   bool header = false;
   for (const Pair& pair : pairs) {
     double ours = 0, reference = 0;
-    if (!reporter.Time(pair.ours, &ours) || !reporter.Time(pair.reference, &reference) || ours <= 0)
+    const std::string suffix = pair.counter ? std::string("#") + pair.counter : std::string();
+    if (!reporter.Time(pair.ours + suffix, &ours) ||
+        !reporter.Time(pair.reference + suffix, &reference) || ours <= 0)
       continue;
     if (!header) {
       std::printf("\n%-40s %10s %10s %7s %6s  %s\n", "operation", "ours", "reference", "ratio",

@@ -1,16 +1,24 @@
 // Saving and opening a document script of 10 photo frames with 2000 x 1500 photos, 5
 // background pictures of 1600 x 1200, 20 lines and 5 texts (a document holds at most 20
 // pictures and texts together, so 15 texts would not open) beside plain CImage::LoadFile calls
-// on the 15 pictures the save wrote. With the pictures on the worker pool the open should take
-// at most half the plain loads on 8 cores (and no more than them on one), the save at most 0.6
-// of the save one picture after another; each case reports milliseconds per call in the same
-// run. (main, with the ratio table, is ThumbnailBench's.)
+// on the 15 pictures the save wrote; and the same for a page of 15 camera photos of
+// 4000 x 3000 in photo frames. With the pictures on the worker pool the open should take at
+// most half the plain loads on 8 cores (and no more than them on one), the save at most 0.6 of
+// the save one picture after another; each case reports milliseconds per call in the same run
+// and the rise of the process's peak resident size over the call (VmHWM, reset before it):
+// with the pool the rise may be at most 1.3 times that of one picture after another, however
+// many cores there are. (main, with the ratio table, is ThumbnailBench's.)
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +110,26 @@ bool BuildPage(CLayoutManager* page) {
   return page->CountItems(-1, -1, nullptr) == kItems;
 }
 
+constexpr int kCameraPhotos = 15;
+
+// A4 with 15 photo frames holding camera photos of 4000 x 3000.
+bool BuildCameraPage(CLayoutManager* page) {
+  page->SetupPaper(3, 0, 0, 0, FALSE);
+  for (int i = 0; i < kCameraPhotos; ++i) {
+    auto* frame = new CInsertImageFrameItem;
+    const RECT r{150 + (i % 3) * 900, 150 + (i / 3) * 800, 950 + (i % 3) * 900,
+                 750 + (i / 3) * 800};
+    frame->SetRect(&r);
+    frame->SetFrameNumber(i + 1);
+    const std::string file =
+        WritePhoto("os_camera" + std::to_string(i) + ".jpg", 4000, 3000, i);
+    if (file.empty() || frame->LoadImageFile(file) != 0) return false;
+    frame->SetHidden(FALSE);
+    page->AddItem(0, frame);
+  }
+  return page->CountItems(-1, -1, nullptr) == kCameraPhotos;
+}
+
 struct Setup {
   std::unique_ptr<ArtworkResourceProvider> artwork;
   std::unique_ptr<CZUFEditorDoc> doc;
@@ -110,27 +138,55 @@ struct Setup {
   bool ok = false;
 };
 
+// The document built by build, saved under name, and the pictures its save wrote.
+Setup MakeSetup(bool (*build)(CLayoutManager*), const std::string& name, int pictures) {
+  Setup setup;
+  setup.artwork = std::make_unique<ArtworkResourceProvider>(
+      fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res"));
+  SetResourceProvider(setup.artwork.get());
+  setup.doc = std::make_unique<CZUFEditorDoc>();
+  setup.path = fs::FromNativePath(Folder() + "/" + name);
+  const bool built = build(setup.doc->GetLayoutManager());
+  const int saved = built ? setup.doc->SaveDocumentFile(setup.path) : -1;
+  setup.ok = built && saved == 0;
+  if (!setup.ok) std::fprintf(stderr, "%s: built %d, saved %d\n", name.c_str(), built, saved);
+  const std::string companion = setup.doc->GetCompanionFolder(setup.path);
+  for (int i = 0; i < pictures; ++i) {
+    std::string digits = std::to_string(i);
+    digits.insert(0, 3 - digits.size(), '0');
+    const std::string jpg = companion + "\\Image" + digits + ".jpg";
+    const std::string eff = companion + "\\Image" + digits + ".eff";
+    setup.pictures.push_back(FileExists(jpg) ? jpg : eff);
+  }
+  return setup;
+}
+
 Setup& Shared() {
-  static Setup s = [] {
-    Setup setup;
-    setup.artwork = std::make_unique<ArtworkResourceProvider>(
-        fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res"));
-    SetResourceProvider(setup.artwork.get());
-    setup.doc = std::make_unique<CZUFEditorDoc>();
-    setup.path = fs::FromNativePath(Folder() + "/os_bench.zuk");
-    setup.ok = BuildPage(setup.doc->GetLayoutManager()) &&
-               setup.doc->SaveDocumentFile(setup.path) == 0;
-    const std::string companion = setup.doc->GetCompanionFolder(setup.path);
-    for (int i = 0; i < 15; ++i) {
-      std::string digits = std::to_string(i);
-      digits.insert(0, 3 - digits.size(), '0');
-      const std::string jpg = companion + "\\Image" + digits + ".jpg";
-      const std::string eff = companion + "\\Image" + digits + ".eff";
-      setup.pictures.push_back(FileExists(jpg) ? jpg : eff);
-    }
-    return setup;
-  }();
+  static Setup s = MakeSetup(&BuildPage, "os_bench.zuk", 15);
   return s;
+}
+
+Setup& Camera() {
+  static Setup s = MakeSetup(&BuildCameraPage, "os_camera.zuk", kCameraPhotos);
+  return s;
+}
+
+// A size the kernel reports for this process in /proc/self/status ("VmRSS", "VmHWM"), in MiB.
+double StatusMiB(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, key.size() + 1, key + ":") != 0) continue;
+    return std::atof(line.c_str() + key.size() + 1) / 1024.0;
+  }
+  return 0;
+}
+
+// The peak resident size starts again from the present one, with the free heap given back
+// first so that what an earlier case left free does not hide this one's rise.
+void ResetPeak() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 double ProcessCpuSeconds() {
@@ -139,16 +195,23 @@ double ProcessCpuSeconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-template <typename Body>
-void Measure(benchmark::State& state, Body body) {
-  Setup& s = Shared();
+// Times body per call and finds the largest rise of the peak resident size over a call;
+// before runs first, untimed (it frees what the last call made).
+template <typename Before, typename Body>
+void Measure(benchmark::State& state, Setup& s, Before before, Body body) {
   if (!s.ok) {
     state.SkipWithError("the document could not be built and saved");
     return;
   }
   double seconds = 0;
   double cpu = 0;
+  double rise = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    before(s);
+    ResetPeak();
+    const double base = StatusMiB("VmRSS");
+    state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ProcessCpuSeconds();
     if (!body(s)) {
@@ -157,35 +220,38 @@ void Measure(benchmark::State& state, Body body) {
     }
     cpu += ProcessCpuSeconds() - cpuStart;
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rise = std::max(rise, StatusMiB("VmHWM") - base);
   }
   state.counters["ms"] = 1000.0 * seconds / static_cast<double>(state.iterations());
   // Every thread's processor time: on a machine busy with other work the wall time of the pool
   // says little, this says what the call costs.
   state.counters["cpu_ms"] = 1000.0 * cpu / static_cast<double>(state.iterations());
+  state.counters["peak_rise_mb"] = rise;
 }
+
+void Nothing(Setup&) {}
 
 // The save and the open with the pictures on the worker pool (range 1) and one after another
 // on this thread (range 0).
-void SaveDocument(benchmark::State& state) {
-  Setup& s = Shared();
+void Save(benchmark::State& state, Setup& s) {
   s.doc->SetPictureWorkers(state.range(0) != 0);
-  Measure(state, [](Setup& s) { return s.doc->SaveDocumentFile(s.path) == 0; });
+  Measure(state, s, &Nothing, [](Setup& s) { return s.doc->SaveDocumentFile(s.path) == 0; });
   s.doc->SetPictureWorkers(TRUE);
 }
 
-void OpenDocument(benchmark::State& state) {
-  Setup& s = Shared();
+void Open(benchmark::State& state, Setup& s, int items) {
   s.doc->SetPictureWorkers(state.range(0) != 0);
-  Measure(state, [](Setup& s) {
-    s.doc->GetLayoutManager()->Clear();
-    return s.doc->LoadDocumentFile(s.path) == 0 &&
-           s.doc->GetLayoutManager()->CountItems(-1, -1, nullptr) == kItems;
-  });
+  Measure(
+      state, s, [](Setup& s) { s.doc->GetLayoutManager()->Clear(); },
+      [items](Setup& s) {
+        return s.doc->LoadDocumentFile(s.path) == 0 &&
+               s.doc->GetLayoutManager()->CountItems(-1, -1, nullptr) == items;
+      });
   s.doc->SetPictureWorkers(TRUE);
 }
 
-void LoadPicturesPlain(benchmark::State& state) {
-  Measure(state, [](Setup& s) {
+void LoadPlain(benchmark::State& state, Setup& s) {
+  Measure(state, s, &Nothing, [](Setup& s) {
     for (const std::string& picture : s.pictures) {
       CImage image;
       if (image.LoadFile(picture) != 0) return false;
@@ -194,9 +260,19 @@ void LoadPicturesPlain(benchmark::State& state) {
   });
 }
 
+void SaveDocument(benchmark::State& state) { Save(state, Shared()); }
+void OpenDocument(benchmark::State& state) { Open(state, Shared(), kItems); }
+void LoadPicturesPlain(benchmark::State& state) { LoadPlain(state, Shared()); }
+void SaveCameraDocument(benchmark::State& state) { Save(state, Camera()); }
+void OpenCameraDocument(benchmark::State& state) { Open(state, Camera(), kCameraPhotos); }
+void LoadCameraPicturesPlain(benchmark::State& state) { LoadPlain(state, Camera()); }
+
 }  // namespace
 
 // Wall time: the workers' time is not this thread's.
 BENCHMARK(SaveDocument)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(OpenDocument)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(LoadPicturesPlain)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(SaveCameraDocument)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(OpenCameraDocument)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(LoadCameraPicturesPlain)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();

@@ -187,5 +187,21 @@ int main(int argc, char** argv) {
            "LoadPicturesPlain/min_time:1.000/real_time", 2.0},
           {"save vs save on one thread", "SaveDocument/workers:1/min_time:1.000/real_time",
            "SaveDocument/workers:0/min_time:1.000/real_time", 1.0 / 0.6},
+          {"camera open vs plain loads", "OpenCameraDocument/workers:1/min_time:1.000/real_time",
+           "LoadCameraPicturesPlain/min_time:1.000/real_time", 2.0},
+          {"camera save vs save on one thread",
+           "SaveCameraDocument/workers:1/min_time:1.000/real_time",
+           "SaveCameraDocument/workers:0/min_time:1.000/real_time", 1.0 / 0.6},
+          // The peak's rise: with the pool at most 1.3 times that of one picture after another.
+          {"open peak rise vs one thread", "OpenDocument/workers:1/min_time:1.000/real_time",
+           "OpenDocument/workers:0/min_time:1.000/real_time", 1.0 / 1.3, "peak_rise_mb"},
+          {"save peak rise vs one thread", "SaveDocument/workers:1/min_time:1.000/real_time",
+           "SaveDocument/workers:0/min_time:1.000/real_time", 1.0 / 1.3, "peak_rise_mb"},
+          {"camera open peak rise vs one thread",
+           "OpenCameraDocument/workers:1/min_time:1.000/real_time",
+           "OpenCameraDocument/workers:0/min_time:1.000/real_time", 1.0 / 1.3, "peak_rise_mb"},
+          {"camera save peak rise vs one thread",
+           "SaveCameraDocument/workers:1/min_time:1.000/real_time",
+           "SaveCameraDocument/workers:0/min_time:1.000/real_time", 1.0 / 1.3, "peak_rise_mb"},
       });
 }

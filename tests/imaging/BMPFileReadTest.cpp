@@ -307,9 +307,15 @@ TEST(BMPFileRead, FittedLoads) {
 }
 
 TEST(BMPFileRead, CancelBeforeTheReadGivesCancelled) {
-  // The flag is cleared as each operation starts, so a request made before has no effect.
+  // The cancel belongs to whoever bound it: a request made before the read stops it, and no
+  // read clears it; a thread bound to none is not stopped.
   const std::string path = Write("c.bmp", Uncompressed(8, 8, 8));
-  RequestImageCancel();
+  ImageCancel cancel;
+  cancel.Request();
+  {
+    const ImageCancelScope scope(&cancel);
+    EXPECT_EQ(ReadRaw(path).result, IMG_CANCELLED);
+  }
+  EXPECT_TRUE(cancel.IsRequested());
   EXPECT_EQ(ReadRaw(path).result, IMG_OK);
-  ClearImageCancel();
 }

@@ -1,12 +1,16 @@
-// The picture-file base: byte order, the cancel flag, the row converters and the buffer cuts.
+// The picture-file base: byte order, the cancel of an operation, the row converters and the buffer cuts.
 #include "ImageProcessing/ImageFile.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <thread>
 
+#include "ImageProcessing/BMPFile.h"
+#include "foundation/MemoryBlock.h"
 #include "tests/imaging/ImageFileTestSupport.h"
 
 using namespace imagetest;
@@ -19,10 +23,6 @@ std::uint8_t* PageCopy(const Bytes& b) {
   std::memcpy(p, b.data(), b.size());
   return p;
 }
-
-struct CancelGuard {
-  ~CancelGuard() { ClearImageCancel(); }
-};
 
 }  // namespace
 
@@ -89,12 +89,13 @@ TEST(ImageFileBase, WidthBytesAndBitmapInfo) {
   EXPECT_EQ(CImageFile::BuildBitmapInfo(1, 1, 8, nullptr, 257), nullptr);
 }
 
-TEST(ImageFileCancel, FlagStopsChecksUntilCleared) {
-  CancelGuard guard;
-  ClearImageCancel();
+TEST(ImageFileCancel, ARequestStopsTheChecksOfTheBoundThreadUntilCleared) {
+  ImageCancel cancel;
+  EXPECT_EQ(QueryCanContinue(), 1);
+  const ImageCancelScope scope(&cancel);
   EXPECT_EQ(QueryCanContinue(), 1);
   EXPECT_EQ(CanContinue(__FILE__, __LINE__), 1);
-  RequestImageCancel();
+  cancel.Request();
   EXPECT_EQ(QueryCanContinue(), 0);
   try {
     CanContinue(__FILE__, __LINE__);
@@ -102,32 +103,71 @@ TEST(ImageFileCancel, FlagStopsChecksUntilCleared) {
   } catch (int code) {
     EXPECT_EQ(code, IMG_CANCELLED);
   }
-  ClearImageCancel();
+  {
+    // A scope bound to none answers to nothing; the binding before it comes back at its end.
+    const ImageCancelScope none(nullptr);
+    EXPECT_EQ(QueryCanContinue(), 1);
+  }
+  EXPECT_EQ(QueryCanContinue(), 0);
+  cancel.Clear();
   EXPECT_EQ(CanContinue(__FILE__, __LINE__), 1);
 }
 
 TEST(ImageFileCancel, RequestFromAnotherThreadStopsALoop) {
-  CancelGuard guard;
-  ClearImageCancel();
+  ImageCancel cancel;
   std::atomic<bool> seen{false};
   std::thread worker([&] {
+    const ImageCancelScope scope(&cancel);
     try {
       for (;;) CanContinue(__FILE__, __LINE__);
     } catch (int code) {
       seen = code == IMG_CANCELLED;
     }
   });
-  RequestImageCancel();
+  cancel.Request();
   worker.join();
   EXPECT_TRUE(seen);
 }
 
+// Two decoders at once, each with its own cancel: a request reaches only the threads bound to
+// it, and an operation that starts on one thread erases nothing meant for the other.
+TEST(ImageFileCancel, ARequestReachesOnlyItsOwnThreadsAndNoOperationClearsIt) {
+  const int w = 64, h = 48;
+  Bytes pixels(static_cast<std::size_t>(w) * h * 4, 0x40);
+  const std::string path = fs::FromNativePath(NativeFile("cancel_own.bmp"));
+  ASSERT_EQ(CBMPFile().WriteRaw32(path, pixels.data(), w, h), IMG_OK);
+  ImageCancel stopped;
+  ImageCancel running;
+  stopped.Request();
+  auto read = [&path](const ImageCancel* cancel) {
+    const ImageCancelScope scope(cancel);
+    BYTE* raw = nullptr;
+    int size[2] = {0, 0};
+    const int result = CBMPFile().ReadRaw32(path, &raw, size);
+    if (raw) FreeVirtualMemory(raw);
+    return result;
+  };
+  int others[2] = {-1, -1};
+  std::thread other([&] {
+    others[0] = read(&running);
+    others[1] = read(nullptr);
+  });
+  other.join();
+  EXPECT_EQ(others[0], IMG_OK);
+  EXPECT_EQ(others[1], IMG_OK);
+  // The other thread's reads started after the request and left it standing.
+  EXPECT_TRUE(stopped.IsRequested());
+  EXPECT_EQ(read(&stopped), IMG_CANCELLED);
+  EXPECT_EQ(read(&running), IMG_OK);
+}
+
 TEST(ImageFileCancel, ConvertersGiveNullAndKeepTheirSource) {
-  CancelGuard guard;
   Bytes src(4 * 6, 7);
   std::uint8_t* p = PageCopy(src);
   const DWORD palette[256] = {};
-  RequestImageCancel();
+  ImageCancel cancel;
+  cancel.Request();
+  auto scope = std::make_unique<ImageCancelScope>(&cancel);
   EXPECT_EQ(CImageFile::BGRXToBGR(p, 8, 3, TRUE), nullptr);
   EXPECT_EQ(CImageFile::ExpandPalette8(p, palette, 4, 2, TRUE), nullptr);
   EXPECT_EQ(CImageFile::SwapRedBlue32(p, 8, 3), 0);
@@ -137,7 +177,7 @@ TEST(ImageFileCancel, ConvertersGiveNullAndKeepTheirSource) {
   EXPECT_EQ(CImageFile::CMYKToBGR(p, p, 8), 0);
   // The source is still ours and unchanged.
   EXPECT_EQ(Bytes(p, p + src.size()), src);
-  ClearImageCancel();
+  scope.reset();
   EXPECT_NE(FreeVirtualMemory(p), 0);
 }
 

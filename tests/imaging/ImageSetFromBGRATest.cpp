@@ -158,9 +158,12 @@ TEST(ImageSetFromBGRATest, NoPixelsGiveFailedAndLeaveTheImage) {
 TEST(ImageSetFromBGRATest, PendingCancelStopsWithCancelled) {
   const std::vector<BYTE> pixels = Solid(8, 8, 0, 0, 0, 0);
   CImage image;
-  RequestImageCancel();
-  EXPECT_EQ(image.SetFromBGRA(pixels.data(), 8, 8, nullptr, nullptr, 0, FALSE), IMG_CANCELLED);
-  ClearImageCancel();
+  ImageCancel cancel;
+  cancel.Request();
+  {
+    const ImageCancelScope scope(&cancel);
+    EXPECT_EQ(image.SetFromBGRA(pixels.data(), 8, 8, nullptr, nullptr, 0, FALSE), IMG_CANCELLED);
+  }
   EXPECT_FALSE(image.IsValid());
 }
 

@@ -307,18 +307,22 @@ TEST(JpegFileRead, CancelDuringTheLoadGivesCancelledAndAnEmptyImage) {
   const std::string path =
       WriteFixture("big.jpg", jpegtest::LibEncode(jpegtest::PhotoLike(w, h), w, h, 90, 2, 2, 0));
   std::atomic<bool> done{false};
-  // The load clears the flag when it starts, so the request is repeated until it returns.
-  std::thread canceller([&done] {
+  ImageCancel cancel;
+  // The request comes from another thread, at any moment of the load.
+  std::thread canceller([&done, &cancel] {
     while (!done.load()) {
-      RequestImageCancel();
+      cancel.Request();
       std::this_thread::yield();
     }
   });
   CImage image;
-  const int result = CJpegFile().Load(path, &image);
+  int result = IMG_FAILED;
+  {
+    const ImageCancelScope scope(&cancel);
+    result = CJpegFile().Load(path, &image);
+  }
   done = true;
   canceller.join();
-  ClearImageCancel();
   EXPECT_EQ(result, IMG_CANCELLED);
   EXPECT_FALSE(image.IsValid());
 }

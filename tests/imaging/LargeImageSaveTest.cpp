@@ -119,9 +119,12 @@ TEST(LargeImageSaveTest, FailuresWriteNothing) {
   // checks for leaks).
   const int maxSize[2] = {100, 100};
   const std::string cancelled = TempPath("cancelled.eff");
-  RequestImageCancel();
-  EXPECT_EQ(canvas.SaveEFF(cancelled, maxSize, nullptr, 0, 90), IMG_CANCELLED);
-  ClearImageCancel();
+  ImageCancel cancel;
+  cancel.Request();
+  {
+    const ImageCancelScope scope(&cancel);
+    EXPECT_EQ(canvas.SaveEFF(cancelled, maxSize, nullptr, 0, 90), IMG_CANCELLED);
+  }
   EXPECT_FALSE(Exists(cancelled));
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ByteBudget.h"
 #include "foundation/Folders.h"
 #include "foundation/TempFolders.h"
 #include "layout/BackgroundImageFrameItem.h"
@@ -60,10 +61,14 @@ void ExpectSameState(const State& a, const State& b) {
 
 template <typename Item>
 int LoadAhead(Item& item, const std::string& path) {
-  std::string workFile;
-  EXPECT_TRUE(CreateTempImageFile(&workFile, TRUE));
   PreparedPicture prepared;
-  prepared.ReadWithWorkCopy(path, item.GetPictureLimits(), item.GetWorkCopyWriter(), workFile);
+  EXPECT_TRUE(prepared.MakeWorkFile());
+  const std::string workFile = prepared.WorkFile();
+  EXPECT_TRUE(FileExists(workFile));
+  ByteBudget budget(64 << 20, 2);
+  prepared.ReadWithWorkCopy(path, item.GetPictureLimits(), item.GetWorkCopyWriter(),
+                            item.GetWorkCopyFromFile(), &budget);
+  EXPECT_EQ(budget.Held(), 0u);
   // A failed picture has given its working copy's file up already.
   EXPECT_EQ(FileExists(workFile) != FALSE, prepared.Result() == CImageFrameItem::kLoadOk);
   return item.TakePreparedPicture(prepared);
@@ -97,11 +102,26 @@ void CompareBothRoads(const std::vector<Case>& cases, int Case::*expected) {
   }
 }
 
+// The first half of a new JPEG file of w x h.
+std::string WriteCutJpeg(const std::string& name, int w, int h) {
+  const std::string path = WriteJpeg(name, w, h);
+  const std::string bytes = FileBytes(path);
+  zuftest::WriteNativeFile(fs::ToNativePath(path), bytes.substr(0, bytes.size() / 2));
+  return path;
+}
+
 std::vector<Case> Cases() {
   zuftest::WriteNativeFile(fs::ToNativePath(TestPath("p.ef2")), "EF2 data");
   zuftest::WriteNativeFile(fs::ToNativePath(TestPath("bad.jpg")), std::string(3000, '\x11'));
+  // A photo frame reads a JPEG photo by rows, a background whole: both as the item's own load.
   return {
       {"a JPEG photo", WriteJpeg("photo.jpg", 1000, 700), 0, 0},
+      {"a JPEG reduced in bands of uneven height", WriteJpeg("uneven.jpg", 1603, 2417), 0, 0},
+      {"a wide JPEG", WriteJpeg("wide.jpg", 2500, 411), 0, 0},
+      {"a JPEG as high as the preview", WriteJpeg("edge.jpg", 640, 800), 0, 0},
+      {"a JPEG cut short", WriteCutJpeg("cut.jpg", 1200, 900), 5, 5},
+      {"a JPEG too narrow", WriteJpeg("narrow.jpg", 120, 900), 2, 2},
+      {"a JPEG too narrow and cut short", WriteCutJpeg("narrowcut.jpg", 120, 900), 5, 5},
       {"a bitmap (encoded for a photo frame)", WriteBmp("pic.bmp", 640, 480), 0, 0},
       {"a picture kept at its size", WriteJpeg("small-ok.jpg", 300, 200), 0, 0},
       {"too small", WriteBmp("small.bmp", 100, 100), 2, 2},
@@ -124,10 +144,12 @@ TEST(PreparedPictureTest, APreparedPictureNobodyTakesDeletesItsWorkingCopy) {
   const std::string path = WriteJpeg("untaken.jpg", 400, 300);
   const CBackgroundImageFrameItem kind;
   std::string workFile;
-  ASSERT_TRUE(CreateTempImageFile(&workFile, TRUE));
   {
     PreparedPicture prepared;
-    prepared.ReadWithWorkCopy(path, kind.GetPictureLimits(), kind.GetWorkCopyWriter(), workFile);
+    ASSERT_TRUE(prepared.MakeWorkFile());
+    workFile = prepared.WorkFile();
+    prepared.ReadWithWorkCopy(path, kind.GetPictureLimits(), kind.GetWorkCopyWriter(), nullptr,
+                              nullptr);
     ASSERT_EQ(prepared.Result(), 0);
     EXPECT_FALSE(FileBytes(workFile).empty());
   }

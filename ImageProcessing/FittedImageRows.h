@@ -1,0 +1,47 @@
+#pragma once
+// The image CImage::SetFromBGRA makes of a whole opaque picture reduced into a target size
+// (fitSize set), built from the picture's rows as a reader decodes them: the same pixels, the
+// same scale and the same black mask, while only one band of source rows is held (a picture
+// that fits the target already is small and is held whole). The rows' fourth bytes are taken
+// as opaque; the row readers write 0 there.
+#include <memory>
+
+#include "ImageProcessing/ImageFile.h"
+#include "ImageProcessing/PixelConvert.h"
+#include "ImageProcessing/StretchTiles.h"
+
+class CImage;
+
+class FittedImageRows : public ImageRowSink {
+ public:
+  FittedImageRows(CImage* image, int targetWidth, int targetHeight, COLORREF background);
+  ~FittedImageRows() override;
+  FittedImageRows(const FittedImageRows&) = delete;
+  FittedImageRows& operator=(const FittedImageRows&) = delete;
+
+  bool Begin(int width, int height) noexcept override;
+  BYTE* Row(int y) noexcept override;
+  bool RowDone(int y) noexcept override;
+
+  // After the last row: SetFromBGRA's result, the scale into scaleOut; a failure releases the
+  // image.
+  int Finish(double* scaleOut);
+
+ private:
+  bool Fail(int code) noexcept;
+
+  CImage* m_image;
+  int m_targetWidth, m_targetHeight;
+  COLORREF m_background;
+  int m_width = 0, m_height = 0;
+  int m_result = IMG_FAILED;  // IMG_OK while every step so far succeeded
+  int m_rowsDone = 0;
+  double m_scale = 1.0;
+  // Whole: the small picture's bottom-up rows. Reduced: the current band, its row of tiles.
+  bool m_whole = false;
+  pixelconvert::PageBuffer m_rows;
+  std::unique_ptr<StretchTiles> m_tiles;
+  BITMAPINFO* m_header = nullptr;
+  int m_band = -1;
+  int m_lines = 0;
+};
