@@ -27,7 +27,10 @@ int PZUFPackage::Write(PathBuffer packagePath, int count0, const PathBuffer* fil
   const PathBuffer* const files[kGroupCount] = {files0, files1, files2, files3, files4};
   Reset();
   int rc = Build(counts, files);
-  if (rc == SDKERR_OK) rc = WriteContents(packagePath, counts, files);
+  if (rc == SDKERR_OK) {
+    AfterMeasuring();
+    rc = WriteContents(packagePath, counts, files);
+  }
   if (rc != SDKERR_OK) Reset();
   return rc;
 }

@@ -10,6 +10,7 @@
 class PZUFPackage {
  public:
   PZUFPackage() = default;
+  virtual ~PZUFPackage() = default;
 
   // The longest package a reader opens: its length is measured in a signed 32-bit number.
   static constexpr std::int64_t kMaxPackageBytes = 0x7FFFFFFF;
@@ -27,6 +28,11 @@ class PZUFPackage {
 
   // Frees the tables and clears header and directories.
   void Reset();
+
+ protected:
+  // Called once every file is measured and before the first is copied; a test changes a source
+  // file here to see the pack fail. Does nothing in the program.
+  virtual void AfterMeasuring() {}
 
  private:
   int Build(const int* counts, const PathBuffer* const* files);

@@ -1,12 +1,10 @@
 // A source file that changes while it is being packed fails the pack, and a failed pack leaves
 // nothing behind: no package, no unfinished file beside it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "package/PZUFPackage.h"
@@ -31,29 +29,37 @@ std::vector<std::string> Entries(const std::string& folder) {
   return out;
 }
 
+// Replaces a source file, keeping its length, between the measuring and the copying.
+class ReplacingPackage : public PZUFPackage {
+ public:
+  explicit ReplacingPackage(std::string file) : m_file(std::move(file)) {}
+  int replaced = 0;
+
+ protected:
+  void AfterMeasuring() override {
+    const std::string temp = m_file + ".tmp";
+    zuftest::WriteNativeFile(temp, std::string(11, 'x'));
+    std::filesystem::rename(temp, m_file);
+    ++replaced;
+  }
+
+ private:
+  std::string m_file;
+};
+
 TEST(PackageWriterChange, AFileReplacedWhilePackingFailsThePack) {
-  zuftest::WriteNativeFile(Native("src/BIG.EFF"), pkgtest::Pattern(24u << 20, 7, 3));
+  zuftest::WriteNativeFile(Native("src/BIG.EFF"), pkgtest::Pattern(1u << 20, 7, 3));
   zuftest::WriteNativeFile(Native("src/LATE.JPG"), "first state");
   std::filesystem::create_directories(Native("out"));
-  // The late file is replaced over and over, always with the same length, from before the
-  // pack measures it until the pack has ended; the big file in front keeps the copy busy long
-  // enough for several replacements to fall between the measuring and the copying.
-  std::atomic<bool> done{false};
-  std::atomic<int> replaced{0};
-  std::thread changer([&] {
-    for (int i = 0; !done; ++i) {
-      const std::string temp = Native("src/late.tmp");
-      zuftest::WriteNativeFile(temp, std::string(20, static_cast<char>('a' + i % 26)));
-      std::filesystem::rename(temp, Native("src/LATE.JPG"));
-      ++replaced;
-    }
-  });
-  while (replaced < 3) std::this_thread::yield();
-  const int rc = WriteGroup0({Path(Win("src/BIG.EFF")), Path(Win("src/LATE.JPG"))}, "out/p.fdp");
-  done = true;
-  changer.join();
+  const std::vector<PathBuffer> files{Path(Win("src/BIG.EFF")), Path(Win("src/LATE.JPG"))};
+  ReplacingPackage writer(Native("src/LATE.JPG"));
+  const int rc = writer.Write(Path(Win("out/p.fdp")), static_cast<int>(files.size()), files.data(), 0, nullptr, 0,
+                              nullptr, 0, nullptr, 0, nullptr);
+  EXPECT_EQ(writer.replaced, 1);
   EXPECT_EQ(rc, SDKERR_FILE_IO);
   EXPECT_TRUE(Entries("out").empty());
+  // The same files left alone pack.
+  EXPECT_EQ(WriteGroup0(files, "out/p.fdp"), SDKERR_OK);
 }
 
 TEST(PackageWriterChange, AFailedPackLeavesNoFileBesideItsPlace) {
