@@ -20,10 +20,11 @@ class WorkerPool {
  public:
   // Starts a thread running body; throws (std::system_error) when the system gives none.
   using ThreadStarter = std::thread (*)(std::function<void()> body);
-  // What the whole-picture tasks of one pool may hold at once: one picture at a time (as one
-  // thread would), and no more bytes than two 12-megapixel photos.
+  // What the whole-picture tasks of one pool may hold at once, whatever the number of cores:
+  // two pictures (a save's background writes then still overlap), together no more bytes than
+  // two 12-megapixel photos.
   static constexpr std::size_t kWholePictureBytes = std::size_t{2} * 4000 * 3000 * 4;
-  static constexpr int kWholePictures = 1;
+  static constexpr int kWholePictures = 2;
 
   // Asks for threads (at least one) and starts as many as the system allows (a process or
   // container limit may stop it early); with none, every task runs on the thread that submits

@@ -6,8 +6,8 @@
 // most half the plain loads on 8 cores (and no more than them on one), the save at most 0.6 of
 // the save one picture after another; each case reports milliseconds per call in the same run
 // and the rise of the process's peak resident size over the call (VmHWM, reset before it):
-// with the pool the rise may be at most 1.3 times that of one picture after another, however
-// many cores there are. (main, with the ratio table, is ThumbnailBench's.)
+// with the pool the open's rise may be at most 1.3 times that of one picture after another and
+// the save's, which writes two whole pictures at once, 2.5 times, however many cores there are. (main, with the ratio table, is ThumbnailBench's.)
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>

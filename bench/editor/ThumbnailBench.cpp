@@ -192,16 +192,19 @@ int main(int argc, char** argv) {
           {"camera save vs save on one thread",
            "SaveCameraDocument/workers:1/min_time:1.000/real_time",
            "SaveCameraDocument/workers:0/min_time:1.000/real_time", 1.0 / 0.6},
-          // The peak's rise: with the pool at most 1.3 times that of one picture after another.
+          // The open's peak rise: with the pool at most 1.3 times that of one picture after
+          // another.
           {"open peak rise vs one thread", "OpenDocument/workers:1/min_time:1.000/real_time",
            "OpenDocument/workers:0/min_time:1.000/real_time", 1.0 / 1.3, "peak_rise_mb"},
+          // A save may write two whole pictures at once (so that its writes still overlap):
+          // at most 2.5 times the rise of one picture after another, on any number of cores.
           {"save peak rise vs one thread", "SaveDocument/workers:1/min_time:1.000/real_time",
-           "SaveDocument/workers:0/min_time:1.000/real_time", 1.0 / 1.3, "peak_rise_mb"},
+           "SaveDocument/workers:0/min_time:1.000/real_time", 1.0 / 2.5, "peak_rise_mb"},
           {"camera open peak rise vs one thread",
            "OpenCameraDocument/workers:1/min_time:1.000/real_time",
            "OpenCameraDocument/workers:0/min_time:1.000/real_time", 1.0 / 1.3, "peak_rise_mb"},
           {"camera save peak rise vs one thread",
            "SaveCameraDocument/workers:1/min_time:1.000/real_time",
-           "SaveCameraDocument/workers:0/min_time:1.000/real_time", 1.0 / 1.3, "peak_rise_mb"},
+           "SaveCameraDocument/workers:0/min_time:1.000/real_time", 1.0 / 2.5, "peak_rise_mb"},
       });
 }
