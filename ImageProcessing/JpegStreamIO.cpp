@@ -101,12 +101,12 @@ void WriteStreamBands(CImageFile& file, const std::string& path, const JpegEncod
   if (!file.Open(path, CImageFile::modeCreateWrite)) Fail(IMG_FILE_NOT_FOUND);
   int code = IMG_OK;
   try {
-    pixelconvert::PageBuffer block(pixelconvert::AllocBytes(kEncodeBlockBytes));
+    int blockBytes = kEncodeBlockBytes;
+    pixelconvert::PageBuffer block(pixelconvert::AllocBytes(blockBytes));
     if (!block) Fail(IMG_READ_ERROR);
     int length = 0;
-    const int head =
-        withMask ? EncodeEffHeader(&params, block.get(), kEncodeBlockBytes, &length)
-                 : EncodeJpegHeader(&params, block.get(), kEncodeBlockBytes, &length);
+    const int head = withMask ? EncodeEffHeader(&params, block.get(), blockBytes, &length)
+                              : EncodeJpegHeader(&params, block.get(), blockBytes, &length);
     if (head != kJpegEncodeOk) Fail(IMG_NOT_AVAILABLE);
     if (!file.Write(block.get(), static_cast<UINT>(length))) Fail(IMG_OPEN_FAILED);
     int answer = kJpegEncodeOk;
@@ -114,13 +114,19 @@ void WriteStreamBands(CImageFile& file, const std::string& path, const JpegEncod
       const BYTE* rgb = nullptr;
       const BYTE* mask = nullptr;
       bands(start, std::min(kBandRows, params.height - start), &rgb, &mask);
-      answer = withMask ? EncodeEffRows(&params, rgb, mask, block.get(), kEncodeBlockBytes,
-                                        &length, kBandRows)
-                        : EncodeJpegRows(&params, rgb, block.get(), kEncodeBlockBytes, &length,
-                                         kBandRows);
+      for (;;) {
+        answer = withMask ? EncodeEffRows(&params, rgb, mask, block.get(), blockBytes, &length,
+                                          kBandRows)
+                          : EncodeJpegRows(&params, rgb, block.get(), blockBytes, &length,
+                                           kBandRows);
+        if (answer != kJpegEncodeFull) break;
+        // The encoder stepped back to the band's start, so the band is coded again whole.
+        if (blockBytes >= kMaxEncodeBlockBytes) Fail(IMG_READ_ERROR);
+        blockBytes *= 2;
+        block.reset(pixelconvert::AllocBytes(blockBytes));
+        if (!block) Fail(IMG_READ_ERROR);
+      }
       if (answer == kJpegEncodeError) Fail(IMG_NOT_AVAILABLE);
-      // The band's coded bytes do not fit the block: the stream cannot be finished.
-      if (answer == kJpegEncodeFull) Fail(IMG_READ_ERROR);
       if (!file.Write(block.get(), static_cast<UINT>(length))) Fail(IMG_OPEN_FAILED);
       if (answer == kJpegEncodeFinished) break;
     }

@@ -15,6 +15,9 @@ namespace jpegstream {
 constexpr int kInputBlockBytes = 5000;
 constexpr int kOutputBlockBytes = 307200;
 constexpr int kEncodeBlockBytes = 400000;
+// A band whose coded bytes do not fit the block (fine grain at high quality) is coded again into
+// a block twice as large, up to this size, far beyond any band of the largest picture allowed.
+constexpr int kMaxEncodeBlockBytes = 64 << 20;
 constexpr int kBandRows = 32;
 
 // Fills buffer with the stream's next bytes (at most size); the count, 0 at the end.

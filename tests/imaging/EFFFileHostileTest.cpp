@@ -109,7 +109,7 @@ TEST(EFFFileHostile, ThumbnailSegmentsThatLie) {
             IMG_OK);
 }
 
-TEST(EFFFileHostile, TextsWithoutEndAndBandsThatDoNotFit) {
+TEST(EFFFileHostile, TextsWithoutEndAndBandsLargerThanTheBlock) {
   // The first text runs to the end of the file: no header.
   Bytes f = SavedBytes(8, 8);
   f.resize(90);
@@ -124,7 +124,18 @@ TEST(EFFFileHostile, TextsWithoutEndAndBandsThatDoNotFit) {
   std::mt19937 random(3);
   for (auto& b : pixels) b = static_cast<std::uint8_t>(random());
   for (auto& b : plane) b = static_cast<std::uint8_t>(random());
-  EXPECT_EQ(CEFFFile().SaveRawQuality(PathOf("noise.eff"), pixels.data(), plane.data(), w, h, 0, 100),
-            IMG_READ_ERROR);
-  EXPECT_FALSE(FileExistsNative("noise.eff"));
+  // A band coded to more than the 400000-byte block is coded again into a larger one.
+  ASSERT_EQ(CEFFFile().SaveRawQuality(PathOf("noise.eff"), pixels.data(), plane.data(), w, h, 0, 100),
+            IMG_OK);
+  EXPECT_GT(FileBytes("noise.eff").size(), 400000u);
+  BYTE* raw = nullptr;
+  BYTE* readPlane = nullptr;
+  int size[2] = {0, 0};
+  ASSERT_EQ(CEFFFile().ReadRaw(PathOf("noise.eff"), &raw, &readPlane, size, nullptr), IMG_OK);
+  const imagetest::Owned rawOwner(raw), planeOwner(readPlane);
+  ASSERT_EQ(size[0], w);
+  ASSERT_EQ(size[1], h);
+  int worst = 0;
+  for (std::size_t i = 0; i < plane.size(); ++i) worst = std::max(worst, std::abs(int(readPlane[i]) - int(plane[i])));
+  EXPECT_LE(worst, 4);
 }

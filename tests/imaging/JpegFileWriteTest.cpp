@@ -94,12 +94,16 @@ TEST(JpegFileWrite, NothingToSaveGivesNotAvailableAndNoFile) {
             IMG_FILE_NOT_FOUND);
 }
 
-TEST(JpegFileWrite, BandThatDoesNotFitTheBlockFailsAndLeavesNoFile) {
-  // Noise at quality 100 codes to far more than the 400000-byte block per 32-row band.
+TEST(JpegFileWrite, ABandThatDoesNotFitTheBlockIsCodedAgainInALargerOne) {
+  // Noise at quality 100 codes to far more than the 400000-byte block per 32-row band, as fine
+  // grain over a wide photo can.
   const int w = 4000, h = 40;
-  Bytes raw(static_cast<std::size_t>(w) * h * 4);
+  Bytes rgb(static_cast<std::size_t>(w) * h * 3);
   std::mt19937 random(7);
-  for (auto& b : raw) b = static_cast<std::uint8_t>(random());
-  EXPECT_EQ(CJpegFile().SaveRaw(PathOf("noise.jpg"), raw.data(), nullptr, w, h), IMG_READ_ERROR);
-  EXPECT_FALSE(FileExistsNative("noise.jpg"));
+  for (auto& b : rgb) b = static_cast<std::uint8_t>(random());
+  const Bytes raw = BottomUpBGRX(rgb, w, h);
+  ASSERT_EQ(CJpegFile().SaveRaw(PathOf("noise.jpg"), raw.data(), nullptr, w, h), IMG_OK);
+  const Bytes file = FileBytes("noise.jpg");
+  EXPECT_GT(file.size(), 400000u);
+  ExpectClose(OutsideDecode(file), rgb, w, h, 12);
 }
