@@ -116,11 +116,12 @@ void CopyDecodedLine(const JSAMPLE* src, BYTE* dst, int width, bool grey, bool f
 
 // Everything libjpeg does for one file. Only plain data lives in this frame, so the longjmp of
 // the error handler skips no destructor; what must be freed after a jump is kept volatile.
-// With a sink the rows go to it, top row first, as four bytes (fourBytesBottomUp is then
+// With a sink the rows go to it, top row first, as four bytes (bottomUpAsked is then
 // ignored), and no buffer of the whole picture is made.
 void DecodeWithLibjpeg(std::FILE* stream, const int* maxSize, int* outSize, double* outScale,
-                       bool fourBytesBottomUp, ImageRowSink* sink, LibjpegOutcome* out) {
-  if (sink) fourBytesBottomUp = true;
+                       bool bottomUpAsked, ImageRowSink* sink, LibjpegOutcome* out) {
+  // Set once before the setjmp, so the jump cannot leave it changed.
+  const bool fourBytesBottomUp = bottomUpAsked || sink != nullptr;
   jpeg_decompress_struct info;
   JumpingErrorManager errors;
   BYTE* volatile rows = nullptr;
