@@ -99,7 +99,7 @@ class CImageListCtrl : public QListWidget {
     std::condition_variable ended;
   };
   static void ThumbnailThreadProc(Work* work);
-  // Stops the worker: the cancel flag and the stop request, then waits for it in 100 ms steps,
+  // Stops the worker: its own cancel and the stop request, then waits for it in 100 ms steps,
   // handling the thumbnails it posted meanwhile; those still queued afterwards are dropped.
   void StopThread();
   void OnThumbnailReady(int item, int image);

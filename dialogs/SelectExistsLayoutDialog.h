@@ -72,7 +72,7 @@ class CSelectExistsLayoutDialog : public CWizardDialog {
   static int MakeThumbnail(const std::string& thumbnailPath, CLayoutImageList* images);
   // Opens a file as Finish and Browse do.
   void OpenLayoutFile(const std::string& path);
-  // Stops the worker: the image library's cancel flag and the stop request, then waits in
+  // Stops the worker: its own image-library cancel and the stop request, then waits in
   // 100 ms steps, handling the thumbnails it posted meanwhile.
   void StopThread();
 
