@@ -192,7 +192,7 @@ TEST_F(ImageInfoTextArea, TheFrameMovesWithItsTextsOnNarrowPapers) {
       // all where a text spans the area's width).
       SCOPED_TRACE("drag");
       const std::vector<RECT> was = Rects(group);
-      const LONG dx = -std::min<LONG>(10, Union(was).left - p.left);
+      const LONG dx = -std::clamp<LONG>(Union(was).left - p.left, 0, 10);
       const POINT origin = m().GetPrintableOrigin(TRUE);
       const RECT f = frame->GetRect(FALSE);
       const POINT at{origin.x + (f.left + f.right) / 2, origin.y + (f.top + f.bottom) / 2};
