@@ -271,7 +271,8 @@ BOOL CLayoutManager::EditImageInfo(CInsertImageFrameItem* frame) {
 
   const RECT P = GetPrintableRect();
   // No longer than the area, then inside it on every side: a text that sticks out stops its
-  // frame's arrow keys, throws its drags and centring off, and goes so to the printing program.
+  // frame's arrow keys and throws its drags and centring off, and the frame file hands its box
+  // to the printing program as it stands.
   auto keepInside = [&P](RECT* r) {
     r->right = r->left + std::min(RectWidth(*r), RectWidth(P));
     r->bottom = r->top + std::min(RectHeight(*r), RectHeight(P));
