@@ -270,9 +270,16 @@ BOOL CLayoutManager::EditImageInfo(CInsertImageFrameItem* frame) {
   frame->SetFontColor(fields.m_crFont);
 
   const RECT P = GetPrintableRect();
+  // No longer than the area, then inside it on every side: a text that sticks out stops its
+  // frame's arrow keys and throws its drags and centring off, and the frame file hands its box
+  // to the printing program as it stands.
   auto keepInside = [&P](RECT* r) {
+    r->right = r->left + std::min(RectWidth(*r), RectWidth(P));
+    r->bottom = r->top + std::min(RectHeight(*r), RectHeight(P));
     if (r->right > P.right) OffsetRect(r, P.right - r->right, 0);
+    if (r->left < P.left) OffsetRect(r, P.left - r->left, 0);
     if (r->bottom > P.bottom) OffsetRect(r, 0, P.bottom - r->bottom);
+    if (r->top < P.top) OffsetRect(r, 0, P.top - r->top);
   };
   // Out of the list and back at the frame's place (or at the very front for in-front texts).
   auto insert = [this, frame](CMacroStringItem* text) {

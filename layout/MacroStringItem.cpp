@@ -172,11 +172,17 @@ RECT CMacroStringItem::CalcOwnTextRect() const {
   SIZE extent;
   LONG descent = 0;
   if (!MeasureText(shown, &extent, &descent)) return byCode;
+  if (m_direction < 0 || m_direction > 3) return byCode;
   // The codes are shorter than what they stand for ("%C" for a camera's name): a box measured
-  // on the code alone can cut off the very text it shows.
+  // on the code alone can cut off the very text it shows. Such a box is lengthened to the
+  // placeholder's own length, not to 3/2 of it: the file name's 32 letters would otherwise
+  // take a box far wider than the narrower papers' printable areas.
   const bool down = m_direction == 1 || m_direction == 3;
-  const LONG length = down ? byCode.bottom - byCode.top : byCode.right - byCode.left;
-  return length < extent.cx ? CalcTextRect(&shown) : byCode;
+  RECT r = byCode;
+  LONG& end = down ? r.bottom : r.right;
+  const LONG start = down ? r.top : r.left;
+  if (end - start < extent.cx) end = start + extent.cx;
+  return r;
 }
 
 void CMacroStringItem::SetSelected(BOOL selected) {

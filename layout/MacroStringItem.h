@@ -41,8 +41,9 @@ class CMacroStringItem : public CLayoutItem {
   // collapsed corner for a null text, without a frame or without a main window.
   RECT CalcTextRect(const std::string* text) const;
   // The box a text of this kind gets when it is placed or its frame's font or fields change:
-  // CalcTextRect of the macro code, or of the placeholder where the code's box is too short
-  // for the placeholder the text shows. The collapsed corner as for CalcTextRect.
+  // CalcTextRect of the macro code, lengthened along the reading direction to the measured
+  // length of the placeholder where the code's box is shorter. The collapsed corner as for
+  // CalcTextRect.
   RECT CalcOwnTextRect() const;
   // The frame font (unturned); FALSE without a linked frame.
   BOOL GetFrameFont(LOGFONT* out) const;
