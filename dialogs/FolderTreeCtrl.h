@@ -3,7 +3,7 @@
 // folders, each level listed the first time it is expanded and sorted by name. Each item keeps
 // a record of its own folder and its ID lists, freed when the item goes. A folder whose path is
 // longer than the program holds is left out (it could be neither listed nor remembered); a
-// greyed line after its fitting siblings, or alone, says that some were left out and why.
+// read-only line after its fitting siblings, or alone, says that some were left out and why.
 #include <functional>
 #include <memory>
 #include <string>
@@ -86,7 +86,7 @@ class CFolderTreeCtrl : public QTreeWidget {
   // (tooLong set) lies deeper than a path can go.
   QTreeWidgetItem* MakeFolderItem(const std::shared_ptr<ShellFolder>& parentFolder,
                                   LPCITEMIDLIST id, LPCITEMIDLIST parentAbs, bool* tooLong);
-  // The greyed line that says folders were left out for their paths' length.
+  // The read-only line that says folders were left out for their paths' length.
   QTreeWidgetItem* MakeTooLongNote() const;
 
   std::vector<QIcon> m_imageList;
