@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/ModalServices.h"
+#include "foundation/Paths.h"
 #include "platform/Codepage.h"
 #include "platform/Fs.h"
 #include "platform/FsFind.h"
@@ -20,7 +21,6 @@ const BYTE* Bytes(LPCITEMIDLIST pidl) { return reinterpret_cast<const BYTE*>(pid
 
 // The most bytes of name an item can hold next to its 2-byte size.
 constexpr std::size_t kMaxNameBytes = 0xFFFF - 2;
-constexpr std::size_t kMaxPathBytes = 259;
 
 bool IsDriveName(const std::string& name) {
   return name.size() == 3 && name[1] == ':' && name[2] == '\\' &&
@@ -262,8 +262,7 @@ bool ShellFolder::CompareIDs(LPCITEMIDLIST a, LPCITEMIDLIST b, int* order) const
 BOOL GetItemDisplayName(const ShellFolder* folder, LPCITEMIDLIST child, std::string* name) {
   std::string shown;
   if (!folder || !name || !folder->GetDisplayNameOf(child, &shown)) return FALSE;
-  std::string bytes;
-  if (!cp932::FromUtf8(shown, &bytes) || bytes.size() > kMaxPathBytes) return FALSE;
+  if (cp932::ByteLength(shown) < 0 || IsPathTooLong(shown)) return FALSE;
   *name = shown;
   return TRUE;
 }
@@ -282,8 +281,7 @@ BOOL SHGetPathFromIDList(LPCITEMIDLIST absolute, std::string* path) {
       out += name;
     }
   }
-  std::string bytes;
-  if (!cp932::FromUtf8(out, &bytes) || bytes.size() > kMaxPathBytes) return FALSE;
+  if (cp932::ByteLength(out) < 0 || IsPathTooLong(out)) return FALSE;
   *path = out;
   return TRUE;
 }

@@ -8,7 +8,9 @@
 #include <QStyle>
 #include <QSysInfo>
 
+#include "Script/LocalizeScript.h"
 #include "foundation/ModalServices.h"
+#include "foundation/Paths.h"
 
 // A tree item that owns its record.
 class FolderTreeItem : public QTreeWidgetItem {
@@ -30,6 +32,14 @@ constexpr ULONG kAskedAttributes = SFGAO_FOLDER | SFGAO_HASSUBFOLDER | SFGAO_FIL
 
 FolderTreeItem* AsFolderItem(const QTreeWidgetItem* item) {
   return const_cast<FolderTreeItem*>(dynamic_cast<const FolderTreeItem*>(item));
+}
+
+// The folder's path as the tree gives it (a drive root keeps its backslash) is longer than the
+// program holds.
+bool IsTooDeep(const ShellFolder& folder) {
+  std::string path = folder.GetPath();
+  if (path.size() > 3 && path.back() == '\\') path.pop_back();
+  return IsPathTooLong(path) != FALSE;
 }
 
 int ItemCount(LPCITEMIDLIST pidl) {
@@ -123,14 +133,40 @@ void CFolderTreeCtrl::GetItemIcons(LPCITEMIDLIST absolute, int* normal, int* ope
   if (open) *open = depth >= 2 ? kIconFolderOpen : n;
 }
 
+int CFolderTreeCtrl::GetNoteTextId(const QTreeWidgetItem* item) {
+  return item ? item->data(0, kNoteTextIdRole).toInt() : 0;
+}
+
+QTreeWidgetItem* CFolderTreeCtrl::MakeTooLongNote() const {
+  std::string text;
+  CLocalizeScript script;
+  if (!script.GetCaption(kPathTooLongTextId, &text)) text.clear();
+  auto* note = new QTreeWidgetItem;
+  note->setText(0, QString::fromStdString(text));
+  note->setToolTip(0, note->text(0));
+  note->setData(0, kNoteTextIdRole, kPathTooLongTextId);
+  note->setIcon(0, QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation));
+  // Read only: it cannot be selected, so no folder choice ever rests on it; it is a message
+  // all the same, so not greyed.
+  note->setFlags(Qt::NoItemFlags);
+  note->setForeground(0, palette().brush(QPalette::Active, QPalette::Text));
+  note->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+  return note;
+}
+
 QTreeWidgetItem* CFolderTreeCtrl::MakeFolderItem(const std::shared_ptr<ShellFolder>& parentFolder,
-                                                 LPCITEMIDLIST id, LPCITEMIDLIST parentAbs) {
+                                                 LPCITEMIDLIST id, LPCITEMIDLIST parentAbs,
+                                                 bool* tooLong) {
   const ULONG attributes = parentFolder->GetAttributesOf(id, kAskedAttributes);
   if (!(attributes & SFGAO_FOLDER)) return nullptr;
   std::string name;
   if (!GetItemDisplayName(parentFolder.get(), id, &name)) return nullptr;
   std::shared_ptr<ShellFolder> folder = parentFolder->BindToObject(id);
   if (!folder) return nullptr;
+  if (IsTooDeep(*folder)) {
+    *tooLong = true;
+    return nullptr;
+  }
   auto* data = new FolderItemData;
   data->pFolder = std::move(folder);
   data->attributes = attributes;
@@ -165,12 +201,13 @@ void CFolderTreeCtrl::OnItemExpanding(QTreeWidgetItem* item) {
   FolderItemData* data = f->Data();
   CWaitCursor wait;
   std::vector<QTreeWidgetItem*> children;
+  bool tooLong = false;
   for (const IDListPtr& id :
        data->pFolder->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN)) {
-    if (QTreeWidgetItem* child = MakeFolderItem(data->pFolder, id.get(), data->pidlAbs))
+    if (QTreeWidgetItem* child = MakeFolderItem(data->pFolder, id.get(), data->pidlAbs, &tooLong))
       children.push_back(child);
   }
-  if (children.empty()) {
+  if (children.empty() && !tooLong) {
     item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
     return;
   }
@@ -179,6 +216,7 @@ void CFolderTreeCtrl::OnItemExpanding(QTreeWidgetItem* item) {
                    [this, parent](const QTreeWidgetItem* x, const QTreeWidgetItem* y) {
                      return CompareFolderItems(GetItemData(x), GetItemData(y), parent) < 0;
                    });
+  if (tooLong) children.push_back(MakeTooLongNote());
   item->addChildren(QList<QTreeWidgetItem*>(children.begin(), children.end()));
 }
 
@@ -239,7 +277,11 @@ void CFolderTreeCtrl::EnsureCurrentVisible() {
   executeDelayedItemsLayout();
   header()->resizeSections(QHeaderView::ResizeToContents);
   updateGeometries();
-  // Through this class's scrollTo: the tree widget's scrollToItem passes it by.
+  // Through this class's scrollTo: the tree widget's scrollToItem passes it by. The line that
+  // says some of its folders are left out comes into view too, the item itself first.
+  if (item->isExpanded() && item->childCount() > 0 &&
+      GetNoteTextId(item->child(item->childCount() - 1)) != 0)
+    scrollTo(indexFromItem(item->child(item->childCount() - 1)));
   scrollTo(indexFromItem(item));
 }
 

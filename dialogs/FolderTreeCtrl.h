@@ -1,7 +1,9 @@
 #pragma once
 // The picture chooser's folder tree: the namespace root, the drive roots below it and their
 // folders, each level listed the first time it is expanded and sorted by name. Each item keeps
-// a record of its own folder and its ID lists, freed when the item goes.
+// a record of its own folder and its ID lists, freed when the item goes. A folder whose path is
+// longer than the program holds is left out (it could be neither listed nor remembered); a
+// read-only line after its fitting siblings, or alone, says that some were left out and why.
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +27,8 @@ class CFolderTreeCtrl : public QTreeWidget {
  public:
   // The icons of the tree's image list.
   enum IconIndex { kIconRoot = 0, kIconDrive = 1, kIconFolder = 2, kIconFolderOpen = 3 };
+  // The text id a note line holds (0 on a folder's item).
+  static constexpr int kNoteTextIdRole = Qt::UserRole + 1;
 
   explicit CFolderTreeCtrl(QWidget* parent = nullptr);
   ~CFolderTreeCtrl() override;
@@ -34,7 +38,8 @@ class CFolderTreeCtrl : public QTreeWidget {
   // Selects the item of a Windows-form folder path, expanding the items on the way; FALSE (the
   // root expanded) when the path is empty or cannot be found.
   BOOL SelectPath(const char* path);
-  // Scrolls the current item into view, down and across, so that its name can be read: at
+  // Scrolls the current item into view, down and across, so that its name can be read, and
+  // when it is open the line of folders left out below it as far as the item stays in view: at
   // once when the tree is shown, else as soon as it is (before that it has no size to fit).
   void EnsureCurrentVisible();
   // Every scroll to an item (a click, the keys, a path selected) brings its name in across
@@ -56,6 +61,8 @@ class CFolderTreeCtrl : public QTreeWidget {
 
   FolderItemData* GetItemData(const QTreeWidgetItem* item) const;
   bool IsExpandedOnce(const QTreeWidgetItem* item) const;
+  // The text id of a note line; 0 for a folder's item and for null.
+  static int GetNoteTextId(const QTreeWidgetItem* item);
   // Expands item, listing its children the first time.
   void ExpandItem(QTreeWidgetItem* item);
   QTreeWidgetItem* GetRootItem() const { return topLevelItemCount() ? topLevelItem(0) : nullptr; }
@@ -75,9 +82,12 @@ class CFolderTreeCtrl : public QTreeWidget {
   void OnItemExpanding(QTreeWidgetItem* item);
   // Frees an item's record: its folder and its two ID lists.
   static void OnDeleteItem(FolderItemData* data);
-  // A new item for child id of parentFolder, or null when it is no folder or cannot be named.
+  // A new item for child id of parentFolder, or null when it is no folder, cannot be named or
+  // (tooLong set) lies deeper than a path can go.
   QTreeWidgetItem* MakeFolderItem(const std::shared_ptr<ShellFolder>& parentFolder,
-                                  LPCITEMIDLIST id, LPCITEMIDLIST parentAbs);
+                                  LPCITEMIDLIST id, LPCITEMIDLIST parentAbs, bool* tooLong);
+  // The read-only line that says folders were left out for their paths' length.
+  QTreeWidgetItem* MakeTooLongNote() const;
 
   std::vector<QIcon> m_imageList;
   bool m_bEnsureCurrentOnShow = false;

@@ -100,7 +100,20 @@ BOOL CSelectImageDialog::OnInitDialog() {
     folder = GetModuleFolder(&module) ? module + "Image" : std::string();
   }
   m_strStartFolder = folder;
-  m_tree->SelectPath(folder.c_str());
+  if (!m_tree->SelectPath(folder.c_str()) && IsPathTooLong(folder) && IsExistingFolder(folder)) {
+    // The tree leaves out folders deeper than a path can go: it opens on the nearest one above
+    // that it holds, opened to show the line that says why the rest is not there.
+    std::string above = folder;
+    while (IsPathTooLong(above)) {
+      std::string up = GetFolderPart(above);
+      if (up.size() >= above.size()) break;
+      above = std::move(up);
+    }
+    if (m_tree->SelectPath(above.c_str())) {
+      m_tree->ExpandItem(m_tree->currentItem());
+      m_tree->EnsureCurrentVisible();
+    }
+  }
 
   m_list->CreateThumbnailList();
   m_list->m_strFolder = m_tree->GetSelectedPath();

@@ -1,7 +1,8 @@
 #pragma once
 // The picture chooser (template 144): a folder tree on the left and the pictures of the chosen
 // folder with their thumbnails on the right. It opens on the folder remembered for the kind of
-// picture (the program's "Image" folder when that is gone) and OK remembers the tree's folder.
+// picture (the program's "Image" folder when that is gone; the nearest folder above it that the
+// tree holds when its path is too long) and OK remembers the tree's folder.
 // Resizable, never below 600 x 400 (client area).
 #include <string>
 

@@ -1,6 +1,7 @@
 #include "foundation/Paths.h"
 
 #include "foundation/Folders.h"
+#include "platform/Codepage.h"
 #include "platform/Fs.h"
 #include "platform/FsFind.h"
 #include "platform/FsSystem.h"
@@ -44,6 +45,8 @@ bool EndsWithBackslash(const std::string& s) { return !s.empty() && s.back() == 
 }  // namespace
 
 bool PathEqualsNoCase(const std::string& a, const std::string& b) { return fs::EqualsNoCase(a, b); }
+
+BOOL IsPathTooLong(const std::string& path) { return cp932::ByteLength(path) > kPathLimitBytes; }
 
 BOOL GetModuleFolder(std::string* out) {
   if (!out) return FALSE;

@@ -52,3 +52,12 @@ BOOL IsJpegFileName(const std::string& path);
 
 // Path comparison as the file system does it: without regard to case.
 bool PathEqualsNoCase(const std::string& a, const std::string& b);
+
+// The longest path the program holds: 259 bytes of code page 932, as in the path buffers (260
+// bytes with their end) of the save dialogs and of the hand-over between instances.
+constexpr int kPathLimitBytes = MAX_PATH - 1;
+// TRUE when path's code page 932 form is longer than kPathLimitBytes. A path without such a form
+// is not measured here (FALSE).
+BOOL IsPathTooLong(const std::string& path);
+// What a chooser shows where folders or files are left out for that limit.
+constexpr int kPathTooLongTextId = 293;

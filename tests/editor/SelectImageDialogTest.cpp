@@ -13,9 +13,11 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
+#include "Script/LocalizeScript.h"
 #include "dialogs/FolderTreeCtrl.h"
 #include "dialogs/ImageListCtrl.h"
 #include "foundation/Paths.h"
+#include "platform/Codepage.h"
 #include "tests/common/NamedPipe.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/editor/PropertyDialogFixture.h"
@@ -33,6 +35,34 @@ void WriteBytes(const std::string& tail, const exiftest::Bytes& bytes) {
 // A plain JPEG of one colour, without an Exif preview.
 void WriteSolidJpeg(const std::string& tail, int w, int h, int r, int g, int b) {
   WriteBytes(tail, jpegtest::LibEncode(jpegfiletest::Solid(w, h, r, g, b), w, h, 90, 2, 2, 0));
+}
+
+// A folder below the test's own whose Windows-form path is bytes long in code page 932: a chain
+// of long names, the last one ending in lastEnd.
+std::string DeepFolder(const std::string& tail, int bytes, const std::string& lastEnd = "") {
+  std::string native = Native(tail);
+  const auto length = [&native] { return cp932::ByteLength(fs::FromNativePath(native)); };
+  const int end = cp932::ByteLength(lastEnd);
+  while (bytes - length() > 1 + 60 + end) native += "/" + std::string(60, 'd');
+  const int rest = bytes - length() - 1 - end;
+  EXPECT_GE(rest, 1) << "the test folder is too deep for " << bytes;
+  native += "/" + std::string(static_cast<std::size_t>(std::max(rest, 1)), 'e') + lastEnd;
+  EXPECT_EQ(length(), bytes);
+  return fs::FromNativePath(native);
+}
+
+std::string Caption(int id) {
+  std::string text;
+  CLocalizeScript script;
+  if (!script.GetCaption(id, &text)) text.clear();
+  return text;
+}
+
+std::vector<std::string> Texts(const QTreeWidgetItem* parent) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < parent->childCount(); ++i)
+    texts.push_back(parent->child(i)->text(0).toStdString());
+  return texts;
 }
 
 std::vector<std::string> Names(const CImageListCtrl& list) {
@@ -396,6 +426,142 @@ TEST_F(SelectImageDialogTest, EveryItemHasItsThumbnailPlaceAndNameBeforeAndAfter
   if (const char* folder = std::getenv("ZUF_SCREENSHOT_DIR"); folder && *folder) {
     QDir().mkpath(folder);
     d.grab().save(QString(folder) + "/picture-chooser.png");
+  }
+}
+
+TEST_F(SelectImageDialogTest, AStartFolderPastThePathLimitOpensAboveItWhereALineSaysWhy) {
+  const std::string note = Caption(kPathTooLongTextId);
+  ASSERT_FALSE(note.empty()) << "text " << kPathTooLongTextId << " is missing";
+  const struct {
+    const char* why;
+    int bytes;
+    std::string lastEnd;
+    bool fits;
+  } cases[] = {
+      {"one byte under the limit", 258, "", true},
+      {"at the limit", 259, "", true},
+      {"at the limit in code page 932, longer in UTF-8", 259, "写真", true},
+      {"one byte past it", 260, "", false},
+      {"one byte past it in code page 932", 260, "写真", false},
+      {"far past it", 400, "", false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string folder = DeepFolder("deep" + std::to_string(n++), c.bytes, c.lastEnd);
+    zuftest::WriteNativeFile(fs::ToNativePath(folder) + "/a.jpg", "x");
+    // The nearest folder above it that fits, with a picture of its own.
+    std::string above = GetFolderPart(folder);
+    while (IsPathTooLong(above)) above = GetFolderPart(above);
+    zuftest::WriteNativeFile(fs::ToNativePath(above) + "/above.jpg", "x");
+    app_.SetLoadImageFolderForInsertFrame(folder.c_str());
+    CSelectImageDialog d(0);
+    Open(d);
+    QApplication::processEvents();  // the tree takes the focus
+    if (c.fits) {
+      EXPECT_EQ(d.m_tree->GetSelectedPath(), folder);
+      EXPECT_EQ(Names(*d.m_list), (std::vector<std::string>{"a.jpg"}));
+      continue;
+    }
+    // Not the bare root and an empty list: the folder above, opened, its pictures listed, and
+    // the line in the place of what is left out.
+    QTreeWidgetItem* current = d.m_tree->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(d.m_tree->GetSelectedPath(), above);
+    EXPECT_EQ(Names(*d.m_list), (std::vector<std::string>{"above.jpg"}));
+    EXPECT_TRUE(current->isExpanded());
+    ASSERT_GT(current->childCount(), 0);
+    QTreeWidgetItem* line = current->child(current->childCount() - 1);
+    EXPECT_EQ(CFolderTreeCtrl::GetNoteTextId(line), kPathTooLongTextId);
+    EXPECT_EQ(line->text(0).toStdString(), note);
+    // Both in sight down the view, and the start of each across it.
+    const QRect view = d.m_tree->viewport()->rect();
+    for (QTreeWidgetItem* shown : {current, line}) {
+      const QRect cell = d.m_tree->visualItemRect(shown);
+      EXPECT_GE(cell.top(), 0) << shown->text(0).toStdString();
+      EXPECT_LE(cell.bottom(), view.bottom()) << shown->text(0).toStdString();
+      EXPECT_TRUE(view.contains(QPoint(cell.left() + 30, cell.center().y())))
+          << shown->text(0).toStdString();
+    }
+    if (const char* shots = std::getenv("ZUF_SCREENSHOT_DIR"); shots && *shots && c.bytes == 260 &&
+        c.lastEnd.empty()) {
+      QDir().mkpath(shots);
+      d.grab().save(QString(shots) + "/picture-chooser-too-deep.png");
+    }
+  }
+}
+
+TEST_F(SelectImageDialogTest, TheTreeShowsTheSubfoldersThatFitAndALineForThoseLeftOut) {
+  const std::string note = Caption(kPathTooLongTextId);
+  ASSERT_FALSE(note.empty());
+  // Below a folder of 250 bytes, a child of 8 characters ends at the limit, one of 9 past it.
+  const struct {
+    const char* why;
+    std::vector<std::string> children;
+    std::vector<std::string> shown;
+    bool noted;
+  } cases[] = {
+      {"all fit", {"fits0001", "b"}, {"b", "fits0001"}, false},
+      {"some fit", {"fits0001", "toolong01", "c", "toolong02"}, {"c", "fits0001"}, true},
+      {"none fits", {"toolong01", "toolong02"}, {}, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string parent = DeepFolder("tree" + std::to_string(n++), 250);
+    for (const std::string& child : c.children)
+      zuftest::WriteNativeFile(fs::ToNativePath(parent) + "/" + child + "/p.jpg", "x");
+    CFolderTreeCtrl tree;
+    tree.Initialize();
+    ASSERT_TRUE(tree.SelectPath(parent.c_str()));
+    QTreeWidgetItem* item = tree.currentItem();
+    tree.ExpandItem(item);
+    std::vector<std::string> expected = c.shown;
+    if (c.noted) expected.push_back(note);
+    EXPECT_EQ(Texts(item), expected);
+    // The folders are items to choose; the line is text only and cannot be chosen.
+    for (int i = 0; i < item->childCount(); ++i) {
+      QTreeWidgetItem* child = item->child(i);
+      const bool isNote = c.noted && i == item->childCount() - 1;
+      EXPECT_EQ(CFolderTreeCtrl::GetNoteTextId(child), isNote ? kPathTooLongTextId : 0) << i;
+      EXPECT_EQ(tree.GetItemData(child) == nullptr, isNote) << i;
+      EXPECT_EQ(child->flags().testFlag(Qt::ItemIsSelectable), !isNote) << i;
+    }
+    // The item keeps its expand button while it holds the line alone.
+    EXPECT_NE(item->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
+    // A folder left out cannot be walked to either; one that fits gives its path.
+    if (c.noted) {
+      EXPECT_FALSE(tree.SelectPath((parent + "\\toolong01").c_str()));
+    }
+    for (const std::string& shown : c.shown) {
+      ASSERT_TRUE(tree.SelectPath((parent + "\\" + shown).c_str()));
+      EXPECT_EQ(tree.GetSelectedPath(), parent + "\\" + shown);
+    }
+  }
+}
+
+TEST_F(SelectImageDialogTest, InTheChooserAFolderWithSubfoldersLeftOutStillListsItsPictures) {
+  const std::string parent = DeepFolder("mixed", 250);
+  zuftest::WriteNativeFile(fs::ToNativePath(parent) + "/own.jpg", "x");
+  zuftest::WriteNativeFile(fs::ToNativePath(parent) + "/fits0001/in.jpg", "x");
+  zuftest::WriteNativeFile(fs::ToNativePath(parent) + "/toolong01/out.jpg", "x");
+  app_.SetLoadImageFolderForInsertFrame(parent.c_str());
+  CSelectImageDialog d(0);
+  Open(d);
+  QTreeWidgetItem* item = d.m_tree->currentItem();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(Names(*d.m_list), (std::vector<std::string>{"own.jpg"}));
+  d.m_tree->ExpandItem(item);
+  d.m_tree->scrollToItem(item->child(item->childCount() - 1));
+  EXPECT_EQ(Texts(item), (std::vector<std::string>{"fits0001", Caption(kPathTooLongTextId)}));
+  // The subfolder that fits lists its own; the line cannot become the tree's choice.
+  d.m_tree->setCurrentItem(item->child(0));
+  EXPECT_EQ(Names(*d.m_list), (std::vector<std::string>{"in.jpg"}));
+  d.m_tree->setCurrentItem(item->child(1));
+  EXPECT_EQ(d.m_tree->GetSelectedPath(), parent + "\\fits0001");
+  if (const char* shots = std::getenv("ZUF_SCREENSHOT_DIR"); shots && *shots) {
+    QDir().mkpath(shots);
+    d.grab().save(QString(shots) + "/picture-chooser-some-left-out.png");
   }
 }
 

@@ -1,17 +1,23 @@
 // A background picture placed with its tool and the mouse: the picture chooser opens on the
-// folder remembered for backgrounds, the picture is picked from its list with a click, and the
-// page gets a background item showing that picture.
+// folder remembered for backgrounds (or, when that lies deeper than a path can go, on the
+// nearest folder above it, whose tree line says why), the picture is picked from its list with
+// a click, and the page gets a background item showing that picture.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include <QColor>
+#include <QDir>
 #include <QImage>
 #include <QListWidget>
+#include <QTreeWidget>
 
+#include "Script/LocalizeScript.h"
+#include "dialogs/FolderTreeCtrl.h"
 #include "dialogs/ImageListCtrl.h"
 #include "dialogs/SelectImageDialog.h"
+#include "foundation/Paths.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "platform/Fs.h"
 #include "tests/flows/FlowFixture.h"
@@ -78,6 +84,70 @@ TEST_F(BackgroundPicture, TheToolPlacesThePicturePickedInTheChooser) {
     EXPECT_TRUE(Doc()->IsModified());
     Leave();
   }
+}
+
+TEST_F(BackgroundPicture, AFolderTooDeepForAPathOpensTheChooserAboveItWithALineSayingWhy) {
+  // The remembered folder lies one byte deeper than a path can go; its parent holds a picture.
+  std::string folder = zuftest::TempFolder() + "/deep";
+  while (fs::FromNativePath(folder).size() + 61 < 259) folder += "/" + std::string(60, 'd');
+  folder += "/" + std::string(259 - fs::FromNativePath(folder).size() - 1, 'e');
+  const std::string above = folder;
+  folder += "/x";
+  ASSERT_EQ(fs::FromNativePath(above).size(), 259u);
+  ASSERT_EQ(fs::FromNativePath(folder).size(), 261u);
+  std::filesystem::create_directories(folder);
+  const std::string picture = above + "/near.jpg";
+  QImage image(320, 240, QImage::Format_RGB32);
+  image.fill(QColor(200, 80, 40));
+  ASSERT_TRUE(image.save(QString::fromStdString(picture), "JPEG"));
+  ASSERT_TRUE(image.save(QString::fromStdString(folder + "/far.jpg"), "JPEG"));
+  {
+    settings::UserSettings store(CZUFEditorApp::kRegistryKey, CZUFEditorApp::kAppTitle);
+    ASSERT_TRUE(store.SetString("App Info", "LoadImageFolderForBkFrame", fs::FromNativePath(folder)));
+  }
+  ASSERT_TRUE(Launch(false, false));
+  Frame()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+
+  std::string opened, listed, line;
+  int lineId = 0;
+  WhenModal([&](QWidget* modal) {
+    auto* chooser = dynamic_cast<CSelectImageDialog*>(modal);
+    if (chooser && chooser->m_tree && chooser->m_list) {
+      QApplication::processEvents();
+      opened = chooser->m_tree->GetSelectedPath();
+      if (QTreeWidgetItem* current = chooser->m_tree->currentItem(); current && current->childCount()) {
+        QTreeWidgetItem* last = current->child(current->childCount() - 1);
+        lineId = CFolderTreeCtrl::GetNoteTextId(last);
+        line = last->text(0).toStdString();
+      }
+      if (const char* shots = std::getenv("ZUF_SCREENSHOT_DIR"); shots && *shots) {
+        QDir().mkpath(shots);
+        chooser->grab().save(QString(shots) + "/program-picture-chooser-too-deep.png");
+      }
+      QListWidget* list = chooser->m_list;
+      if (list->count() == 1) {
+        listed = list->item(0)->text().toStdString();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        ClickDialogButton(chooser, IDOK);
+      }
+    }
+    if (modal->isVisible()) static_cast<QDialog*>(modal)->reject();  // never hang the run
+  });
+  ClickToolButton(kCmdToolBackground);
+  Drag(PagePoint(0.1, 0.1), PagePoint(0.6, 0.5));
+
+  std::string text;
+  CLocalizeScript script;
+  ASSERT_TRUE(script.GetCaption(kPathTooLongTextId, &text));
+  EXPECT_EQ(opened, fs::FromNativePath(above));
+  EXPECT_EQ(lineId, kPathTooLongTextId);
+  EXPECT_EQ(line, text);
+  EXPECT_EQ(listed, "near.jpg");
+  auto* background = dynamic_cast<CBackgroundImageFrameItem*>(Layout()->m_itemList.back().get());
+  ASSERT_NE(background, nullptr) << "no picture was placed";
+  EXPECT_EQ(background->GetImagePath(), fs::FromNativePath(picture));
+  Leave();
 }
 
 }  // namespace

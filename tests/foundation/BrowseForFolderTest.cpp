@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/Paths.h"
 #include "platform/Codepage.h"
 #include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
@@ -14,7 +15,8 @@ class BrowseForFolderTest : public testing::Test {
  protected:
   void SetUp() override {
     std::string bytes;
-    ASSERT_TRUE(cp932::FromUtf8("[Caption]\r\n232=フォルダを選んでください\r\n", &bytes));
+    ASSERT_TRUE(cp932::FromUtf8(
+        "[Caption]\r\n232=フォルダを選んでください\r\n293=パスが長すぎます\r\n", &bytes));
     zuftest::WriteNativeFile(zuftest::TempFolder() + "/Localize.ini", bytes);
     shell_ = std::make_unique<FakeFoundationServices>(fs::FromNativePath(zuftest::TempFolder()) + "\\Localize.ini");
     start_ = fs::FromNativePath(zuftest::TempFolder());
@@ -65,6 +67,35 @@ TEST_F(BrowseForFolderTest, LongStartFolderIsCutToThePathBuffer) {
   EXPECT_LE(cp932::ByteLength(out), 259);
   EXPECT_GE(cp932::ByteLength(out), 258);
   EXPECT_EQ(longStart.compare(0, out.size(), out), 0);  // a prefix, never a cut character
+}
+
+TEST_F(BrowseForFolderTest, AStartFolderPastThePathLimitIsToldBeforeThePickerOpens) {
+  const struct {
+    const char* why;
+    std::string start;
+    bool told;
+  } cases[] = {
+      {"at the limit", "Z:\\" + std::string(256, 'a'), false},
+      {"at the limit in code page 932, longer in UTF-8",
+       "Z:\\" + std::string(252, 'a') + "写真", false},
+      {"one byte past it", "Z:\\" + std::string(257, 'a'), true},
+      {"one byte past it in code page 932", "Z:\\" + std::string(253, 'a') + "写真", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    modal_.boxes.clear();
+    modal_.folderRequests.clear();
+    std::string out;
+    EXPECT_FALSE(BrowseForFolder(&out, nullptr, c.start.c_str()));
+    ASSERT_EQ(modal_.boxes.size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(modal_.boxes[0].textId, kPathTooLongTextId);
+      EXPECT_EQ(modal_.boxes[0].text, "パスが長すぎます");
+      EXPECT_EQ(modal_.boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+    }
+    // The picker opens all the same.
+    EXPECT_EQ(modal_.folderRequests.size(), 1u);
+  }
 }
 
 TEST(BrowseForFolderNoDesktop, WithoutAChooserTheStartFolderComesBack) {
