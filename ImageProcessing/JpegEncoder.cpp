@@ -34,9 +34,8 @@ struct HuffTable {
   HuffCode symbol[256];
 };
 
-// Worst case of one MCU: ten blocks of a DC code and 63 AC codes, each code at most 16 bits plus
-// 11 value bits, every byte possibly stuffed.
-constexpr int kMaxMcuBytes = 10 * 64 * 27 * 2 / 8 + 16;
+// Worst case of one MCU: ten blocks at their worst.
+constexpr int kMaxMcuBytes = 10 * kJpegMaxBlockBytes + 16;
 
 struct EncoderState {
   int components = 3;
@@ -98,7 +97,7 @@ void BuildTables(EncoderState& s) {
 }
 
 bool ParamsValid(const JpegEncodeParams& p) {
-  return p.width >= 1 && p.width <= 65535 && p.height >= 1 && p.height <= 65535 &&
+  return p.width >= 1 && p.width <= kJpegMaxSide && p.height >= 1 && p.height <= kJpegMaxSide &&
          p.sampling >= 0 && p.sampling <= 2 && p.quality >= 1 && p.quality <= 100 &&
          p.tableMode == 1;
 }

@@ -7,10 +7,16 @@
 
 #include "platform/Types.h"
 
+// The widest and tallest picture a frame header can state.
+constexpr int kJpegMaxSide = 65535;
+// The most bytes one block can code to: a DC code and 63 AC codes, each at most 16 code bits and
+// 11 value bits, every byte stuffed.
+constexpr int kJpegMaxBlockBytes = 64 * 27 * 2 / 8;
+
 struct JpegEncodeParams {
   std::int32_t reserved = 0;      // must be 0
-  std::int32_t width = 0;         // 1..65535
-  std::int32_t height = 0;        // 1..65535
+  std::int32_t width = 0;         // 1..kJpegMaxSide
+  std::int32_t height = 0;        // 1..kJpegMaxSide
   std::int32_t bitsPerPixel = 24;  // must be 24
   std::int32_t tableMode = 1;     // 1: Cb and Cr with the chrominance tables
   std::int32_t sampling = 0;      // 0: 1x1, 1: Y 2x1, 2: Y 2x2 (Cb and Cr always 1x1)

@@ -50,6 +50,10 @@ struct JumpingErrorManager {
   // Set before a jump, read after it.
   volatile bool headerRead = false;
   volatile bool endedEarly = false;
+  // The stream ran out and libjpeg put in an end marker of its own.
+  bool streamEnded = false;
+  // The entropy decoder needed bits that were not there and filled them with zeros.
+  bool dataMissing = false;
 };
 
 void ExitThroughJump(j_common_ptr info) {
@@ -60,14 +64,43 @@ void ExitThroughJump(j_common_ptr info) {
   std::longjmp(manager->jump, 1);
 }
 
-// A file that ends before its picture does makes libjpeg warn and fill the rest with grey; here
-// that is a damaged file. Other warnings are only counted, as libjpeg does past the first.
+void RefuseAsEndedEarly(j_common_ptr info) {
+  reinterpret_cast<JumpingErrorManager*>(info->err)->endedEarly = true;
+  ExitThroughJump(info);
+}
+
+// libjpeg warns of the end of the file both when only the end marker is missing after whole
+// picture data and when the file stops inside them; in both cases it reads on as if the marker
+// had come. Only the second is a damaged file: there the Huffman decoder then lacks bits for
+// a block it still has to decode and warns of that too. Arithmetic-coded data are read on with
+// zeros without that warning, so for them the end of the file stays a damaged file. Other
+// warnings are only counted, as libjpeg does past the first.
 void FailAtPrematureEnd(j_common_ptr info, int level) {
-  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
-    reinterpret_cast<JumpingErrorManager*>(info->err)->endedEarly = true;
-    ExitThroughJump(info);
+  if (level >= 0) return;
+  ++info->err->num_warnings;
+  auto* manager = reinterpret_cast<JumpingErrorManager*>(info->err);
+  const int code = info->err->msg_code;
+  if (code == JWRN_JPEG_EOF) manager->streamEnded = true;
+  if (code == JWRN_HIT_MARKER) manager->dataMissing = true;
+  if (!manager->streamEnded) return;
+  // A header cut short stays a failed decode (the jump sees that it was not read).
+  if (!manager->headerRead || manager->dataMissing) RefuseAsEndedEarly(info);
+  if (reinterpret_cast<j_decompress_ptr>(info)->arith_code) RefuseAsEndedEarly(info);
+}
+
+// A picture of several scans is read whole by jpeg_start_decompress. When its file ended
+// before the end marker, it may have stopped between two scans, which leaves no missing bits
+// to warn of: it is whole only when every coefficient of every component got all its bits.
+bool ScansAreWhole(j_decompress_ptr info) {
+  if (!jpeg_has_multiple_scans(info)) return true;
+  // Separate scans of a sequential picture say nothing of what was still to come.
+  if (!info->progressive_mode || !info->coef_bits) return false;
+  for (int c = 0; c < info->num_components; ++c) {
+    for (int k = 0; k < DCTSIZE2; ++k) {
+      if (info->coef_bits[c][k] != 0) return false;
+    }
   }
-  if (level < 0) ++info->err->num_warnings;
+  return true;
 }
 
 struct LibjpegOutcome {
@@ -158,6 +191,11 @@ void DecodeWithLibjpeg(std::FILE* stream, const int* maxSize, int* outSize, doub
   if (fourBytesBottomUp && info.out_color_space == JCS_RGB) info.out_color_space = JCS_EXT_BGRX;
   const bool bgrx = info.out_color_space == JCS_EXT_BGRX;
   jpeg_start_decompress(&info);
+  if (errors.streamEnded && !ScansAreWhole(&info)) {
+    jpeg_destroy_decompress(&info);
+    out->code = IMG_READ_ERROR;
+    return;
+  }
   if (info.out_color_space == JCS_CMYK) {
     jpeg_destroy_decompress(&info);
     out->code = kFourComponentPath;

@@ -121,7 +121,7 @@ void WriteStreamBands(CImageFile& file, const std::string& path, const JpegEncod
                                            kBandRows);
         if (answer != kJpegEncodeFull) break;
         // The encoder stepped back to the band's start, so the band is coded again whole.
-        if (blockBytes >= kMaxEncodeBlockBytes) Fail(IMG_READ_ERROR);
+        if (blockBytes > kMaxEncodeBlockBytes / 2) Fail(IMG_READ_ERROR);
         blockBytes *= 2;
         block.reset(pixelconvert::AllocBytes(blockBytes));
         if (!block) Fail(IMG_READ_ERROR);

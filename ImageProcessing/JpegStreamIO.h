@@ -2,6 +2,7 @@
 // The two loops the JPEG and EFF picture files share around the program's own codec: feeding
 // the streaming decoder chunk by chunk into one picture buffer, and writing an encoded stream
 // band by band into a file. Both throw enumImageResult codes as plain ints.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -15,10 +16,28 @@ namespace jpegstream {
 constexpr int kInputBlockBytes = 5000;
 constexpr int kOutputBlockBytes = 307200;
 constexpr int kEncodeBlockBytes = 400000;
-// A band whose coded bytes do not fit the block (fine grain at high quality) is coded again into
-// a block twice as large, up to this size, far beyond any band of the largest picture allowed.
-constexpr int kMaxEncodeBlockBytes = 64 << 20;
 constexpr int kBandRows = 32;
+
+// The most bytes one band can code to: kBandRows rows of the widest picture with four components
+// at full resolution (no sampling gives more blocks there), so kBandRows / 8 rows of MCUs of
+// four blocks, every block at its worst and a marker closing each row; about 56.6 MB.
+constexpr std::int64_t kMaxBandBytes =
+    kBandRows / 8 * ((kJpegMaxSide + 7) / 8 * 4 * std::int64_t{kJpegMaxBlockBytes} + 4);
+
+// kEncodeBlockBytes doubled until it holds that many bytes.
+constexpr std::int64_t FirstEncodeBlockHolding(std::int64_t bytes) {
+  std::int64_t block = kEncodeBlockBytes;
+  while (block <= bytes) block *= 2;
+  return block;
+}
+
+// A band whose coded bytes do not fit the block (fine grain at high quality) is coded again into
+// a block twice as large, up to this one, the first doubling that holds the worst band; so no
+// band of a picture the encoder takes fails. For bands of 32 rows it is 400000 bytes doubled
+// eight times, 102.4 MB.
+constexpr int kMaxEncodeBlockBytes = static_cast<int>(FirstEncodeBlockHolding(kMaxBandBytes));
+static_assert(FirstEncodeBlockHolding(kMaxBandBytes) <= INT32_MAX,
+              "the block is page-allocated with an int size");
 
 // Fills buffer with the stream's next bytes (at most size); the count, 0 at the end.
 using ChunkSource = std::function<int(BYTE* buffer, int size)>;
