@@ -388,10 +388,10 @@ int CZUFEditorApp::ExitInstance() {
     }
     if (m_pUIFont) DeleteObject(m_pUIFont);
     m_pUIFont = nullptr;
+    // Only this instance's own folder, the working copies in it among them: another instance
+    // sharing the temporary folder keeps its own.
+    DeleteInstanceWorkFolders();
   }
-  // Only this instance's own folder, the working copies in it among them: another instance
-  // sharing the temporary folder keeps its own.
-  DeleteInstanceWorkFolders();
   if (m_pShell) m_pShell->instance.Unlock();
   RemoveToolkitTranslation();
   // Kept to the end: a second signal must not cut the settings' writing short.
