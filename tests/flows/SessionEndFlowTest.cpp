@@ -99,7 +99,6 @@ TEST_F(SessionEnd, EachEndingSignalWritesTheSettingsAndRecentFilesAndRemovesItsW
     EXPECT_FALSE(std::filesystem::exists(SingleInstance::LockPath())) << "the lock file stayed";
     EXPECT_FALSE(std::filesystem::exists(SingleInstance::SocketPath()))
         << "the hand-over socket stayed";
-    EXPECT_EQ(instances::MissingFiles(own).size(), own.size()) << "its working copies stayed";
     EXPECT_EQ(instances::WorkingCopiesBesides(before), std::set<std::string>{}) << "its working copies stayed";
     EXPECT_EQ(instances::InstanceFolders().size(), 1u) << "not this process's instance folder alone is left";
     EXPECT_TRUE(std::filesystem::exists(work + "/decoded.bmp")) << "another instance's work folder went";
