@@ -18,7 +18,6 @@
 namespace {
 
 constexpr char kHeaderSection[] = "HEADER";
-constexpr char kWorkFolderName[] = "ZUFTempSaveUSM";
 constexpr char kSetThumbnailName[] = "THUMB.USF";
 constexpr int kPageRollLength = 500;
 
@@ -119,11 +118,10 @@ void CUSMFile::GetPageFileNames(std::vector<std::string>* names) const {
 }
 
 std::string CUSMFile::GetWorkFolder() const {
-  std::string temp;
-  if (!GetTempFolder(&temp)) return std::string();
-  std::string longForm;
-  if (MakeLongPathName(&longForm, temp, FALSE)) temp = longForm;
-  return JoinPath(JoinPath(temp, kWorkFolderName), GetSetFileTitle());
+  // The save-set folder is the instance's own: another instance's save clears its own.
+  std::string root;
+  if (!GetTempSaveUSMFolder(&root, FALSE)) return std::string();
+  return JoinPath(root, GetSetFileTitle());
 }
 
 void CUSMFile::ResetHeader() { m_header = USMHeader(); }

@@ -48,8 +48,8 @@ class CUSMFile : public CScript {
   virtual int Save();
   // Appends the page script name of every area (areas without a name are skipped).
   virtual void GetPageFileNames(std::vector<std::string>* names) const;
-  // The temporary folder, "ZUFTempSaveUSM\" and the set file's title; "" without a temporary
-  // folder.
+  // The save-set work folder ("ZUFTempSaveUSM\", GetTempSaveUSMFolder) and the set file's
+  // title; "" without a temporary folder.
   virtual std::string GetWorkFolder() const;
   virtual void ResetHeader();
   virtual void Clear();

@@ -23,9 +23,17 @@ std::string RuntimeFolder() {
   return slash == std::string::npos || slash == 0 ? std::string() : probe.substr(0, slash);
 }
 
-// The socket's folder, made when missing; refused when it is not this user's private folder.
-bool PrivateFolder(const std::string& folder, bool create) {
-  if (create && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+// The socket's folder, made when missing (made tells whether this call made it); refused when
+// it is not this user's private folder.
+bool PrivateFolder(const std::string& folder, bool create, bool* made = nullptr) {
+  if (made) *made = false;
+  if (create) {
+    if (mkdir(folder.c_str(), 0700) == 0) {
+      if (made) *made = true;
+    } else if (errno != EEXIST) {
+      return false;
+    }
+  }
   struct stat st;
   return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
          (st.st_mode & 077) == 0;
@@ -71,6 +79,11 @@ bool SingleInstance::IsLocked() const { return m_lock && m_lock->isLocked(); }
 void SingleInstance::Unlock() {
   delete m_server;
   m_server = nullptr;
+  // The runtime folder is left as it was found: the socket's folder goes when this instance
+  // made it, while the lock still keeps any other instance from serving in it. rmdir takes
+  // only an empty folder.
+  if (!m_madeFolder.empty()) rmdir(m_madeFolder.c_str());
+  m_madeFolder.clear();
   if (m_lock) m_lock->unlock();
   m_lock.reset();
 }
@@ -78,7 +91,9 @@ void SingleInstance::Unlock() {
 bool SingleInstance::Listen(std::function<void(const std::string&)> onHandOver) {
   if (!IsLocked() || m_server) return false;
   const std::string folder = SocketFolder();
-  if (folder.empty() || !PrivateFolder(folder, true)) return false;
+  bool made = false;
+  if (folder.empty() || !PrivateFolder(folder, true, &made)) return false;
+  if (made) m_madeFolder = folder;
   const QString path = QString::fromStdString(SocketPath());
   // The lock is ours, so a socket left there belongs to an instance that has ended.
   QLocalServer::removeServer(path);
@@ -86,6 +101,8 @@ bool SingleInstance::Listen(std::function<void(const std::string&)> onHandOver) 
   server->setSocketOptions(QLocalServer::UserAccessOption);
   if (!server->listen(path)) {
     delete server;
+    if (!m_madeFolder.empty()) rmdir(m_madeFolder.c_str());
+    m_madeFolder.clear();
     return false;
   }
   m_server = server;

@@ -4,7 +4,8 @@
 // (mode 0700, user access only). A second start finds the lock held, sends "activate" and the
 // path it was given (at most 259 bytes in code page 932, cut between whole characters) over that
 // socket, and ends. The bytes after "activate" are only ever taken as a path to open. A lock
-// left behind by an instance that died counts as free.
+// left behind by an instance that died counts as free. At the end the socket goes, and its
+// folder too when this instance made it, so a clean end leaves the runtime folder as it was.
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,4 +57,6 @@ class SingleInstance : public QObject {
   std::unique_ptr<QLockFile> m_lock;
   QLocalServer* m_server = nullptr;
   std::function<void(const std::string&)> m_onHandOver;
+  // The socket's folder when Listen made it (native), "" when it found one there.
+  std::string m_madeFolder;
 };

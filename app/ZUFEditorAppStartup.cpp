@@ -215,6 +215,8 @@ BOOL CZUFEditorApp::InitInstance() {
   InstallToolkitTranslation();
   if (ActivatePreviousInstance()) return FALSE;
   m_bStarted = TRUE;
+  // What instances killed or crashed before their end left behind.
+  DeleteEndedInstancesWorkFolders();
   // Taken before the hand-over is served: whoever can reach this instance can also end it
   // with its settings written.
   m_pShell->endSignals =
@@ -386,8 +388,9 @@ int CZUFEditorApp::ExitInstance() {
     }
     if (m_pUIFont) DeleteObject(m_pUIFont);
     m_pUIFont = nullptr;
-    std::string temp;
-    if (GetTempImageFolder(&temp, FALSE) && FolderExists(temp)) DeleteFolder(temp);
+    // Only this instance's own folder, the working copies in it among them: another instance
+    // sharing the temporary folder keeps its own.
+    DeleteInstanceWorkFolders();
   }
   if (m_pShell) m_pShell->instance.Unlock();
   RemoveToolkitTranslation();

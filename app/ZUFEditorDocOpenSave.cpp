@@ -15,6 +15,7 @@
 #include "foundation/ModalServices.h"
 #include "foundation/Paths.h"
 #include "foundation/SystemFolders.h"
+#include "layout/ImageFrameItem.h"
 #include "layout/LayoutManager.h"
 #include "platform/Codepage.h"
 #include "platform/Fs.h"
@@ -32,6 +33,9 @@ constexpr int kReadOnlyPrintFrameText = 198;
 constexpr int kSetTooLargeText = 245;
 // Text 23 with the file's name after it.
 constexpr int kSaveFailedNamedText = 291;
+// Text 291, then the picture whose working copy is gone: the item as the item list names it
+// and the picture's own file.
+constexpr int kSavePictureLostText = 292;
 constexpr int kUntitledText = 173;
 constexpr int kSaveAsTitleText = 215;
 constexpr int kDocumentFilterText = 163;
@@ -53,6 +57,17 @@ void ShowSaveFailed(const std::string& path) {
   MainFrameLink* frame = GetMainFrameLink();
   const std::vector<FormatArg> args{fs::ToNativePath(path)};
   LocalizedMessageBox(kSaveFailedNamedText, MB_ICONHAND, &args,
+                      frame ? frame->GetActiveViewWindow() : nullptr);
+}
+
+// A working copy removed behind the program's back: the message says which picture it was, so
+// the user knows what to put in again.
+void ShowPictureLost(const std::string& path, const CImageFrameItem& picture) {
+  MainFrameLink* frame = GetMainFrameLink();
+  std::string item = picture.GetName();
+  if (item.empty()) item = GetFileNamePart(picture.GetImagePath(), TRUE);
+  const std::vector<FormatArg> args{fs::ToNativePath(path), item, fs::ToNativePath(picture.GetImagePath())};
+  LocalizedMessageBox(kSavePictureLostText, MB_ICONHAND, &args,
                       frame ? frame->GetActiveViewWindow() : nullptr);
 }
 
@@ -167,6 +182,7 @@ BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
   const std::string ext = GetFileExtension(path);
   const std::string companion = GetCompanionFolder(path);
   const bool printFrame = EndsWith(path, ".usd") || EndsWith(path, ".usm");
+  const CImageFrameItem* lost = nullptr;
   try {
     if (IsReadOnlyFile(path)) throw 1;
     if (!EndsWith(path, ".fdp") && FolderExists(companion) && FolderHasReadOnlyFile(companion)) {
@@ -185,6 +201,9 @@ BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
         }
       }
     }
+    // Every saver writes the pictures from their working copies; nothing is written without one.
+    if (CLayoutManager* layout = GetLayoutManager()) lost = layout->FindPictureWithoutWorkingCopy();
+    if (lost) throw 2;
     int result = 1;
     if (EndsWith(path, ".zuk")) {
       result = SaveDocumentFile(path);
@@ -205,6 +224,8 @@ BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
       ShowMessage(printFrame ? kReadOnlyPrintFrameText : kReadOnlyFrameText);
     } else if (code == -1) {
       ShowMessage(kSetTooLargeText);
+    } else if (code == 2) {
+      ShowPictureLost(path, *lost);
     } else {
       ShowSaveFailed(path);
     }

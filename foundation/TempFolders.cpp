@@ -6,24 +6,28 @@
 #include "foundation/Paths.h"
 #include "platform/AsciiCase.h"
 #include "platform/Fs.h"
+#include "platform/FsInstance.h"
 #include "platform/FsSystem.h"
 
 namespace {
 
-// The private temporary folder with its trailing backslash, in long form.
-bool TempRoot(std::string* out) {
+enum class Place { kInstance, kShared };
+
+// The instance's folder or the private temporary folder, with its trailing backslash, in long
+// form.
+bool TempRoot(Place place, std::string* out) {
   std::string root;
-  if (!fs::GetTempPath(&root)) return false;
+  if (!(place == Place::kInstance ? fs::GetInstanceTempPath(&root) : fs::GetTempPath(&root))) return false;
   std::string longForm;
   if (MakeLongPathName(&longForm, root, FALSE)) root = longForm;
   *out = std::move(root);
   return true;
 }
 
-BOOL WorkFolder(std::string* out, const char* name, BOOL create) {
+BOOL WorkFolder(std::string* out, Place place, const char* name, BOOL create) {
   if (!out) return FALSE;
   std::string path;
-  if (!TempRoot(&path)) return FALSE;
+  if (!TempRoot(place, &path)) return FALSE;
   path += name;
   std::string entry = path;
   if (entry.back() == '\\') entry.pop_back();
@@ -67,22 +71,41 @@ std::string GetTempFolder() {
   return out;
 }
 
-BOOL GetTempImageFolder(std::string* out, BOOL create) { return WorkFolder(out, "TRVXTempImage\\", create); }
-BOOL GetTempSaveImageFolder(std::string* out, BOOL create) { return WorkFolder(out, "TRVXTempSaveImage\\", create); }
-BOOL GetTempClipFolder(std::string* out, BOOL create) { return WorkFolder(out, "TRVXTempClip\\", create); }
-BOOL GetTempDecodeFolder(std::string* out, BOOL create) { return WorkFolder(out, "TRVXTempDecode", create); }
-BOOL GetTempEncodeFolder(std::string* out, BOOL create) { return WorkFolder(out, "TRVXTempEncode", create); }
-BOOL GetTempPackageFolder(std::string* out, BOOL create) { return WorkFolder(out, "TRVXTempPackage", create); }
-BOOL GetTempInsertFrameImageFolder(std::string* out, BOOL create) {
-  return WorkFolder(out, "TRVXTempInsertFrameImage\\", create);
+BOOL GetTempImageFolder(std::string* out, BOOL create) {
+  return WorkFolder(out, Place::kInstance, "TRVXTempImage\\", create);
 }
-BOOL GetTempSaveUSMFolder(std::string* out, BOOL create) { return WorkFolder(out, "ZUFTempSaveUSM\\", create); }
+BOOL GetTempSaveImageFolder(std::string* out, BOOL create) {
+  return WorkFolder(out, Place::kInstance, "TRVXTempSaveImage\\", create);
+}
+BOOL GetTempDecodeFolder(std::string* out, BOOL create) {
+  return WorkFolder(out, Place::kInstance, "TRVXTempDecode", create);
+}
+BOOL GetTempEncodeFolder(std::string* out, BOOL create) {
+  return WorkFolder(out, Place::kInstance, "TRVXTempEncode", create);
+}
+BOOL GetTempPackageFolder(std::string* out, BOOL create) {
+  return WorkFolder(out, Place::kInstance, "TRVXTempPackage", create);
+}
+BOOL GetTempSaveUSMFolder(std::string* out, BOOL create) {
+  return WorkFolder(out, Place::kInstance, "ZUFTempSaveUSM\\", create);
+}
 BOOL GetTempPackageListFolder(std::string* out, BOOL create) {
-  return WorkFolder(out, "TRVXTempPackageList", create);
+  return WorkFolder(out, Place::kInstance, "TRVXTempPackageList", create);
 }
 BOOL GetTempPackagePreviewFolder(std::string* out, BOOL create) {
-  return WorkFolder(out, "TRVXTempPackagePreview", create);
+  return WorkFolder(out, Place::kInstance, "TRVXTempPackagePreview", create);
 }
+BOOL GetTempClipFolder(std::string* out, BOOL create) {
+  return WorkFolder(out, Place::kShared, "TRVXTempClip\\", create);
+}
+// The picture kept by the settings outlives every run, as the setting naming it does.
+BOOL GetTempInsertFrameImageFolder(std::string* out, BOOL create) {
+  return WorkFolder(out, Place::kShared, "TRVXTempInsertFrameImage\\", create);
+}
+
+void DeleteInstanceWorkFolders() { fs::RemoveInstanceTempPath(); }
+
+void DeleteEndedInstancesWorkFolders() { fs::RemoveEndedInstanceFolders(); }
 
 BOOL CreateTempImageFile(std::string* out, BOOL createFolder) {
   return TempFile(out, GetTempImageFolder, createFolder);

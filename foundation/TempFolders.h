@@ -3,6 +3,14 @@
 // temporary folder (mode 0700, see fs::GetTempPath), so no other user can see or plant them.
 // A link found under a work folder's name is removed, never followed; an entry there that the
 // user does not own makes the getter fail.
+//
+// Instances that do not see each other (started with different runtime folders) share that
+// folder. What one instance alone works with, and so deletes or clears at its start, its end or
+// any time in between, lies in the instance's own folder inside it (fs::GetInstanceTempPath):
+// the image, save-image, decode, encode, package, save-set and package-thumbnail folders. What
+// the instances share lies directly in the temporary folder: the clip folder, so that a copy
+// made in one pastes in another, the picture the settings keep for new photo frames, and the
+// print hand-off files.
 #include <string>
 
 #include "platform/Types.h"
@@ -12,22 +20,31 @@
 BOOL GetTempFolder(std::string* out);
 std::string GetTempFolder();
 
-// The temporary folder followed by the work folder's name. Five names end with a backslash,
-// three ("TRVXTempDecode", "TRVXTempEncode", "TRVXTempPackage") do not. With create the folder
-// is made when missing. FALSE (out unchanged) without a temporary folder, when another user's
-// entry holds the name, or with create when the folder could not be made.
+// The instance's folder or the temporary folder, followed by the work folder's name. Five names
+// end with a backslash, three ("TRVXTempDecode", "TRVXTempEncode", "TRVXTempPackage") do not.
+// With create the folder is made when missing. FALSE (out unchanged) without a temporary
+// folder, when another user's entry holds the name, or with create when the folder could not be
+// made.
+// In the instance's own folder:
 BOOL GetTempImageFolder(std::string* out, BOOL create);             // "TRVXTempImage\"
 BOOL GetTempSaveImageFolder(std::string* out, BOOL create);         // "TRVXTempSaveImage\"
-BOOL GetTempClipFolder(std::string* out, BOOL create);              // "TRVXTempClip\"
 BOOL GetTempDecodeFolder(std::string* out, BOOL create);            // "TRVXTempDecode"
 BOOL GetTempEncodeFolder(std::string* out, BOOL create);            // "TRVXTempEncode"
 BOOL GetTempPackageFolder(std::string* out, BOOL create);           // "TRVXTempPackage"
-BOOL GetTempInsertFrameImageFolder(std::string* out, BOOL create);  // "TRVXTempInsertFrameImage\"
 BOOL GetTempSaveUSMFolder(std::string* out, BOOL create);           // "ZUFTempSaveUSM\"
 // The thumbnails that the existing-layout page and the layout open dialog take out of packaged
 // frames, one folder each, so that neither clears the other's.
 BOOL GetTempPackageListFolder(std::string* out, BOOL create);     // "TRVXTempPackageList"
 BOOL GetTempPackagePreviewFolder(std::string* out, BOOL create);  // "TRVXTempPackagePreview"
+// Shared by the instances, in the temporary folder itself:
+BOOL GetTempClipFolder(std::string* out, BOOL create);              // "TRVXTempClip\"
+BOOL GetTempInsertFrameImageFolder(std::string* out, BOOL create);  // "TRVXTempInsertFrameImage\"
+
+// The instance's end: its own folder goes with every work folder in it; the shared ones stay.
+void DeleteInstanceWorkFolders();
+// An instance's start: the folders of instances that ended without their end (killed,
+// crashed) go; a live instance's folder is told by the lock it holds and stays.
+void DeleteEndedInstancesWorkFolders();
 
 // A new, empty, uniquely named file "zuk<hex>.tmp" in the image, save-image or clip folder,
 // created exclusively. FALSE (out unchanged) when the folder or the file cannot be made.

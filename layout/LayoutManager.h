@@ -116,6 +116,8 @@ class CLayoutManager : public CItem {
   // FALSE when a photo frame or background picture with a picture path has lost its working
   // copy.
   BOOL CheckImageFilesExist() const;
+  // The first such picture in the list's order (the one a failed save names); null when none.
+  const CImageFrameItem* FindPictureWithoutWorkingCopy() const;
   // The rectangle the tool box's position readout shows, unscaled: the one selected item (or
   // the front-most selected frame of a single-frame selection), a line widened by its stroke;
   // while dragging, what is moved, resized, spanned or created. FALSE when nothing qualifies.

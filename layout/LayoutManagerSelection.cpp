@@ -145,16 +145,18 @@ BOOL CLayoutManager::HasSelectedAutoRotation() const {
   return FALSE;
 }
 
-BOOL CLayoutManager::CheckImageFilesExist() const {
+BOOL CLayoutManager::CheckImageFilesExist() const { return FindPictureWithoutWorkingCopy() ? FALSE : TRUE; }
+
+const CImageFrameItem* CLayoutManager::FindPictureWithoutWorkingCopy() const {
   for (const auto& item : m_itemList) {
     const auto* picture = dynamic_cast<const CImageFrameItem*>(item.get());
     if (!picture || picture->GetImagePath().empty()) continue;
     if (!dynamic_cast<const CInsertImageFrameItem*>(picture) &&
         !dynamic_cast<const CBackgroundImageFrameItem*>(picture))
       continue;
-    if (!HasWorkingCopy(*picture)) return FALSE;
+    if (!HasWorkingCopy(*picture)) return picture;
   }
-  return TRUE;
+  return nullptr;
 }
 
 BOOL CLayoutManager::GetSelectionInfoRect(RECT* out) const {

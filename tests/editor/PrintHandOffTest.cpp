@@ -196,6 +196,12 @@ TEST_F(PrintTest, TheHandOverWritesThreeFilesAndItsVersionFollowsTheProgram) {
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 077, 0u);
   }
+  // The program may read them after the editor has ended (it can close the editor): they are
+  // not the instance's own files.
+  DeleteInstanceWorkFolders();
+  for (const char* name : {"zuftemp.udo", "zuftemp.usd", "zuftemp.jpg", "zuftemp"}) {
+    EXPECT_TRUE(Exists(name)) << name << " went with the editor's end";
+  }
   const outsidereader::Rgb photo = picturefixture::Decode(GetTempFolder() + "\\zuftemp.jpg");
   ASSERT_EQ(photo.width, 601);
   ASSERT_EQ(photo.height, 601);

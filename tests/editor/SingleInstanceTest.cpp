@@ -83,3 +83,33 @@ TEST(SingleInstance, ASocketFolderOthersCanEnterIsNotUsed) {
   EXPECT_FALSE(first.Listen([](const std::string&) {}));
   EXPECT_FALSE(SingleInstance::HandOver("Z:\\a.zuk", 200));
 }
+
+// The end takes the socket's folder away with the socket when this instance made it, and
+// leaves one it found there.
+TEST(SingleInstance, TheEndLeavesTheRuntimeFolderAsItWasFound) {
+  const std::string runtime = zuftest::TempFolder() + "/runtime";
+  const std::string folder = runtime + "/TORVANEX_OpenFile";
+  const struct {
+    const char* why;
+    bool foundThere;
+  } cases[] = {{"made by this instance", false}, {"found there", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    if (c.foundThere) {
+      ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    }
+    {
+      SingleInstance first;
+      ASSERT_EQ(first.TryLock(), SingleInstance::kLocked);
+      ASSERT_TRUE(first.Listen([](const std::string&) {}));
+      first.Unlock();
+    }
+    struct stat st;
+    EXPECT_EQ(lstat(SingleInstance::LockPath().c_str(), &st), -1) << "the lock file stayed";
+    EXPECT_EQ(lstat(SingleInstance::SocketPath().c_str(), &st), -1) << "the socket stayed";
+    EXPECT_EQ(lstat(folder.c_str(), &st) == 0, c.foundThere);
+    if (c.foundThere) {
+      EXPECT_EQ(rmdir(folder.c_str()), 0) << "the folder found there is no longer empty";
+    }
+  }
+}

@@ -266,7 +266,7 @@ TEST_F(DocPictureWorkers, SaveWritesTheSequentialFilesAndFailsAsIt) {
     ForgetBoxes();
     Doc()->SetPictureWorkers(workers ? TRUE : FALSE);
     EXPECT_FALSE(Doc()->OnSaveDocument(pool));
-    EXPECT_EQ(BoxIds(), std::vector<int>{291});  // the failed save, naming the file
+    EXPECT_EQ(BoxIds(), std::vector<int>{292});  // the failed save, naming the file and the picture
     EXPECT_TRUE(Bytes(pool) == script);
     EXPECT_TRUE(Bytes(CompanionFile(Doc()->GetCompanionFolder(pool), 9)) == picture);
     std::string folder;

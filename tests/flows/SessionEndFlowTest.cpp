@@ -1,11 +1,13 @@
 // The session ended from outside: the signals a service manager or a logout (SIGTERM), a closed
 // terminal (SIGHUP) and Ctrl+C (SIGINT) send, and the desktop session's request to commit the
-// data. The program leaves by its one road out: settings and recent files written, work folder
-// and lock removed, status 0; nobody is asked anything, and unsaved changes are written nowhere.
+// data. The program leaves by its one road out: settings and recent files written, its own work
+// folder removed and another instance's kept, the runtime folder as it was found, status 0;
+// nobody is asked anything, and unsaved changes are written nowhere.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include <QDialog>
@@ -20,6 +22,7 @@
 #include "foundation/TempFolders.h"
 #include "platform/Fs.h"
 #include "tests/flows/FlowFixture.h"
+#include "tests/flows/InstanceProcesses.h"
 
 namespace {
 
@@ -31,17 +34,9 @@ bool SignalTaken(int signal) {
   return (now.sa_flags & SA_SIGINFO) || (now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN);
 }
 
-class SessionEnd : public FlowFixture {
+class SessionEnd : public InstancesFlow {
  protected:
-  // The new document the program starts with, saved as nativePath by a run of its own; the
-  // store is removed after, so that what the next run stores is that run's.
-  void SaveNewDocument(const std::string& nativePath) {
-    ASSERT_TRUE(Launch(false, false));
-    ASSERT_TRUE(Doc()->OnSaveDocument(fs::FromNativePath(nativePath)));
-    Leave();
-    std::filesystem::remove(StoreFile());
-  }
-  // The program's work folder with a file in it, as a run that decoded pictures has it; native.
+  // This process's work folder with a file in it, as a run that decoded pictures has it; native.
   static std::string MakeWorkFolder() {
     std::string folder;
     EXPECT_TRUE(GetTempImageFolder(&folder, TRUE));
@@ -59,15 +54,20 @@ class SessionEnd : public FlowFixture {
 };
 
 // The built program, in a process of its own, ended by each signal as it runs.
-TEST_F(SessionEnd, EachEndingSignalWritesTheSettingsAndRecentFilesAndRemovesTheWorkFolderAndLock) {
+TEST_F(SessionEnd, EachEndingSignalWritesTheSettingsAndRecentFilesAndRemovesItsWorkFolderAndLock) {
   const std::string document = zuftest::TempFolder() + "/opened.zuk";
-  SaveNewDocument(document);
+  SaveDocumentWithPictures(document, 1);
+  if (HasFatalFailure()) return;
+  const std::string runtime = zuftest::TempFolder() + "/runtime";
   for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(testing::Message() << "signal " << signal);
     std::filesystem::remove(StoreFile());
     Store("ShowOpeningOnStartUp", 0);
     Store("ShowNewWizardOnStartUp", 0);
+    // Another instance's, which the program's end must leave alone.
     const std::string work = MakeWorkFolder();
+    const std::set<std::string> before = instances::WorkingCopiesThere();
+    EXPECT_TRUE(instances::IsEmptyFolder(runtime)) << "the last run left: " << instances::Listing(runtime);
 
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -83,6 +83,12 @@ TEST_F(SessionEnd, EachEndingSignalWritesTheSettingsAndRecentFilesAndRemovesTheW
     // The hand-over is served once the program has taken the signals.
     ASSERT_TRUE(QTest::qWaitFor([] { return SingleInstance::HandOver("", 200); }, 60000))
         << "the program never served the hand-over";
+    // The working copy of the document's picture, in its own work folder.
+    std::set<std::string> own;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      own = instances::WorkingCopiesBesides(before);
+      return !own.empty();
+    }, 60000)) << "the program made no working copy";
     ASSERT_EQ(kill(static_cast<pid_t>(program.processId()), signal), 0);
     ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "the signal killed the program";
@@ -93,7 +99,10 @@ TEST_F(SessionEnd, EachEndingSignalWritesTheSettingsAndRecentFilesAndRemovesTheW
     EXPECT_FALSE(std::filesystem::exists(SingleInstance::LockPath())) << "the lock file stayed";
     EXPECT_FALSE(std::filesystem::exists(SingleInstance::SocketPath()))
         << "the hand-over socket stayed";
-    EXPECT_FALSE(std::filesystem::exists(work)) << "the work folder stayed";
+    EXPECT_EQ(instances::WorkingCopiesBesides(before), std::set<std::string>{}) << "its working copies stayed";
+    EXPECT_EQ(instances::InstanceFolders().size(), 1u) << "not this process's instance folder alone is left";
+    EXPECT_TRUE(std::filesystem::exists(work + "/decoded.bmp")) << "another instance's work folder went";
+    EXPECT_TRUE(instances::IsEmptyFolder(runtime)) << "left in the runtime folder: " << instances::Listing(runtime);
   }
 }
 
@@ -141,6 +150,8 @@ TEST_F(SessionEnd, ASignalEndsTheRunWithoutAQuestionAndWritesTheChangesNowhere) 
     EXPECT_EQ(zuftest::ReadNativeFile(document), saved) << "the changes were written";
     EXPECT_EQ(Stored("MainWindowX"), main.x()) << "the settings were not written";
     EXPECT_EQ(StoredText("RecentUsedFile", "RecentUsedFile1"), fs::FromNativePath(document));
+    const std::string runtime = zuftest::TempFolder() + "/runtime";
+    EXPECT_TRUE(instances::IsEmptyFolder(runtime)) << "left in the runtime folder: " << instances::Listing(runtime);
   }
 }
 
@@ -161,6 +172,8 @@ TEST_F(SessionEnd, ASignalDuringTheStartUpEndsItAndTheSettingsAreWritten) {
   EXPECT_EQ(Frame(), nullptr) << "a main window was made after the signal";
   EXPECT_EQ(End(), 0);
   EXPECT_EQ(Stored("ShowToolBoxWindow"), 1) << "the settings were not written";
+  const std::string runtime = zuftest::TempFolder() + "/runtime";
+  EXPECT_TRUE(instances::IsEmptyFolder(runtime)) << "left in the runtime folder: " << instances::Listing(runtime);
   // Only the main loop clears the toolkit's mark that every event loop is to end; later tests'
   // modal windows need it cleared, as the program's own next run would have it.
   EXPECT_TRUE(RunUntilQuit([] { QCoreApplication::exit(0); }));

@@ -17,11 +17,14 @@
 #include "dialogs/SelectSaveDialog.h"
 #include "platform/Fs.h"
 #include "tests/flows/FlowFixture.h"
+#include "tests/flows/InstanceProcesses.h"
 
 namespace {
 
 class StartAndExit : public FlowFixture {
  protected:
+  // Empty at the start: every end must leave it so.
+  static std::string Runtime() { return zuftest::TempFolder() + "/runtime"; }
   QWidget* ToolBoxFrame() { return ToolBox()->GetDockingFrame(); }
   QWidget* ModeBarFrame() { return Frame()->GetChangeModeBar()->GetDockingFrame(); }
 
@@ -93,6 +96,7 @@ TEST_F(StartAndExit, EachStartShowsItsWindowsAndExitEndsTheProgramWithItsSetting
     EXPECT_EQ(Stored("ToolBoxWindowX"), tools.x());
     EXPECT_EQ(Stored("ToolBoxWindowH"), tools.height());
     EXPECT_EQ(Stored("ShowToolBoxWindow"), 1);
+    EXPECT_TRUE(instances::IsEmptyFolder(Runtime())) << "left in the runtime folder: " << instances::Listing(Runtime());
   }
 }
 
@@ -105,6 +109,7 @@ TEST_F(StartAndExit, TheCloseBoxEndsTheProgramToo) {
   End();
   EXPECT_EQ(Stored("MainWindowX"), main.x());
   EXPECT_EQ(Stored("MainWindowY"), main.y());
+  EXPECT_TRUE(instances::IsEmptyFolder(Runtime())) << "left in the runtime folder: " << instances::Listing(Runtime());
 }
 
 TEST_F(StartAndExit, TheSessionsEndAsksAboutChangesAndCancelKeepsTheProgram) {
@@ -125,6 +130,7 @@ TEST_F(StartAndExit, TheSessionsEndAsksAboutChangesAndCancelKeepsTheProgram) {
   EXPECT_TRUE(RunUntilQuit([] { QCoreApplication::quit(); })) << "the session's quit did not end the program";
   End();
   EXPECT_EQ(Stored("ShowToolBoxWindow"), 1) << "the settings were not written";
+  EXPECT_TRUE(instances::IsEmptyFolder(Runtime())) << "left in the runtime folder: " << instances::Listing(Runtime());
 }
 
 TEST_F(StartAndExit, ASecondStartPlacesItsWindowsListsTheFileSavedInTheFirstAndReopensIt) {

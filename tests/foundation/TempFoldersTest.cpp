@@ -7,7 +7,10 @@
 #include <filesystem>
 
 #include "foundation/Folders.h"
+#include "foundation/Paths.h"
 #include "platform/Fs.h"
+#include "platform/FsInstance.h"
+#include "tests/common/LiveChild.h"
 #include "tests/common/TempFolder.h"
 
 namespace {
@@ -25,6 +28,14 @@ bool IsZukTempName(const std::string& name) {
 
 std::string Win(const std::string& native) { return fs::FromNativePath(native); }
 std::string PrivateRoot() { return zuftest::TempFolder() + "/tmp/zuf-" + std::to_string(geteuid()); }
+// This process's own folder in it, native.
+std::string InstanceFolder() {
+  std::string folder;
+  EXPECT_TRUE(fs::GetInstanceTempPath(&folder));
+  std::string native = fs::ToNativePath(folder);
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  return native;
+}
 namespace stdfs = std::filesystem;
 
 using Getter = BOOL (*)(std::string*, BOOL);
@@ -33,29 +44,76 @@ TEST(TempFolders, KeepTheirNamesInsideThePrivateFolder) {
   const struct {
     Getter get;
     const char* name;
+    bool shared;  // else in the instance's own folder
   } cases[] = {
-      {GetTempImageFolder, "TRVXTempImage\\"},
-      {GetTempSaveImageFolder, "TRVXTempSaveImage\\"},
-      {GetTempClipFolder, "TRVXTempClip\\"},
-      {GetTempDecodeFolder, "TRVXTempDecode"},
-      {GetTempEncodeFolder, "TRVXTempEncode"},
-      {GetTempPackageFolder, "TRVXTempPackage"},
-      {GetTempInsertFrameImageFolder, "TRVXTempInsertFrameImage\\"},
-      {GetTempSaveUSMFolder, "ZUFTempSaveUSM\\"},
+      {GetTempImageFolder, "TRVXTempImage\\", false},
+      {GetTempSaveImageFolder, "TRVXTempSaveImage\\", false},
+      {GetTempClipFolder, "TRVXTempClip\\", true},
+      {GetTempDecodeFolder, "TRVXTempDecode", false},
+      {GetTempEncodeFolder, "TRVXTempEncode", false},
+      {GetTempPackageFolder, "TRVXTempPackage", false},
+      {GetTempInsertFrameImageFolder, "TRVXTempInsertFrameImage\\", true},
+      {GetTempSaveUSMFolder, "ZUFTempSaveUSM\\", false},
+      {GetTempPackageListFolder, "TRVXTempPackageList", false},
+      {GetTempPackagePreviewFolder, "TRVXTempPackagePreview", false},
   };
   const std::string root = Win(PrivateRoot());
   EXPECT_EQ(GetTempFolder(), root);  // no trailing backslash
+  const std::string instance = InstanceFolder();
+  ASSERT_EQ(instance.rfind(PrivateRoot() + "/instance-", 0), 0u) << instance;
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     std::string out;
     ASSERT_TRUE(c.get(&out, FALSE));
-    EXPECT_EQ(out, root + "\\" + c.name);
-    EXPECT_FALSE(FolderExists(out)) << c.name;
+    EXPECT_EQ(out, (c.shared ? root : Win(instance)) + "\\" + c.name);
+    EXPECT_FALSE(FolderExists(out));
     ASSERT_TRUE(c.get(&out, TRUE));
-    EXPECT_TRUE(FolderExists(out)) << c.name;
+    EXPECT_TRUE(FolderExists(out));
   }
-  struct stat st;
-  ASSERT_EQ(lstat(PrivateRoot().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  for (const std::string& folder : {PrivateRoot(), instance}) {
+    struct stat st;
+    ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+  }
+}
+
+// A copy made in one instance pastes in another: the clip folder is the same for both; the
+// working copies lie apart. An instance's end takes its own folder only; a later start takes
+// what a killed instance left.
+TEST(TempFolders, InstancesShareTheClipFolderAndKeepTheirWorkFoldersApart) {
+  std::string image, clip, kept;
+  ASSERT_TRUE(CreateTempImageFile(&image, TRUE));
+  ASSERT_TRUE(GetTempClipFolder(&clip, TRUE));
+  ASSERT_TRUE(GetTempInsertFrameImageFolder(&kept, TRUE));
+  zuftest::WriteNativeFile(fs::ToNativePath(kept + "frame.jpg"), "picture");
+  const auto other = [] {
+    std::string copy, clipFile;
+    if (!CreateTempImageFile(&copy, TRUE) || !CreateTempClipFile(&clipFile, TRUE)) return std::string();
+    return copy + "|" + clipFile;
+  };
+  zuftest::LiveChild live(other), killed(other);
+  const auto copyOf = [](const zuftest::LiveChild& c) { return c.Answer().substr(0, c.Answer().find('|')); };
+  const auto clipOf = [](const zuftest::LiveChild& c) { return c.Answer().substr(c.Answer().find('|') + 1); };
+  ASSERT_FALSE(live.Answer().empty());
+  ASSERT_FALSE(killed.Answer().empty());
+  EXPECT_NE(GetFolderPart(copyOf(live)), GetFolderPart(image));
+  EXPECT_EQ(GetFolderPart(clipOf(live)) + "\\", clip);
+  EXPECT_FALSE(GetOwnTempClipFile(clipOf(live)).empty()) << "another instance's copy would not paste";
+
+  DeleteInstanceWorkFolders();
+  EXPECT_FALSE(FileExists(image)) << "the end left its working copy";
+  EXPECT_TRUE(FileExists(copyOf(live))) << "the end took another instance's working copy";
+  EXPECT_TRUE(FileExists(copyOf(killed)));
+  EXPECT_TRUE(FileExists(clipOf(live))) << "the end took the shared clip folder";
+  EXPECT_TRUE(FileExists(kept + "frame.jpg")) << "the end took the picture the settings keep";
+
+  EXPECT_EQ(killed.Kill(), -1);
+  DeleteEndedInstancesWorkFolders();
+  EXPECT_FALSE(FileExists(copyOf(killed))) << "what the killed instance left stayed";
+  EXPECT_FALSE(FolderExists(GetFolderPart(copyOf(killed))));
+  EXPECT_TRUE(FileExists(clipOf(killed))) << "the start took the clip folder";
+  EXPECT_TRUE(FileExists(copyOf(live))) << "the start took a live instance's working copy";
+  EXPECT_TRUE(FileExists(kept + "frame.jpg"));
 }
 
 TEST(TempFolders, TempFilesAreNewEmptyFilesNamedZuk) {
@@ -87,26 +145,36 @@ TEST(TempFolders, TempFilesAreNewEmptyFilesNamedZuk) {
 TEST(TempFolders, ALinkPlantedUnderAWorkFolderNameIsNeverFollowed) {
   const std::string victim = zuftest::TempFolder() + "/victim";
   zuftest::WriteNativeFile(victim + "/precious.jpg", "precious");
-  // One link where a naive program would put the folder, one inside the private folder.
+  // One link where a naive program would put the folder, others inside the private folders.
+  const std::string instance = InstanceFolder();
   stdfs::create_directory_symlink(victim, zuftest::TempFolder() + "/tmp/TRVXTempImage");
-  stdfs::create_directories(PrivateRoot());
   stdfs::create_directory_symlink(victim, PrivateRoot() + "/TRVXTempImage");
-  stdfs::create_directory_symlink(victim, PrivateRoot() + "/TRVXTempDecode");
+  stdfs::create_directory_symlink(victim, instance + "/TRVXTempImage");
+  stdfs::create_directory_symlink(victim, instance + "/TRVXTempDecode");
+  stdfs::create_directory_symlink(victim, PrivateRoot() + "/TRVXTempClip");
 
   std::string image;
   ASSERT_TRUE(GetTempImageFolder(&image, TRUE));
-  EXPECT_FALSE(stdfs::is_symlink(PrivateRoot() + "/TRVXTempImage"));
-  EXPECT_TRUE(stdfs::is_directory(PrivateRoot() + "/TRVXTempImage"));
+  EXPECT_FALSE(stdfs::is_symlink(instance + "/TRVXTempImage"));
+  EXPECT_TRUE(stdfs::is_directory(instance + "/TRVXTempImage"));
   std::string file;
   ASSERT_TRUE(CreateTempImageFile(&file, TRUE));
-  EXPECT_EQ(fs::ToNativePath(file).rfind(PrivateRoot() + "/TRVXTempImage/", 0), 0u);
+  EXPECT_EQ(fs::ToNativePath(file).rfind(instance + "/TRVXTempImage/", 0), 0u);
+  std::string clip;
+  ASSERT_TRUE(CreateTempClipFile(&clip, TRUE));
+  EXPECT_FALSE(stdfs::is_symlink(PrivateRoot() + "/TRVXTempClip"));
+  EXPECT_EQ(fs::ToNativePath(clip).rfind(PrivateRoot() + "/TRVXTempClip/", 0), 0u);
   // A link inside a work folder is removed as a link when the folder is deleted.
-  stdfs::create_directory_symlink(victim, PrivateRoot() + "/TRVXTempImage/inner");
+  stdfs::create_directory_symlink(victim, instance + "/TRVXTempImage/inner");
   EXPECT_TRUE(DeleteFolder(image));
   std::string decode;
   ASSERT_TRUE(GetTempDecodeFolder(&decode, FALSE));
-  EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(PrivateRoot() + "/TRVXTempDecode")));
+  EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(instance + "/TRVXTempDecode")));
   EXPECT_FALSE(DeleteFolder(decode));
+  // And when the instance's end deletes its folder.
+  stdfs::create_directory_symlink(victim, instance + "/TRVXTempDecode");
+  DeleteInstanceWorkFolders();
+  EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(instance)));
 
   EXPECT_EQ(zuftest::ReadNativeFile(victim + "/precious.jpg"), "precious");
   EXPECT_EQ(std::distance(stdfs::directory_iterator(victim), stdfs::directory_iterator()), 1);

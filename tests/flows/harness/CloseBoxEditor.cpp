@@ -1,0 +1,48 @@
+// The editor program exactly as main() runs it, with one stand-in for the user: the line "close"
+// on standard input is the click on the main window's close box, which reaches the window as
+// the window system's close request does. No signal or hand-over reaches the close box of a
+// program in a process of its own, so the flows tests end such an instance through this one.
+// "ready" on standard output says the start-up is done and the main loop runs.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWindow>
+
+#include "app/MainFrame.h"
+#include "app/ZUFEditorProgram.h"
+
+int main(int argc, char** argv) {
+  QApplication qt(argc, argv);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  ZUFEditorProgram program(std::move(arguments));
+  if (!program.Start()) return program.Exit();
+
+  std::string typed;
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, [&] {
+    char buffer[64];
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) {
+      input.setEnabled(false);
+      return;
+    }
+    typed.append(buffer, static_cast<std::size_t>(n));
+    if (typed.find("close\n") == std::string::npos) return;
+    typed.clear();
+    if (CMainFrame* frame = program.App().GetMainWindow())
+      if (QWindow* window = frame->windowHandle()) window->close();
+  });
+  QTimer::singleShot(0, [] {
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+  });
+  QApplication::exec();
+  return program.Exit();
+}
