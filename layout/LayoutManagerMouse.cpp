@@ -435,6 +435,12 @@ int CLayoutManager::OnLButtonUp(UINT flags, POINT point) {
       if (!endHandle) r = target->GetRect(FALSE);
       const bool verticalLine = line && r.left == r.right;
       const bool horizontalLine = line && !verticalLine;
+      if (verticalLine) {
+        // An end dragged onto the other one leaves a stub that reads as a vertical line: its
+        // stroke, to the right of it, stays inside the area as a drawn vertical line's does.
+        const LONG most = P.right - std::max(line->GetWidth(FALSE) - 1, 0);
+        r.left = r.right = std::max(std::min(r.left, most), P.left);
+      }
       if (!horizontalLine) {
         // A side of length 0 becomes 1 dot, inside the printable area; a vertical line keeps
         // its zero width, and its stroke's lower half counts against the bottom.
