@@ -234,7 +234,10 @@ RECT CLayoutManager::CalcNewLineRect(POINT start, POINT end, POINT current) cons
     if (current.x > m_ptPress.x) { S.x -= h; E.x += h2; }
     else { E.x -= h; S.x += h2; }
   }
-  SnapPoint(&S, &S, nullptr);
+  // The stroke's near edge S snaps within the area less the stroke, so that a grid line
+  // close to the right (bottom) edge does not take the stroke past it.
+  const RECT strokeInset = vertical ? RECT{0, 0, w, 0} : RECT{0, 0, 0, w};
+  SnapPoint(&S, &S, &strokeInset);
   SnapPoint(&E, &E, nullptr);
   // Back from the stroke's edge to its centre line: the upper (left) end by h, the lower
   // (right) one by h - w, never past the other.

@@ -311,6 +311,39 @@ TEST_F(Interaction, LinesFollowTheLongerAxisTiesHorizontal) {
   }
 }
 
+// A line drawn next to an edge with the grid on: a grid line on the right (bottom) edge does
+// not take the stroke past it; the stroke's edge goes to the last grid line that leaves room.
+TEST_F(Interaction, ALineDrawnOnTheGridKeepsItsStrokeInside) {
+  struct Case {
+    const char* why;
+    POINT from, to;
+    RECT want;
+  };
+  const Case cases[] = {
+      {"vertical, at the right edge", {1990, 100}, {1990, 400}, {1950, 100, 1950, 400}},
+      {"horizontal, at the bottom edge", {100, 2990}, {400, 2990}, {100, 2950, 400, 2950}},
+      {"vertical, at the left edge", {5, 100}, {5, 400}, {0, 100, 0, 400}},
+      {"horizontal, at the top edge", {100, 5}, {400, 5}, {100, 0, 400, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    page.manager.m_itemList.clear();
+    m().m_nTool = CLayoutManager::kToolLine;
+    m().m_nLineWidth = 25;
+    m().m_bSnapGrid = TRUE;
+    m().m_nGridWidth = 50;
+    m().m_nGridHeight = 50;
+    Run({{kPress, c.from.x, c.from.y}, {kMove, c.to.x, c.to.y}, {kUp, c.to.x, c.to.y}});
+    ASSERT_EQ(m().m_itemList.size(), 1u);
+    const CLayoutItem* line = m().m_itemList.front().get();
+    EXPECT_EQ(Text(line->GetRect(FALSE)), Text(c.want));
+    const RECT stroke = CLayoutManager::GetItemBounds(*line);
+    EXPECT_TRUE(stroke.left >= 0 && stroke.top >= 0 && stroke.right <= 2000 &&
+                stroke.bottom <= 3000)
+        << Text(stroke);
+  }
+}
+
 TEST_F(Interaction, ACancelledStringIsNotAddedAndKeepsTheRecord) {
   page.Text("Old");
   m().SetUndoInfo(std::make_unique<CChangeRectUndoInfo>());
