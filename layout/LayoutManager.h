@@ -234,6 +234,8 @@ class CLayoutManager : public CItem {
   // An item's unscaled rectangle, a line widened by its stroke (width - 1 to the right of a
   // vertical line, downwards otherwise).
   static RECT GetItemBounds(const CLayoutItem& item);
+  // The same for a line of the given width lying at rect.
+  static RECT GetLineBounds(RECT rect, int width);
 
   std::string GetLineNameFormat() const { return m_strLineNameFormat; }
   std::string GetFrameNameFormat() const { return m_strFrameNameFormat; }
@@ -550,5 +552,8 @@ class CLayoutManager : public CItem {
   void FinishPageSetup(BOOL notify);
   // r scaled by the zoom, then shifted by origin.
   RECT ToTarget(RECT r, const POINT* origin) const;
+  // The block a move keeps inside the printable area P: the moved items' bounds, or, along an
+  // axis on which they are larger than P, the bounds of those that lie inside P.
+  RECT MoveBlock(const RECT& P) const;
   void DrawDSCPaper(CImage* target, const POINT* origin);
 };

@@ -34,6 +34,11 @@ RECT PushInside(RECT r, const RECT& p) {
   return r;
 }
 
+// Whether r lies in p, p's right and bottom edges included as for every item's extent.
+bool Contains(const RECT& p, const RECT& r) {
+  return r.left >= p.left && r.top >= p.top && r.right <= p.right && r.bottom <= p.bottom;
+}
+
 }  // namespace
 
 BOOL CLayoutManager::CenterSelection(BOOL vertical) {
@@ -48,6 +53,16 @@ BOOL CLayoutManager::CenterSelection(BOOL vertical) {
   const LONG dy = vertical ? top - b.top : 0;
   // Centred already in the asked direction: nothing moves, and the record stays.
   if (dx == 0 && dy == 0) return TRUE;
+  // A selection wider or taller than the area (a photo frame with long texts from an older
+  // file) cannot lie wholly inside it; centred, it would carry items out of the area that lie
+  // inside it now. Such a selection stays where it is.
+  for (const auto& item : m_itemList) {
+    if (!item || !item->IsSelected()) continue;
+    RECT r = GetItemBounds(*item);
+    if (!Contains(p, r)) continue;
+    OffsetRect(&r, dx, dy);
+    if (!Contains(p, r)) return FALSE;
+  }
   auto record = std::make_unique<CChangeRectUndoInfo>();
   for (const auto& item : m_itemList)
     if (item && item->IsSelected()) record->AddItem(item.get());
@@ -81,15 +96,19 @@ BOOL CLayoutManager::RotateSelection(BOOL right) {
     if (!target || !target->IsSelected()) continue;
     record->AddItem(target);
     RECT r = RotateRect90(GetItemBounds(*target));
-    if (target->IsKindOf(RUNTIME_CLASS(CLineItem))) {
-      // Thin again, along the other axis.
+    RECT bounds = r;
+    if (const auto* line = dynamic_cast<const CLineItem*>(target)) {
+      // Thin again, along the other axis. What goes inside the area is the turned line's
+      // stroke, as drawing and resizing keep it, not its thin rectangle.
       const RECT before = target->GetRect(FALSE);
       if (before.left == before.right)
         r.bottom = r.top;
       else
         r.right = r.left;
+      bounds = GetLineBounds(r, line->GetWidth(FALSE));
     }
-    r = PushInside(r, p);
+    const RECT pushed = PushInside(bounds, p);
+    OffsetRect(&r, pushed.left - bounds.left, pushed.top - bounds.top);
     target->SetRect(&r);
     if (target->IsKindOf(RUNTIME_CLASS(CStringItem)))
       static_cast<CStringItem*>(target)->Rotate90(right);

@@ -70,7 +70,7 @@ POINT* CLayoutManager::SnapPoint(POINT* out, const POINT* point, const RECT* ins
 POINT* CLayoutManager::ConstrainMoveOffset(POINT* out, const POINT* offset) const {
   if (!out || !offset) return out;
   const RECT P = GetPrintableRect();
-  const RECT B = m_rcTrackStart;
+  const RECT B = MoveBlock(P);
   RECT R = B;
   OffsetRect(&R, offset->x, offset->y);
   if (R.right > P.right) OffsetRect(&R, P.right - R.right, 0);
@@ -95,6 +95,37 @@ POINT* CLayoutManager::ConstrainMoveOffset(POINT* out, const POINT* offset) cons
   }
   *out = POINT{T.x - B.left, T.y - B.top};
   return out;
+}
+
+RECT CLayoutManager::MoveBlock(const RECT& P) const {
+  RECT block = m_rcTrackStart;
+  const bool wider = block.right - block.left > P.right - P.left;
+  const bool taller = block.bottom - block.top > P.bottom - P.top;
+  if (!wider && !taller) return block;
+  // A selection wider or taller than the area (a photo frame with long texts from an older
+  // file) cannot be brought inside it whole. Along that axis the moved items that lie inside
+  // the area now bound the move, so that they stay inside; the others go with them.
+  bool any = false;
+  RECT inside{0, 0, 0, 0};
+  for (const auto& tracker : m_trackers) {
+    const CLayoutItem* target = tracker ? tracker->GetTarget() : nullptr;
+    if (!target) continue;
+    const RECT r = GetItemBounds(*target);
+    if (r.left < P.left || r.top < P.top || r.right > P.right || r.bottom > P.bottom) continue;
+    if (!any) inside = r;
+    else ExtendBounds(&inside, r);
+    any = true;
+  }
+  if (!any) return block;
+  if (wider) {
+    block.left = inside.left;
+    block.right = inside.right;
+  }
+  if (taller) {
+    block.top = inside.top;
+    block.bottom = inside.bottom;
+  }
+  return block;
 }
 
 RECT* CLayoutManager::CalcResizeRect(RECT* out, CEditItem* tracker, POINT* point,

@@ -234,7 +234,10 @@ RECT CLayoutManager::CalcNewLineRect(POINT start, POINT end, POINT current) cons
     if (current.x > m_ptPress.x) { S.x -= h; E.x += h2; }
     else { E.x -= h; S.x += h2; }
   }
-  SnapPoint(&S, &S, nullptr);
+  // The stroke's near edge S snaps within the area less the stroke, so that a grid line
+  // close to the right (bottom) edge does not take the stroke past it.
+  const RECT strokeInset = vertical ? RECT{0, 0, w, 0} : RECT{0, 0, 0, w};
+  SnapPoint(&S, &S, &strokeInset);
   SnapPoint(&E, &E, nullptr);
   // Back from the stroke's edge to its centre line: the upper (left) end by h, the lower
   // (right) one by h - w, never past the other.
@@ -435,6 +438,12 @@ int CLayoutManager::OnLButtonUp(UINT flags, POINT point) {
       if (!endHandle) r = target->GetRect(FALSE);
       const bool verticalLine = line && r.left == r.right;
       const bool horizontalLine = line && !verticalLine;
+      if (verticalLine) {
+        // An end dragged onto the other one leaves a stub that reads as a vertical line: its
+        // stroke, to the right of it, stays inside the area as a drawn vertical line's does.
+        const LONG most = P.right - std::max(line->GetWidth(FALSE) - 1, 0);
+        r.left = r.right = std::max(std::min(r.left, most), P.left);
+      }
       if (!horizontalLine) {
         // A side of length 0 becomes 1 dot, inside the printable area; a vertical line keeps
         // its zero width, and its stroke's lower half counts against the bottom.

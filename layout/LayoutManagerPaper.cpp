@@ -25,14 +25,18 @@ RECT TurnedForLandscape(const RECT& r) {
 }  // namespace
 
 RECT CLayoutManager::GetItemBounds(const CLayoutItem& item) {
-  RECT r = item.GetRect(FALSE);
-  if (const CLineItem* line = dynamic_cast<const CLineItem*>(&item)) {
-    if (r.left == r.right)
-      r.right += line->GetWidth(FALSE) - 1;
-    else
-      r.bottom += line->GetWidth(FALSE) - 1;
-  }
+  const RECT r = item.GetRect(FALSE);
+  if (const CLineItem* line = dynamic_cast<const CLineItem*>(&item))
+    return GetLineBounds(r, line->GetWidth(FALSE));
   return r;
+}
+
+RECT CLayoutManager::GetLineBounds(RECT rect, int width) {
+  if (rect.left == rect.right)
+    rect.right += width - 1;
+  else
+    rect.bottom += width - 1;
+  return rect;
 }
 
 BOOL CLayoutManager::GetSelectionBounds(RECT* out) const {

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "layout/ChangeLineUndoInfo.h"
 #include "layout/ChangeRectUndoInfo.h"
+#include "platform/Geometry.h"
 #include "tests/layout/FakeLayoutServices.h"
 #include "tests/layout/PageTestSupport.h"
 
@@ -60,6 +62,55 @@ TEST(EditCommandsTest, CentringThatMovesNothing) {
   }
 }
 
+// A photo frame whose texts (as an older file may hold them) are wider or taller than the area:
+// centring that would carry an item lying inside the area out of it leaves the selection where
+// it is; one that keeps those items inside centres as any other.
+TEST(EditCommandsTest, CentringASelectionLargerThanTheArea) {
+  const struct {
+    const char* why;
+    RECT frame, text;
+    BOOL vertical;
+    BOOL result;
+    LONG dx, dy;  // the shift of frame and text
+  } cases[] = {
+      {"wider, centred across: the frame would leave on the right",
+       RECT{1500, 100, 1700, 300}, RECT{-1000, 300, 1700, 350}, FALSE, FALSE, 0, 0},
+      {"wider, centred across: the frame would leave on the left",
+       RECT{300, 100, 500, 300}, RECT{300, 300, 3000, 350}, FALSE, FALSE, 0, 0},
+      {"wider, centred across, overhanging both sides: the frame stays inside",
+       RECT{950, 100, 1150, 300}, RECT{-50, 300, 2150, 350}, FALSE, TRUE, -50, 0},
+      {"wider, centred down: only the height counts", RECT{1500, 100, 1700, 300},
+       RECT{-1000, 300, 1700, 350}, TRUE, TRUE, 0, 1275},
+      {"taller, centred down: the frame would leave at the bottom",
+       RECT{100, 2700, 300, 2900}, RECT{300, -500, 350, 2900}, TRUE, FALSE, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TestShell services;
+    Page page;  // printable (0, 0, 2000, 3000)
+    CInsertImageFrameItem* frame = page.Frame("F", 1, c.frame);
+    CMacroStringItem* text = page.Macro(frame, CMacroStringItem::kFileName, "N", c.text);
+    ASSERT_EQ(text->GetRect(FALSE), c.text);
+    page.Select({"F"});
+    ASSERT_TRUE(text->IsSelected());
+    CUndoInfo* previous = new CChangeLineUndoInfo;
+    page.manager.SetUndoInfo(std::unique_ptr<CUndoInfo>(previous));
+    EXPECT_EQ(page.manager.CenterSelection(c.vertical), c.result);
+    RECT frameWant = c.frame, textWant = c.text;
+    OffsetRect(&frameWant, c.dx, c.dy);
+    OffsetRect(&textWant, c.dx, c.dy);
+    EXPECT_EQ(pagetest::RectText(frame->GetRect(FALSE)), pagetest::RectText(frameWant));
+    EXPECT_EQ(pagetest::RectText(text->GetRect(FALSE)), pagetest::RectText(textWant));
+    if (c.dx == 0 && c.dy == 0) {
+      EXPECT_EQ(page.manager.m_pUndoInfo.get(), previous);
+      EXPECT_EQ(services.LayoutCodes(), "");
+    } else {
+      EXPECT_NE(dynamic_cast<CChangeRectUndoInfo*>(page.manager.m_pUndoInfo.get()), nullptr);
+      EXPECT_EQ(services.LayoutCodes(), "5 1");
+    }
+  }
+}
+
 TEST(EditCommandsTest, QuarterTurns) {
   TestShell services;
   Page page;
@@ -112,6 +163,44 @@ TEST(EditCommandsTest, ATurnThatWouldLeaveThePageIsRefusedWithMessage155) {
   page.manager.SelectAll(FALSE);
   EXPECT_TRUE(page.manager.RotateSelection(TRUE));
   EXPECT_EQ(page.manager.m_pUndoInfo.get(), previous);
+}
+
+// A short line turned at an edge of the area: the turned line's stroke, not only its thin
+// rectangle, ends inside the area, as a drawn or resized line's does.
+TEST(EditCommandsTest, ALineTurnedAtAnEdgeKeepsItsStrokeInside) {
+  const struct {
+    const char* why;
+    LONG width, height;  // the printable area (0, 0, width, height)
+    RECT line;
+    RECT want;
+  } cases[] = {
+      {"a horizontal stub at the camera page's right edge", 1023, 703,
+       RECT{1022, 697, 1023, 697}, RECT{1019, 699, 1019, 700}},
+      {"a horizontal line ending at the right edge", 2000, 3000,
+       RECT{1998, 100, 2000, 100}, RECT{1996, 101, 1996, 103}},
+      {"a vertical line ending at the bottom edge", 2000, 3000,
+       RECT{100, 2998, 100, 3000}, RECT{101, 2996, 103, 2996}},
+      {"a horizontal line starting at the left edge", 2000, 3000,
+       RECT{0, 100, 2, 100}, RECT{0, 101, 0, 103}},
+      {"a vertical line starting at the top edge", 2000, 3000,
+       RECT{100, 0, 100, 2}, RECT{101, 0, 103, 0}},
+  };
+  for (const auto& c : cases) {
+    for (BOOL right : {TRUE, FALSE}) {
+      SCOPED_TRACE(std::string(c.why) + (right ? ", to the right" : ", to the left"));
+      TestShell services;
+      Page page(c.width, c.height);
+      CLineItem* line = page.Line("L", c.line, 5);
+      line->SetSelected(TRUE);
+      ASSERT_TRUE(page.manager.RotateSelection(right));
+      EXPECT_EQ(pagetest::RectText(line->GetRect(FALSE)), pagetest::RectText(c.want));
+      const RECT stroke = CLayoutManager::GetItemBounds(*line);
+      EXPECT_LE(stroke.right, c.width) << pagetest::RectText(stroke);
+      EXPECT_LE(stroke.bottom, c.height) << pagetest::RectText(stroke);
+      EXPECT_GE(stroke.left, 0) << pagetest::RectText(stroke);
+      EXPECT_GE(stroke.top, 0) << pagetest::RectText(stroke);
+    }
+  }
 }
 
 TEST(EditCommandsTest, LineStyleKeepsTheStrokesCentre) {

@@ -14,6 +14,7 @@
 #include "layout/ItemMenus.h"
 #include "layout/LayoutMessages.h"
 #include "platform/Fs.h"
+#include "platform/Geometry.h"
 #include "tests/foundation/FakeFoundationServices.h"
 #include "tests/layout/MacroTextFit.h"
 #include "tests/layout/PageInvariants.h"
@@ -307,6 +308,39 @@ TEST_F(Interaction, LinesFollowTheLongerAxisTiesHorizontal) {
     EXPECT_EQ(line->GetWidth(FALSE), 5);
     EXPECT_EQ(line->GetColor(), RGB(255, 0, 0));
     EXPECT_EQ(line->GetNumber(), 1);
+  }
+}
+
+// A line drawn next to an edge with the grid on: a grid line on the right (bottom) edge does
+// not take the stroke past it; the stroke's edge goes to the last grid line that leaves room.
+TEST_F(Interaction, ALineDrawnOnTheGridKeepsItsStrokeInside) {
+  struct Case {
+    const char* why;
+    POINT from, to;
+    RECT want;
+  };
+  const Case cases[] = {
+      {"vertical, at the right edge", {1990, 100}, {1990, 400}, {1950, 100, 1950, 400}},
+      {"horizontal, at the bottom edge", {100, 2990}, {400, 2990}, {100, 2950, 400, 2950}},
+      {"vertical, at the left edge", {5, 100}, {5, 400}, {0, 100, 0, 400}},
+      {"horizontal, at the top edge", {100, 5}, {400, 5}, {100, 0, 400, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    page.manager.m_itemList.clear();
+    m().m_nTool = CLayoutManager::kToolLine;
+    m().m_nLineWidth = 25;
+    m().m_bSnapGrid = TRUE;
+    m().m_nGridWidth = 50;
+    m().m_nGridHeight = 50;
+    Run({{kPress, c.from.x, c.from.y}, {kMove, c.to.x, c.to.y}, {kUp, c.to.x, c.to.y}});
+    ASSERT_EQ(m().m_itemList.size(), 1u);
+    const CLayoutItem* line = m().m_itemList.front().get();
+    EXPECT_EQ(Text(line->GetRect(FALSE)), Text(c.want));
+    const RECT stroke = CLayoutManager::GetItemBounds(*line);
+    EXPECT_TRUE(stroke.left >= 0 && stroke.top >= 0 && stroke.right <= 2000 &&
+                stroke.bottom <= 3000)
+        << Text(stroke);
   }
 }
 
@@ -866,6 +900,76 @@ TEST_F(Interaction, AOneDotLineIsBoundedLikeAnyOtherItem) {
   line->SetSelected(TRUE);
   EXPECT_TRUE(m().CenterSelection(FALSE));
   EXPECT_EQ(Text(line->GetRect(FALSE)), "(500,500,1500,500)");
+}
+
+// A line left beyond an edge of a page made smaller, its end pulled across so that it turns: it
+// is drawn onto that edge as a stub, and the stub's stroke stays inside the area as a drawn
+// vertical line's does (its x not past the right edge minus the stroke).
+TEST_F(Interaction, ALineEndDraggedOntoAnEdgeKeepsItsStrokeInside) {
+  struct Case {
+    const char* why;
+    RECT line;
+    int handle;  // GetHandlePoint index of the dragged end
+    POINT to;
+    RECT want;
+  } cases[] = {
+      {"beyond the right edge", {2500, 100, 2500, 400}, 6, {2600, 150}, {1996, 100, 1996, 101}},
+      {"beyond the bottom edge", {100, 3500, 400, 3500}, 4, {150, 3600}, {100, 2997, 100, 2998}},
+      {"beyond the left edge", {-500, 100, -500, 400}, 6, {-400, 150}, {0, 100, 0, 101}},
+      {"beyond the top edge", {100, -500, 400, -500}, 4, {150, -400}, {100, 0, 100, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    page.manager.m_itemList.clear();
+    m().m_nTool = CLayoutManager::kToolSelect;
+    CLineItem* line = page.Line("L", c.line, 5);
+    const POINT h = line->GetHandlePoint(c.handle, TRUE);
+    Run({{kPress, h.x, h.y}, {kMove, c.to.x, c.to.y}, {kUp, c.to.x, c.to.y}});
+    EXPECT_EQ(Text(line->GetRect(FALSE)), Text(c.want));
+    const RECT stroke = CLayoutManager::GetItemBounds(*line);
+    EXPECT_TRUE(stroke.left >= 0 && stroke.top >= 0 && stroke.right <= 2000 &&
+                stroke.bottom <= 3000)
+        << Text(stroke);
+  }
+}
+
+// A photo frame whose texts (as an older file may hold them) are wider or taller than the area
+// cannot lie wholly inside it: a drag of it keeps what lies inside the area inside, and moves by
+// the pointer as far as that allows, not by the jump that would bring the whole group's edge
+// to the area's.
+TEST_F(Interaction, AMoveOfASelectionLargerThanTheAreaKeepsItsInsideItemsInside) {
+  struct Case {
+    const char* why;
+    RECT frame, text;
+    POINT by;
+    POINT want;  // the shift of frame and text
+  } cases[] = {
+      {"wider, a short drag", {1500, 100, 1700, 300}, {-1000, 300, 1700, 350}, {10, 0}, {10, 0}},
+      {"wider, far right: the frame stops at the edge", {1500, 100, 1700, 300},
+       {-1000, 300, 1700, 350}, {1000, 20}, {300, 20}},
+      {"wider, far left: the frame stops at the edge", {1500, 100, 1700, 300},
+       {-1000, 300, 1700, 350}, {-3000, 0}, {-1500, 0}},
+      {"taller, far down: the frame stops at the bottom", {100, 2700, 300, 2900},
+       {300, -500, 350, 2900}, {0, 500}, {0, 100}},
+      {"fitting, its text out on the left: the group comes inside", {100, 100, 300, 300},
+       {-100, 300, 300, 350}, {10, 0}, {100, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    page.manager.m_itemList.clear();
+    m().m_nTool = CLayoutManager::kToolSelect;
+    CInsertImageFrameItem* frame = page.Frame("F", 1, c.frame);
+    CMacroStringItem* text = page.Macro(frame, CMacroStringItem::kFileName, "N", c.text);
+    page.Select({"F"});
+    const POINT at{(c.frame.left + c.frame.right) / 2, (c.frame.top + c.frame.bottom) / 2};
+    Run({{kPress, at.x, at.y}, {kMove, at.x + c.by.x / 2, at.y + c.by.y / 2},
+         {kMove, at.x + c.by.x, at.y + c.by.y}, {kUp, at.x + c.by.x, at.y + c.by.y}});
+    RECT frameWant = c.frame, textWant = c.text;
+    OffsetRect(&frameWant, c.want.x, c.want.y);
+    OffsetRect(&textWant, c.want.x, c.want.y);
+    EXPECT_EQ(Text(frame->GetRect(FALSE)), Text(frameWant));
+    EXPECT_EQ(Text(text->GetRect(FALSE)), Text(textWant));
+  }
 }
 
 // A side centred on an item whose centre lies between two dots stays inside the printable area
