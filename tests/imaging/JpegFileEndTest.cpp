@@ -42,35 +42,15 @@ Bytes Encode(const Stream& s) {
   Bytes samples(static_cast<std::size_t>(s.w) * s.h * s.components);
   for (std::size_t i = 0; i < samples.size(); ++i)
     samples[i] = static_cast<std::uint8_t>((i * 37 + i / 7 * 11 + (i * i) % 13) % 251);
-  jpeg_compress_struct info;
-  jpeg_error_mgr err;
-  info.err = jpeg_std_error(&err);
-  jpeg_create_compress(&info);
-  unsigned char* mem = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &mem, &size);
-  info.image_width = static_cast<JDIMENSION>(s.w);
-  info.image_height = static_cast<JDIMENSION>(s.h);
-  info.input_components = s.components;
-  info.in_color_space = s.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 85, TRUE);
-  info.comp_info[0].h_samp_factor = s.hs;
-  info.comp_info[0].v_samp_factor = s.vs;
-  if (s.coding == Coding::kRestartEveryRow) info.restart_in_rows = 1;
-  if (s.coding == Coding::kProgressive) jpeg_simple_progression(&info);
-  if (s.coding == Coding::kArithmetic) info.arith_code = TRUE;
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = samples.data() + static_cast<std::size_t>(s.w) * s.components *
-                                        info.next_scanline;
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  Bytes out(mem, mem + size);
-  jpeg_destroy_compress(&info);
-  std::free(mem);
-  return out;
+  const J_COLOR_SPACE space = s.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  return jpegtest::LibEncodeSamples(samples, s.w, s.h, space, s.components, [&s](jpeg_compress_struct& info) {
+    jpeg_set_quality(&info, 85, TRUE);
+    info.comp_info[0].h_samp_factor = s.hs;
+    info.comp_info[0].v_samp_factor = s.vs;
+    if (s.coding == Coding::kRestartEveryRow) info.restart_in_rows = 1;
+    if (s.coding == Coding::kProgressive) jpeg_simple_progression(&info);
+    if (s.coding == Coding::kArithmetic) info.arith_code = TRUE;
+  });
 }
 
 // Sizes on and off the MCU grid, down to one pixel, with every sampling cjpeg offers.

@@ -32,31 +32,10 @@ inline Bytes Solid(int w, int h, int r, int g, int b) {
 // libjpeg's encode of samples with the given colour space (greyscale, CMYK) and components.
 inline Bytes LibEncodeSpace(const Bytes& samples, int w, int h, J_COLOR_SPACE space,
                             int components, bool progressive = false) {
-  jpeg_compress_struct info;
-  jpeg_error_mgr err;
-  info.err = jpeg_std_error(&err);
-  jpeg_create_compress(&info);
-  unsigned char* mem = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &mem, &size);
-  info.image_width = static_cast<JDIMENSION>(w);
-  info.image_height = static_cast<JDIMENSION>(h);
-  info.input_components = components;
-  info.in_color_space = space;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 95, TRUE);
-  if (progressive) jpeg_simple_progression(&info);
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(samples.data() + static_cast<std::size_t>(w) *
-                                                             components * info.next_scanline);
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  Bytes out(mem, mem + size);
-  jpeg_destroy_compress(&info);
-  std::free(mem);
-  return out;
+  return jpegtest::LibEncodeSamples(samples, w, h, space, components, [&](jpeg_compress_struct& info) {
+    jpeg_set_quality(&info, 95, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
+  });
 }
 
 // The bytes of a file in the test folder (native name).

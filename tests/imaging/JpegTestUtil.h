@@ -162,9 +162,11 @@ inline Decoded LibDecode(const Bytes& stream) {
   return d;
 }
 
-// libjpeg's encode of R, G, B rows with the given luma sampling and restart rows.
-inline Bytes LibEncode(const Bytes& rgb, int w, int h, int quality, int hs, int vs,
-                       int restartRows, int restartMcus = 0, bool progressive = false) {
+// libjpeg's encode of rows of samples (components bytes a pixel) in the given colour space;
+// configure sets the quality, sampling and coding after libjpeg's defaults.
+template <typename Configure>
+Bytes LibEncodeSamples(const Bytes& samples, int w, int h, J_COLOR_SPACE space, int components,
+                       Configure configure) {
   jpeg_compress_struct info;
   jpeg_error_mgr err;
   info.err = jpeg_std_error(&err);
@@ -174,20 +176,14 @@ inline Bytes LibEncode(const Bytes& rgb, int w, int h, int quality, int hs, int 
   jpeg_mem_dest(&info, &mem, &size);
   info.image_width = static_cast<JDIMENSION>(w);
   info.image_height = static_cast<JDIMENSION>(h);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
+  info.input_components = components;
+  info.in_color_space = space;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  info.comp_info[0].h_samp_factor = hs;
-  info.comp_info[0].v_samp_factor = vs;
-  info.restart_in_rows = restartRows;
-  info.restart_interval = static_cast<unsigned>(restartMcus);
-  info.dct_method = JDCT_ISLOW;
-  if (progressive) jpeg_simple_progression(&info);
+  configure(info);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + static_cast<std::size_t>(w) * 3 *
-                                                         info.next_scanline);
+    JSAMPROW row = const_cast<JSAMPROW>(samples.data() + static_cast<std::size_t>(w) * components *
+                                                             info.next_scanline);
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
@@ -195,6 +191,20 @@ inline Bytes LibEncode(const Bytes& rgb, int w, int h, int quality, int hs, int 
   jpeg_destroy_compress(&info);
   std::free(mem);
   return out;
+}
+
+// libjpeg's encode of R, G, B rows with the given luma sampling and restart rows.
+inline Bytes LibEncode(const Bytes& rgb, int w, int h, int quality, int hs, int vs,
+                       int restartRows, int restartMcus = 0, bool progressive = false) {
+  return LibEncodeSamples(rgb, w, h, JCS_RGB, 3, [&](jpeg_compress_struct& info) {
+    jpeg_set_quality(&info, quality, TRUE);
+    info.comp_info[0].h_samp_factor = hs;
+    info.comp_info[0].v_samp_factor = vs;
+    info.restart_in_rows = restartRows;
+    info.restart_interval = static_cast<unsigned>(restartMcus);
+    info.dct_method = JDCT_ISLOW;
+    if (progressive) jpeg_simple_progression(&info);
+  });
 }
 
 struct OurDecode {
