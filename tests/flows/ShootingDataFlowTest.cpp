@@ -1,5 +1,6 @@
 // A photo frame's shooting-data texts, chosen in its information dialog: each shows its whole
-// placeholder inside its own box, on the page and after the saved page is opened again.
+// placeholder inside its own box, on the page and after the saved page is opened again; on the
+// narrowest paper as on A4 they lie inside the printable area and go with their frame.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "layout/ItemMenus.h"
 #include "layout/MacroStringItem.h"
 #include "platform/Fs.h"
+#include "platform/Geometry.h"
 #include "tests/flows/SaveFlowFixture.h"
 #include "tests/layout/MacroTextFit.h"
 
@@ -80,6 +82,80 @@ TEST_F(ShootingData, DateExposureAndCameraAtTenPointsFitTheirBoxesBeforeAndAfter
     SCOPED_TRACE(placed[i].placeholder);
     EXPECT_EQ(reopened[i].placeholder, placed[i].placeholder);
     EXPECT_EQ(reopened[i].box, placed[i].box) << "the box changed on the way through the file";
+  }
+}
+
+// The new-layout wizard on WALLET and on A4 (margin kind 0), a photo frame, and every text of
+// the information dialog at 8 and at 10 points: the texts lie inside the printable area, an
+// arrow key moves the frame with them, and centring keeps them all inside.
+TEST_F(ShootingData, OnTheNarrowestPaperAndOnA4TheTextsLieInsideTheAreaAndGoWithTheirFrame) {
+  const struct {
+    const char* name;
+    int paper;
+    int sizeId;
+  } cases[] = {
+      {"WALLET at 8 points", 23, CSetImageInfoDialog::kSize8Id},
+      {"WALLET at 10 points", 23, CSetImageInfoDialog::kSize10Id},
+      {"A4 at 8 points", 3, CSetImageInfoDialog::kSize8Id},
+      {"A4 at 10 points", 3, CSetImageInfoDialog::kSize10Id},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Store("SingleZUFDefaultPaperSize", c.paper);
+    Store("SingleZUFDefaultPaperMargin", 0);
+    WhenModal([](QWidget* modal) { FinishWizard(modal); });
+    ASSERT_TRUE(Launch(false, true));
+    ASSERT_EQ(Layout()->m_nPaperSize, c.paper);
+    Place(kCmdToolFrame, {0.15, 0.1}, {0.6, 0.3});
+    ClickToolButton(kCmdToolSelect);
+    bool answered = false;
+    WhenModal([&answered, &c](QWidget* modal) {
+      auto* dialog = dynamic_cast<CSetImageInfoDialog*>(modal);
+      ASSERT_NE(dialog, nullptr) << "not the information dialog: " << modal->metaObject()->className();
+      for (int id : {CSetImageInfoDialog::kDateId, CSetImageInfoDialog::kExposureId,
+                     CSetImageInfoDialog::kFNumberId, CSetImageInfoDialog::kIsoSpeedId,
+                     CSetImageInfoDialog::kCameraNameId, CSetImageInfoDialog::kFlashId,
+                     CSetImageInfoDialog::kFileNameId, c.sizeId}) {
+        auto* control = dialog->GetDlgItemAs<QAbstractButton>(id);
+        ASSERT_NE(control, nullptr) << id;
+        if (!control->isChecked()) QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(6, control->height() / 2));
+        EXPECT_TRUE(control->isChecked()) << id;
+      }
+      answered = true;
+      ClickDialogButton(dialog, IDOK);
+    });
+    ChooseMenuCommand(kCmdImageInfo);
+    ASSERT_TRUE(answered) << "the information dialog did not open";
+
+    const RECT area = Layout()->GetPrintableRect();
+    const auto inside = [&area](const RECT& r) {
+      return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
+    };
+    std::vector<CLayoutItem*> group;
+    for (const auto& item : Layout()->m_itemList) {
+      if (item->IsSelected()) group.push_back(item.get());
+    }
+    ASSERT_EQ(group.size(), 4u) << "the frame with its date, exposure and file-name texts";
+    std::vector<RECT> was;
+    for (CLayoutItem* item : group) {
+      was.push_back(item->GetRect(FALSE));
+      EXPECT_TRUE(inside(was.back())) << "(" << was.back().left << "," << was.back().top << ")-("
+                                      << was.back().right << "," << was.back().bottom << ") sticks out";
+    }
+
+    // The page has the keyboard once the user has worked on it; a step is one screen pixel.
+    QTest::keyClick(View(), Qt::Key_Down);
+    const LONG step = group[0]->GetRect(FALSE).top - was[0].top;
+    EXPECT_GT(step, 0) << "the arrow key did not move the selection";
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      RECT moved = was[i];
+      OffsetRect(&moved, 0, step);
+      EXPECT_EQ(group[i]->GetRect(FALSE), moved) << "item " << i << " did not go down with the others";
+    }
+
+    ChooseMenuCommand(kCmdCenterHorizontal);
+    for (CLayoutItem* item : group) EXPECT_TRUE(inside(item->GetRect(FALSE))) << "centring took an item out";
+    Leave();
   }
 }
 
