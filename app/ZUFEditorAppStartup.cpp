@@ -25,6 +25,7 @@
 #include "app/ZUFEditorApp.h"
 #include "app/ZUFEditorDoc.h"
 #include "app/ZUFEditorView.h"
+#include "dialogs/WidgetWindow.h"
 #include "dialogs/WizardMode.h"
 #include "foundation/Folders.h"
 #include "foundation/FoundationServices.h"
@@ -75,48 +76,6 @@ LONG MulDiv(LONG a, LONG b, LONG c) {
   const long long product = static_cast<long long>(a) * b;
   const long long half = c / 2;
   return static_cast<LONG>(product >= 0 ? (product + half) / c : (product - half) / c);
-}
-
-// What the window frame adds: known from the window system once the window exists, else what
-// the widget has been told so far.
-SIZE OuterExtra(const QWidget* w) {
-  if (const QWindow* handle = w->windowHandle()) {
-    const QMargins m = handle->frameMargins();
-    return SIZE{m.left() + m.right(), m.top() + m.bottom()};
-  }
-  const QRect outer = w->frameGeometry();
-  const QRect inner = w->geometry();
-  return SIZE{outer.width() - inner.width(), outer.height() - inner.height()};
-}
-
-RECT OuterRect(const QWidget* w) {
-  const QRect r = w->frameGeometry();
-  return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-// Moves a top-level window so that its outer top-left corner is at r's. A framed window is
-// placed by its inside, from the frame the window system reports; one shown but not framed yet
-// asks for its frame's place, which the window manager honours when it frames it; one never
-// shown takes the place as its frame's.
-void MoveOuter(QWidget* w, const RECT& r) {
-  QWindow* handle = w->windowHandle();
-  if (!handle || !w->isVisible()) {
-    w->move(r.left, r.top);
-    return;
-  }
-  if (!handle->isExposed()) {
-    handle->setFramePosition(QPoint(r.left, r.top));
-    return;
-  }
-  const QMargins m = handle->frameMargins();
-  w->setGeometry(r.left + m.left(), r.top + m.top(), w->width(), w->height());
-}
-
-// Moves and sizes a top-level window so that its outer rectangle is r.
-void SetOuterRect(QWidget* w, const RECT& r) {
-  const SIZE extra = OuterExtra(w);
-  w->resize(std::max<int>(1, r.right - r.left - extra.cx), std::max<int>(1, r.bottom - r.top - extra.cy));
-  MoveOuter(w, r);
 }
 
 // Shown windows get their frames from the window manager a little later; until then their
@@ -293,8 +252,8 @@ BOOL CZUFEditorApp::InitInstance() {
   CMainFrame* frame = GetMainWindow();
   if (!frame) return FALSE;
   frame->setAcceptDrops(true);
-  const RECT place = PlaceMainWindow(m_rcSavedMainWindow, OuterRect(frame), GetWorkArea());
-  SetOuterRect(frame, place);
+  const RECT place = PlaceMainWindow(m_rcSavedMainWindow, WidgetWindowRect(frame), GetWorkArea());
+  SetWindowOuterRect(frame, place);
 
   if (GetActiveDocument() && GetShowNewWizardOnStartUp() && !openingFile && firstSucceeded &&
       !m_bEndingSession)
@@ -306,7 +265,7 @@ BOOL CZUFEditorApp::InitInstance() {
     frame->show();
     // The window system gives the frame its border only now; the outer rectangle stays.
     WaitUntilFramed({frame});
-    SetOuterRect(frame, place);
+    SetWindowOuterRect(frame, place);
   }
   frame->update();
   ShowBars();
@@ -340,22 +299,22 @@ void CZUFEditorApp::PlaceBars() {
   CMainFrame* frame = GetMainWindow();
   if (!frame) return;
   const RECT work = GetWorkArea();
-  const RECT main = OuterRect(frame);
+  const RECT main = WidgetWindowRect(frame);
   if (CToolBoxBar* toolBox = frame->GetToolBox()) {
     if (CMiniDockFrameWndEx* floating = toolBox->GetDockingFrame()) {
       const RECT saved = m_rcSavedToolBox;
       const RECT place = PlaceToolBoxFrame(saved, OuterSize(floating), main, work);
       if (saved.left != kNotSaved && saved.top != kNotSaved) {
-        const SIZE extra = OuterExtra(floating);
+        const SIZE extra = WindowFrameExtra(floating);
         const SIZE bar = toolBox->CalcDynamicLayout(place.bottom - place.top - extra.cy, TRUE);
         toolBox->SetBarSize(bar.cx, bar.cy);
       }
-      MoveOuter(floating, place);
+      MoveWindowFrameTo(floating, place);
     }
   }
   if (CChangeModeBar* modeBar = frame->GetChangeModeBar()) {
     if (CMiniDockFrameWndEx* floating = modeBar->GetDockingFrame())
-      MoveOuter(floating, PlaceModeBarFrame(m_ptSavedModeBar, OuterSize(floating), main, work));
+      MoveWindowFrameTo(floating, PlaceModeBarFrame(m_ptSavedModeBar, OuterSize(floating), main, work));
   }
 }
 

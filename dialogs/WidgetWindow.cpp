@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QWindow>
+
 #include "platform/gdi/Font.h"
 
 QFont FontFromLogFont(const LOGFONT& lf) {
@@ -45,6 +47,46 @@ void MoveWidgetWindow(QWidget* widget, int x, int y, int width, int height) {
   const int extraH = frame.height() - client.height();
   widget->move(x, y);
   widget->resize(std::max(width - extraW, 0), std::max(height - extraH, 0));
+}
+
+SIZE WindowFrameExtra(const QWidget* window) {
+  if (const QWindow* handle = window->windowHandle()) {
+    const QMargins m = handle->frameMargins();
+    return SIZE{m.left() + m.right(), m.top() + m.bottom()};
+  }
+  const QRect outer = window->frameGeometry();
+  const QRect inner = window->geometry();
+  return SIZE{outer.width() - inner.width(), outer.height() - inner.height()};
+}
+
+RECT WindowOuterRect(const QWidget* window) {
+  const QWindow* handle = window->windowHandle();
+  if (!handle) return WidgetWindowRect(window);
+  const QMargins m = handle->frameMargins();
+  const QRect r = window->geometry();
+  return RECT{r.left() - m.left(), r.top() - m.top(), r.left() + r.width() + m.right(),
+              r.top() + r.height() + m.bottom()};
+}
+
+void MoveWindowFrameTo(QWidget* window, const RECT& r) {
+  QWindow* handle = window->windowHandle();
+  if (!handle || !window->isVisible()) {
+    window->move(r.left, r.top);
+    return;
+  }
+  if (!handle->isExposed()) {
+    handle->setFramePosition(QPoint(r.left, r.top));
+    return;
+  }
+  const QMargins m = handle->frameMargins();
+  window->setGeometry(r.left + m.left(), r.top + m.top(), window->width(), window->height());
+}
+
+void SetWindowOuterRect(QWidget* window, const RECT& r) {
+  const SIZE extra = WindowFrameExtra(window);
+  window->resize(std::max<int>(1, r.right - r.left - extra.cx),
+                 std::max<int>(1, r.bottom - r.top - extra.cy));
+  MoveWindowFrameTo(window, r);
 }
 
 void SetWidgetFont(QWidget* widget, const LOGFONT* font) {

@@ -16,4 +16,18 @@ POINT WidgetClientOrigin(const QWidget* widget);
 // Outer rectangle x, y, width, height: in the parent's client coordinates for a child, on the
 // screen for a top-level window.
 void MoveWidgetWindow(QWidget* widget, int x, int y, int width, int height);
+
+// Top-level windows by their outer rectangle, frame included. The frame's size is the one the
+// window system reports once the window exists, else what the widget has been told so far; a
+// window manager frames a shown window a little later, and only from then on is it known.
+SIZE WindowFrameExtra(const QWidget* window);
+// The inside's rectangle on the screen widened by that frame.
+RECT WindowOuterRect(const QWidget* window);
+// Moves a top-level window so that its outer top-left corner is at r's. A framed window is
+// placed by its inside, from the frame the window system reports; one shown but not framed yet
+// asks for its frame's place, which the window manager honours when it frames it; one never
+// shown takes the place as its frame's.
+void MoveWindowFrameTo(QWidget* window, const RECT& r);
+// Moves and sizes a top-level window so that its outer rectangle is r, by the frame known now.
+void SetWindowOuterRect(QWidget* window, const RECT& r);
 void SetWidgetFont(QWidget* widget, const LOGFONT* font);

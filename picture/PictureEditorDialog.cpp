@@ -5,6 +5,7 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QWindow>
 
 #include "app/ZUFEditorApp.h"
 #include "dialogs/ErrorReporter.h"
@@ -33,6 +34,7 @@ int CPictureEditorDialog::DoModal(CLayoutItem* item) {
   OnModalEnded();
   m_bInitialized = false;
   m_bPlacePending = false;
+  m_bFramePending = false;
   m_pItem = nullptr;
   // A dialog that could not be made is a failure as well.
   if (result != IDOK && result != IDCANCEL) result = kFailed;
@@ -74,16 +76,25 @@ void CPictureEditorDialog::PlaceButtonsAndView(QWidget* view) {
 void CPictureEditorDialog::PlaceAtStoredRect() {
   const RECT saved = GetStoredWindowRect();
   if (saved.left == CZUFEditorApp::kNotSaved || saved.top == CZUFEditorApp::kNotSaved) return;
-  const RECT work = GetWorkArea();
-  const RECT r = IsRectEmpty(&work) ? saved : rangeview::ClampWindowRect(saved, work);
-  MoveWidgetWindow(this, r.left, r.top, RectWidth(r), RectHeight(r));
-  m_rcPlacement = r;
+  m_rcSaved = saved;
   m_bPlacePending = true;
+  SetWindowOuterRect(this, PlacementOfSaved());
+}
+
+// The stored rectangle at least as large as the window can be (its minimum inside with the
+// frame known now), then kept inside the work area: the rectangle the window really takes.
+RECT CPictureEditorDialog::PlacementOfSaved() const {
+  RECT r = m_rcSaved;
+  const SIZE frame = WindowFrameExtra(this);
+  r.right = std::max<LONG>(r.right, r.left + minimumWidth() + frame.cx);
+  r.bottom = std::max<LONG>(r.bottom, r.top + minimumHeight() + frame.cy);
+  const RECT work = GetWorkArea();
+  return IsRectEmpty(&work) ? r : rangeview::ClampWindowRect(r, work);
 }
 
 void CPictureEditorDialog::StoreCurrentWindowRect() {
   if (!m_bInitialized || isMinimized() || isMaximized()) return;
-  StoreWindowRect(WidgetWindowRect(this));
+  StoreWindowRect(WindowOuterRect(this));
 }
 
 void CPictureEditorDialog::resizeEvent(QResizeEvent* event) {
@@ -101,8 +112,29 @@ void CPictureEditorDialog::moveEvent(QMoveEvent* event) {
 
 void CPictureEditorDialog::showEvent(QShowEvent* event) {
   CDialog::showEvent(event);
-  if (!m_bPlacePending) return;
-  m_bPlacePending = false;
-  const RECT& r = m_rcPlacement;
-  MoveWidgetWindow(this, r.left, r.top, RectWidth(r), RectHeight(r));
+  // Every show is framed anew; the window tells when (its first exposure).
+  if (QWindow* window = windowHandle()) {
+    window->installEventFilter(this);
+    m_bFramePending = true;
+  }
+  if (m_bPlacePending) SetWindowOuterRect(this, PlacementOfSaved());
+}
+
+bool CPictureEditorDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (m_bFramePending && event->type() == QEvent::Expose && watched == windowHandle() &&
+      windowHandle()->isExposed())
+    OnFramed();
+  return CDialog::eventFilter(watched, event);
+}
+
+// Until now the frame's size was unknown (none), so the stored outer rectangle went to the
+// inside and the frame came on top of it: the window is placed again with its real frame, and
+// what it stands at is stored, so that the next open starts from the same outer rectangle.
+void CPictureEditorDialog::OnFramed() {
+  m_bFramePending = false;
+  if (m_bPlacePending) {
+    m_bPlacePending = false;
+    SetWindowOuterRect(this, PlacementOfSaved());
+  }
+  StoreCurrentWindowRect();
 }

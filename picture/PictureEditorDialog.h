@@ -49,14 +49,17 @@ class CPictureEditorDialog : public CDialog {
   // the drawing area's side margins and the height down to 8 pixels above the buttons; nothing
   // without the buttons or the view.
   void PlaceButtonsAndView(QWidget* view);
-  // Places the window at its stored rectangle, kept inside the work area, when one was stored;
-  // it is placed again once shown, since only then is the frame's size known.
+  // Places the window at its stored outer rectangle, frame included, kept inside the work area
+  // (and no smaller than the window's minimum with its frame), when one was stored. The frame's
+  // size is known only once the window manager has framed the shown window, so it is placed
+  // again then, and the outer rectangle it stands at is stored.
   void PlaceAtStoredRect();
   void SetInitialized() { m_bInitialized = true; }
 
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   // Reports a caught failure code and ends the dialog with 3.
   void Fail(int code);
@@ -77,11 +80,14 @@ class CPictureEditorDialog : public CDialog {
   CImageFrameItem* m_pItem = nullptr;
   bool m_bInitialized = false;
   bool m_bPlacePending = false;
-  RECT m_rcPlacement{};
+  bool m_bFramePending = false;
+  RECT m_rcSaved{};
   int m_nCancelRight = 0;
   int m_nCancelBottom = 0;
   int m_nButtonGap = 0;
   QPoint m_drawAreaPos;
 
+  RECT PlacementOfSaved() const;
   void StoreCurrentWindowRect();
+  void OnFramed();
 };
