@@ -91,7 +91,10 @@ bool SetReadOnly(const std::string& path, bool readOnly);
 // Deletes a file or a link (never its target). Fails for a read-only file and for a folder.
 bool DeleteFile(const std::string& path);
 // Copies a regular file; with failIfExists an existing target is left alone and false returned.
-// An existing target is replaced through AtomicReplace, so a failed copy leaves it whole.
+// An existing target is replaced through AtomicReplace, so a failed copy leaves it whole and
+// keeps its mode. A new target gets the mode of any newly made file (0666 under the umask),
+// read-only when the source is: a copy of a private working copy must not stay private in
+// the user's folder.
 // flushToDisk false: a scratch copy, as for AtomicReplace::SetFlushToDisk.
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
               bool flushToDisk = true);

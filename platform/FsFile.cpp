@@ -136,7 +136,8 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
     close(in);
     return ok;
   }
-  const int out = open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777);
+  const mode_t mode = IsReadOnlyMode(st.st_mode) ? 0444 : 0666;
+  const int out = open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (out < 0) {
     close(in);
     return false;

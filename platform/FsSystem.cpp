@@ -168,7 +168,7 @@ bool GetTempFileName(const std::string& folder, const std::string& prefix, std::
     char hex[8];
     std::snprintf(hex, sizeof hex, "%X", value);
     const std::string name = head + hex + ".tmp";
-    const int fd = open((nativeFolder + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = open((nativeFolder + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       close(fd);
       *out = windowsFolder + name;

@@ -18,7 +18,9 @@ bool GetTempPath(std::string* out);
 bool IsOwnedByUser(const std::string& path);
 
 // Creates a new, empty file "<prefix, 3 characters><hex>.tmp" in folder, exclusively, and
-// returns its Windows-form path.
+// returns its Windows-form path. The file has the mode of any newly made file (0666 under the
+// umask): what guards it is the folder, and a file finished here and renamed into the user's
+// folder must read there as a file saved there would.
 bool GetTempFileName(const std::string& folder, const std::string& prefix, std::string* out);
 
 // Special folder ids answered here.

@@ -7,6 +7,7 @@
 #include "platform/Fs.h"
 #include "platform/FsFind.h"
 #include "tests/common/TempFolder.h"
+#include "tests/common/UmaskScope.h"
 
 namespace {
 
@@ -90,6 +91,37 @@ TEST(FsFile, CopiesAndMovesWithoutReplacing) {
   EXPECT_TRUE(fs::MoveFile(w + "\\a", w + "\\d"));
   EXPECT_EQ(zuftest::ReadNativeFile(base + "/d"), "A");
   EXPECT_FALSE(std::filesystem::exists(base + "/a"));
+}
+
+// A copy is a new file of the user's: a private source (a working copy) does not make it
+// private, a read-only one keeps it read-only, and a replaced target keeps its own mode.
+TEST(FsFile, ANewCopyHasTheModeOfANewFile) {
+  struct Case {
+    mode_t umask, source, expected;
+  };
+  const Case cases[] = {
+      {022, 0600, 0644}, {027, 0600, 0640}, {022, 0644, 0644},
+      {002, 0600, 0664}, {022, 0400, 0444}, {077, 0644, 0600},
+  };
+  const std::string base = zuftest::TempFolder();
+  const std::string w = Win(base);
+  int n = 0;
+  for (const Case& c : cases) {
+    zuftest::UmaskScope mask(c.umask);
+    const std::string from = "from" + std::to_string(n), to = "to" + std::to_string(n++);
+    zuftest::WriteNativeFile(base + "/" + from, "picture");
+    ASSERT_EQ(chmod((base + "/" + from).c_str(), c.source), 0);
+    ASSERT_TRUE(fs::CopyFile(w + "\\" + from, w + "\\" + to, true));
+    EXPECT_EQ(ModeOf(base + "/" + to), c.expected) << std::oct << c.umask << " " << c.source;
+    EXPECT_EQ(zuftest::ReadNativeFile(base + "/" + to), "picture");
+  }
+  zuftest::UmaskScope mask(022);
+  zuftest::WriteNativeFile(base + "/kept", "old");
+  ASSERT_EQ(chmod((base + "/kept").c_str(), 0640), 0);
+  ASSERT_EQ(chmod((base + "/from0").c_str(), 0600), 0);
+  ASSERT_TRUE(fs::CopyFile(w + "\\from0", w + "\\kept", false));
+  EXPECT_EQ(ModeOf(base + "/kept"), 0640u);
+  EXPECT_EQ(zuftest::ReadNativeFile(base + "/kept"), "picture");
 }
 
 TEST(FsFile, CreatesAndRemovesFolders) {

@@ -10,6 +10,7 @@
 #include "platform/FsSystem.h"
 #include "tests/common/ChildProcess.h"
 #include "tests/common/TempFolder.h"
+#include "tests/common/UmaskScope.h"
 
 namespace {
 
@@ -117,6 +118,14 @@ TEST(FsSystem, TempFileNamesAreNewEmptyAndUnique) {
   EXPECT_EQ(names.size(), 20u);
   std::string file;
   EXPECT_FALSE(fs::GetTempFileName(temp + "missing\\", "zuk", &file));
+  // A file finished here and renamed into the user's folder reads there as one saved there.
+  for (const mode_t mask : {mode_t{022}, mode_t{027}}) {
+    zuftest::UmaskScope scope(mask);
+    ASSERT_TRUE(fs::GetTempFileName(temp, "zuk", &file));
+    struct stat st;
+    ASSERT_EQ(stat(fs::ToNativePath(file).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
+  }
 }
 
 TEST(FsSystem, SpecialFoldersAreTheXdgFolders) {
