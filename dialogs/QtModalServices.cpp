@@ -63,6 +63,24 @@ QString FilterText(const FileFilter& f) {
   return Q(f.text) + QStringLiteral(" (") + patterns + QStringLiteral(")");
 }
 
+// The folder chooser that stays open on a folder its check refuses, whichever way the user
+// confirmed it: a folder selected in the list, a typed one, or the folder shown.
+class CheckedFolderChooser : public QFileDialog {
+ public:
+  CheckedFolderChooser(QWidget* parent, const QString& title, const QString& start,
+                       const FolderCheck& check)
+      : QFileDialog(parent, title, start), check_(check) {}
+
+  void accept() override {
+    const QStringList folders = selectedFiles();
+    if (check_ && !folders.isEmpty() && !check_(folders.front().toStdString())) return;
+    QFileDialog::accept();
+  }
+
+ private:
+  FolderCheck check_;
+};
+
 }  // namespace
 
 QWidget* QtModalServices::OwnerWidget(Window* owner) {
@@ -126,9 +144,10 @@ bool QtModalServices::ChooseColor(Window* owner, COLORREF initial, COLORREF* cho
 }
 
 bool QtModalServices::ChooseFolder(Window* owner, const std::string& title,
-                                   const std::string& startFolder, std::string* chosen) {
+                                   const std::string& startFolder, const FolderCheck& check,
+                                   std::string* chosen) {
   if (!chosen) return false;
-  QFileDialog dialog(OwnerWidget(owner), Q(title), Q(startFolder));
+  CheckedFolderChooser dialog(OwnerWidget(owner), Q(title), Q(startFolder), check);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);

@@ -13,7 +13,7 @@ class QtModalServices : public ModalServices {
   bool ChooseFile(const FileChooserRequest& request, FileChooserAnswer* answer) override;
   bool ChooseColor(Window* owner, COLORREF initial, COLORREF* chosen) override;
   bool ChooseFolder(Window* owner, const std::string& title, const std::string& startFolder,
-                    std::string* chosen) override;
+                    const FolderCheck& check, std::string* chosen) override;
   std::vector<DriveRoot> GetDriveRoots() override;
   RECT GetWorkArea() override;
   SIZE GetScreenResolution() override;

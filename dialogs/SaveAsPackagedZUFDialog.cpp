@@ -95,7 +95,8 @@ BOOL CSaveAsPackagedZUFDialog::OnCommand(int id, int code) {
 
 void CSaveAsPackagedZUFDialog::OnChooseFolder() {
   std::string chosen;
-  BrowseForFolder(&chosen, this, m_strFolder.c_str());
+  // Cancel keeps the folder as it was.
+  if (!BrowseForFolder(&chosen, this, m_strFolder.c_str())) return;
   chosen = WithoutTrailingSlash(chosen);
   const std::string probe = chosen.empty() || chosen.back() == '\\' ? chosen : chosen + "\\";
   if (IsInSharedFrameFolder(probe)) {

@@ -7,6 +7,7 @@
 //
 // Paths crossing this interface are native paths (what a chooser shows and returns); callers
 // convert them to and from the Windows form.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ struct FileChooserAnswer {
   int filterIndex = 1;  // 1-based, the filter in use when the user confirmed
 };
 
+// Asked of every folder the user confirms in a folder chooser (native path): true lets the
+// chooser close with it; false keeps the chooser open, after the check has told the user why.
+using FolderCheck = std::function<bool(const std::string& folder)>;
+
 struct DriveRoot {
   std::string root;  // Windows form, "D:\"
   UINT type = DRIVE_UNKNOWN;
@@ -76,9 +81,11 @@ class ModalServices {
   // True with answer filled when the user confirmed.
   virtual bool ChooseFile(const FileChooserRequest& request, FileChooserAnswer* answer) = 0;
   virtual bool ChooseColor(Window* owner, COLORREF initial, COLORREF* chosen) = 0;
-  // Only existing folders can be chosen; true with chosen filled when the user confirmed.
+  // Only existing folders can be chosen, and only those check lets through (an empty check lets
+  // every one through); true with chosen filled when the user confirmed.
   virtual bool ChooseFolder(Window* owner, const std::string& title,
-                            const std::string& startFolder, std::string* chosen) = 0;
+                            const std::string& startFolder, const FolderCheck& check,
+                            std::string* chosen) = 0;
 
   // The drive roots the program may offer, in letter order.
   virtual std::vector<DriveRoot> GetDriveRoots() = 0;

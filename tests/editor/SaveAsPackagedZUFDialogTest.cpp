@@ -2,16 +2,87 @@
 
 #include <sys/stat.h>
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 #include <vector>
 
+#include "Script/LocalizeScript.h"
 #include "app/FrameFolders.h"
 #include "dialogs/FrameNameProposal.h"
+#include "dialogs/QtModalServices.h"
 #include "foundation/Folders.h"
+#include "foundation/Paths.h"
 #include "tests/editor/FakeDocument.h"
 #include "tests/editor/SaveDialogsFixture.h"
+#include "tests/foundation/DeepFolderChain.h"
 
 namespace {
+
+// The desktop's own choosers and boxes instead of the fake, for one test.
+class RealModalServices {
+ public:
+  RealModalServices() : previous_(GetModalServices()) { SetModalServices(&qt_); }
+  ~RealModalServices() { SetModalServices(previous_); }
+  RealModalServices(const RealModalServices&) = delete;
+  RealModalServices& operator=(const RealModalServices&) = delete;
+
+ private:
+  QtModalServices qt_;
+  ModalServices* previous_;
+};
+
+// Answers the next visible modal window of kind T once it is up (a timer looks every 10 ms).
+// Each answer has a timer of its own, so an answer may wait for the window its click opens.
+class ModalAnswers {
+ public:
+  ~ModalAnswers() {
+    for (const QPointer<QTimer>& timer : timers_) delete timer.data();
+  }
+  template <class T>
+  void When(std::function<void(T*)> answer) {
+    auto* timer = new QTimer(qApp);
+    timers_.emplace_back(timer);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+      auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+      if (!modal || !modal->isVisible()) return;
+      timer->stop();
+      timer->deleteLater();
+      answer(modal);
+    });
+    timer->start(10);
+  }
+
+ private:
+  std::vector<QPointer<QTimer>> timers_;
+};
+
+QString Caption(int id) {
+  std::string text;
+  CLocalizeScript().GetCaption(id, &text);
+  return QString::fromStdString(text);
+}
+
+// The message box's text, and the box closed with its button.
+void Close(QMessageBox* box, QString* text) {
+  *text = box->text();
+  QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+}
+
+QLineEdit* NameEdit(QFileDialog* picker) { return picker->findChild<QLineEdit*>("fileNameEdit"); }
+
+void Confirm(QFileDialog* picker) {
+  auto* buttons = picker->findChild<QDialogButtonBox*>("buttonBox");
+  ASSERT_NE(buttons, nullptr);
+  QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+}
 
 class SaveAsPackagedZUFDialogTest : public SaveDialogTest {};
 
@@ -143,6 +214,93 @@ TEST_F(SaveAsPackagedZUFDialogTest, SharedFrameFoldersAreNeverTheTarget) {
   Click(d, CSaveAsPackagedZUFDialog::kFolderButtonId);
   EXPECT_TRUE(modal_.boxes.empty());
   EXPECT_EQ(d.GetFolder(), other);
+}
+
+TEST_F(SaveAsPackagedZUFDialogTest, TheFolderPickerKeepsToThePathLimitAndItsCancelChangesNothing) {
+  const DeepFolderChain chain = MakeDeepFolderChain("deep", 270);
+  FakeDocument doc;
+  doc.SetPathName(chain.folder + "\\FRAME1.usd", FALSE);
+  CSaveAsPackagedZUFDialog d;
+  Open(d);
+  ASSERT_EQ(d.GetFolder(), chain.folder);
+  {
+    SCOPED_TRACE("cancelled on a start folder past the limit");
+    Click(d, CSaveAsPackagedZUFDialog::kFolderButtonId);
+    EXPECT_EQ(BoxIds(), std::vector<int>{kPathTooLongTextId});  // told before it opens
+    ASSERT_EQ(modal_.folderRequests.size(), 1u);
+    EXPECT_EQ(modal_.folderRequests[0].startFolder, fs::ToNativePath(chain.nearestFitting));
+    EXPECT_EQ(d.GetFolder(), chain.folder);
+  }
+  const std::string other = Folder("other");
+  {
+    SCOPED_TRACE("a folder past the limit, refused, then one that fits");
+    modal_.boxes.clear();
+    modal_.folderTries = {fs::ToNativePath(chain.folder)};
+    modal_.folderAnswer = fs::ToNativePath(other);
+    Click(d, CSaveAsPackagedZUFDialog::kFolderButtonId);
+    EXPECT_EQ(BoxIds(), (std::vector<int>{kPathTooLongTextId, kPathTooLongTextId}));
+    EXPECT_EQ(modal_.refusedFolders, std::vector<std::string>{fs::ToNativePath(chain.folder)});
+    EXPECT_EQ(d.GetFolder(), other);
+  }
+  {
+    SCOPED_TRACE("a folder past the limit, refused, then cancelled");
+    modal_.boxes.clear();
+    modal_.folderAnswer = fs::ToNativePath(chain.folder);
+    Click(d, CSaveAsPackagedZUFDialog::kFolderButtonId);
+    EXPECT_EQ(BoxIds(), std::vector<int>{kPathTooLongTextId});
+    EXPECT_EQ(d.GetFolder(), other);
+  }
+}
+
+TEST_F(SaveAsPackagedZUFDialogTest, TheRealPickerRefusesATypedFolderPastTheLimitAndItsCancelChangesNothing) {
+  const DeepFolderChain chain = MakeDeepFolderChain("real", 270);
+  FakeDocument doc;
+  doc.SetPathName(chain.folder + "\\FRAME1.usd", FALSE);
+  CSaveAsPackagedZUFDialog d;
+  Open(d);
+  ASSERT_EQ(d.GetFolder(), chain.folder);
+  RealModalServices real;
+  ModalAnswers answers;
+  const QString tooLong = Caption(kPathTooLongTextId);
+  ASSERT_FALSE(tooLong.isEmpty());
+
+  QString before, refusal, openedOn, nameShown;
+  bool openAfterRefusal = false;
+  answers.When<QMessageBox>([&](QMessageBox* box) {
+    answers.When<QFileDialog>([&](QFileDialog* picker) {
+      openedOn = picker->directory().absolutePath();
+      nameShown = NameEdit(picker)->text();
+      // The whole chain typed, and confirmed.
+      NameEdit(picker)->setText(QString::fromStdString(fs::ToNativePath(chain.folder)));
+      answers.When<QMessageBox>([&](QMessageBox* second) { Close(second, &refusal); });
+      Confirm(picker);
+      openAfterRefusal = picker->isVisible();
+      picker->reject();
+    });
+    Close(box, &before);
+  });
+  Click(d, CSaveAsPackagedZUFDialog::kFolderButtonId);
+  EXPECT_EQ(before.toStdString(), tooLong.toStdString());
+  EXPECT_EQ(openedOn.toStdString(), fs::ToNativePath(chain.nearestFitting));
+  EXPECT_EQ(nameShown.toStdString(), "") << "a cut name in the picker";
+  EXPECT_EQ(refusal.toStdString(), tooLong.toStdString());
+  EXPECT_TRUE(openAfterRefusal);
+  EXPECT_EQ(d.GetFolder(), chain.folder);
+
+  // A folder that fits is taken.
+  bool shown = false;
+  answers.When<QMessageBox>([&](QMessageBox* box) {
+    answers.When<QFileDialog>([&](QFileDialog* picker) {
+      shown = true;
+      NameEdit(picker)->setText(QString::fromStdString(fs::ToNativePath(chain.nearestFitting)));
+      Confirm(picker);
+      if (picker->isVisible()) picker->reject();
+    });
+    Close(box, &before);
+  });
+  Click(d, CSaveAsPackagedZUFDialog::kFolderButtonId);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(d.GetFolder(), chain.nearestFitting);
 }
 
 }  // namespace

@@ -43,12 +43,24 @@ class FakeModalServices : public ModalServices {
     *chosen = *colourAnswer;
     return true;
   }
+  // The user confirms folderTries one after the other in the one open picker, then
+  // folderAnswer; the first the check lets through closes it. When the check refuses them all
+  // (or there are none) the user cancels.
   bool ChooseFolder(Window* owner, const std::string& title, const std::string& startFolder,
-                    std::string* chosen) override {
+                    const FolderCheck& check, std::string* chosen) override {
     folderRequests.push_back(FolderRequest{owner, title, startFolder});
-    if (folderAnswer.empty()) return false;
-    *chosen = folderAnswer;
-    return true;
+    std::vector<std::string> tries;
+    tries.swap(folderTries);
+    if (!folderAnswer.empty()) tries.push_back(folderAnswer);
+    for (const std::string& folder : tries) {
+      if (check && !check(folder)) {
+        refusedFolders.push_back(folder);
+        continue;
+      }
+      *chosen = folder;
+      return true;
+    }
+    return false;
   }
   std::vector<DriveRoot> GetDriveRoots() override { return drives; }
   RECT GetWorkArea() override { return workArea; }
@@ -68,7 +80,8 @@ class FakeModalServices : public ModalServices {
   // Taken one per chooser before fileAnswer is looked at.
   std::vector<FileChooserAnswer> fileAnswers;
   const COLORREF* colourAnswer = nullptr;
-  std::string folderAnswer;  // "" cancels
+  std::vector<std::string> folderTries;  // used up by the next picker
+  std::string folderAnswer;              // "" cancels
   std::vector<DriveRoot> drives;
   RECT workArea{0, 0, 1024, 768};
   SIZE resolution{96, 96};
@@ -78,6 +91,7 @@ class FakeModalServices : public ModalServices {
   std::vector<FileChooserRequest> fileRequests;
   std::vector<COLORREF> colourRequests;
   std::vector<FolderRequest> folderRequests;
+  std::vector<std::string> refusedFolders;  // those the picker's check kept it open on
   int waitDepth = 0;
   int waitBegins = 0;
 
