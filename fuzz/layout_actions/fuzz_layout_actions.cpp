@@ -482,15 +482,20 @@ class Player {
 
   // ---- the checks -------------------------------------------------------------------------
 
+  static bool IsText(const CLayoutItem& item) {
+    return dynamic_cast<const CMacroStringItem*>(&item) != nullptr;
+  }
+
   void Before() {
     const RECT p = m_.GetPrintableRect();
-    allInside_ = true;
+    allInside_ = othersInside_ = true;
     textsPlaced_ = false;
     rects_.clear();
     for (const auto& owned : m_.m_itemList) {
       const RECT r = CLayoutManager::GetItemBounds(*owned);
       rects_[owned.get()] = r;
       allInside_ = allInside_ && Inside(r, p);
+      if (!IsText(*owned)) othersInside_ = othersInside_ && Inside(r, p);
     }
   }
 
@@ -498,11 +503,12 @@ class Player {
     Check();
     // Moves, resizes, new items, arrow keys, centring, turns, line widths, pastes and the
     // shooting-data command keep items inside the printable area, when everything was inside
-    // before; the texts that command places or sizes again come inside in any case.
-    if (!keepsInside || (!allInside_ && !textsPlaced_)) return;
+    // before. A text from a wider paper may stick out: then the other items still stay inside
+    // where they all were, and the texts that command places or sizes again come inside.
+    if (!keepsInside) return;
     const RECT p = m_.GetPrintableRect();
     for (const auto& owned : m_.m_itemList) {
-      if (!allInside_ && !dynamic_cast<const CMacroStringItem*>(owned.get())) continue;
+      if (!(IsText(*owned) ? allInside_ || textsPlaced_ : othersInside_)) continue;
       const RECT r = CLayoutManager::GetItemBounds(*owned);
       const auto was = rects_.find(owned.get());
       if (was != rects_.end() && was->second == r) continue;
@@ -543,7 +549,7 @@ class Player {
   POINT last_{0, 0};
   bool pasted_ = false;
   const bool trace_ = std::getenv("FUZZ_LAYOUT_TRACE") != nullptr;
-  bool allInside_ = true;
+  bool allInside_ = true, othersInside_ = true;
   bool textsPlaced_ = false;
   std::map<const CLayoutItem*, RECT> rects_;
 };
