@@ -175,7 +175,7 @@ class Player {
           break;
         }
         case 3: Drag(); keepsInside = true; break;
-        case 4: m_.OnLButtonDblClk(0, Point()); break;
+        case 4: keepsInside = DoubleClick(); break;
         case 5: m_.m_nTool = CLayoutManager::kToolSelect + in_.Next() % 5; break;
         case 6: keepsInside = Key(); break;
         case 7: keepsInside = Command(EditCommand(in_.Next())); break;
@@ -241,6 +241,18 @@ class Player {
       Check();
     }
     m_.OnLButtonUp(flags, p);
+  }
+
+  // TRUE when the double click opened the information command, on a shooting-data text: that
+  // changes nothing but the texts it places or sizes again.
+  bool DoubleClick() {
+    const std::size_t before = services_.editCalls.size();
+    m_.OnLButtonDblClk(0, Point());
+    const auto& calls = services_.editCalls;
+    const auto from = calls.begin() + static_cast<std::ptrdiff_t>(before);
+    if (std::find(from, calls.end(), "image info dialog") == calls.end()) return false;
+    textsPlaced_ = true;
+    return true;
   }
 
   bool Key() {
