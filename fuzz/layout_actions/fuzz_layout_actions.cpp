@@ -4,7 +4,8 @@
 // commands, undo, copy, cut and paste, zoom, page and grid settings, with the shell's dialogs
 // answering as the bytes say. After every action the page must be sound: every pointer the
 // manager holds points into its list, numbers are unique, items stay inside the printable area
-// where the rules keep them, and an undo followed by its redo gives the page back.
+// where the rules keep them (the shooting-data texts as well as the others), and an undo
+// followed by its redo gives the page back.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -174,14 +175,14 @@ class Player {
           break;
         }
         case 3: Drag(); keepsInside = true; break;
-        case 4: m_.OnLButtonDblClk(0, Point()); break;
+        case 4: keepsInside = DoubleClick(); break;
         case 5: m_.m_nTool = CLayoutManager::kToolSelect + in_.Next() % 5; break;
         case 6: keepsInside = Key(); break;
         case 7: keepsInside = Command(EditCommand(in_.Next())); break;
-        case 8: Command(ItemCommand(in_.Next())); break;
+        case 8: keepsInside = Command(ItemCommand(in_.Next())); break;
         case 9: Zoom(); break;
         case 10: Paper(); break;
-        case 11: ContextMenu(); break;
+        case 11: keepsInside = ContextMenu(); break;
         case 12: ItemList(); break;
         case 13: Grid(); break;
         case 14: Answers(); break;
@@ -240,6 +241,18 @@ class Player {
       Check();
     }
     m_.OnLButtonUp(flags, p);
+  }
+
+  // TRUE when the double click opened the information command, on a shooting-data text: that
+  // changes nothing but the texts it places or sizes again.
+  bool DoubleClick() {
+    const std::size_t before = services_.editCalls.size();
+    m_.OnLButtonDblClk(0, Point());
+    const auto& calls = services_.editCalls;
+    const auto from = calls.begin() + static_cast<std::ptrdiff_t>(before);
+    if (std::find(from, calls.end(), "image info dialog") == calls.end()) return false;
+    textsPlaced_ = true;
+    return true;
   }
 
   bool Key() {
@@ -305,7 +318,11 @@ class Player {
       case kCmdCover: m_.SetSelectedPlacement(0); return false;
       case kCmdInside: m_.SetSelectedPlacement(1); return false;
       case kCmdAutoRotation: m_.SetSelectedAutoRotation(in_.Next() & 1); return false;
-      case kCmdImageInfo: m_.EditImageInfo(nullptr); return false;
+      case kCmdImageInfo:
+        // Placed or sized again, a text lies inside the area on every side, whatever lay
+        // outside before.
+        if (m_.EditImageInfo(nullptr)) textsPlaced_ = true;
+        return true;
       default:
         if (id >= kCmdLineWidth1 && id <= kCmdLineWidth1 + 7) {
           // The view applies a width only when every selected line can take it.
@@ -342,7 +359,7 @@ class Player {
     m_.SetupPaper(paper, (b >> 1) & 1, margin, 400 + in_.Word() * 4, TRUE);
   }
 
-  void ContextMenu() {
+  bool ContextMenu() {
     static const UINT answers[] = {0, kUndo, kCut, kCopy, kPaste, kCmdDelete, kCmdBringToFront,
                                    kCmdSendToBack, kCmdRotateRight, kCmdEditString,
                                    kCmdImageInfo, kCmdApplyPicture};
@@ -350,7 +367,7 @@ class Player {
     const POINT p = Point();
     // The recording view's client is the page's own coordinate space.
     const int chosen = m_.OnContextMenu(&view_, p.x, p.y);
-    if (chosen > 1) Command(static_cast<UINT>(chosen));
+    return chosen > 1 && Command(static_cast<UINT>(chosen));
   }
 
   // The tool box's item list: a click selects one item, Ctrl adds, the eye toggles the
@@ -410,11 +427,19 @@ class Player {
       f->m_lfResult = f->m_lfInitial;
       f->m_lfResult.lfHeight = -(8 + text % 40);
     };
-    const bool date = b & 1, exposure = b & 2, name = b & 4;
-    services_.infoHook = [date, exposure, name](ImageInfoDialogFields* f) {
+    // The exposure text's other fields, the full path and the font size size the texts again.
+    const bool date = b & 1, exposure = b & 2, name = b & 4, fullPath = b & 64;
+    const int fontSize = b >> 7, fields = text >> 5;
+    services_.infoHook = [=](ImageInfoDialogFields* f) {
       f->m_bDate = date;
       f->m_bExposure = exposure;
+      f->m_bFNumber = exposure && (fields & 1);
+      f->m_bIsoSpeed = exposure && (fields & 2);
+      f->m_bCameraName = exposure && (fields & 4);
+      f->m_bFlash = exposure && (fields & 6) == 6;
       f->m_bFileName = name;
+      f->m_bFullPath = fullPath;
+      f->m_nFontSize = fontSize;
     };
   }
 
@@ -469,32 +494,43 @@ class Player {
 
   // ---- the checks -------------------------------------------------------------------------
 
+  static bool IsText(const CLayoutItem& item) {
+    return dynamic_cast<const CMacroStringItem*>(&item) != nullptr;
+  }
+
   void Before() {
     const RECT p = m_.GetPrintableRect();
-    allInside_ = true;
+    allInside_ = othersInside_ = true;
+    textsPlaced_ = false;
     rects_.clear();
     for (const auto& owned : m_.m_itemList) {
-      if (dynamic_cast<const CMacroStringItem*>(owned.get())) continue;
       const RECT r = CLayoutManager::GetItemBounds(*owned);
       rects_[owned.get()] = r;
       allInside_ = allInside_ && Inside(r, p);
+      if (!IsText(*owned)) othersInside_ = othersInside_ && Inside(r, p);
     }
   }
 
   void After(std::uint8_t op, bool keepsInside) {
     Check();
-    // Moves, resizes, new items, arrow keys, centring, turns, line widths and pastes keep items
-    // inside the printable area, when everything was inside before.
-    if (!keepsInside || !allInside_) return;
+    // Moves, resizes, new items, arrow keys, centring, turns, line widths, pastes and the
+    // shooting-data command keep items inside the printable area, when everything was inside
+    // before. A text from a wider paper may stick out: then the other items still stay inside
+    // where they all were, and the texts that command places or sizes again come inside.
+    if (!keepsInside) return;
     const RECT p = m_.GetPrintableRect();
     for (const auto& owned : m_.m_itemList) {
-      if (dynamic_cast<const CMacroStringItem*>(owned.get())) continue;
+      if (!(IsText(*owned) ? allInside_ || textsPlaced_ : othersInside_)) continue;
       const RECT r = CLayoutManager::GetItemBounds(*owned);
       const auto was = rects_.find(owned.get());
       if (was != rects_.end() && was->second == r) continue;
       if (!Inside(r, p))
-        Fail("action " + std::to_string(op % 16) + " left " + owned->m_name +
-             " outside the printable area");
+        Fail("action " + std::to_string(op % 16) + " left " + owned->m_name + " (" +
+             owned->GetRuntimeClass()->m_lpszClassName + " " + std::to_string(r.left) + "," +
+             std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+             std::to_string(r.bottom) + ") outside the printable area (" +
+             std::to_string(p.left) + "," + std::to_string(p.top) + "," +
+             std::to_string(p.right) + "," + std::to_string(p.bottom) + ")");
     }
   }
 
@@ -525,7 +561,8 @@ class Player {
   POINT last_{0, 0};
   bool pasted_ = false;
   const bool trace_ = std::getenv("FUZZ_LAYOUT_TRACE") != nullptr;
-  bool allInside_ = true;
+  bool allInside_ = true, othersInside_ = true;
+  bool textsPlaced_ = false;
   std::map<const CLayoutItem*, RECT> rects_;
 };
 
