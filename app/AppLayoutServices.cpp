@@ -131,6 +131,12 @@ void AppLayoutServices::ShowLocalizedMessage(int textId, UINT boxFlags) {
   else LocalizedMessageBox(textId, boxFlags);
 }
 
+void AppLayoutServices::ShowFormattedMessage(int textId, const std::vector<FormatArg>& args,
+                                             UINT boxFlags) {
+  if (CZUFEditorView* view = View()) view->ShowLocalizedMessage(textId, boxFlags, &args);
+  else LocalizedMessageBox(textId, boxFlags, &args);
+}
+
 int AppLayoutServices::RunStringFontDialog(StringFontDialogFields* fields) {
   if (!fields) return IDCANCEL;
   CStringItemFontDialog dialog(&fields->m_lfInitial, fields->m_dwFlags);

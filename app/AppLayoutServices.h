@@ -30,6 +30,7 @@ class AppLayoutServices : public LayoutServices {
   void SetToolBoxTool(int toolCode) override;
 
   void ShowLocalizedMessage(int textId, UINT boxFlags) override;
+  void ShowFormattedMessage(int textId, const std::vector<FormatArg>& args, UINT boxFlags) override;
   int RunStringFontDialog(StringFontDialogFields* fields) override;
   int RunSelectImageDialog(int kind, std::string* imagePath) override;
   int RunSetImageInfoDialog(ImageInfoDialogFields* fields) override;

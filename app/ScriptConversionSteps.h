@@ -91,8 +91,14 @@ bool FixPictureCode(Picture* p) {
   return true;
 }
 
+// The answer of adding a picture entry whose picture read but whose working copy could not be
+// made in the temporary folder.
+constexpr int kAddedWithoutWorkCopy = 4;
+// The reading's code for it: the page cannot be built without losing pictures.
+constexpr int kReadWithoutWorkCopy = 5;
+
 // What adding a picture entry answered: 3 (the picture cannot be had here) ends the reading
-// with 4; anything else but 0 fails it.
+// with 4, kAddedWithoutWorkCopy with kReadWithoutWorkCopy; anything else but 0 fails it.
 void RequireAdded(int added);
 
 // The frame that still takes photo-information texts after one was read for it (the layout

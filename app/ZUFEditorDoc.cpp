@@ -112,7 +112,14 @@ void CZUFEditorDoc::InitFrameTemplate() {
       break;
     }
     // The empty path gives the sample pictures.
-    if (m_frameTemplate.LoadImageFile(picture) == CImageFrameItem::kLoadOk) return;
+    const int loaded = m_frameTemplate.LoadImageFile(picture);
+    if (loaded == CImageFrameItem::kLoadOk) return;
+    // A picture the temporary folder has no room to copy is not the picture's fault: it and
+    // the setting stay for a later run, this one goes without it.
+    if (loaded == CImageFrameItem::kLoadNoWorkCopy) {
+      ClearFrameTemplatePicture();
+      return;
+    }
     DeleteFolder(folder);
   }
   ResetFrameTemplate();
@@ -120,6 +127,10 @@ void CZUFEditorDoc::InitFrameTemplate() {
 
 void CZUFEditorDoc::ResetFrameTemplate() {
   if (CZUFEditorApp* app = GetZUFEditorApp()) app->SetInsertFrameImage(0);
+  ClearFrameTemplatePicture();
+}
+
+void CZUFEditorDoc::ClearFrameTemplatePicture() {
   m_frameTemplate.SetImagePath("");
   m_frameTemplate.SetWorkFilePath("");
   const RECT empty{0, 0, 0, 0};

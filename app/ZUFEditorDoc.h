@@ -162,12 +162,14 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   // (not in a camera set) and, for printing, each photo frame's photo cut to its used range.
   virtual BOOL ExportSingleFramePictures(class ExportedPictureList* list, BOOL forPrint);
 
-  // The layout from a script read: 0, 4 when a picture kind cannot be loaded, 1 for any other
-  // failure (the items added so far stay). What had to be changed to fit the editor shows text
-  // 169; a paper and margin the editor does not offer text 240.
+  // The layout from a script read: 0, 4 when a picture kind cannot be loaded, 5 when a picture
+  // read but its working copy could not be made (the temporary folder's failure), 1 for any
+  // other failure (the items added so far stay). What had to be changed to fit the editor shows
+  // text 169; a paper and margin the editor does not offer text 240.
   virtual int BuildLayoutFromSingleFrame(class CUDLScript* script);
   // 0 added or skipped (a missing background picture), 1 outside the printable area, 2 the
-  // picture did not load, 3 its kind is not supported, -1 another failure.
+  // picture did not load, 3 its kind is not supported, 4 it read but its working copy could not
+  // be made, -1 another failure.
   virtual int AddSingleFramePicture(const struct UDLPictureRecord& entry);
   // TRUE when added or dropped (a width outside 1..1280); FALSE for a diagonal line or one
   // outside the printable area.
@@ -196,12 +198,14 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   // cleared) on failure, a text longer than its field included.
   virtual BOOL FillDocumentScript(class CZUFScript* script, const std::string& path,
                                   const class ExportedPictureList* list);
-  // The layout from a document script read: 0, 4 when a picture kind cannot be loaded, 1 for
-  // any other failure (the items added so far stay). Changes made to fit show text 169, a face
-  // that had to be replaced 208, a paper the editor does not offer 240.
+  // The layout from a document script read: 0, 4 when a picture kind cannot be loaded, 5 when a
+  // picture's working copy could not be made, 1 for any other failure (the items added so far
+  // stay). Changes made to fit show text 169, a face that had to be replaced 208, a paper the
+  // editor does not offer 240.
   virtual int BuildLayoutFromDocument(class CZUFScript* script);
   // 0 added or skipped, 1 outside the printable area, 2 a background did not load, 3 its kind
-  // is not supported, -1 another failure. A photo that is missing leaves its frame empty.
+  // is not supported, 4 a picture read but its working copy could not be made, -1 another
+  // failure. A photo that is missing or does not read leaves its frame empty.
   virtual int AddDocumentPicture(const struct ZUFPictureRecord& entry);
   // TRUE when added or dropped; FALSE for a failure.
   virtual BOOL AddDocumentLine(const struct ZUFLineRecord& entry, int number);
@@ -210,7 +214,9 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   virtual BOOL AddDocumentString(const struct ZUFCharRecord& entry);
 
   // Savers and loaders by extension: 0 done; 1 a failure; loaders 2 a frame kind not edited
-  // here, 3 a picture kind that cannot be loaded; savers 2 a camera set over its size limit.
+  // here, 3 a picture kind that cannot be loaded, 4 the temporary folder cannot take what the
+  // frame needs (a picture's working copy, an unpacked package); savers 2 a camera set over its
+  // size limit.
   // A failed save leaves the frame on disk (script, pictures, thumbnail) as it was.
   virtual int SaveDocumentFile(const std::string& path);
   // What a companion-folder save does for its kind of script: export the pictures, fill the
@@ -258,11 +264,16 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   // One page of a camera set: 0, 1 invalid, 3 adjusted (the page's entries are set right), 4 a
   // picture kind that cannot be loaded. list holds the lower-case pictures already examined.
   virtual int CheckFrameSetPage(class CUDLScript* page, std::list<std::string>* list);
-  // The layout of the first print area's page: the camera frame and its background picture.
+  // The layout of the first print area's page: the camera frame and its background picture;
+  // 0, 3 adjusted, 4 a picture kind that cannot be loaded, 5 the background's working copy could
+  // not be made, 1 another failure.
   virtual int BuildFrameSetLayout(class CUDLScript* page);
 
   // The document base's open and save: TRUE on success; a failure shows its message and
-  // removes the path from the recently used files.
+  // removes the path from the recently used files. An open whose pictures the temporary folder
+  // cannot take is refused as a damaged file is (a new default layout takes the page), with
+  // text 297 naming the file and what is wrong with the folder; a save that fails for the
+  // temporary folder says so after the file's name in text 291.
   virtual BOOL OnOpenDocument(const std::string& path);
   virtual BOOL OnSaveDocument(const std::string& path);
   // Saves as a document script (only ".zuk"): at path (checked) when the document already is
@@ -306,6 +317,8 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   // the sample picture.
   void InitFrameTemplate();
   void ResetFrameTemplate();
+  // The template without a picture of its own (the sample picture); the setting stays.
+  void ClearFrameTemplatePicture();
   // Opening steps shared by the two new layouts.
   void BeginNewLayout(BOOL dsc);
   static BOOL StoreLayoutText(std::string* member, const std::string& text);

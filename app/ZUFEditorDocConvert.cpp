@@ -451,8 +451,12 @@ int CZUFEditorDoc::AddDocumentPicture(const ZUFPictureRecord& entry) {
     frame->SetRect(&rect);
     if (!IsPlacedInPrintable(frame->GetRect(FALSE), layout->GetPrintableRect())) return 1;
     const std::string file = FieldText(entry.file);
-    // A photo that is gone or does not load leaves the frame without one; the caller tells.
-    if (!file.empty() && FileExists(file)) LoadItemPicture(frame.get(), file);
+    // A photo that is gone or does not load leaves the frame without one; the caller tells. One
+    // that read but found no room for its working copy is not the file's fault: the frame would
+    // lose its photo at the next save, so the open ends.
+    if (!file.empty() && FileExists(file) &&
+        LoadItemPicture(frame.get(), file) == CImageFrameItem::kLoadNoWorkCopy)
+      return kAddedWithoutWorkCopy;
     TakePictureSettings(frame.get(), entry, direction);
     if (frame->GetImagePath().empty()) {
       // Without its photo the range has nothing to lie in.

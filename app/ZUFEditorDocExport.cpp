@@ -1,5 +1,6 @@
 // The pictures a save writes before its script is filled: every picture the script will name,
 // each in a new temporary file of the save-image folder, listed front to back.
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/ZUFEditorDoc.h"
 #include "foundation/Check.h"
 #include "foundation/TempFolders.h"
+#include "foundation/TempTrouble.h"
 #include "foundation/WorkerPool.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
@@ -29,6 +31,12 @@ std::string NewExportFile() {
   std::string path;
   BoolCheck(CreateTempSaveImageFile(&path, TRUE), 0, __FILE__, __LINE__);
   return path;
+}
+
+// A write into the temporary folder that failed is noted, so the save's message can say why.
+bool Noted(bool written) {
+  if (!written) NoteTempWriteFailure(errno);
+  return written;
 }
 
 // A written file becomes writable for whoever copies and deletes it, then joins the list.
@@ -61,7 +69,7 @@ std::size_t BackgroundExportBytes(const std::string& workFile) {
 
 void ExportBackground(const CBackgroundImageFrameItem& item, ExportedPictureList* list) {
   const std::string t = NewExportFile();
-  BoolCheck(WriteBackgroundExport(item.GetWorkFilePath(), t), 0, __FILE__, __LINE__);
+  BoolCheck(Noted(WriteBackgroundExport(item.GetWorkFilePath(), t)), 0, __FILE__, __LINE__);
   Publish(t, list);
 }
 
@@ -85,11 +93,11 @@ BOOL CZUFEditorDoc::ExportDocumentPictures(ExportedPictureList* list) {
         // The frame's working copy (a JPEG file) copied as it is.
         const std::string t = NewExportFile();
         targets.push_back(t);
-        writes.push_back({[source, t] { return fs::CopyFile(source, t, false); }, 0});
+        writes.push_back({[source, t] { return Noted(fs::CopyFile(source, t, false)); }, 0});
       } else if (dynamic_cast<CBackgroundImageFrameItem*>(item)) {
         const std::string t = NewExportFile();
         targets.push_back(t);
-        writes.push_back({[source, t] { return WriteBackgroundExport(source, t); },
+        writes.push_back({[source, t] { return Noted(WriteBackgroundExport(source, t)); },
                           BackgroundExportBytes(source)});
       }
     }
@@ -118,15 +126,15 @@ BOOL CZUFEditorDoc::ExportSingleFramePictures(ExportedPictureList* list, BOOL fo
         // Without printing the script names a frame without its photo.
         if (!forPrint || frame->GetImagePath().empty()) continue;
         const std::string t = NewExportFile();
-        BoolCheck(WritePrintCut(frame->GetWorkFilePath(), t, frame->GetUsedRange()), 0, __FILE__,
-                  __LINE__);
+        BoolCheck(Noted(WritePrintCut(frame->GetWorkFilePath(), t, frame->GetUsedRange())), 0,
+                  __FILE__, __LINE__);
         Publish(t, list);
       } else if (auto* background = dynamic_cast<CBackgroundImageFrameItem*>(item)) {
         if (!camera && !background->GetImagePath().empty()) ExportBackground(*background, list);
       } else if (auto* text = dynamic_cast<CStringItem*>(item)) {
         if (camera) continue;
         const std::string t = NewExportFile();
-        BoolCheck(text->ExportImage(t), 0, __FILE__, __LINE__);
+        BoolCheck(Noted(text->ExportImage(t)), 0, __FILE__, __LINE__);
         Publish(t, list);
       }
     }

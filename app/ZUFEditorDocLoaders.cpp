@@ -1,5 +1,6 @@
 // Loading a frame by its kind: the script is read and the page rebuilt from it.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <list>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "Script/USMFile.h"
 #include "Script/UDLScript.h"
 #include "Script/ZUFScript.h"
+#include "app/ScriptConversionSteps.h"
 #include "app/ZUFEditorApp.h"
 #include "app/ZUFEditorAppInstance.h"
 #include "app/ScriptCoordinates.h"
@@ -17,6 +19,8 @@
 #include "foundation/Check.h"
 #include "foundation/Folders.h"
 #include "foundation/Paths.h"
+#include "foundation/TempFolders.h"
+#include "foundation/TempTrouble.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/LayoutManager.h"
 #include "package/PathBuffer.h"
@@ -27,6 +31,8 @@ namespace {
 
 constexpr int kAdjustedText = 169;
 constexpr int kPictureCode = 4;
+// The loaders' answer when the temporary folder cannot take what the page needs.
+constexpr int kNoWorkCopyLoaded = 4;
 
 void Require(bool condition) { BoolCheck(condition ? 1 : 0, 0, __FILE__, __LINE__); }
 
@@ -59,6 +65,16 @@ int EditableFrameType() {
   return app ? app->GetEditableFrameType() : 0;
 }
 
+// A loader's result for what building its page answered.
+int LoaderResult(int built) {
+  switch (built) {
+    case 0: return 0;
+    case 4: return 3;
+    case scriptconversion::kReadWithoutWorkCopy: return kNoWorkCopyLoaded;
+    default: return 1;
+  }
+}
+
 }  // namespace
 
 int CZUFEditorDoc::LoadDocumentFile(const std::string& path) {
@@ -67,24 +83,27 @@ int CZUFEditorDoc::LoadDocumentFile(const std::string& path) {
   const int editable = EditableFrameType();
   if ((editable == 1 && !script.IsDSC()) || (editable == 2 && script.IsDSC())) return 2;
   const PictureReadAheadScope ahead(this, script);
-  const int built = BuildLayoutFromDocument(&script);
-  if (built == 4) return 3;
-  return built == 0 ? 0 : 1;
+  return LoaderResult(BuildLayoutFromDocument(&script));
 }
 
 int CZUFEditorDoc::LoadSingleFrameFile(const std::string& path) {
   CUDLScript script;
   if (!script.Read(path)) return 1;
   const PictureReadAheadScope ahead(this, script);
-  const int built = BuildLayoutFromSingleFrame(&script);
-  if (built == 4) return 3;
-  return built == 0 ? 0 : 1;
+  return LoaderResult(BuildLayoutFromSingleFrame(&script));
 }
 
 // ---- packaged frames ----------------------------------------------------------------------
 
 int CZUFEditorDoc::LoadPackageFile(const std::string& path) {
+  // The package is unpacked into the temporary folder: a failure that folder explains is its
+  // trouble, not a damaged file.
+  const TempWriteWatch watch;
+  errno = 0;
   try {
+    // Without a temporary folder when the document was made, it may be there by now.
+    if (m_strDecodeFolder.empty() && !GetTempDecodeFolder(&m_strDecodeFolder, FALSE))
+      m_strDecodeFolder.clear();
     const std::string decode = GetDecodeFolder();
     Require(!decode.empty());
     if (FolderExists(decode)) DeleteFolder(decode);
@@ -125,7 +144,11 @@ int CZUFEditorDoc::LoadPackageFile(const std::string& path) {
     SetDSCFrame(TRUE);
     return LoadFrameSetFile(script);
   } catch (...) {
-    return 1;
+    const int error = errno;
+    if (watch.Failed()) return kNoWorkCopyLoaded;
+    if (FindTempTrouble(error) == TempTrouble::kNone) return 1;
+    NoteTempWriteFailure(error);
+    return kNoWorkCopyLoaded;
   }
 }
 
@@ -164,6 +187,7 @@ int CZUFEditorDoc::LoadFrameSetFile(const std::string& path) {
     Require(SetLayoutAuthor(page.GetAuthor()));
     const int built = BuildFrameSetLayout(&page);
     if (built == 4) return 3;
+    if (built == scriptconversion::kReadWithoutWorkCopy) return kNoWorkCopyLoaded;
     if (built == 3) {
       adjusted = true;
     } else {
@@ -288,6 +312,7 @@ int CZUFEditorDoc::BuildFrameSetLayout(CUDLScript* page) {
       background->SetRect(&printable);
       const int loaded = background->LoadImageFile(file);
       if (loaded == CImageFrameItem::kLoadNotAvailable) return 4;
+      if (loaded == CImageFrameItem::kLoadNoWorkCopy) return scriptconversion::kReadWithoutWorkCopy;
       if (loaded != CImageFrameItem::kLoadOk) return 1;
       const SIZE size = background->GetImageSize();
       if (!IsCameraPictureSize(size.cx, size.cy)) {

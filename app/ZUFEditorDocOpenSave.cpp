@@ -15,6 +15,7 @@
 #include "foundation/ModalServices.h"
 #include "foundation/Paths.h"
 #include "foundation/SystemFolders.h"
+#include "foundation/TempTrouble.h"
 #include "layout/ImageFrameItem.h"
 #include "layout/LayoutManager.h"
 #include "platform/Codepage.h"
@@ -36,6 +37,8 @@ constexpr int kSaveFailedNamedText = 291;
 // Text 291, then the picture whose working copy is gone: the item as the item list names it
 // and the picture's own file.
 constexpr int kSavePictureLostText = 292;
+// "The frame file could not be opened", the file, then the temporary folder's trouble.
+constexpr int kOpenWithoutWorkCopiesText = 297;
 constexpr int kUntitledText = 173;
 constexpr int kSaveAsTitleText = 215;
 constexpr int kDocumentFilterText = 163;
@@ -52,12 +55,26 @@ std::string CaptionOf(int textId) {
   return text;
 }
 
-// A failed save says which file it could not write, as the user's file manager names it.
-void ShowSaveFailed(const std::string& path) {
+Window* MessageOwner() {
   MainFrameLink* frame = GetMainFrameLink();
-  const std::vector<FormatArg> args{fs::ToNativePath(path)};
-  LocalizedMessageBox(kSaveFailedNamedText, MB_ICONHAND, &args,
-                      frame ? frame->GetActiveViewWindow() : nullptr);
+  return frame ? frame->GetActiveViewWindow() : nullptr;
+}
+
+// A failed save says which file it could not write, as the user's file manager names it, and
+// on the line after what is wrong with the temporary folder when that is why.
+void ShowSaveFailed(const std::string& path, TempTrouble trouble) {
+  std::string file = fs::ToNativePath(path);
+  if (trouble != TempTrouble::kNone) file += "\n" + TempTroubleText(trouble);
+  const std::vector<FormatArg> args{file};
+  LocalizedMessageBox(kSaveFailedNamedText, MB_ICONHAND, &args, MessageOwner());
+}
+
+// An open refused because the temporary folder could not take the pictures' working copies:
+// the frame file, and what is wrong with the folder.
+void ShowOpenWithoutWorkCopies(const std::string& path, int error) {
+  const std::vector<FormatArg> args{fs::ToNativePath(path),
+                                    TempTroubleText(FindWorkCopyTrouble(error))};
+  LocalizedMessageBox(kOpenWithoutWorkCopiesText, MB_ICONHAND, &args, MessageOwner());
 }
 
 // A working copy removed behind the program's back: the message says which picture it was, so
@@ -115,6 +132,7 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
   CWaitCursor wait;
   MainFrameLink* frame = GetMainFrameLink();
   const bool viewNoted = frame && frame->HoldRedrawForOpen();
+  const TempWriteWatch workCopies;
   try {
     if (IsInSiblingFrameFolder(path)) throw 4;
     if (!FileExists(path)) throw 1;
@@ -136,6 +154,7 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
     }
     if (result == 2) throw 3;
     if (result == 3) throw 5;
+    if (result == 4) throw 6;
     if (result != 0) throw 2;
   } catch (int code) {
     RemoveRecent(path);
@@ -146,6 +165,10 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
       if (frame) frame->UpdateFrameTitle(TRUE);
     }
     if (frame) frame->ReleaseRedrawAfterOpen();
+    if (code == 6) {
+      ShowOpenWithoutWorkCopies(path, workCopies.Error());
+      return FALSE;
+    }
     int text = kBadFileText;
     switch (code) {
       case 1: text = kMissingText; break;
@@ -183,6 +206,9 @@ BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
   const std::string companion = GetCompanionFolder(path);
   const bool printFrame = EndsWith(path, ".usd") || EndsWith(path, ".usm");
   const CImageFrameItem* lost = nullptr;
+  // Every saver writes through the temporary folder (the pictures first): a failure it explains
+  // is told with the file's name.
+  const TempWriteWatch tempFiles;
   try {
     if (IsReadOnlyFile(path)) throw 1;
     if (!EndsWith(path, ".fdp") && FolderExists(companion) && FolderHasReadOnlyFile(companion)) {
@@ -227,7 +253,7 @@ BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
     } else if (code == 2) {
       ShowPictureLost(path, *lost);
     } else {
-      ShowSaveFailed(path);
+      ShowSaveFailed(path, FindTempTrouble(tempFiles.Error()));
     }
     return FALSE;
   }

@@ -203,6 +203,7 @@ int CZUFEditorDoc::AddSingleFramePicture(const UDLPictureRecord& entry) {
       if (!IsPlacedInPrintable(background->GetRect(FALSE), printable)) return 1;
       const int loaded = LoadItemPicture(background.get(), file);
       if (loaded == CImageFrameItem::kLoadNotAvailable) return 3;
+      if (loaded == CImageFrameItem::kLoadNoWorkCopy) return kAddedWithoutWorkCopy;
       if (loaded != CImageFrameItem::kLoadOk) return 2;
       background->SetPictureCode(entry.pictureCode);
       background->SetPlacement(entry.placement);
@@ -222,8 +223,11 @@ int CZUFEditorDoc::AddSingleFramePicture(const UDLPictureRecord& entry) {
       frame->SetFrameNumber(entry.frameNumber);
       frame->SetRect(&rect);
       if (!IsPlacedInPrintable(frame->GetRect(FALSE), printable)) return 1;
-      // A photo that does not load leaves the frame without one.
-      if (FileExists(file)) LoadItemPicture(frame.get(), file);
+      // A photo that does not load leaves the frame without one; one without room for its
+      // working copy ends the open.
+      if (FileExists(file) &&
+          LoadItemPicture(frame.get(), file) == CImageFrameItem::kLoadNoWorkCopy)
+        return kAddedWithoutWorkCopy;
       TakePictureSettings(frame.get(), entry, direction);
       const RECT whole{0, 0, 0, 0};
       frame->SetUsedRange(&whole);

@@ -108,8 +108,8 @@ Window* CZUFEditorView::MessageOwner() const {
   return dynamic_cast<Window*>(popup);
 }
 
-void CZUFEditorView::ShowLocalizedMessage(int textId, UINT type) {
-  LocalizedMessageBox(textId, type, nullptr, MessageOwner());
+void CZUFEditorView::ShowLocalizedMessage(int textId, UINT type, const std::vector<FormatArg>* args) {
+  LocalizedMessageBox(textId, type, args, MessageOwner());
 }
 
 // ---- scroll view ----------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include "ImageProcessing/Image.h"
 #include "app/CommandTarget.h"
+#include "foundation/MessageFormat.h"
 #include "platform/gdi/Cursor.h"
 #include "platform/Types.h"
 #include "platform/Window.h"
@@ -52,7 +53,8 @@ class CZUFEditorView : public QAbstractScrollArea, public Window, public Command
   // ---- the view's operations ----
   // Localized text textId under caption 161, owned by the main window's last active popup (the
   // main window itself when that is a floating bar); without a main window it has no owner.
-  void ShowLocalizedMessage(int textId, UINT type);
+  // With args the text is a format filled with them.
+  void ShowLocalizedMessage(int textId, UINT type, const std::vector<FormatArg>* args = nullptr);
   // Applies the fit modes; with forceFitPage switches to fit-page mode first. While the page's
   // button is held the zoom stays and the fit waits for the release.
   void FitView(BOOL forceFitPage);

@@ -18,6 +18,7 @@
 #include "foundation/Units.h"
 #include "Script/LocalizeScript.h"
 #include "layout/InsertImageFrameItem.h"
+#include "layout/PictureLoadMessage.h"
 #include "platform/AsciiCase.h"
 #include "platform/Fs.h"
 #include "platform/FsFind.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr int kFilterTextId = 134;
+constexpr int kUnreadableText = 25;
 
 int MessageOf(int failure) {
   switch (failure) {
@@ -34,7 +36,7 @@ int MessageOf(int failure) {
     case CSetEnvDialog::kPreviewTooSmall:
       return 147;
     default:
-      return 25;
+      return kUnreadableText;
   }
 }
 
@@ -126,7 +128,13 @@ BOOL CSetEnvDialog::LoadPreviewImage(const char* path, BOOL showErrors) {
     failure = kPreviewBadAspect;
   if (failure) {
     update();
-    if (showErrors) LocalizedMessageBox(MessageOf(failure), MB_OK | MB_ICONERROR, nullptr, this);
+    if (showErrors && MessageOf(failure) == kUnreadableText && !file.empty()) {
+      // Text 25 names the file the user chose.
+      const std::vector<FormatArg> args{fs::ToNativePath(file)};
+      LocalizedMessageBox(kUnreadablePictureNamedText, MB_OK | MB_ICONERROR, &args, this);
+    } else if (showErrors) {
+      LocalizedMessageBox(MessageOf(failure), MB_OK | MB_ICONERROR, nullptr, this);
+    }
     return FALSE;
   }
   m_pPreview = std::move(image);

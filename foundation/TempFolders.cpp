@@ -1,9 +1,11 @@
 #include "foundation/TempFolders.h"
 
+#include <cerrno>
 #include <vector>
 
 #include "foundation/Folders.h"
 #include "foundation/Paths.h"
+#include "foundation/TempTrouble.h"
 #include "platform/AsciiCase.h"
 #include "platform/Fs.h"
 #include "platform/FsInstance.h"
@@ -27,7 +29,11 @@ bool TempRoot(Place place, std::string* out) {
 BOOL WorkFolder(std::string* out, Place place, const char* name, BOOL create) {
   if (!out) return FALSE;
   std::string path;
-  if (!TempRoot(place, &path)) return FALSE;
+  if (!TempRoot(place, &path)) {
+    // A folder that was to be made fails with its temporary folder.
+    if (create) NoteTempWriteFailure(errno);
+    return FALSE;
+  }
   path += name;
   std::string entry = path;
   if (entry.back() == '\\') entry.pop_back();
@@ -37,7 +43,10 @@ BOOL WorkFolder(std::string* out, Place place, const char* name, BOOL create) {
     // Someone else's folder under a work folder's name is never written into.
     else if (!fs::IsOwnedByUser(entry)) return FALSE;
   }
-  if (create && !CreateFolderPath(path)) return FALSE;
+  if (create && !CreateFolderPath(path)) {
+    NoteTempWriteFailure(errno);
+    return FALSE;
+  }
   *out = std::move(path);
   return TRUE;
 }
@@ -47,7 +56,10 @@ BOOL TempFile(std::string* out, BOOL (*folder)(std::string*, BOOL), BOOL createF
   std::string dir;
   if (!folder(&dir, createFolder)) return FALSE;
   std::string file;
-  if (!fs::GetTempFileName(dir, "zuk", &file)) return FALSE;
+  if (!fs::GetTempFileName(dir, "zuk", &file)) {
+    NoteTempWriteFailure(errno);
+    return FALSE;
+  }
   *out = std::move(file);
   return TRUE;
 }

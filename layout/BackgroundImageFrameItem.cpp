@@ -1,8 +1,11 @@
 #include "layout/BackgroundImageFrameItem.h"
 
+#include <cerrno>
+
 #include "ImageProcessing/BMPFile.h"
 #include "foundation/Folders.h"
 #include "foundation/TempFolders.h"
+#include "foundation/TempTrouble.h"
 #include "platform/Archive.h"
 
 IMPLEMENT_DYNAMIC(CBackgroundImageFrameItem, CImageFrameItem)
@@ -39,7 +42,9 @@ BOOL CBackgroundImageFrameItem::CreateWorkFile(const std::string& source, const 
   std::string file;
   if (!CreateTempImageFile(&file, TRUE)) return FALSE;
   if (!WriteWorkCopy(source, pixels, width, height, file)) {
+    const int error = errno;
     DeleteFileForce(file);
+    NoteTempWriteFailure(error);
     return FALSE;
   }
   m_workFilePath = file;

@@ -1,8 +1,11 @@
 #include "layout/ImageFrameItem.h"
 
+#include <cerrno>
+
 #include "ImageProcessing/ImageFile.h"
 #include "foundation/Folders.h"
 #include "foundation/TempFolders.h"
+#include "foundation/TempTrouble.h"
 #include "platform/Fs.h"
 #include "platform/Geometry.h"
 
@@ -36,7 +39,9 @@ BOOL CImageFrameItem::CopyToNewTempFile(const std::string& source, BOOL toClip,
   const BOOL made = toClip ? CreateTempClipFile(&file, TRUE) : CreateTempImageFile(&file, TRUE);
   if (!made) return FALSE;
   if (source.empty() || !fs::CopyFile(source, file, false) || !fs::SetReadOnly(file, false)) {
+    const int error = errno;
     DeleteFileForce(file);
+    NoteTempWriteFailure(error);
     return FALSE;
   }
   *out = std::move(file);
@@ -65,10 +70,13 @@ int CImageFrameItem::TakePreparedPicture(PreparedPicture& prepared) {
   m_workFilePath.clear();
   if (prepared.HasWorkFile()) {
     m_workFilePath = prepared.TakeWorkFile();
-  } else if (!prepared.Pixels() || !CreateWorkFile(prepared.Path(), prepared.Pixels(),
-                                                   prepared.Width(), prepared.Height())) {
+  } else if (!prepared.Pixels()) {
     m_workFilePath = oldWorkFile;
     return kLoadFailed;
+  } else if (!CreateWorkFile(prepared.Path(), prepared.Pixels(), prepared.Width(),
+                             prepared.Height())) {
+    m_workFilePath = oldWorkFile;
+    return kLoadNoWorkCopy;
   }
   if (!oldWorkFile.empty() && oldWorkFile != m_workFilePath) DeleteFileForce(oldWorkFile);
   m_image.Swap(prepared.Preview());

@@ -24,6 +24,9 @@ class CImageFrameItem : public CLayoutItem {
     kLoadBadAspect = 3,
     kLoadNotAvailable = 4,
     kLoadFailed = 5,
+    // The picture read, but its working copy could not be made: the temporary folder's
+    // failure, not the file's (see foundation/TempTrouble).
+    kLoadNoWorkCopy = 6,
   };
   // The preview's largest side.
   static constexpr int kPreviewSize = 800;
@@ -78,7 +81,8 @@ class CImageFrameItem : public CLayoutItem {
   // Rotation 0..3 one quarter on (forward) or back; 4 and other values stay.
   virtual void Rotate90(BOOL forward);
   // Makes the working copy of a picture just read (32-bit bottom-up pixels whose fourth byte is
-  // the transparency) and stores its path; on failure the path is left empty and no file stays.
+  // the transparency) and stores its path; on failure the path is left empty, no file stays and
+  // the failure is noted (NoteTempWriteFailure).
   virtual BOOL CreateWorkFile(const std::string& source, const BYTE* pixels, int width,
                               int height) = 0;
 
@@ -107,7 +111,8 @@ class CImageFrameItem : public CLayoutItem {
   // Deletes the working-copy file (when there is one) and empties its path.
   void DeleteWorkFile();
   // Copies source into a new temporary file of the image folder (clip folder with toClip) with
-  // its read-only state cleared; FALSE with no file left behind when any step fails.
+  // its read-only state cleared; FALSE with no file left behind when any step fails, the
+  // failure noted (NoteTempWriteFailure).
   static BOOL CopyToNewTempFile(const std::string& source, BOOL toClip, std::string* out);
   // Put in place when a record without picture is read (the photo frame's sample pictures).
   virtual void ResetToDefaultPicture() {}

@@ -1,11 +1,13 @@
 // The clipboard record of the picture items. The picture travels as two files in the temporary
 // clip folder: a copy of the working copy and the preview as a 32-bit work file.
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 
 #include "ImageProcessing/ImageFile.h"
 #include "foundation/Folders.h"
 #include "foundation/TempFolders.h"
+#include "foundation/TempTrouble.h"
 #include "layout/ImageFrameItem.h"
 #include "platform/Archive.h"
 
@@ -46,7 +48,10 @@ BOOL CImageFrameItem::WritePictureFields(CArchive& archive) {
     // A picture without its working copy or preview would paste as an item pointing at nothing.
     if (!CopyToNewTempFile(m_workFilePath, TRUE, &clip.files[0])) return FALSE;
     if (!CreateTempClipFile(&clip.files[1], TRUE)) return FALSE;
-    if (m_image.SaveBMP(clip.files[1]) != IMG_OK) return FALSE;
+    if (m_image.SaveBMP(clip.files[1]) != IMG_OK) {
+      NoteTempWriteFailure(errno);
+      return FALSE;
+    }
     if (!part.WriteString(clip.files[0] + "\n") || !part.WriteString(clip.files[1] + "\n"))
       return FALSE;
     part.WriteInt32(m_imageSize.cx);

@@ -1,6 +1,7 @@
 #include "layout/InsertImageFrameItem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 
 #include "ImageProcessing/JpegFile.h"
@@ -8,6 +9,7 @@
 #include "foundation/Folders.h"
 #include "foundation/Paths.h"
 #include "foundation/TempFolders.h"
+#include "foundation/TempTrouble.h"
 #include "foundation/Units.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutServices.h"
@@ -147,7 +149,9 @@ BOOL CInsertImageFrameItem::CreateWorkFile(const std::string& source, const BYTE
   std::string file;
   if (!CreateTempImageFile(&file, TRUE)) return FALSE;
   if (!WriteWorkCopy(source, pixels, width, height, file)) {
+    const int error = errno;
     DeleteFileForce(file);
+    NoteTempWriteFailure(error);
     return FALSE;
   }
   m_workFilePath = file;

@@ -9,6 +9,7 @@
 #include "foundation/MessageFormat.h"
 #include "foundation/ModalServices.h"
 #include "foundation/TempFolders.h"
+#include "foundation/TempTrouble.h"
 #include "foundation/Units.h"
 #include "layout/AddUndoInfo.h"
 #include "layout/InsertImageFrameItem.h"
@@ -19,6 +20,7 @@
 #include "layout/LayoutServices.h"
 #include "layout/LineItem.h"
 #include "layout/MacroStringItem.h"
+#include "layout/PictureLoadMessage.h"
 #include "platform/Archive.h"
 #include "platform/FsFind.h"
 #include "platform/Geometry.h"
@@ -120,9 +122,15 @@ BOOL CLayoutManager::CopySelection(BOOL cut) {
   }
   CArchive archive;
   WriteLayoutClipboardCounts(archive, counts);
-  // A picture whose files cannot be copied would paste as an item without its picture.
-  for (CLayoutItem* item : copied)
-    if (!WriteLayoutClipboardRecord(archive, *item)) return FALSE;
+  // A picture whose files cannot be copied would paste as an item without its picture; when
+  // the temporary folder is why, the user is told.
+  const TempWriteWatch clipCopies;
+  for (CLayoutItem* item : copied) {
+    if (!WriteLayoutClipboardRecord(archive, *item)) {
+      TellTempTrouble(clipCopies);
+      return FALSE;
+    }
+  }
   // Only what the clipboard took may be cut: a failed hand-over deletes nothing.
   if (!GetLayoutClipboard()->SetData(archive.GetBytes())) return FALSE;
   clipFiles.Commit();
@@ -173,7 +181,13 @@ BOOL CLayoutManager::Paste() {
   }
   if (counts.items == 0) return TRUE;
   std::vector<std::unique_ptr<CLayoutItem>> items;
-  if (!ReadLayoutClipboardRecords(archive, counts, &items)) return TRUE;
+  // Each pasted picture gets a working copy of its own: one the temporary folder has no room
+  // for is told, and nothing is pasted.
+  const TempWriteWatch workCopies;
+  if (!ReadLayoutClipboardRecords(archive, counts, &items)) {
+    TellTempTrouble(workCopies);
+    return TRUE;
+  }
 
   ClearUndoInfo();
   auto record = std::make_unique<CAddUndoInfo>();

@@ -21,6 +21,7 @@
 #include "layout/LayoutServices.h"
 #include "layout/LineItem.h"
 #include "layout/MacroStringItem.h"
+#include "layout/PictureLoadMessage.h"
 #include "layout/StringItem.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/Geometry.h"
@@ -44,8 +45,6 @@ int ScreenDpi() {
   ReleaseDC(nullptr, screen);
   return dpi > 0 ? dpi : 96;
 }
-
-void ShowMessage(int textId) { ShowLayoutMessage(textId, MB_ICONHAND); }
 
 // The picture record of an item: the item and a copy of its present state.
 std::unique_ptr<CChangeImageFrameUndoInfo> MakePictureRecord(CImageFrameItem* item) {
@@ -186,13 +185,11 @@ BOOL CLayoutManager::ApplyImage(CImageFrameItem* item) {
   std::string path;
   const int kind = background ? kSelectImageForBackground : kSelectImageForFrame;
   if (!services || services->RunSelectImageDialog(kind, &path) != IDOK) return FALSE;
-  switch (item->LoadImageFile(path)) {
-    case CImageFrameItem::kLoadTooLarge: ShowMessage(146); return FALSE;
-    case CImageFrameItem::kLoadTooSmall: ShowMessage(147); return FALSE;
-    case CImageFrameItem::kLoadBadAspect:
-    case CImageFrameItem::kLoadFailed: ShowMessage(25); return FALSE;
-    case CImageFrameItem::kLoadNotAvailable: ShowMessage(242); return FALSE;
-    default: break;
+  // The item keeps its picture on every failure; the message names the chosen file.
+  const int loaded = item->LoadImageFile(path);
+  if (loaded != CImageFrameItem::kLoadOk) {
+    ShowPictureLoadFailure(loaded, path);
+    return FALSE;
   }
   if (background) {
     background->m_name = GetFileNamePart(path, TRUE);

@@ -39,3 +39,11 @@ void ShowLayoutMessage(int textId, UINT boxFlags) {
   else
     ShowLocalizedMessage(textId, boxFlags);
 }
+
+void ShowLayoutMessage(int textId, UINT boxFlags, const std::vector<FormatArg>& args) {
+  LayoutServices* services = g_services.load();
+  if (services)
+    services->ShowFormattedMessage(textId, args, boxFlags);
+  else
+    LocalizedMessageBox(textId, boxFlags, &args);
+}

@@ -5,7 +5,9 @@
 // behaves as for an ordinary (not camera) document.
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "foundation/MessageFormat.h"
 #include "platform/gdi/Cursor.h"
 #include "platform/Types.h"
 
@@ -164,6 +166,9 @@ class LayoutServices {
   // The view's message box: localized text textId under the program's caption with the box
   // flags (the layout's refusals pass MB_ICONHAND), over the main window. Nothing comes back.
   virtual void ShowLocalizedMessage(int textId, UINT boxFlags) = 0;
+  // The same box for a text that is a format, filled with args (FormatLocalizedText).
+  virtual void ShowFormattedMessage(int textId, const std::vector<FormatArg>& args,
+                                    UINT boxFlags) = 0;
   virtual int RunStringFontDialog(StringFontDialogFields* fields) = 0;
   // kind: kSelectImageForFrame or kSelectImageForBackground; the chosen file's full path.
   virtual int RunSelectImageDialog(int kind, std::string* imagePath) = 0;
@@ -194,3 +199,5 @@ BOOL HasLayoutMainWindow();
 Window* GetLayoutActiveView();
 // The installed services' message box; without services the program's own box.
 void ShowLayoutMessage(int textId, UINT boxFlags);
+// The same for a text that is a format, filled with args.
+void ShowLayoutMessage(int textId, UINT boxFlags, const std::vector<FormatArg>& args);

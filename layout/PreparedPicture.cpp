@@ -1,5 +1,6 @@
 #include "layout/PreparedPicture.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "foundation/Folders.h"
 #include "foundation/MemoryBlock.h"
 #include "foundation/TempFolders.h"
+#include "foundation/TempTrouble.h"
 #include "layout/ImageFrameItem.h"
 
 namespace {
@@ -169,18 +171,27 @@ void PreparedPicture::ReadWithWorkCopy(const std::string& path, const PictureLim
                                        WorkCopyWriter writer, WorkCopyFromFile fromFile,
                                        ByteBudget* wholePictures) {
   m_writer = writer;
+  // A picture that read but whose working copy could not be written is the temporary
+  // folder's failure, told apart from the file's.
+  const auto noWorkCopy = [this] {
+    NoteTempWriteFailure(errno);
+    m_result = CImageFrameItem::kLoadNoWorkCopy;
+  };
   if (writer && fromFile && fromFile(path) && ReadByRows(path, limits)) {
     if (m_result == CImageFrameItem::kLoadOk &&
         !writer(path, nullptr, m_width, m_height, m_workFile)) {
-      m_result = CImageFrameItem::kLoadFailed;
+      noWorkCopy();
     }
   } else {
     std::optional<ByteBudget::Share> share;
     if (wholePictures) share.emplace(*wholePictures, WholePictureBytes(path));
     Read(path, limits);
-    if (m_result == CImageFrameItem::kLoadOk &&
-        (!writer || !writer(path, m_pixels, m_width, m_height, m_workFile))) {
-      m_result = CImageFrameItem::kLoadFailed;
+    if (m_result == CImageFrameItem::kLoadOk) {
+      if (!writer) {
+        m_result = CImageFrameItem::kLoadFailed;
+      } else if (!writer(path, m_pixels, m_width, m_height, m_workFile)) {
+        noWorkCopy();
+      }
     }
     FreePixels();
   }

@@ -42,7 +42,7 @@ class PreparedPicture {
   // from that moment (deleted unless taken); FALSE when none could be made.
   BOOL MakeWorkFile();
   // Read, then the working copy through writer into the file MakeWorkFile made (deleted on
-  // failure); no pixels stay. When fromFile says the working copy is the file itself and the
+  // failure, which gives kLoadNoWorkCopy and is noted); no pixels stay. When fromFile says the working copy is the file itself and the
   // file can be read by rows, the preview is built from the rows as they are decoded and the
   // whole picture is never in memory. Otherwise it is read whole, after taking its bytes from
   // wholePictures (when given), which bounds how many whole pictures exist at once.

@@ -1,6 +1,7 @@
 #include "picture/TransparencyPictureView.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -25,6 +26,7 @@
 #include "filters/UCImageDesc.h"
 #include "foundation/Check.h"
 #include "foundation/MemoryBlock.h"
+#include "foundation/TempTrouble.h"
 #include "layout/ImageFrameItem.h"
 #include "layout/LayoutServices.h"
 #include "picture/IconImage.h"
@@ -125,6 +127,19 @@ void CTransparencyPictureView::Fail(int code) {
   // Only a dialog still running modally reports and ends; otherwise the failure is dropped.
   if (!m_pParentDialog || !m_pParentDialog->isVisible() || !m_pParentDialog->isModal()) return;
   ReportErrorID(code);
+  m_pParentDialog->EndDialog(3);
+}
+
+void CTransparencyPictureView::FailWorkCopy(int error) {
+  // A working copy gone with its folder (cleaned away behind the program's back) is no trouble
+  // of the temporary folder: that failure keeps its own message.
+  const TempTrouble trouble = FindTempTrouble(error);
+  if (trouble == TempTrouble::kNone) {
+    Fail(EID_NO_RESOURCE);
+    return;
+  }
+  if (!m_pParentDialog || !m_pParentDialog->isVisible() || !m_pParentDialog->isModal()) return;
+  ShowTempTroubleMessage(trouble, m_pParentDialog);
   m_pParentDialog->EndDialog(3);
 }
 
@@ -852,6 +867,8 @@ int CTransparencyPictureView::Commit() {
     Fail(code);
   } catch (int code) {
     Fail(code);
+  } catch (const WorkCopyUnwritten& failure) {
+    FailWorkCopy(failure.error);
   }
   return 0;
 }
@@ -900,8 +917,12 @@ void CTransparencyPictureView::CommitOrThrow() {
   TurnBuffers(pixels, mask, &w, &h, quarters, rotation == 1 ? 0 : 1);
   for (std::size_t i = 0; i < count; ++i) pixels.get()[4 * i + 3] = mask.get()[i];
   CBMPFile file;
-  if (file.WriteRaw32(m_pItem->GetWorkFilePath(), pixels.get(), w, h) != IMG_OK)
-    throw EID_NO_RESOURCE;
+  // The new file takes the old one's place only when whole: the item keeps its picture.
+  if (file.WriteRaw32(m_pItem->GetWorkFilePath(), pixels.get(), w, h) != IMG_OK) {
+    const int error = errno;
+    NoteTempWriteFailure(error);
+    throw WorkCopyUnwritten{error};
+  }
 
   // The file is in place: the previews follow.
   if (!preview0->HasMask() && !preview0->CreateMask()) throw EID_NO_RESOURCE;

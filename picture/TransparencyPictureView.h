@@ -247,6 +247,12 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
     }
   }
   void Fail(int code);
+  // A commit whose working copy could not be written (error noted): when the temporary folder
+  // explains it, its trouble is told in place of Fail's message; the dialog ends as Fail ends it.
+  struct WorkCopyUnwritten {
+    int error;
+  };
+  void FailWorkCopy(int error);
   void FreeBuffers();
   void OnSize();
   // The bar's position after a scroll, its origin taken, the uncovered strip rendered.

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/Fs.h"
+#include "platform/FsInstance.h"
 #include "platform/FsInternal.h"
 #include "platform/FsSystem.h"
 
@@ -116,11 +117,34 @@ std::string FindFallbackRoot(const std::string& base, const std::string& prefix)
 
 }  // namespace
 
-bool GetTempPath(std::string* out) {
-  if (!out) return false;
+std::string GetTempBase() {
   std::string base = Env("TMPDIR");
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   if (base.empty()) base = "/tmp";
+  return base;
+}
+
+int ProbeTempFolder() {
+  const std::string base = GetTempBase();
+  struct stat st;
+  if (stat(base.c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  std::string folder;
+  const bool own = GetInstanceTempPath(&folder);
+  std::string probe = own ? ToNativePath(folder) : base;
+  while (probe.size() > 1 && probe.back() == '/') probe.pop_back();
+  probe = (probe == "/" ? "" : probe) + "/probe-XXXXXX";
+  const int fd = mkostemp(probe.data(), O_CLOEXEC);
+  if (fd < 0) return errno != 0 ? errno : EACCES;
+  close(fd);
+  unlink(probe.c_str());
+  // The folder takes files, yet this instance's folder could not be had in it.
+  return own ? 0 : EACCES;
+}
+
+bool GetTempPath(std::string* out) {
+  if (!out) return false;
+  const std::string base = GetTempBase();
   const std::string root = (base == "/" ? "" : base) + "/zuf-" + std::to_string(geteuid());
   if ((mkdir(root.c_str(), 0700) == 0 || errno == EEXIST) && IsPrivateFolder(root)) {
     *out = WindowsFolder(root);

@@ -14,6 +14,15 @@ namespace fs {
 // runs (one the user does not own is never used). False when neither can be had.
 bool GetTempPath(std::string* out);
 
+// The folder $TMPDIR names (an absolute path, without trailing slashes), else "/tmp"; native.
+// The program's temporary folder lies in it, and it is the one the user is told of.
+std::string GetTempBase();
+// Whether a new file can be made in this instance's temporary folder (fs::GetInstanceTempPath)
+// now: 0, or the errno of what failed; ENOENT or ENOTDIR when GetTempBase names nothing or
+// something other than a folder. The file made to find out is removed at once; nothing is
+// written into it.
+int ProbeTempFolder();
+
 // True when the entry itself (a link is not followed) belongs to the running user.
 bool IsOwnedByUser(const std::string& path);
 

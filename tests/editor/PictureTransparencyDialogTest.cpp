@@ -27,11 +27,13 @@
 #include "ImageProcessing/BMPFile.h"
 #include "foundation/MemoryBlock.h"
 #include "tests/common/TempFolder.h"
+#include "tests/common/TempFolderTrouble.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
 #include "picture/PictureTransparencyDialog.h"
 #include "picture/TransparencyPictureView.h"
 #include "platform/Fs.h"
+#include "platform/FsSystem.h"
 #include "platform/Geometry.h"
 #include "tests/foundation/FakeFoundationServices.h"
 #include "tests/foundation/FakeModalServices.h"
@@ -617,6 +619,35 @@ TEST_F(PictureTransparencyDialogTest, FailedCommitEndsWithThreeNotOk) {
   EXPECT_EQ(result, 3);
   ASSERT_EQ(modal_.boxes.size(), 1u);
   EXPECT_EQ(modal_.boxes[0].textId, 24);
+}
+
+// No room in the temporary folder for the new working copy: the user reads so, naming the
+// folder, and the picture keeps its working copy and preview as they were.
+TEST_F(PictureTransparencyDialogTest, ACommitWithoutRoomForTheWorkingCopySaysSoAndKeepsThePicture) {
+  auto item = Background("full.jpg", kW, kH);
+  const std::string before = picturetest::FileBytes(item->GetWorkFilePath());
+  const auto maskBits = [&item] {
+    CImage* mask = item->GetImage()->HasMask() ? item->GetImage()->GetMask() : nullptr;
+    if (!mask || !mask->IsValid()) return std::vector<BYTE>();
+    return std::vector<BYTE>(mask->GetBits(),
+                             mask->GetBits() + static_cast<std::size_t>(mask->GetWidthBytes()) * mask->GetHeight());
+  };
+  const std::vector<BYTE> maskBefore = maskBits();
+  Dialog dialog;
+  std::unique_ptr<zuftest::FileSizeLimit> limit;
+  const int result = Run(dialog, item.get(), [&](Dialog& d) {
+    Drag(Client(d), QPoint(20, 30), QPoint(70, 60), false);
+    limit = std::make_unique<zuftest::FileSizeLimit>(4096);
+    QTest::mouseClick(d.GetDlgItemAs<QAbstractButton>(IDOK), Qt::LeftButton);
+    limit.reset();
+  });
+  EXPECT_EQ(result, 3);
+  ASSERT_EQ(modal_.boxes.size(), 1u);
+  EXPECT_EQ(modal_.boxes[0].textId, 296);
+  EXPECT_EQ(modal_.boxes[0].text,
+            "一時フォルダ「" + fs::GetTempBase() + "」がいっぱいのため、作業用のファイルを作れません。");
+  EXPECT_EQ(picturetest::FileBytes(item->GetWorkFilePath()), before);
+  EXPECT_EQ(maskBits(), maskBefore) << "the preview took a mask that was never written";
 }
 
 TEST_F(PictureTransparencyDialogTest, FailedStartKeepsTheStoredSettings) {

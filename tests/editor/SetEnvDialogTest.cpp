@@ -74,8 +74,9 @@ TEST_F(SetEnvDialogTest, PreviewPicturesOutsideTheLimitsAreRefused) {
       {"too wide", Picture(Pictures(), "wide.bmp", 5000, 100), 146},
       {"too small", Picture(Pictures(), "small.bmp", 100, 100), 147},
       {"too low, though inside the side limit", Picture(Pictures(), "low.bmp", 4000, 40), 147},
-      {"unreadable", notPicture, 25},
-      {"missing", fs::FromNativePath(zuftest::TempFolder() + "/none.bmp"), 25},
+      // A file the user chose that cannot be read is named.
+      {"unreadable", notPicture, 298},
+      {"missing", fs::FromNativePath(zuftest::TempFolder() + "/none.bmp"), 298},
       {"ratio 20 passes", good, 0},
   };
   for (const auto& c : cases) {
@@ -85,6 +86,10 @@ TEST_F(SetEnvDialogTest, PreviewPicturesOutsideTheLimitsAreRefused) {
     EXPECT_EQ(d.LoadPreviewImage(c.path.c_str(), TRUE), c.message == 0 ? TRUE : FALSE);
     if (c.message) {
       EXPECT_EQ(BoxIds(), std::vector<int>{c.message});
+      if (c.message == 298) {
+        EXPECT_EQ(modal_.boxes[0].text, "ファイルを読み込めませんでした。\n" + fs::ToNativePath(c.path) +
+                                            "\nファイルが壊れているか、対応していない形式です。");
+      }
       EXPECT_EQ(d.m_strImagePath, before);
       // Without messages the refusal is silent.
       modal_.boxes.clear();

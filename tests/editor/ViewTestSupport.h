@@ -112,6 +112,9 @@ class ViewLayoutServices : public LayoutServices {
   void ShowLocalizedMessage(int textId, UINT boxFlags) override {
     view_->ShowLocalizedMessage(textId, boxFlags);
   }
+  void ShowFormattedMessage(int textId, const std::vector<FormatArg>& args, UINT boxFlags) override {
+    view_->ShowLocalizedMessage(textId, boxFlags, &args);
+  }
   int RunStringFontDialog(StringFontDialogFields*) override { return IDCANCEL; }
   int RunSelectImageDialog(int, std::string*) override { return IDCANCEL; }
   int RunSetImageInfoDialog(ImageInfoDialogFields*) override { return IDCANCEL; }

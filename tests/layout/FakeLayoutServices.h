@@ -109,6 +109,12 @@ class FakeLayoutServices : public LayoutServices {
     calls.push_back("ShowLocalizedMessage(" + std::to_string(textId) + ")");
     messages.push_back({textId, boxFlags});
   }
+  void ShowFormattedMessage(int textId, const std::vector<FormatArg>& args, UINT boxFlags) override {
+    ShowLocalizedMessage(textId, boxFlags);
+    std::vector<std::string> texts;
+    for (const FormatArg& arg : args) texts.push_back(arg.Text());
+    messageArgs.push_back(std::move(texts));
+  }
 
   // ---- the view's input and menus, the tool box's tool, the dialogs and editors ---------
   // Recorded in editCalls ("capture", "popup", "font dialog", ...); each dialog answers with
@@ -248,6 +254,8 @@ class FakeLayoutServices : public LayoutServices {
     friend bool operator==(const Box&, const Box&) = default;
   };
   std::vector<Box> messages;
+  // The arguments of each message that is a format, in order.
+  std::vector<std::vector<std::string>> messageArgs;
 
   // What the view, the dialogs and the editors were shown.
   int cursorId = 0;

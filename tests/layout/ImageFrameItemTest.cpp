@@ -126,7 +126,8 @@ TEST(ImageFrameItemTest, AWorkingCopyThatCannotBeMadeFailsTheLoadAndChangesNothi
   const Snapshot before = Take(frame);
   const int filesBefore = WorkFileCount();
   frame.failWorkFile = true;
-  EXPECT_EQ(frame.LoadImageFile(WriteBmp("second.bmp", 1600, 1200)), 5);
+  // The picture read: the failure is the working copy's, told apart from a damaged file's.
+  EXPECT_EQ(frame.LoadImageFile(WriteBmp("second.bmp", 1600, 1200)), CImageFrameItem::kLoadNoWorkCopy);
   ExpectSame(frame, before);
   EXPECT_EQ(WorkFileCount(), filesBefore);
 }

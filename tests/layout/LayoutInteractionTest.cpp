@@ -2,6 +2,7 @@
 // the recording shell: drag scripts, creation limits, arrow keys, dialogs and menu states.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -13,7 +14,9 @@
 #include "layout/ChangeRectUndoInfo.h"
 #include "layout/ItemMenus.h"
 #include "layout/LayoutMessages.h"
+#include "foundation/TempTrouble.h"
 #include "platform/Fs.h"
+#include "platform/FsSystem.h"
 #include "platform/Geometry.h"
 #include "tests/foundation/FakeFoundationServices.h"
 #include "tests/layout/MacroTextFit.h"
@@ -487,18 +490,24 @@ TEST_F(Interaction, ApplyImageReportsEachLoadFailure) {
   struct Case {
     int result;
     std::string message;
+    // The arguments of a message that is a format: the chosen file, or the temporary folder.
+    std::vector<std::string> args;
   };
-  const Case cases[] = {{CImageFrameItem::kLoadTooLarge, "146/16"},
-                        {CImageFrameItem::kLoadTooSmall, "147/16"},
-                        {CImageFrameItem::kLoadBadAspect, "25/16"},
-                        {CImageFrameItem::kLoadFailed, "25/16"},
-                        {CImageFrameItem::kLoadNotAvailable, "242/16"},
-                        {CImageFrameItem::kLoadOk, ""}};
+  // The working copy's failure as the item notes it: no room.
+  NoteTempWriteFailure(ENOSPC);
+  const Case cases[] = {{CImageFrameItem::kLoadTooLarge, "146/16", {}},
+                        {CImageFrameItem::kLoadTooSmall, "147/16", {}},
+                        {CImageFrameItem::kLoadBadAspect, "298/16", {"C:\\p\\a.jpg"}},
+                        {CImageFrameItem::kLoadFailed, "298/16", {"C:\\p\\a.jpg"}},
+                        {CImageFrameItem::kLoadNotAvailable, "242/16", {}},
+                        {CImageFrameItem::kLoadNoWorkCopy, "296/16", {fs::GetTempBase()}},
+                        {CImageFrameItem::kLoadOk, "", {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.result);
     page.manager.m_itemList.clear();
     m().ClearUndoInfo();
     shell.messages.clear();
+    shell.messageArgs.clear();
     auto* frame = page.Push(std::make_unique<ScriptedFrame>(), "F");
     frame->result = c.result;
     frame->SetSelected(TRUE);
@@ -506,6 +515,9 @@ TEST_F(Interaction, ApplyImageReportsEachLoadFailure) {
     shell.selectPath = "C:\\p\\a.jpg";
     EXPECT_EQ(m().ApplyImage(nullptr), c.message.empty() ? TRUE : FALSE);
     EXPECT_EQ(shell.Messages(), c.message);
+    if (!c.args.empty()) {
+      EXPECT_EQ(shell.messageArgs, std::vector<std::vector<std::string>>{c.args});
+    }
     EXPECT_EQ(m().m_pUndoInfo != nullptr, c.message.empty());
     EXPECT_EQ(shell.editCalls.back(), "select image 0");
   }

@@ -1,0 +1,60 @@
+#include "layout/PictureLoadMessage.h"
+
+#include <vector>
+
+#include "foundation/MessageFormat.h"
+#include "foundation/TempTrouble.h"
+#include "layout/ImageFrameItem.h"
+#include "layout/LayoutServices.h"
+#include "platform/Fs.h"
+
+namespace {
+
+constexpr int kTooLargeText = 146;
+constexpr int kTooSmallText = 147;
+constexpr int kUnreadableText = 25;
+constexpr int kKindNotAvailableText = 242;
+
+void ShowTempTrouble(TempTrouble trouble) {
+  ShowLayoutMessage(TempTroubleTextId(trouble), MB_ICONHAND, {TempTroubleFolder()});
+}
+
+}  // namespace
+
+void ShowPictureLoadFailure(int result, const std::string& file) {
+  switch (result) {
+    case CImageFrameItem::kLoadOk:
+      return;
+    case CImageFrameItem::kLoadTooLarge:
+      ShowLayoutMessage(kTooLargeText, MB_ICONHAND);
+      return;
+    case CImageFrameItem::kLoadTooSmall:
+      ShowLayoutMessage(kTooSmallText, MB_ICONHAND);
+      return;
+    case CImageFrameItem::kLoadNotAvailable:
+      ShowLayoutMessage(kKindNotAvailableText, MB_ICONHAND);
+      return;
+    case CImageFrameItem::kLoadNoWorkCopy:
+      ShowWorkCopyFailure(LastTempWriteError());
+      return;
+    default:
+      break;
+  }
+  if (file.empty()) {
+    ShowLayoutMessage(kUnreadableText, MB_ICONHAND);
+    return;
+  }
+  // As the user's file manager names it; a name without a native form as it stands.
+  const std::string native = fs::ToNativePath(file);
+  ShowLayoutMessage(kUnreadablePictureNamedText, MB_ICONHAND, {native.empty() ? file : native});
+}
+
+void ShowWorkCopyFailure(int error) { ShowTempTrouble(FindWorkCopyTrouble(error)); }
+
+BOOL TellTempTrouble(const TempWriteWatch& watch) {
+  if (!watch.Failed()) return FALSE;
+  const TempTrouble trouble = FindTempTrouble(watch.Error());
+  if (trouble == TempTrouble::kNone) return FALSE;
+  ShowTempTrouble(trouble);
+  return TRUE;
+}

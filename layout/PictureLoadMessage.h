@@ -1,0 +1,25 @@
+#pragma once
+// What the user reads when a picture did not go into its item: the one place that turns a load
+// result, or a working copy that could not be made, into its message (stop icon, over the view).
+#include <string>
+
+#include "platform/Types.h"
+
+// "The file could not be read", the file in native form, "it is damaged or of a kind not
+// supported": text 25 with the name of the file the user chose.
+constexpr int kUnreadablePictureNamedText = 298;
+
+// result is a CImageFrameItem::LoadResult other than kLoadOk: 146 too large, 147 too small, 242
+// a kind that cannot be had here; a picture that cannot be read (or has a refused shape) names
+// the file the user chose in native form (298), or gives 25 when file is empty; a picture whose
+// working copy could not be made tells the temporary folder's trouble (ShowWorkCopyFailure).
+void ShowPictureLoadFailure(int result, const std::string& file);
+
+// A working copy (or another file of the temporary folder) that could not be made, with the
+// error noted for it: 294 missing, 295 not writable, 296 full, naming the temporary folder.
+void ShowWorkCopyFailure(int error);
+
+class TempWriteWatch;
+// After a road failed that may fail for other reasons too: when a failure was noted while watch
+// lived and the temporary folder explains it, its message; TRUE when one was shown.
+BOOL TellTempTrouble(const TempWriteWatch& watch);

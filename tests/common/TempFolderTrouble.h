@@ -1,0 +1,152 @@
+#pragma once
+// The temporary folder made unusable for a while, the ways a user's machine makes it so: TMPDIR
+// naming a folder that is not there, a folder that refuses new files (a read-only mount, else an
+// immutable folder, else its write bits; root is refused only by the first two), one that is
+// full (a tiny tmpfs), and a file size limit below the pictures' size (no room, for every
+// account). Each puts the old state back when it goes; Ready() is false, with Why() saying what
+// the machine would not do, when it could not be made.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/common/TempFolder.h"
+
+namespace zuftest {
+
+// TMPDIR set to folder (native) for the object's life.
+class TmpDirAs {
+ public:
+  explicit TmpDirAs(const std::string& folder) {
+    if (const char* old = std::getenv("TMPDIR")) {
+      hadOld_ = true;
+      old_ = old;
+    }
+    setenv("TMPDIR", folder.c_str(), 1);
+  }
+  ~TmpDirAs() {
+    if (hadOld_) setenv("TMPDIR", old_.c_str(), 1);
+    else unsetenv("TMPDIR");
+  }
+  TmpDirAs(const TmpDirAs&) = delete;
+  TmpDirAs& operator=(const TmpDirAs&) = delete;
+
+ private:
+  bool hadOld_ = false;
+  std::string old_;
+};
+
+// Files of this process can grow to bytes at most; a write beyond fails with EFBIG (SIGXFSZ,
+// which would end the process, is ignored meanwhile).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ready_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool Ready() const { return ready_; }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = SIG_DFL;
+  bool ready_ = false;
+};
+
+// A folder (native, made here) that refuses new entries for the object's life, root included
+// where the machine allows it.
+class RefusingFolder {
+ public:
+  explicit RefusingFolder(const std::string& folder) : folder_(folder) {
+    std::filesystem::create_directories(folder_);
+    if (mount("tmpfs", folder_.c_str(), "tmpfs", MS_RDONLY | MS_NOSUID | MS_NODEV, "size=64k") == 0) {
+      mounted_ = true;
+      return;
+    }
+    const int fd = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      const int immutable = flags | FS_IMMUTABLE_FL;
+      if (ioctl(fd, FS_IOC_SETFLAGS, &immutable) == 0) immutable_ = true;
+    }
+    if (fd >= 0) close(fd);
+    if (immutable_) return;
+    if (geteuid() == 0) {
+      why_ = "root may write into any folder here: no mount, no immutable folders";
+      return;
+    }
+    chmod(folder_.c_str(), 0555);
+    modeOnly_ = true;
+  }
+  ~RefusingFolder() {
+    if (mounted_) umount(folder_.c_str());
+    if (immutable_) {
+      const int fd = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      int flags = 0;
+      if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ioctl(fd, FS_IOC_SETFLAGS, &flags);
+      }
+      if (fd >= 0) close(fd);
+    }
+    if (modeOnly_) chmod(folder_.c_str(), 0755);
+  }
+  RefusingFolder(const RefusingFolder&) = delete;
+  RefusingFolder& operator=(const RefusingFolder&) = delete;
+  bool Ready() const { return why_.empty(); }
+  const std::string& Why() const { return why_; }
+
+ private:
+  std::string folder_;
+  std::string why_;
+  bool mounted_ = false;
+  bool immutable_ = false;
+  bool modeOnly_ = false;
+};
+
+// A folder (native, made here) on a tmpfs of a few pages, for the object's life.
+class SmallFolder {
+ public:
+  explicit SmallFolder(const std::string& folder, const char* size = "size=32k")
+      : folder_(folder) {
+    std::filesystem::create_directories(folder_);
+    if (mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size) == 0) {
+      mounted_ = true;
+      chmod(folder_.c_str(), 0700);
+    } else {
+      why_ = "no tmpfs can be mounted here";
+    }
+  }
+  ~SmallFolder() {
+    if (!mounted_) return;
+    // What the program left there goes with the mount.
+    umount2(folder_.c_str(), MNT_DETACH);
+  }
+  SmallFolder(const SmallFolder&) = delete;
+  SmallFolder& operator=(const SmallFolder&) = delete;
+  bool Ready() const { return mounted_; }
+  const std::string& Why() const { return why_; }
+
+ private:
+  std::string folder_;
+  std::string why_;
+  bool mounted_ = false;
+};
+
+}  // namespace zuftest
