@@ -21,8 +21,6 @@ class EndedInstancesCleanup : public QObject {
   EndedInstancesCleanup();
   ~EndedInstancesCleanup() override;
 
-  bool IsDone() const { return !m_removal; }
-
  private:
   void Slice();
 

@@ -3,8 +3,9 @@
 // runtime folder from start to end and serves a local socket in a folder of its own beside it
 // (mode 0700, user access only) from just after it has the lock until its end begins. A second
 // start finds the lock held, sends "activate" and the path it was given (at most 259 bytes in
-// code page 932, cut between whole characters) over that socket, and ends. The bytes after "activate" are only ever taken as a path to open. A lock
-// left behind by an instance that died counts as free. At the end the socket goes, and its
+// code page 932, cut between whole characters) over that socket, and ends. The bytes after
+// "activate" are only ever taken as a path to open. A lock left behind by an instance that died
+// counts as free. At the end the socket goes, and its
 // folder too when this instance made it, so a clean end leaves the runtime folder as it was.
 #include <functional>
 #include <memory>

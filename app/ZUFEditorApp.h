@@ -151,12 +151,11 @@ class CZUFEditorApp {
   // cancelled (or the save failed), and the session should not end.
   BOOL QueryEndSession();
   // A signal ends the session (SIGTERM, SIGHUP, SIGINT; taken from before the single-instance
-  // test on):
-  // nobody is there to answer a question, so nothing is asked and unsaved changes are written
-  // nowhere; every event loop ends (an open modal window's as if cancelled) and the run leaves
-  // by the one road every quit takes, ExitInstance, which writes the settings and the recent
-  // files and removes the work folder and the lock. During the start-up, InitInstance then
-  // answers FALSE.
+  // test on): nobody is there to answer a question, so nothing is asked and unsaved changes are
+  // written nowhere; every event loop ends (an open modal window's as if cancelled) and the run
+  // leaves by the one road every quit takes, ExitInstance, which writes the settings and the
+  // recent files and removes the work folder and the lock. During the start-up, InitInstance
+  // then answers FALSE.
   void EndSessionWithoutQuestions();
   BOOL IsEndingSession() const { return m_bEndingSession; }
   // TRUE when another instance runs; it was handed the command line's file. An instance that
