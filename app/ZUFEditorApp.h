@@ -136,8 +136,12 @@ class CZUFEditorApp {
       "Application error.\nPlease reinstall application.";
   static constexpr int kLowColourText = 166;
   static constexpr int kSiblingRunningText = 194;
-  // A second start could not hand its file to the running instance; the file, native.
+  // A second start could not hand its file to the running instance, which does not answer;
+  // the file, native.
   static constexpr int kHandOverFailedText = 299;
+  // A second start's file has a name without a code-page-932 form, which no hand-over can
+  // carry; the file, native.
+  static constexpr int kUnnamableHandOverText = 300;
   // How long a second start waits for the running instance to serve its hand-over.
   static constexpr int kHandOverWaitMs = 5000;
 
@@ -161,8 +165,9 @@ class CZUFEditorApp {
   // TRUE when another instance runs; it was handed the command line's file. An instance that
   // holds the lock but serves no hand-over yet (it is starting) is waited for, at most
   // kHandOverWaitMs; when the lock comes free meanwhile this start takes it. A file that could
-  // not be handed over in that time is named in text 299. FALSE: this is the first instance,
-  // which holds the single-instance lock from now on.
+  // not be handed over in that time is named in text 299, one whose name has no code-page-932
+  // form in text 300. FALSE: this is the first instance, which holds the single-instance lock
+  // from now on.
   BOOL ActivatePreviousInstance();
 
   // Null without a main window; else the main window's document.

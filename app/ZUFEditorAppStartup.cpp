@@ -199,26 +199,30 @@ BOOL CZUFEditorApp::ActivatePreviousInstance() {
   if (m_pShell->instance.TryLock() != SingleInstance::kHeld) return FALSE;
   std::string bytes;
   const std::string file = CommandLineFile(m_arguments);
-  if (!file.empty() &&
-      !cp932::FromUtf8(profile::CutToCp932Bytes(file, SingleInstance::kMaxPathBytes), &bytes)) {
-    bytes.clear();  // a name without a code-page form cannot be handed over; activation still is
-  }
+  // A name without a code-page form cannot be handed over; activation still is.
+  const bool unnamable =
+      !file.empty() && !cp932::FromUtf8(profile::CutToCp932Bytes(file, SingleInstance::kMaxPathBytes), &bytes);
+  if (unnamable) bytes.clear();
+  // The file opens nowhere: the user is told which one, and why.
+  const auto tell = [&file](int textId) {
+    const std::vector<FormatArg> args{fs::ToNativePath(file)};
+    LocalizedMessageBox(textId, MB_ICONHAND, &args);
+  };
   // The holder may be starting: it serves the hand-over just after it took the lock. It may
   // also be ending, or have ended: once the lock is free this start is the first.
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHandOverWaitMs);
   for (;;) {
-    if (SingleInstance::HandOver(bytes, 500)) return TRUE;
+    if (SingleInstance::HandOver(bytes, 500)) {
+      if (unnamable) tell(kUnnamableHandOverText);
+      return TRUE;
+    }
     if (m_pShell->instance.TryLock() == SingleInstance::kLocked) return FALSE;
     // Asked to end meanwhile: nobody asked for a message then.
     if (endrequest::Raised()) return TRUE;
     if (std::chrono::steady_clock::now() >= giveUp) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  // The file opens nowhere: the user is told which one.
-  if (!file.empty()) {
-    const std::vector<FormatArg> args{fs::ToNativePath(file)};
-    LocalizedMessageBox(kHandOverFailedText, MB_ICONHAND, &args);
-  }
+  if (!file.empty()) tell(unnamable ? kUnnamableHandOverText : kHandOverFailedText);
   return TRUE;
 }
 

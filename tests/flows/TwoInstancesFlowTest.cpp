@@ -234,22 +234,46 @@ TEST_F(TwoInstances, ASecondStartRunsAsTheFirstWhenTheLockComesFreeWhileItWaits)
   EXPECT_TRUE(instances::IsEmptyFolder(runtime)) << "left in the runtime folder: " << instances::Listing(runtime);
 }
 
-// Nobody serves the hand-over while the lock stays held: the second start says which document
-// it could not hand over, in the form the user's file manager names it, and ends.
-TEST_F(TwoInstances, ASecondStartThatCannotHandOverNamesItsDocument) {
-  const std::string document = zuftest::TempFolder() + "/\xE5\x86\x99\xE7\x9C\x9F.zuk";  // 写真.zuk
-  zuftest::WriteNativeFile(document, "");
-  QLockFile holder(QString::fromStdString(SingleInstance::LockPath()));
-  ASSERT_TRUE(holder.tryLock(0));
-  std::vector<std::string> texts;
-  WhenModal([&texts](QWidget* modal) {
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) texts.push_back(box->text().toStdString());
-    static_cast<QDialog*>(modal)->reject();
-  });
-  EXPECT_FALSE(Launch(false, false, {document})) << "the second start ran";
-  ASSERT_EQ(texts.size(), 1u) << "the second start ended without a word";
-  EXPECT_NE(texts[0].find(document), std::string::npos) << texts[0];
-  EXPECT_EQ(Frame(), nullptr);
+// A document the second start cannot hand over opens nowhere, and the start says which one, in
+// the form the user's file manager names it, and why: nobody serves the hand-over while the lock
+// stays held, or the name has no form the hand-over can carry (the running instance is still
+// activated).
+TEST_F(TwoInstances, ASecondStartThatCannotHandOverItsDocumentNamesIt) {
+  const struct {
+    const char* why;
+    const char* name;
+    bool served;
+    const char* saying;  // a part of the text that tells why
+  } cases[] = {
+      {"nobody serves", "\xE5\x86\x99\xE7\x9C\x9F.zuk", false, "\xE5\xBF\x9C\xE7\xAD\x94"},  // 写真.zuk, 応答
+      {"a name without a code-page form", "caf\xC3\xA9.zuk", true, "\xE6\x96\x87\xE5\xAD\x97"},  // café.zuk, 文字
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string document = zuftest::TempFolder() + "/" + c.name;
+    zuftest::WriteNativeFile(document, "");
+    SingleInstance holder;
+    ASSERT_EQ(holder.TryLock(), SingleInstance::kLocked);
+    std::vector<std::string> received;
+    if (c.served) {
+      ASSERT_TRUE(holder.Listen([&received](const std::string& bytes) { received.push_back(bytes); }));
+    }
+    std::vector<std::string> texts;
+    WhenModal([&texts](QWidget* modal) {
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) texts.push_back(box->text().toStdString());
+      static_cast<QDialog*>(modal)->reject();
+    });
+    EXPECT_FALSE(Launch(false, false, {document})) << "the second start ran";
+    ASSERT_EQ(texts.size(), 1u) << "the second start ended without a word";
+    EXPECT_NE(texts[0].find(document), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find(c.saying), std::string::npos) << texts[0];
+    EXPECT_EQ(Frame(), nullptr);
+    End();
+    if (c.served) {
+      EXPECT_TRUE(QTest::qWaitFor([&received] { return !received.empty(); }, 60000));
+      EXPECT_EQ(received, std::vector<std::string>{""}) << "the running instance was not activated";
+    }
+  }
 }
 
 // A document handed over while the first instance still starts (its logo up, its own document
