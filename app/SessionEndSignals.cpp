@@ -9,16 +9,20 @@
 
 #include <QSocketNotifier>
 
+#include "platform/EndRequest.h"
+
 namespace {
 
 // Read by the handler; an int atomic is lock-free, so reading it there is safe.
 std::atomic<int> g_writeFd{-1};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// Runs on whatever thread the signal hit: one write(), errno kept for the code it interrupted.
-// A full pipe already holds a byte the loop has yet to read, so a lost write loses nothing.
+// Runs on whatever thread the signal hit: one atomic store, so that waits outside the loop stop
+// (platform/EndRequest.h), and one write(), errno kept for the code it interrupted. A full pipe
+// already holds a byte the loop has yet to read, so a lost write loses nothing.
 extern "C" void OnEndSignal(int signal) {
   const int saved = errno;
+  endrequest::Raise();
   const int fd = g_writeFd.load(std::memory_order_relaxed);
   if (fd >= 0) {
     const unsigned char byte = static_cast<unsigned char>(signal);
@@ -47,6 +51,8 @@ SessionEndSignals::SessionEndSignals(std::function<void(int)> onSignal)
     Uninstall();  // another object holds the signals
     return;
   }
+  // A signal an earlier run took has nothing to do with this one.
+  endrequest::Clear();
   m_notifier = new QSocketNotifier(m_readFd, QSocketNotifier::Read, this);
   connect(m_notifier, &QSocketNotifier::activated, this, &SessionEndSignals::Drain);
 

@@ -2,10 +2,11 @@
 // The signals that end a session from outside: SIGTERM (a service manager, a logout), SIGHUP (a
 // closed terminal) and SIGINT (Ctrl+C). While an object of this class lives, such a signal no
 // longer ends the process at once: its handler only writes one byte into a pipe (the one thing a
-// handler may safely do), and the event loop reads it and calls onSignal with the signal's
-// number, on the UI thread, where the program can take its ordinary way out. The dispositions
-// the signals had before come back when the object goes. A signal the process was started with
-// ignored (nohup) stays ignored.
+// handler may safely do) and raises the end request (platform/EndRequest.h) for the waits that
+// run outside the event loop; the event loop reads the byte and calls onSignal with the
+// signal's number, on the UI thread, where the program can take its ordinary way out. The
+// dispositions the signals had before come back when the object goes. A signal the process was
+// started with ignored (nohup) stays ignored.
 //
 // One object at a time: a second one installs nothing (IsInstalled() false).
 #include <functional>

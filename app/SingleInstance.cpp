@@ -76,9 +76,13 @@ SingleInstance::LockResult SingleInstance::TryLock() {
 
 bool SingleInstance::IsLocked() const { return m_lock && m_lock->isLocked(); }
 
-void SingleInstance::Unlock() {
+void SingleInstance::StopListening() {
   delete m_server;
   m_server = nullptr;
+}
+
+void SingleInstance::Unlock() {
+  StopListening();
   // The runtime folder is left as it was found: the socket's folder goes when this instance
   // made it, while the lock still keeps any other instance from serving in it. rmdir takes
   // only an empty folder.

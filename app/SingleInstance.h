@@ -1,10 +1,11 @@
 #pragma once
 // One running editor per user. The first instance holds the lock file "TORVANEX" in the per-user
 // runtime folder from start to end and serves a local socket in a folder of its own beside it
-// (mode 0700, user access only). A second start finds the lock held, sends "activate" and the
-// path it was given (at most 259 bytes in code page 932, cut between whole characters) over that
-// socket, and ends. The bytes after "activate" are only ever taken as a path to open. A lock
-// left behind by an instance that died counts as free. At the end the socket goes, and its
+// (mode 0700, user access only) from just after it has the lock until its end begins. A second
+// start finds the lock held, sends "activate" and the path it was given (at most 259 bytes in
+// code page 932, cut between whole characters) over that socket, and ends. The bytes after
+// "activate" are only ever taken as a path to open. A lock left behind by an instance that died
+// counts as free. At the end the socket goes, and its
 // folder too when this instance made it, so a clean end leaves the runtime folder as it was.
 #include <functional>
 #include <memory>
@@ -41,9 +42,12 @@ class SingleInstance : public QObject {
   // second start named no file). False when the socket cannot be served.
   bool Listen(std::function<void(const std::string& pathBytes)> onHandOver);
   bool IsListening() const;
+  // The socket goes while the lock stays: a second start then waits for the lock's end and
+  // runs as the first, instead of handing its file to an instance that no longer reads.
+  void StopListening();
 
   // A second start: sends the message and waits at most timeoutMs for each step. False when
-  // nobody serves the socket.
+  // nobody serves the socket (yet).
   static bool HandOver(const std::string& pathBytes, int timeoutMs);
 
   // The message: "activate", a line feed, then the path bytes cut to 259.

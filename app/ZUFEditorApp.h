@@ -136,6 +136,14 @@ class CZUFEditorApp {
       "Application error.\nPlease reinstall application.";
   static constexpr int kLowColourText = 166;
   static constexpr int kSiblingRunningText = 194;
+  // A second start could not hand its file to the running instance, which does not answer;
+  // the file, native.
+  static constexpr int kHandOverFailedText = 299;
+  // A second start's file has a name without a code-page-932 form, which no hand-over can
+  // carry; the file, native.
+  static constexpr int kUnnamableHandOverText = 300;
+  // How long a second start waits for the running instance to serve its hand-over.
+  static constexpr int kHandOverWaitMs = 5000;
 
   // The program's arguments after its name (native paths), read by InitInstance.
   void SetCommandLine(std::vector<std::string> arguments);
@@ -146,16 +154,20 @@ class CZUFEditorApp {
   // The desktop session is ending: the changes are asked about as on Exit. FALSE: the user
   // cancelled (or the save failed), and the session should not end.
   BOOL QueryEndSession();
-  // A signal ends the session (SIGTERM, SIGHUP, SIGINT; taken from the single-instance test on):
-  // nobody is there to answer a question, so nothing is asked and unsaved changes are written
-  // nowhere; every event loop ends (an open modal window's as if cancelled) and the run leaves
-  // by the one road every quit takes, ExitInstance, which writes the settings and the recent
-  // files and removes the work folder and the lock. During the start-up, InitInstance then
-  // answers FALSE.
+  // A signal ends the session (SIGTERM, SIGHUP, SIGINT; taken from before the single-instance
+  // test on): nobody is there to answer a question, so nothing is asked and unsaved changes are
+  // written nowhere; every event loop ends (an open modal window's as if cancelled) and the run
+  // leaves by the one road every quit takes, ExitInstance, which writes the settings and the
+  // recent files and removes the work folder and the lock. During the start-up, InitInstance
+  // then answers FALSE.
   void EndSessionWithoutQuestions();
   BOOL IsEndingSession() const { return m_bEndingSession; }
-  // TRUE when another instance runs; it was handed the command line's file. FALSE: this is the
-  // first instance, which holds the single-instance lock from now on.
+  // TRUE when another instance runs; it was handed the command line's file. An instance that
+  // holds the lock but serves no hand-over yet (it is starting) is waited for, at most
+  // kHandOverWaitMs; when the lock comes free meanwhile this start takes it. A file that could
+  // not be handed over in that time is named in text 299, one whose name has no code-page-932
+  // form in text 300. FALSE: this is the first instance, which holds the single-instance lock
+  // from now on.
   BOOL ActivatePreviousInstance();
 
   // Null without a main window; else the main window's document.
@@ -188,7 +200,10 @@ class CZUFEditorApp {
   };
   void PlaceBars();
   void ShowBars();
+  // A hand-over from a second start; kept until the start-up is done, then taken as it comes.
   void ReceiveHandOver(const std::string& pathBytes);
+  // The start-up is done: the hand-overs kept meanwhile are taken.
+  void TakeEarlyHandOvers();
 
   std::vector<std::string> m_arguments;
   std::string m_strLocalizeFilePath;

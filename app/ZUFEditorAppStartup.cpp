@@ -1,5 +1,7 @@
 // The application's start-up, single instance and shutdown.
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,6 +13,7 @@
 #include "app/AppFoundationServices.h"
 #include "app/ChangeModeBar.h"
 #include "app/DialogService.h"
+#include "app/EndedInstancesCleanup.h"
 #include "app/LogoDialog.h"
 #include "app/MainFrame.h"
 #include "app/MiniDockFrameWndEx.h"
@@ -36,6 +39,7 @@
 #include "foundation/TempFolders.h"
 #include "layout/LayoutManager.h"
 #include "platform/Codepage.h"
+#include "platform/EndRequest.h"
 #include "platform/Fs.h"
 #include "platform/Profile.h"
 #include "platform/gdi/Font.h"
@@ -47,6 +51,10 @@ struct CZUFEditorApp::Shell {
   std::unique_ptr<CSingleDocTemplate> docTemplate;
   QMetaObject::Connection sessionEnd;
   std::unique_ptr<SessionEndSignals> endSignals;
+  // Hand-overs that came while the start-up ran, in their order; taken once it is done.
+  std::vector<std::string> earlyHandOvers;
+  bool startUpDone = false;
+  std::unique_ptr<EndedInstancesCleanup> cleanup;
 };
 
 namespace {
@@ -150,15 +158,40 @@ BOOL CZUFEditorApp::ActivatePreviousInstance() {
   if (m_pShell->instance.TryLock() != SingleInstance::kHeld) return FALSE;
   std::string bytes;
   const std::string file = CommandLineFile(m_arguments);
-  if (!file.empty() &&
-      !cp932::FromUtf8(profile::CutToCp932Bytes(file, SingleInstance::kMaxPathBytes), &bytes)) {
-    bytes.clear();  // a name without a code-page form cannot be handed over; activation still is
+  // A name without a code-page form cannot be handed over; activation still is.
+  const bool unnamable =
+      !file.empty() && !cp932::FromUtf8(profile::CutToCp932Bytes(file, SingleInstance::kMaxPathBytes), &bytes);
+  if (unnamable) bytes.clear();
+  // The file opens nowhere: the user is told which one, and why.
+  const auto tell = [&file](int textId) {
+    const std::vector<FormatArg> args{fs::ToNativePath(file)};
+    LocalizedMessageBox(textId, MB_ICONHAND, &args);
+  };
+  // The holder may be starting: it serves the hand-over just after it took the lock. It may
+  // also be ending, or have ended: once the lock is free this start is the first.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHandOverWaitMs);
+  for (;;) {
+    if (SingleInstance::HandOver(bytes, 500)) {
+      if (unnamable) tell(kUnnamableHandOverText);
+      return TRUE;
+    }
+    if (m_pShell->instance.TryLock() == SingleInstance::kLocked) return FALSE;
+    // Asked to end meanwhile: nobody asked for a message then.
+    if (endrequest::Raised()) return TRUE;
+    if (std::chrono::steady_clock::now() >= giveUp) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  SingleInstance::HandOver(bytes, 500);
+  if (!file.empty()) tell(unnamable ? kUnnamableHandOverText : kHandOverFailedText);
   return TRUE;
 }
 
 void CZUFEditorApp::ReceiveHandOver(const std::string& pathBytes) {
+  // During the start-up the path would open before the start's own document, or be dropped by
+  // a window not made yet; it waits until the start-up is done.
+  if (!m_pShell->startUpDone) {
+    m_pShell->earlyHandOvers.push_back(pathBytes);
+    return;
+  }
   CMainFrame* frame = GetMainWindow();
   if (!frame) return;
   // The instance raises itself: a second start cannot raise another program's window.
@@ -170,18 +203,28 @@ void CZUFEditorApp::ReceiveHandOver(const std::string& pathBytes) {
   frame->OnOpenFileMessage(pathBytes);
 }
 
+void CZUFEditorApp::TakeEarlyHandOvers() {
+  m_pShell->startUpDone = true;
+  std::vector<std::string> early = std::move(m_pShell->earlyHandOvers);
+  m_pShell->earlyHandOvers.clear();
+  for (const std::string& bytes : early) ReceiveHandOver(bytes);
+}
+
 BOOL CZUFEditorApp::InitInstance() {
   InstallToolkitTranslation();
-  if (ActivatePreviousInstance()) return FALSE;
-  m_bStarted = TRUE;
-  // What instances killed or crashed before their end left behind.
-  DeleteEndedInstancesWorkFolders();
-  // Taken before the hand-over is served: whoever can reach this instance can also end it
-  // with its settings written.
+  if (!m_pShell) m_pShell.reset(new Shell);
+  // Taken before the single-instance lock: from the moment this instance holds it a signal
+  // ends the run by its one road out, which gives the lock back. Taken before the hand-over
+  // is served too: whoever can reach this instance can also end it with its settings written.
   m_pShell->endSignals =
       std::make_unique<SessionEndSignals>([this](int) { EndSessionWithoutQuestions(); });
+  if (ActivatePreviousInstance()) return FALSE;
+  m_bStarted = TRUE;
+  // Served as early as can be, so a second start finds it; what it hands over waits for the
+  // start-up's end (ReceiveHandOver).
   if (m_pShell->instance.IsLocked())
     m_pShell->instance.Listen([this](const std::string& bytes) { ReceiveHandOver(bytes); });
+  if (endrequest::Raised()) return FALSE;
 
   std::string folder;
   if (!GetProgramFolder(&folder)) folder.clear();
@@ -279,7 +322,12 @@ BOOL CZUFEditorApp::InitInstance() {
                                             });
   }
   // A signal taken while the start-up ran: the run ends here, as it would have in the loop.
-  return m_bEndingSession ? FALSE : TRUE;
+  if (m_bEndingSession || endrequest::Raised()) return FALSE;
+  TakeEarlyHandOvers();
+  // What instances killed or crashed before their end left behind, removed from the event
+  // loop: thousands of folders must not hold up the window.
+  m_pShell->cleanup = std::make_unique<EndedInstancesCleanup>();
+  return TRUE;
 }
 
 void CZUFEditorApp::EndSessionWithoutQuestions() {
@@ -338,6 +386,12 @@ void CZUFEditorApp::ShowBars() {
 }
 
 int CZUFEditorApp::ExitInstance() {
+  if (m_pShell) {
+    // A second start from now on waits for the lock's end and runs as the first: this
+    // instance would never open what it handed over.
+    m_pShell->instance.StopListening();
+    m_pShell->cleanup.reset();
+  }
   if (m_pShell && m_pShell->sessionEnd) QObject::disconnect(m_pShell->sessionEnd);
   if (m_bStarted) {
     if (m_pShell) m_pShell->docTemplate.reset();

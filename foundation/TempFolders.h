@@ -42,8 +42,9 @@ BOOL GetTempInsertFrameImageFolder(std::string* out, BOOL create);  // "TRVXTemp
 
 // The instance's end: its own folder goes with every work folder in it; the shared ones stay.
 void DeleteInstanceWorkFolders();
-// An instance's start: the folders of instances that ended without their end (killed,
-// crashed) go; a live instance's folder is told by the lock it holds and stays.
+// The folders of instances that ended without their end (killed, crashed) go, all at once; a
+// live instance's folder is told by the lock it holds and stays. (The program's start removes
+// them in steps from its event loop instead: fs::EndedInstanceFolderRemoval.)
 void DeleteEndedInstancesWorkFolders();
 
 // A new, empty, uniquely named file "zuk<hex>.tmp" in the image, save-image or clip folder,

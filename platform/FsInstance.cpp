@@ -12,8 +12,10 @@
 #include <cerrno>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/EndRequest.h"
 #include "platform/Fs.h"
 #include "platform/FsSystem.h"
 
@@ -25,10 +27,12 @@ constexpr char kPrefix[] = "instance-";
 constexpr std::size_t kPrefixLength = sizeof kPrefix - 1;
 constexpr std::size_t kUniqueLength = 6;  // what mkdtemp puts in place of "XXXXXX"
 constexpr char kLockName[] = "instance.lock";
-// Held while a folder is made and locked and while ended folders are told from live ones, so a
-// folder not locked yet is never taken for an ended one; and for the last two steps of every
-// removal, so nobody finds a folder between its lock file's going and its own.
+// Held while a folder is made and locked and while a folder is told ended or live, so a folder
+// not locked yet is never taken for an ended one; and for the last two steps of a removal, so
+// nobody finds a folder between its lock file's going and its own. The first of these names
+// that is this user's regular file, or can be made one.
 constexpr char kRootLockName[] = "instances.lock";
+constexpr int kRootLockNames = 8;
 
 struct Instance {
   std::string root;    // native, no trailing '/'
@@ -58,34 +62,66 @@ int OpenFolder(int at, const char* name) {
   return openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+std::string RootLockName(int index) {
+  return index == 0 ? std::string(kRootLockName) : "instances-" + std::to_string(index) + ".lock";
+}
+
+bool IsOwnRegularFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == geteuid(); }
+
+// The root's lock file, opened (made when missing) without following a link; -1 when none of
+// its names can be had.
+int OpenRootLockFile(int rootFd) {
+  for (int i = 0; i < kRootLockNames; ++i) {
+    const std::string name = RootLockName(i);
+    struct stat st;
+    // Whatever else stands under a name is left as it is, and never opened: a pipe would
+    // block, a device could answer.
+    if (fstatat(rootFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !IsOwnRegularFile(st)) continue;
+    const int fd = openat(rootFd, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EMFILE || errno == ENFILE || errno == ENOSPC || errno == EROFS || errno == EACCES) return -1;
+      continue;  // changed since the look: the next name
+    }
+    if (fstat(fd, &st) == 0 && IsOwnRegularFile(st)) return fd;
+    close(fd);
+  }
+  return -1;
+}
+
 class RootLock {
  public:
-  explicit RootLock(int rootFd) {
-    m_fd = openat(rootFd, kRootLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    struct stat st;
-    if (m_fd >= 0 && (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-      close(m_fd);
-      m_fd = -1;
-    }
+  // Waits at most wait while another process holds the lock; not at all once the program is
+  // asked to end.
+  RootLock(int rootFd, std::chrono::milliseconds wait) {
+    m_fd = OpenRootLockFile(rootFd);
     if (m_fd < 0) return;
-    int result;
-    do {
-      result = flock(m_fd, LOCK_EX);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-      close(m_fd);
-      m_fd = -1;
+    const auto giveUp = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+      if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+        m_held = true;
+        return;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) break;
+      m_busy = errno == EWOULDBLOCK;
+      if (endrequest::Raised() || std::chrono::steady_clock::now() >= giveUp) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    close(m_fd);
+    m_fd = -1;
   }
   ~RootLock() {
     if (m_fd >= 0) close(m_fd);
   }
   RootLock(const RootLock&) = delete;
   RootLock& operator=(const RootLock&) = delete;
-  bool Held() const { return m_fd >= 0; }
+  bool Held() const { return m_held; }
+  // Not held because another process holds it.
+  bool Busy() const { return !m_held && m_busy; }
 
  private:
   int m_fd = -1;
+  bool m_held = false;
+  bool m_busy = false;
 };
 
 std::string NativeRoot() {
@@ -172,7 +208,9 @@ bool IsCurrent(const Instance& instance) {
 bool MakeInstance(const std::string& root, Instance* out) {
   Fd rootFd(OpenFolder(AT_FDCWD, root.c_str()));
   if (rootFd.get() < 0) return false;
-  RootLock creating(rootFd.get());
+  // Not had in time: the folder is made all the same. Nobody else can tell folders ended or
+  // live meanwhile either, for that takes the same lock.
+  RootLock creating(rootFd.get(), kRootLockWait);
   std::string folder = root + "/" + kPrefix + "XXXXXX";
   if (!mkdtemp(folder.data())) return false;
   Fd folderFd(OpenFolder(rootFd.get(), NameOf(folder).c_str()));
@@ -189,10 +227,12 @@ bool MakeInstance(const std::string& root, Instance* out) {
 }
 
 // The folder's contents go first, its lock file last, so that until the end it is never
-// taken for the folder of an instance that has ended.
-bool RemoveLockedFolder(int rootFd, int folderFd, const std::string& name) {
+// taken for the folder of an instance that has ended. Without the root's lock the last two
+// steps are still safe: whoever finds the folder between them makes a lock file of its own in
+// it, so the folder outlives this removal and goes with that one's.
+bool RemoveLockedFolder(int rootFd, int folderFd, const std::string& name, std::chrono::milliseconds wait) {
   RemoveContents(folderFd, kLockName);
-  RootLock removing(rootFd);
+  RootLock removing(rootFd, wait);
   unlinkat(folderFd, kLockName, 0);
   return unlinkat(rootFd, name.c_str(), AT_REMOVEDIR) == 0;
 }
@@ -236,7 +276,8 @@ void RemoveInstanceTempPath() {
     if (IsCurrent(instance)) {
       Fd rootFd(OpenFolder(AT_FDCWD, instance.root.c_str()));
       Fd folderFd(rootFd.get() >= 0 ? OpenFolder(rootFd.get(), NameOf(instance.folder).c_str()) : -1);
-      if (folderFd.get() >= 0) RemoveLockedFolder(rootFd.get(), folderFd.get(), NameOf(instance.folder));
+      if (folderFd.get() >= 0)
+        RemoveLockedFolder(rootFd.get(), folderFd.get(), NameOf(instance.folder), kRootLockWait);
     }
     close(instance.lockFd);
   }
@@ -244,42 +285,65 @@ void RemoveInstanceTempPath() {
 }
 
 int RemoveEndedInstanceFolders() {
+  EndedInstanceFolderRemoval removal;
+  for (;;) {
+    const EndedInstanceFolderRemoval::Result result = removal.Step();
+    if (result == EndedInstanceFolderRemoval::kDone) break;
+    if (result == EndedInstanceFolderRemoval::kBusy) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return removal.Removed();
+}
+
+EndedInstanceFolderRemoval::EndedInstanceFolderRemoval() {
   const std::string root = NativeRoot();
-  if (root.empty()) return 0;
-  Fd rootFd(OpenFolder(AT_FDCWD, root.c_str()));
-  if (rootFd.get() < 0) return 0;
-  struct Ended {
-    std::string name;
-    int folderFd;
-    int lockFd;
+  if (root.empty()) return;
+  m_rootFd = OpenFolder(AT_FDCWD, root.c_str());
+  if (m_rootFd < 0) return;
+  for (std::string& name : EntryNames(m_rootFd))
+    if (IsInstanceName(name)) m_names.push_back(std::move(name));
+}
+
+EndedInstanceFolderRemoval::~EndedInstanceFolderRemoval() {
+  if (m_rootFd >= 0) close(m_rootFd);
+}
+
+EndedInstanceFolderRemoval::Result EndedInstanceFolderRemoval::Step() {
+  if (m_rootFd < 0 || m_next >= m_names.size()) return kDone;
+  const auto giveUp = [this] {
+    m_next = m_names.size();
+    return kDone;
   };
-  std::vector<Ended> ended;
+  if (endrequest::Raised()) return giveUp();
+  int folderFd = -1;
+  int lockFd = -1;
   {
-    RootLock looking(rootFd.get());
-    if (!looking.Held()) return 0;
-    for (const std::string& name : EntryNames(rootFd.get())) {
-      if (!IsInstanceName(name)) continue;
-      // A link or a file under such a name is nobody's folder: left as it is.
-      const int folderFd = OpenFolder(rootFd.get(), name.c_str());
-      if (folderFd < 0) continue;
-      struct stat st;
-      // The lock is taken (made, for a folder whose maker died before it had one) and held
-      // until the folder is gone: whoever looks meanwhile sees it held.
-      const int lockFd = fstat(folderFd, &st) == 0 && st.st_uid == geteuid() ? OpenLocked(folderFd, O_CREAT) : -1;
-      if (lockFd < 0) {
-        close(folderFd);
-        continue;
-      }
-      ended.push_back({name, folderFd, lockFd});
+    RootLock looking(m_rootFd, std::chrono::milliseconds(0));
+    if (!looking.Held()) {
+      // Without the lock no folder can be told ended: one just made may not be locked yet.
+      if (!looking.Busy()) return giveUp();
+      const auto now = std::chrono::steady_clock::now();
+      if (!m_busySince) m_busySince = now;
+      return now - *m_busySince >= kRootLockWait ? giveUp() : kBusy;
+    }
+    m_busySince.reset();
+    const std::string& name = m_names[m_next++];
+    // A link or a file under such a name is nobody's folder: left as it is.
+    folderFd = OpenFolder(m_rootFd, name.c_str());
+    if (folderFd < 0) return kMore;
+    struct stat st;
+    // The lock is taken (made, for a folder whose maker died before it had one) and held until
+    // the folder is gone: whoever looks meanwhile sees it held.
+    lockFd = fstat(folderFd, &st) == 0 && st.st_uid == geteuid() ? OpenLocked(folderFd, O_CREAT) : -1;
+    if (lockFd < 0) {
+      close(folderFd);
+      return kMore;
     }
   }
-  int removed = 0;
-  for (const Ended& e : ended) {
-    if (RemoveLockedFolder(rootFd.get(), e.folderFd, e.name)) ++removed;
-    close(e.lockFd);
-    close(e.folderFd);
-  }
-  return removed;
+  // The folder is this step's alone now; its last two steps never wait.
+  if (RemoveLockedFolder(m_rootFd, folderFd, m_names[m_next - 1], std::chrono::milliseconds(0))) ++m_removed;
+  close(lockFd);
+  close(folderFd);
+  return kMore;
 }
 
 }  // namespace fs

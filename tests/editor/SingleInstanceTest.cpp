@@ -74,6 +74,23 @@ TEST(SingleInstance, TheFirstHoldsTheLockAndServesAPrivateSocket) {
   EXPECT_EQ(second.TryLock(), SingleInstance::kLocked);
 }
 
+// An ending first instance stops serving before it gives the lock up: a second start then finds
+// nobody to hand its file to (and waits for the lock) instead of handing it to an instance that
+// will never read it.
+TEST(SingleInstance, AnEndingFirstStopsServingWhileItStillHoldsTheLock) {
+  SingleInstance first;
+  ASSERT_EQ(first.TryLock(), SingleInstance::kLocked);
+  ASSERT_TRUE(first.Listen([](const std::string&) {}));
+  ASSERT_TRUE(SingleInstance::HandOver("", 1000));
+  first.StopListening();
+  EXPECT_FALSE(first.IsListening());
+  EXPECT_FALSE(SingleInstance::HandOver("Z:\\a.zuk", 200)) << "a hand-over nobody reads was taken";
+  SingleInstance second;
+  EXPECT_EQ(second.TryLock(), SingleInstance::kHeld);
+  first.Unlock();
+  EXPECT_EQ(second.TryLock(), SingleInstance::kLocked);
+}
+
 TEST(SingleInstance, ASocketFolderOthersCanEnterIsNotUsed) {
   const std::string folder = zuftest::TempFolder() + "/runtime/TORVANEX_OpenFile";
   ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);

@@ -51,6 +51,8 @@ TEST_F(Startup, EveryRefusedStartEndsWithoutWritingSettings) {
        [](StartupApp*) {
          auto other = std::make_shared<SingleInstance>();
          EXPECT_EQ(other->TryLock(), SingleInstance::kLocked);
+         // It runs: the activation is handed to it at once.
+         EXPECT_TRUE(other->Listen([](const std::string&) {}));
          return std::shared_ptr<void>(other);
        },
        false, -1, ""},

@@ -74,11 +74,13 @@ TEST(ZUFEditorProcess, ASecondStartHandsOver259BytesAndEnds) {
   EXPECT_FALSE(std::filesystem::exists(StoreFile()));
 }
 
-TEST(ZUFEditorProcess, ASecondStartNobodyServesEndsSilently) {
+// Only an activation: nothing is lost, so nothing is said (a file that cannot be handed over is
+// named, see the flows' TwoInstances).
+TEST(ZUFEditorProcess, ASecondStartWithoutAFileThatNobodyServesEndsSilently) {
   QLockFile held(QString::fromStdString(SingleInstance::LockPath()));
   ASSERT_TRUE(held.tryLock(0));
   QProcess second;
-  Start(&second, {"/tmp/some.zuk"});
+  Start(&second, {});
   ASSERT_TRUE(second.waitForStarted(5000));
   ASSERT_GE(WaitForEnd(&second, 60000), 0);
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);

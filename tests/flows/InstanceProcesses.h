@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -21,7 +22,12 @@
 #include <QStringList>
 #include <QTest>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "app/SingleInstance.h"
@@ -80,6 +86,59 @@ inline bool Serves(const std::string& runtime) {
   return true;
 }
 
+// A second start's hand-over to the instance of runtime, made as the program makes it, that
+// returns once that instance has read it whole and closed its end (its events running here
+// meanwhile): the sender then says it is done (a half-close), and the receiver's close is seen.
+// False when nobody served or nothing was read within the limit.
+inline bool HandOverAndSeeItRead(const std::string& runtime, const std::string& pathBytes) {
+  const std::string path = runtime + "/TORVANEX_OpenFile/socket";
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) {
+    close(fd);
+    return false;
+  }
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const QByteArray message = SingleInstance::MakeMessage(pathBytes);
+  bool read = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+              send(fd, message.constData(), static_cast<std::size_t>(message.size()), MSG_NOSIGNAL) ==
+                  message.size() &&
+              shutdown(fd, SHUT_WR) == 0;
+  if (read) {
+    read = QTest::qWaitFor([fd] {
+      char byte;
+      return recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+    }, 60000);
+  }
+  close(fd);
+  return read;
+}
+
+// Sees a file opened (by anyone) from now on: inotify on the file.
+class OpenWatch {
+ public:
+  explicit OpenWatch(const std::string& file) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (m_fd >= 0) inotify_add_watch(m_fd, file.c_str(), IN_OPEN);
+  }
+  ~OpenWatch() {
+    if (m_fd >= 0) close(m_fd);
+  }
+  OpenWatch(const OpenWatch&) = delete;
+  OpenWatch& operator=(const OpenWatch&) = delete;
+  // True once the file has been opened since the watch began.
+  bool Seen() {
+    alignas(inotify_event) char buffer[4096];
+    while (m_fd >= 0 && read(m_fd, buffer, sizeof buffer) > 0) m_seen = true;
+    return m_seen;
+  }
+
+ private:
+  int m_fd;
+  bool m_seen = false;
+};
+
 // The program's private temporary folder, which every instance of this test shares (native).
 inline std::string SharedTempFolder() { return zuftest::TempFolder() + "/tmp/zuf-" + std::to_string(geteuid()); }
 
@@ -92,6 +151,31 @@ inline std::set<std::string> InstanceFolders() {
       found.insert(e.path().string());
   }
   return found;
+}
+
+// Folders as instances killed before their end leave them: a lock file nobody holds and a
+// picture decoded into the image folder (no working copy, so WorkingCopiesThere does not count
+// them). Their native paths.
+inline std::vector<std::string> PlantEndedFolders(int count, int filesEach = 1) {
+  std::vector<std::string> made;
+  std::filesystem::create_directories(SharedTempFolder());
+  chmod(SharedTempFolder().c_str(), 0700);
+  for (int i = 0; i < count; ++i) {
+    std::string folder = SharedTempFolder() + "/instance-XXXXXX";
+    if (!mkdtemp(folder.data())) break;
+    zuftest::WriteNativeFile(folder + "/instance.lock", "");
+    for (int f = 0; f < filesEach; ++f)
+      zuftest::WriteNativeFile(folder + "/TRVXTempImage/decoded" + std::to_string(f) + ".bmp", "BM");
+    made.push_back(folder);
+  }
+  return made;
+}
+
+inline int CountExisting(const std::vector<std::string>& folders) {
+  int n = 0;
+  std::error_code ec;
+  for (const std::string& f : folders) n += std::filesystem::exists(std::filesystem::symlink_status(f, ec)) ? 1 : 0;
+  return n;
 }
 
 // The working copies anywhere in it ("zuk<hex>.tmp"), whoever made them.

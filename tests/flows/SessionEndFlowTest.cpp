@@ -15,12 +15,15 @@
 #include <QProcessEnvironment>
 #include <QSessionManager>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "app/SingleInstance.h"
 #include "foundation/TempFolders.h"
 #include "platform/Fs.h"
+#include "tests/common/WaitUntil.h"
 #include "tests/flows/FlowFixture.h"
 #include "tests/flows/InstanceProcesses.h"
 
@@ -201,6 +204,71 @@ TEST_F(SessionEnd, TheSessionsCommitRequestWithoutInteractionAsksNothingAndKeeps
   EXPECT_TRUE(Doc()->IsModified()) << "the changes were given up";
   EXPECT_TRUE(Frame()->isVisible());
   Leave();
+}
+
+// A signal as soon as the program holds its single-instance lock, while hundreds of ended
+// instances' folders wait for their removal: the run ends by its one road out, status 0, and
+// the runtime folder is left as it was found.
+TEST_F(SessionEnd, ASignalAsSoonAsTheProgramHoldsItsLockEndsTheRunByItsOneRoadOut) {
+  const std::string runtime = instances::MakeRuntimeFolder("runtime-early");
+  instances::PlantEndedFolders(500, 4);
+  const std::set<std::string> before = instances::InstanceFolders();
+  QProcess* program = StartInstance(ZUF_EDITOR_EXE, runtime);
+  const std::string lock = runtime + "/TORVANEX";
+  // Looked for without this process's events: the program must not get ahead of the look.
+  ASSERT_TRUE(zuftest::WaitUntil([&lock] { return std::filesystem::exists(lock); }))
+      << "the program never took its lock";
+  ASSERT_EQ(kill(static_cast<pid_t>(program->processId()), SIGTERM), 0);
+  ExpectCleanEnd(program);
+  EXPECT_TRUE(instances::IsEmptyFolder(runtime)) << "left in the runtime folder: " << instances::Listing(runtime);
+  for (const std::string& folder : instances::InstanceFolders())
+    EXPECT_TRUE(before.count(folder)) << "the program's own folder stayed: " << folder;
+}
+
+// Another process holds the temporary folder's own lock (a stuck process, a planted lock), from
+// before the start or from while the program runs: the start goes on (its document opens with
+// its working copies) without removing the ended folders, and a signal still ends the run,
+// which removes the program's own folder.
+TEST_F(SessionEnd, ALockHeldOnTheTemporaryFolderHoldsUpNeitherTheStartNorTheEnd) {
+  const std::string document = zuftest::TempFolder() + "/held.zuk";
+  SaveDocumentWithPictures(document, 1);
+  if (HasFatalFailure()) return;
+  const struct {
+    const char* when;
+    bool beforeTheStart;
+  } cases[] = {{"held before the start", true}, {"taken while the program runs", false}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    const std::string runtime = instances::MakeRuntimeFolder("runtime-held-" + std::to_string(++n));
+    const std::vector<std::string> ended = instances::PlantEndedFolders(3);
+    const int lockFd = open((instances::SharedTempFolder() + "/instances.lock").c_str(),
+                            O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lockFd, 0);
+    if (c.beforeTheStart) {
+      ASSERT_EQ(flock(lockFd, LOCK_EX), 0);
+    }
+    const std::set<std::string> before = instances::WorkingCopiesThere();
+    QProcess* program = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime, {QString::fromStdString(document)});
+    QByteArray said;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      said += program->readAllStandardOutput();
+      return said.contains("ready\n") || program->state() == QProcess::NotRunning;
+    }, 60000)) << "the start did not go on";
+    ASSERT_TRUE(said.contains("ready\n")) << "the program ended in its start";
+    EXPECT_EQ(instances::WorkingCopiesBesides(before).size(), 1u) << "the document opened without its picture";
+    if (!c.beforeTheStart) {
+      ASSERT_EQ(flock(lockFd, LOCK_EX), 0);
+    } else {
+      EXPECT_EQ(instances::CountExisting(ended), 3) << "ended folders were removed without the lock";
+    }
+    ASSERT_EQ(kill(static_cast<pid_t>(program->processId()), SIGTERM), 0);
+    ExpectCleanEnd(program);
+    EXPECT_EQ(instances::WorkingCopiesBesides(before), std::set<std::string>{}) << "its working copies stayed";
+    EXPECT_TRUE(instances::IsEmptyFolder(runtime)) << "left in the runtime folder: " << instances::Listing(runtime);
+    close(lockFd);
+    if (HasFailure()) return;
+  }
 }
 
 }  // namespace

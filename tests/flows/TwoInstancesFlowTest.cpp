@@ -12,9 +12,12 @@
 #include <vector>
 
 #include <QDialog>
+#include <QLockFile>
+#include <QMessageBox>
 
 #include <signal.h>
 
+#include "platform/Codepage.h"
 #include "tests/flows/InstanceProcesses.h"
 
 namespace {
@@ -35,6 +38,24 @@ class TwoInstances : public InstancesFlow {
   // The instance folder the working copies lie in.
   static std::string FolderOf(const std::string& copy) {
     return stdfs::path(copy).parent_path().parent_path().string();
+  }
+  // A path as a second start hands it over: Windows form in code page 932.
+  static std::string HandOverBytes(const std::string& native) {
+    std::string bytes;
+    EXPECT_TRUE(cp932::FromUtf8(fs::FromNativePath(native), &bytes));
+    return bytes;
+  }
+  // Waits until program has made count working copies not among before, or has ended; what
+  // it made.
+  static std::set<std::string> CopiesMadeBy(QProcess* program, const std::set<std::string>& before,
+                                            std::size_t count) {
+    std::set<std::string> made;
+    const bool came = QTest::qWaitFor([&] {
+      made = instances::WorkingCopiesBesides(before);
+      return made.size() >= count || program->state() == QProcess::NotRunning;
+    }, 60000);
+    EXPECT_TRUE(came) << "no working copies within the limit";
+    return made;
   }
 };
 
@@ -139,7 +160,9 @@ TEST_F(TwoInstances, AKilledInstancesFolderGoesAtALaterStartAndALiveInstancesFol
   QProcess* later = StartInstance(ZUF_EDITOR_EXE, laterRuntime);
   ASSERT_TRUE(QTest::qWaitFor([&laterRuntime] { return instances::Serves(laterRuntime); }, 60000))
       << "the later instance never served its hand-over";
-  EXPECT_EQ(instances::MissingFiles(left).size(), left.size()) << "the killed instance's working copies stayed";
+  // The removal runs once the later start's window shows.
+  EXPECT_TRUE(QTest::qWaitFor([&left] { return instances::MissingFiles(left).size() == left.size(); }, 60000))
+      << "the killed instance's working copies stayed";
   for (const std::string& folder : leftFolders) {
     if (folder != first) {
       EXPECT_FALSE(stdfs::exists(folder)) << "the killed instance's folder stayed";
@@ -150,6 +173,131 @@ TEST_F(TwoInstances, AKilledInstancesFolderGoesAtALaterStartAndALiveInstancesFol
   ExpectCleanEnd(later);
   EXPECT_EQ(instances::InstanceFolders(), std::set<std::string>{first});
   EXPECT_EQ(instances::MissingFiles(copies), std::vector<std::string>{});
+}
+
+// Two starts at the same moment with one runtime folder, one given a document (two
+// double-clicks): whichever wins the lock, the document opens, also while the winner has
+// hundreds of ended instances' folders to remove.
+TEST_F(TwoInstances, TwoStartsAtOnceOpenTheDocumentEveryTime) {
+  const std::string document = zuftest::TempFolder() + "/raced.zuk";
+  SaveDocumentWithPictures(document, 2);
+  if (HasFatalFailure()) return;
+  const std::string runtime = instances::MakeRuntimeFolder("runtime-race");
+  constexpr int kRounds = 5;
+  for (const int ended : {0, 300}) {
+    for (int round = 0; round < kRounds; ++round) {
+      SCOPED_TRACE(testing::Message() << ended << " ended folders, round " << round);
+      instances::PlantEndedFolders(ended);
+      const std::set<std::string> before = instances::WorkingCopiesThere();
+      // One right after the other, in either order.
+      const bool documentFirst = round % 2 == 1;
+      const QStringList withDocument{QString::fromStdString(document)};
+      QProcess* a = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime, documentFirst ? withDocument : QStringList());
+      QProcess* b = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime, documentFirst ? QStringList() : withDocument);
+      ASSERT_TRUE(QTest::qWaitFor([a, b] {
+        return a->state() == QProcess::NotRunning || b->state() == QProcess::NotRunning;
+      }, 60000)) << "neither start ended as the second";
+      QProcess* second = a->state() == QProcess::NotRunning ? a : b;
+      QProcess* first = second == a ? b : a;
+      ExpectCleanEnd(second);
+      const std::set<std::string> copies = CopiesMadeBy(first, before, 2);
+      ASSERT_EQ(first->state(), QProcess::Running) << "the first instance ended";
+      EXPECT_EQ(copies.size(), 2u) << "the document opened nowhere";
+      first->write("close\n");
+      ExpectCleanEnd(first);
+      EXPECT_TRUE(instances::IsEmptyFolder(runtime)) << "left in the runtime folder: " << instances::Listing(runtime);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// The lock's holder ends without ever serving the hand-over (it died in its start, or it was
+// only a lock): the second start, waiting meanwhile, runs as the first and opens its document.
+TEST_F(TwoInstances, ASecondStartRunsAsTheFirstWhenTheLockComesFreeWhileItWaits) {
+  const std::string document = zuftest::TempFolder() + "/waited.zuk";
+  SaveDocumentWithPictures(document, 1);
+  if (HasFatalFailure()) return;
+  const std::string runtime = instances::MakeRuntimeFolder("runtime-waited");
+  auto holder = std::make_unique<QLockFile>(QString::fromStdString(runtime + "/TORVANEX"));
+  ASSERT_TRUE(holder->tryLock(0));
+  instances::OpenWatch looked(runtime + "/TORVANEX");
+  const std::set<std::string> before = instances::WorkingCopiesThere();
+  QProcess* second = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime, {QString::fromStdString(document)});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return looked.Seen() || second->state() == QProcess::NotRunning; }, 60000))
+      << "the second start never looked at the lock";
+  holder.reset();
+  const std::set<std::string> copies = CopiesMadeBy(second, before, 1);
+  ASSERT_EQ(second->state(), QProcess::Running) << "the second start ended without opening its document";
+  EXPECT_EQ(copies.size(), 1u);
+  second->write("close\n");
+  ExpectCleanEnd(second);
+  EXPECT_TRUE(instances::IsEmptyFolder(runtime)) << "left in the runtime folder: " << instances::Listing(runtime);
+}
+
+// A document the second start cannot hand over opens nowhere, and the start says which one, in
+// the form the user's file manager names it, and why: nobody serves the hand-over while the lock
+// stays held, or the name has no form the hand-over can carry (the running instance is still
+// activated).
+TEST_F(TwoInstances, ASecondStartThatCannotHandOverItsDocumentNamesIt) {
+  const struct {
+    const char* why;
+    const char* name;
+    bool served;
+    const char* saying;  // a part of the text that tells why
+  } cases[] = {
+      {"nobody serves", "\xE5\x86\x99\xE7\x9C\x9F.zuk", false, "\xE5\xBF\x9C\xE7\xAD\x94"},  // 写真.zuk, 応答
+      {"a name without a code-page form", "caf\xC3\xA9.zuk", true, "\xE6\x96\x87\xE5\xAD\x97"},  // café.zuk, 文字
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string document = zuftest::TempFolder() + "/" + c.name;
+    zuftest::WriteNativeFile(document, "");
+    SingleInstance holder;
+    ASSERT_EQ(holder.TryLock(), SingleInstance::kLocked);
+    std::vector<std::string> received;
+    if (c.served) {
+      ASSERT_TRUE(holder.Listen([&received](const std::string& bytes) { received.push_back(bytes); }));
+    }
+    std::vector<std::string> texts;
+    WhenModal([&texts](QWidget* modal) {
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) texts.push_back(box->text().toStdString());
+      static_cast<QDialog*>(modal)->reject();
+    });
+    EXPECT_FALSE(Launch(false, false, {document})) << "the second start ran";
+    ASSERT_EQ(texts.size(), 1u) << "the second start ended without a word";
+    EXPECT_NE(texts[0].find(document), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find(c.saying), std::string::npos) << texts[0];
+    EXPECT_EQ(Frame(), nullptr);
+    End();
+    if (c.served) {
+      EXPECT_TRUE(QTest::qWaitFor([&received] { return !received.empty(); }, 60000));
+      EXPECT_EQ(received, std::vector<std::string>{""}) << "the running instance was not activated";
+    }
+  }
+}
+
+// A document handed over while the first instance still starts (its logo up, its own document
+// not open yet) is neither lost nor opened before the start's own: it opens once the start is
+// done.
+TEST_F(TwoInstances, ADocumentHandedOverDuringTheStartOpensOnceTheStartIsDone) {
+  const std::string own = zuftest::TempFolder() + "/own.zuk";
+  const std::string handed = zuftest::TempFolder() + "/handed.zuk";
+  SaveDocumentWithPictures(own, 1);
+  SaveDocumentWithPictures(handed, 2);
+  if (HasFatalFailure()) return;
+  const std::string runtime = zuftest::TempFolder() + "/runtime";
+  bool read = false;
+  WhenModal([&](QWidget* logo) {
+    read = instances::HandOverAndSeeItRead(runtime, HandOverBytes(handed));
+    QTest::mouseClick(logo, Qt::LeftButton);
+  });
+  ASSERT_TRUE(Launch(true, false, {own}));
+  EXPECT_TRUE(read) << "the starting instance did not read the hand-over";
+  EXPECT_TRUE(QTest::qWaitFor([this, &handed] {
+    return Doc() && Doc()->GetPathName() == fs::FromNativePath(handed);
+  }, 60000)) << "the handed document did not open; open: " << (Doc() ? Doc()->GetPathName() : "nothing");
+  EXPECT_EQ(instances::WorkingCopies(Layout()).size(), 2u);
+  Leave();
 }
 
 }  // namespace
