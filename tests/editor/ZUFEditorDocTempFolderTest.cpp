@@ -20,6 +20,7 @@
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutManager.h"
 #include "platform/Fs.h"
+#include "tests/common/FileTree.h"
 #include "tests/common/TempFolderTrouble.h"
 #include "tests/editor/PictureDocumentFixture.h"
 #include "tests/editor/PictureFixtures.h"
@@ -86,20 +87,6 @@ class TroubleMade {
   std::string folder_;
 };
 
-// Every file under a native folder: its size and a hash of its bytes (what a failure prints).
-std::map<std::string, std::string> Tree(const std::string& native) {
-  std::map<std::string, std::string> files;
-  std::error_code error;
-  for (auto it = std::filesystem::recursive_directory_iterator(native, error);
-       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    if (!it->is_regular_file()) continue;
-    const std::string bytes = zuftest::ReadNativeFile(it->path().string());
-    files[it->path().string()] =
-        std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
-  }
-  return files;
-}
-
 class DocTempFolder : public PictureDocumentFixture {
  protected:
   void AddPicture(std::unique_ptr<CImageFrameItem> item, const std::string& file, RECT r) {
@@ -126,7 +113,7 @@ class DocTempFolder : public PictureDocumentFixture {
     EXPECT_TRUE(Doc()->OnSaveDocument(path)) << testing::PrintToString(BoxIds());
     Layout()->Clear();
     ForgetBoxes();
-    return Tree(zuftest::TempFolder() + "/frames");
+    return zuftest::FileTree(zuftest::TempFolder() + "/frames");
   }
   int Pictures() {
     int n = 0;
@@ -193,7 +180,7 @@ TEST_F(DocTempFolder, AnOpenWithoutRoomForTheWorkingCopiesIsRefusedSayingWhyAndL
       EXPECT_TRUE(Doc()->GetPathName().empty());
       const std::vector<std::string> recent = app_.GetRecentFileList();
       EXPECT_EQ(std::count(recent.begin(), recent.end(), path), 0);
-      EXPECT_EQ(Tree(zuftest::TempFolder() + "/frames"), before);
+      EXPECT_EQ(zuftest::FileTree(zuftest::TempFolder() + "/frames"), before);
 
       // Once the folder is mended the frame opens whole.
       ASSERT_TRUE(Doc()->OnOpenDocument(path)) << testing::PrintToString(BoxIds());
@@ -245,7 +232,7 @@ TEST_F(DocTempFolder, ASaveThatCannotWriteThroughTheTemporaryFolderSaysWhyAndKee
     EXPECT_EQ(modal_.boxes[0].textId, kSaveFailed);
     EXPECT_EQ(modal_.boxes[0].text, shown);
     ForgetBoxes();
-    EXPECT_EQ(Tree(zuftest::TempFolder() + "/frames"), before);
+    EXPECT_EQ(zuftest::FileTree(zuftest::TempFolder() + "/frames"), before);
     EXPECT_EQ(Pictures(), 3) << "the page lost a picture";
   }
   // And once mended the save goes through.

@@ -20,6 +20,7 @@
 
 #include "layout/InsertImageFrameItem.h"
 #include "platform/Fs.h"
+#include "tests/common/FileTree.h"
 #include "tests/common/TempFolderTrouble.h"
 #include "tests/flows/FlowFixture.h"
 
@@ -49,20 +50,6 @@ std::string Why(Trouble trouble, const std::string& folder) {
     default: break;
   }
   return "一時フォルダ「" + folder + "」がいっぱいのため、作業用のファイルを作れません。";
-}
-
-// Every file under a native folder: its size and a hash of its bytes (what a failure prints).
-std::map<std::string, std::string> Tree(const std::string& native) {
-  std::map<std::string, std::string> files;
-  std::error_code error;
-  for (auto it = std::filesystem::recursive_directory_iterator(native, error);
-       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    if (!it->is_regular_file()) continue;
-    const std::string bytes = zuftest::ReadNativeFile(it->path().string());
-    files[it->path().string()] =
-        std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
-  }
-  return files;
 }
 
 class TempFolderFlow : public FlowFixture {
@@ -102,7 +89,7 @@ class TempFolderFlow : public FlowFixture {
     Leave();
     std::filesystem::remove_all(Folder() + "/photos");
     std::filesystem::remove(StoreFile());
-    saved_ = Tree(Folder());
+    saved_ = zuftest::FileTree(Folder());
     ASSERT_EQ(saved_.size(), static_cast<std::size_t>(kPhotos + 2)) << "the frame, its thumbnail, its photos";
   }
 
@@ -219,7 +206,7 @@ TEST_P(TempFolderOnOpen, TheOpenSaysWhyAndCtrlSLeavesTheFrameAsItWas) {
   ASSERT_NO_FATAL_FAILURE(PressCtrlS());
   // Nothing is saved over the frame: a new layout has no name to save under (the chooser asks).
   for (const std::string& s : shown_) EXPECT_EQ(s.rfind("window ", 0), 0u) << s;
-  EXPECT_EQ(Tree(Folder()), saved_);
+  EXPECT_EQ(zuftest::FileTree(Folder()), saved_);
   StopWatching();
 }
 
@@ -241,7 +228,7 @@ TEST_P(TempFolderWhileOpen, CtrlSSaysWhyAndLeavesTheFrameAsItWas) {
   if (!MakeTrouble(GetParam())) GTEST_SKIP() << "the machine cannot make " << NameOf(GetParam());
   ASSERT_NO_FATAL_FAILURE(PressCtrlS());
   EXPECT_EQ(shown_, std::vector<std::string>{SaveFailed(GetParam())});
-  EXPECT_EQ(Tree(Folder()), saved_);
+  EXPECT_EQ(zuftest::FileTree(Folder()), saved_);
   StopWatching();
   trouble_.reset();
   // Mended, the same keys save.
