@@ -295,14 +295,19 @@ void CheckMenus(const Holds& file, CLocalizeScript& reader) {
   }
 }
 
+// The reader asks the profile calls by C strings: a name with a NUL cannot be asked for.
+bool Askable(const std::string& key) { return key.find('\0') == std::string::npos; }
+
 void CheckValues(const Holds& file, CLocalizeScript& reader) {
   for (const std::string& key : file.Keys("DrawStringFont")) {
+    if (!Askable(key)) continue;
     const std::string want = file.Value("DrawStringFont", key, kFaceBuffer);
     std::string face;
     const int ok = reader.GetDrawStringFont(key, &face);
     if (ok != (want.empty() ? 0 : 1) || (ok && face != want)) Fail("drawing face differs from the file", "DrawStringFont", key);
   }
   for (const std::string& key : file.Keys("DSCPaperFlag")) {
+    if (!Askable(key)) continue;
     const int value = Decimal(file.Value("DSCPaperFlag", key));
     if (reader.GetDSCPaperFlag(key.c_str()) != (value > 0 ? value : -1)) Fail("paper flag differs from the file", "DSCPaperFlag", key);
   }
@@ -319,6 +324,7 @@ void CheckValues(const Holds& file, CLocalizeScript& reader) {
   std::string folder;
   const bool haveFolder = GetModuleFolder(&folder);
   for (const std::string& key : file.Keys("Resources")) {
+    if (!Askable(key)) continue;
     const std::string value = file.Value("Resources", key);
     const bool good = StaysInFolder(value);
     for (BOOL withFolder : {FALSE, TRUE}) {
