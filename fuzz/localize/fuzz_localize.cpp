@@ -3,9 +3,6 @@
 // face, paper flag, roll length and resource. Each answer must be what the file holds under the
 // reader's rules (the value as the profile rules read it, cut to the reader's buffer, split into
 // its fields, numbers read as decimal), and a malformed entry must fail, never crash.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <climits>
 #include <cstddef>
@@ -18,6 +15,8 @@
 #include <vector>
 
 #include "Script/LocalizeScript.h"
+#include "fuzz/ProfileRules.h"
+#include "fuzz/ScratchFolder.h"
 #include "foundation/Paths.h"
 #include "platform/Codepage.h"
 #include "platform/Fs.h"
@@ -27,21 +26,6 @@ namespace {
 
 constexpr DWORD kValueBuffer = 4096;
 constexpr DWORD kFaceBuffer = 32;
-
-// Never destroyed: the exit handler that removes the folder still needs its name.
-const std::string& Scratch() {
-  static const std::string& folder = *new std::string([] {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz_localize-XXXXXX";
-    if (!mkdtemp(pattern.data())) abort();
-    atexit([] {
-      unlink((Scratch() + "/Localize.ini").c_str());
-      rmdir(Scratch().c_str());
-    });
-    return pattern;
-  }());
-  return folder;
-}
 
 [[noreturn]] void Fail(const char* what, const std::string& section, const std::string& key) {
   std::fprintf(stderr, "fuzz_localize: %s [%s] %s\n", what, section.c_str(), key.c_str());
@@ -99,15 +83,6 @@ bool StaysInFolder(const std::string& name) {
   }
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string Trim(const std::string& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
-
 std::string Lower(std::string s) {
   for (char& c : s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -134,11 +109,12 @@ class Holds {
       std::string line;
       const bool text = cp932::ToUtf8(std::string_view(bytes).substr(pos, end - pos), &line);
       pos = next;
-      line = Trim(line);
+      line = profilerules::Trim(line);
       if (!text || line.empty() || line[0] == ';') continue;
       if (line[0] == '[') {
         const std::size_t close = line.find(']');
-        const std::string name = Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+        const std::string name =
+            profilerules::Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
         currentRead = !m_index.count(Lower(name));
         if (currentRead) {
           m_sections.push_back(Section{name, {}, {}});
@@ -149,9 +125,8 @@ class Holds {
       }
       if (!current) continue;
       const std::size_t eq = line.find('=');
-      const std::string name = Trim(line.substr(0, eq));
-      std::string value = eq == std::string::npos ? std::string() : Trim(line.substr(eq + 1));
-      if (value.size() > 1 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+      const std::string name = profilerules::Trim(line.substr(0, eq));
+      const std::string value = eq == std::string::npos ? std::string() : profilerules::Value(line.substr(eq + 1));
       if (current->values.count(Lower(name))) continue;
       current->values[Lower(name)] = value;
       current->keys.push_back(name);
@@ -340,7 +315,7 @@ void CheckValues(const Holds& file, CLocalizeScript& reader) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string native = Scratch() + "/Localize.ini";
+  const std::string native = fuzzscratch::Folder("fuzz_localize") + "/Localize.ini";
   const std::string path = fs::FromNativePath(native);
   if (!fs::OverwriteFile(path, data, size)) abort();
   const Holds file(std::string(reinterpret_cast<const char*>(data), size));

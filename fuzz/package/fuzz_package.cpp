@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "fuzz/ScratchFolder.h"
 #include "package/PZUFPackageInfo.h"
 #include "package/ResolvePath.h"
 #include "package/ResultCodes.h"
@@ -25,21 +26,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-// Never destroyed: the exit handler that removes the folder still needs its name.
-const std::string& Scratch() {
-  static const std::string& folder = *new std::string([] {
-    const char* tmp = getenv("TMPDIR");
-    std::string base = (tmp && *tmp) ? tmp : "/tmp";
-    std::string pattern = base + "/fuzz_package-XXXXXX";
-    if (!mkdtemp(pattern.data())) abort();
-    atexit([] {
-      std::error_code ec;
-      stdfs::remove_all(Scratch(), ec);
-    });
-    return pattern;
-  }());
-  return folder;
-}
+const std::string& Scratch() { return fuzzscratch::Folder("fuzz_package"); }
 
 [[noreturn]] void Fail(const char* what, const std::string& name) {
   std::fprintf(stderr, "fuzz_package: %s: %s\n", what, name.c_str());

@@ -37,6 +37,7 @@
 #include "foundation/FoundationServices.h"
 #include "foundation/ModalServices.h"
 #include "foundation/TempFolders.h"
+#include "fuzz/ScratchFolder.h"
 #include "layout/ImageFrameItem.h"
 #include "layout/LayoutManager.h"
 #include "platform/Fs.h"
@@ -163,14 +164,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   World& w = TheWorld();
-  const char* tmp = getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz_package_road-XXXXXX";
-  if (!mkdtemp(pattern.data())) abort();
-  w.root = pattern;
-  atexit([] {
-    std::error_code ec;
-    stdfs::remove_all(TheWorld().root, ec);
-  });
+  w.root = fuzzscratch::Folder("fuzz_package_road");
   for (const char* folder : {"pkg", "tmp", "home", "config", "cache", "data", "etc-xdg", "outside"}) {
     if (mkdir(w.Native(folder).c_str(), 0700) != 0) abort();
   }

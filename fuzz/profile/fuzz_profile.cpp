@@ -8,9 +8,6 @@
 // a kind byte (modulo 3: set, remove the key, delete the section) followed by the section, the
 // key and the value, separated by 0x01. A name "\x02" + n stands for the n-th section (or key
 // of the section) the file holds at that moment.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/ProfileRules.h"
+#include "fuzz/ScratchFolder.h"
 #include "platform/AsciiCase.h"
 #include "platform/Codepage.h"
 #include "platform/Fs.h"
@@ -32,34 +31,10 @@ namespace {
 
 constexpr DWORD kWholeValue = 1u << 20;
 
-// Never destroyed: the exit handler that removes the folder still needs its name.
-const std::string& Scratch() {
-  static const std::string& folder = *new std::string([] {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz_profile-XXXXXX";
-    if (!mkdtemp(pattern.data())) abort();
-    atexit([] {
-      unlink((Scratch() + "/settings.ini").c_str());
-      rmdir(Scratch().c_str());
-    });
-    return pattern;
-  }());
-  return folder;
-}
-
 // A wrong result: what went wrong, for the one who reads the crash.
 [[noreturn]] void Fail(const char* what, const std::string& section, const std::string& key) {
   std::fprintf(stderr, "fuzz_profile: %s [%s] %s\n", what, section.c_str(), key.c_str());
   __builtin_trap();
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string Trim(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return std::string(s.substr(b, e - b));
 }
 
 // A text as the file gives it back once written: the code page's own round trip (a character
@@ -72,14 +47,10 @@ std::string AsWritten(const std::string& utf8) {
 }
 
 // The key a name is found by: trimmed, single-byte letters without case.
-std::string NameKey(const std::string& name) { return ascii::Lower(AsWritten(Trim(name))); }
+std::string NameKey(const std::string& name) { return ascii::Lower(AsWritten(profilerules::Trim(name))); }
 
 // What reading gives for a value written as it stands.
-std::string ValueRead(const std::string& value) {
-  std::string v = Trim(value);
-  if (v.size() > 1 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-  return AsWritten(v);
-}
+std::string ValueRead(const std::string& value) { return AsWritten(profilerules::Value(value)); }
 
 // Names a write must never refuse: single-byte letters, digits and '_'; values of printable
 // single-byte characters.
@@ -185,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t end = input.find('\0');
   const std::string_view bytes = input.substr(0, end);
-  const std::string file = fs::FromNativePath(Scratch() + "/settings.ini");
+  const std::string file = fs::FromNativePath(fuzzscratch::Folder("fuzz_profile") + "/settings.ini");
   if (!fs::OverwriteFile(file, bytes.data(), bytes.size())) abort();
 
   Model model = ModelOf(profile::ProfileText(std::string(bytes)));

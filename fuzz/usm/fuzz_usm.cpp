@@ -21,6 +21,7 @@
 
 #include "Script/UDLScript.h"
 #include "Script/USMFile.h"
+#include "fuzz/ScratchFolder.h"
 #include "foundation/Folders.h"
 #include "foundation/Paths.h"
 #include "platform/Fs.h"
@@ -33,23 +34,7 @@ constexpr char kOutsidePage[] =
     "[HEADER]\r\nHdRevision=02.10\r\nHdDirection=Vertical\r\nHdThumbnail=\"\"\r\n"
     "HdPhysicalPaperSize=L\r\nHdMargines=0,0,0,0\r\n[PAGE]\r\n[END]\r\n";
 
-// Never destroyed: the exit handler that removes the folders still needs their names.
-const std::string& Scratch() {
-  static const std::string& folder = *new std::string([] {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz_usm-XXXXXX";
-    if (!mkdtemp(pattern.data())) abort();
-    atexit([] {
-      unlink((Scratch() + "/set/ABCDEF_0.usm").c_str());
-      for (const char* page : kPages) unlink((Scratch() + "/set/" + page).c_str());
-      rmdir((Scratch() + "/set").c_str());
-      unlink((Scratch() + "/outside.usd").c_str());
-      rmdir(Scratch().c_str());
-    });
-    return pattern;
-  }());
-  return folder;
-}
+const std::string& Scratch() { return fuzzscratch::Folder("fuzz_usm"); }
 
 [[noreturn]] void Fail(const char* what, const std::string& name) {
   std::fprintf(stderr, "fuzz_usm: %s: %s\n", what, name.c_str());
