@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "Script/LocalizeScript.h"
+#include "fuzz/PathRules.h"
 #include "fuzz/ProfileRules.h"
 #include "fuzz/ScratchFolder.h"
 #include "foundation/Paths.h"
+#include "platform/AsciiCase.h"
 #include "platform/Codepage.h"
 #include "platform/Fs.h"
 #include "platform/Profile.h"
@@ -73,21 +75,7 @@ void ReplaceEscape(std::string* text, char letter, char control) {
 // A name that stays in the folder it is joined to.
 bool StaysInFolder(const std::string& name) {
   if (name.empty() || name[0] == '\\' || name[0] == '/' || name.find(':') != std::string::npos) return false;
-  std::size_t from = 0;
-  while (true) {
-    const std::size_t sep = name.find_first_of("\\/", from);
-    const std::string part = name.substr(from, sep == std::string::npos ? std::string::npos : sep - from);
-    if (part == "..") return false;
-    if (sep == std::string::npos) return true;
-    from = sep + 1;
-  }
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
+  return !pathrules::ClimbsOut(name);
 }
 
 // The file as the reader must see it, read once by the profile rules: lines end in LF (a CR
@@ -115,10 +103,10 @@ class Holds {
         const std::size_t close = line.find(']');
         const std::string name =
             profilerules::Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-        currentRead = !m_index.count(Lower(name));
+        currentRead = !m_index.count(ascii::Lower(name));
         if (currentRead) {
           m_sections.push_back(Section{name, {}, {}});
-          m_index[Lower(name)] = m_sections.size() - 1;
+          m_index[ascii::Lower(name)] = m_sections.size() - 1;
         }
         current = currentRead ? &m_sections.back() : nullptr;
         continue;
@@ -127,17 +115,17 @@ class Holds {
       const std::size_t eq = line.find('=');
       const std::string name = profilerules::Trim(line.substr(0, eq));
       const std::string value = eq == std::string::npos ? std::string() : profilerules::Value(line.substr(eq + 1));
-      if (current->values.count(Lower(name))) continue;
-      current->values[Lower(name)] = value;
+      if (current->values.count(ascii::Lower(name))) continue;
+      current->values[ascii::Lower(name)] = value;
       current->keys.push_back(name);
     }
   }
   // The value as the reader's buffer of size bytes takes it.
   std::string Value(const std::string& section, const std::string& key, DWORD size = kValueBuffer) const {
-    const auto s = m_index.find(Lower(section));
+    const auto s = m_index.find(ascii::Lower(section));
     if (s == m_index.end()) return std::string();
     const auto& values = m_sections[s->second].values;
-    const auto k = values.find(Lower(key));
+    const auto k = values.find(ascii::Lower(key));
     return k == values.end() ? std::string() : profile::CutToCp932Bytes(k->second, size - 1);
   }
   std::vector<std::string> Sections() const {
@@ -146,7 +134,7 @@ class Holds {
     return names;
   }
   std::vector<std::string> Keys(const std::string& section) const {
-    const auto s = m_index.find(Lower(section));
+    const auto s = m_index.find(ascii::Lower(section));
     return s == m_index.end() ? std::vector<std::string>() : m_sections[s->second].keys;
   }
 

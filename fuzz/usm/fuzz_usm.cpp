@@ -21,6 +21,7 @@
 
 #include "Script/UDLScript.h"
 #include "Script/USMFile.h"
+#include "fuzz/PathRules.h"
 #include "fuzz/ScratchFolder.h"
 #include "foundation/Folders.h"
 #include "foundation/Paths.h"
@@ -52,14 +53,7 @@ bool Inside(const std::string& path, const std::string& folder) {
       path[folder.size()] != '\\') {
     return false;
   }
-  std::size_t from = folder.size() + 1;
-  while (true) {
-    const std::size_t sep = path.find_first_of("\\/", from);
-    const std::string part = path.substr(from, sep == std::string::npos ? std::string::npos : sep - from);
-    if (part == "..") return false;
-    if (sep == std::string::npos) return true;
-    from = sep + 1;
-  }
+  return !pathrules::ClimbsOut(std::string_view(path).substr(folder.size() + 1));
 }
 
 }  // namespace
