@@ -197,8 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (it != model.end()) it->second.keys.erase(NameKey(key));
     } else {
       Section& s = model[sk];
-      if (s.name.empty()) s.name = section;
-      s.keys[NameKey(key)] = Key{key, ValueRead(value)};
+      if (s.name.empty()) s.name = AsWritten(section);
+      s.keys[NameKey(key)] = Key{AsWritten(key), ValueRead(value)};
     }
     Check(model, file);
   }
