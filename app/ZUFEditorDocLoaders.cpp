@@ -5,6 +5,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ImageProcessing/Image.h"
 #include "ImageProcessing/ImageFile.h"
@@ -63,6 +64,40 @@ RECT PagePrintable(const CUDLScript& page) {
 int EditableFrameType() {
   const CZUFEditorApp* app = GetZUFEditorApp();
   return app ? app->GetEditableFrameType() : 0;
+}
+
+// A path below folder that no ".." leads out of.
+bool LiesIn(const std::string& path, const std::string& folder) {
+  std::string relative, joined;
+  return MakeRelativePath(&relative, folder, path) && JoinPathChecked(&joined, folder, relative.substr(2));
+}
+
+// A packaged frame brings its pictures along: the frame unpacked from it may name no picture
+// outside the folder it was unpacked into, or opening it would read a file from elsewhere.
+// A script that does not read is left to the loader to refuse.
+bool PicturesStayIn(const std::string& script, bool frameSet, const std::string& folder) {
+  std::vector<std::string> pages;
+  if (frameSet) {
+    CUSMFile set;
+    if (!set.Read(script)) return true;
+    for (int i = 0; i < set.GetPageCount(); ++i) {
+      std::string page;
+      if (JoinPathChecked(&page, GetFolderPart(script), set.GetPageFileName(i))) pages.push_back(page);
+    }
+  } else {
+    pages.push_back(script);
+  }
+  for (const std::string& path : pages) {
+    CUDLScript page;
+    if (!page.Read(path)) continue;
+    for (int i = 0; i < page.GetEntryCount(); ++i) {
+      const UDLScriptEntry* entry = page.GetEntry(static_cast<WORD>(i));
+      if (!entry || entry->type != kEntryPicture) continue;
+      const std::string file = FieldText(entry->picture.file);
+      if (!file.empty() && !LiesIn(file, folder)) return false;
+    }
+  }
+  return true;
 }
 
 // A loader's result for what building its page answered.
@@ -137,6 +172,7 @@ int CZUFEditorDoc::LoadPackageFile(const std::string& path) {
     PathBuffer target;
     Require(target.Set(decode));
     Require(package.Unpack(packagePath, target, nullptr) == 0);
+    if (!PicturesStayIn(script, type == 2, decode)) return 1;
     if (type == 0) {
       SetDSCFrame(FALSE);
       return LoadSingleFrameFile(script);

@@ -136,6 +136,23 @@ bool UsableName(const std::string& name) {
   return !name.empty() && name.find_first_of("\r\n") == std::string::npos;
 }
 
+// A name the reader gives back as written: a ']' would end a section's name early, and a key
+// line that starts like a section or a comment is read as one.
+bool UsableSectionName(const std::string& name) {
+  return UsableName(name) && name.find(']') == std::string::npos;
+}
+bool UsableKeyName(const std::string& name) {
+  return UsableName(name) && name.find('=') == std::string::npos && name[0] != '[' && name[0] != ';';
+}
+
+// What ends the file's last line before a line is added after it: nothing when it ends in LF,
+// else the missing LF (after a lone CR, which the reader takes as that line's end) or a whole
+// line end. Without it the new line would be read as part of the last one.
+std::string LastLineCloser(const std::string& bytes, const std::string& eol) {
+  if (bytes.empty() || bytes.back() == '\n') return std::string();
+  return bytes.back() == '\r' ? "\n" : eol;
+}
+
 }  // namespace
 
 std::optional<std::string> ProfileText::Get(const std::string& section,
@@ -152,7 +169,7 @@ std::optional<std::string> ProfileText::Get(const std::string& section,
 bool ProfileText::Set(const std::string& section, const std::string& key,
                       const std::string* value) {
   const std::string sec = Trim(section), k = Trim(key);
-  if (!UsableName(sec) || !UsableName(k) || k.find('=') != std::string::npos) return false;
+  if (!UsableSectionName(sec) || !UsableKeyName(k)) return false;
   if (value && value->find_first_of("\r\n") != std::string::npos) return false;
   // A character held twice is written in the form the file already uses for it.
   cp932::ByteForms forms;
@@ -167,32 +184,33 @@ bool ProfileText::Set(const std::string& section, const std::string& key,
     if (!value) return true;  // nothing to delete
     std::string header;
     if (!cp932::FromUtf8("[" + sec + "]", &header, forms)) return false;
-    std::string add;
-    if (!m_bytes.empty() && m_bytes.back() != '\n') add += eol;
-    add += header + eol + newLine + eol;
-    m_bytes += add;
+    m_bytes += LastLineCloser(m_bytes, eol) + header + eol + newLine + eol;
+    return true;
+  }
+  if (!value) {
+    // Every line of the key goes: a later one would otherwise be read in its place.
+    for (std::size_t i = range->end; i-- > range->header + 1;) {
+      Parsed p = ParseLine(m_bytes, lines[i]);
+      if (p.kind == Parsed::kKey && ascii::EqualsNoCase(p.name, k))
+        m_bytes.erase(lines[i].begin, lines[i].next - lines[i].begin);
+    }
     return true;
   }
   for (std::size_t i = range->header + 1; i < range->end; ++i) {
     Parsed p = ParseLine(m_bytes, lines[i]);
     if (p.kind != Parsed::kKey || !ascii::EqualsNoCase(p.name, k)) continue;
-    if (value) {
-      m_bytes.replace(lines[i].begin, lines[i].end - lines[i].begin, newLine);
-    } else {
-      m_bytes.erase(lines[i].begin, lines[i].next - lines[i].begin);
-    }
+    m_bytes.replace(lines[i].begin, lines[i].end - lines[i].begin, newLine);
     return true;
   }
-  if (!value) return true;
   // A new key goes after the section's last non-blank line, so blank separators stay below it.
   std::size_t last = range->header;
   for (std::size_t i = range->header + 1; i < range->end; ++i) {
     if (!Trim(m_bytes.substr(lines[i].begin, lines[i].end - lines[i].begin)).empty()) last = i;
   }
   const Line& after = lines[last];
-  if (after.next == after.end) {
-    // The last line has no line end (end of file).
-    m_bytes.insert(after.end, eol + newLine);
+  if (after.next == m_bytes.size() && !LastLineCloser(m_bytes, eol).empty()) {
+    // After the file's last line, which has no LF: the file keeps ending without one.
+    m_bytes += LastLineCloser(m_bytes, eol) + newLine;
   } else {
     m_bytes.insert(after.next, newLine + eol);
   }
@@ -200,13 +218,15 @@ bool ProfileText::Set(const std::string& section, const std::string& key,
 }
 
 bool ProfileText::DeleteSection(const std::string& section) {
-  std::vector<Line> lines = SplitLines(m_bytes);
-  std::optional<SectionRange> range = FindSection(m_bytes, lines, Trim(section));
-  if (!range) return true;
-  const std::size_t from = lines[range->header].begin;
-  const std::size_t to = range->end < lines.size() ? lines[range->end].begin : m_bytes.size();
-  m_bytes.erase(from, to - from);
-  return true;
+  // Every section of the name goes: a later one would otherwise be read in its place.
+  while (true) {
+    std::vector<Line> lines = SplitLines(m_bytes);
+    std::optional<SectionRange> range = FindSection(m_bytes, lines, Trim(section));
+    if (!range) return true;
+    const std::size_t from = lines[range->header].begin;
+    const std::size_t to = range->end < lines.size() ? lines[range->end].begin : m_bytes.size();
+    m_bytes.erase(from, to - from);
+  }
 }
 
 std::vector<std::string> ProfileText::SectionNames() const {

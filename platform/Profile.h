@@ -27,9 +27,11 @@ class ProfileText {
   // The value of section/key, or nothing when the key is missing.
   std::optional<std::string> Get(const std::string& section, const std::string& key) const;
   // Sets a key (adding it at the end of its section, or the section at the end of the text);
-  // a null value deletes the key. False when a text has no CP932 form or a name is unusable.
+  // a null value deletes the key, every line of it in the section. False when a text has no
+  // CP932 form, a value holds CR or LF, or a name would not read back: empty, CR or LF, a ']'
+  // in a section's name, a '=' in a key's name or a key's name starting with '[' or ';'.
   bool Set(const std::string& section, const std::string& key, const std::string* value);
-  // Deletes a section with all its keys.
+  // Deletes every section of the name with all its keys.
   bool DeleteSection(const std::string& section);
 
   std::vector<std::string> SectionNames() const;

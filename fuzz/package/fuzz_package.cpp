@@ -1,34 +1,114 @@
-// Feeds arbitrary bytes to the package reader as a package file, then reads every entry it
-// accepted and places every accepted name below a scratch folder the way unpacking would.
+// Feeds arbitrary bytes to the package reader as a package file: reads every entry the index
+// accepted and places every accepted name below a scratch folder the way unpacking would; then
+// opens it as the editor does (the analysis of its scripts), asks every query about every
+// layout and file, and unpacks it. Every answer must agree with the index: the entries the
+// queries give are the index's entries with the index's bytes, and an unpack writes exactly
+// those bytes below its target, or nothing when it fails.
 #include <unistd.h>
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "fuzz/ScratchFolder.h"
 #include "package/PZUFPackageInfo.h"
 #include "package/ResolvePath.h"
 #include "package/ResultCodes.h"
 #include "platform/Fs.h"
+#include "sdk/PackageZUF.h"
 
 namespace {
 
-// Never destroyed: the exit handler that removes the folder still needs its name.
-const std::string& Scratch() {
-  static const std::string& folder = *new std::string([] {
-    const char* tmp = getenv("TMPDIR");
-    std::string base = (tmp && *tmp) ? tmp : "/tmp";
-    std::string pattern = base + "/fuzz_package-XXXXXX";
-    if (!mkdtemp(pattern.data())) abort();
-    atexit([] {
-      unlink((Scratch() + "/input.fdp").c_str());
-      rmdir(Scratch().c_str());
-    });
-    return pattern;
-  }());
-  return folder;
+namespace stdfs = std::filesystem;
+
+const std::string& Scratch() { return fuzzscratch::Folder("fuzz_package"); }
+
+[[noreturn]] void Fail(const char* what, const std::string& name) {
+  std::fprintf(stderr, "fuzz_package: %s: %s\n", what, name.c_str());
+  __builtin_trap();
+}
+
+std::string Bytes(const PZUFPackageInfo& info, const char* name, DWORD size) {
+  std::string bytes(size, '\0');
+  if (size > 0 && info.ReadFile(name, bytes.data(), size) != SDKERR_OK) Fail("an accepted entry does not read", name);
+  return bytes;
+}
+
+// The entry a query gave is the index's entry of that name, and reads as the index's bytes.
+void CheckEntry(PackageZUF& package, const PZUFPackageInfo& info, int layout, int type, int sub) {
+  PackageFileEntry entry;
+  if (package.GetFileEntry(layout, type, sub, &entry) != SDKERR_OK) Fail("a counted file has no entry", std::to_string(type));
+  DWORD offset = 0, size = 0;
+  if (info.FindFile(entry.name, &offset, &size) != SDKERR_OK || offset != entry.offset || size != entry.size) {
+    Fail("a query's entry is not the index's", entry.name);
+  }
+  if (entry.size == 0) return;
+  std::string bytes(entry.size, '\0');
+  if (package.ReadFileData(layout, type, sub, bytes.data(), entry.size) != SDKERR_OK) Fail("a file's data does not read", entry.name);
+  if (bytes != Bytes(info, entry.name, entry.size)) Fail("a file's data is not the index's bytes", entry.name);
+}
+
+void CheckQueries(const PathBuffer& path, const PZUFPackageInfo& info) {
+  PackageZUF package;
+  if (package.Open(path) != SDKERR_OK) return;
+  char kind = -1;
+  if (package.GetPackageType(&kind) != SDKERR_OK || kind < 0 || kind > 2) Fail("a package of no type", "");
+  int layouts = 0;
+  for (;; ++layouts) {
+    char name[PackageZUF::kNameBufferSize];
+    ZUFLayoutHeader header;
+    if (layouts == info.GetFileCount(0)) break;
+    if (package.GetLayoutInfo(layouts, name, &header) != SDKERR_OK) Fail("a layout of the index has no info", std::to_string(layouts));
+    PackageFileCounts counts;
+    if (package.GetLayoutFileCounts(layouts, &counts) != SDKERR_OK) Fail("a layout has no counts", name);
+    CheckEntry(package, info, layouts, PackageZUF::kLayoutScript, 0);
+    for (int i = 0; i < counts.otherFiles; ++i) CheckEntry(package, info, layouts, PackageZUF::kOtherFile, i);
+    if (counts.thumbnails) CheckEntry(package, info, layouts, PackageZUF::kThumbnail, 0);
+    for (int i = 0; i < counts.pictures; ++i) CheckEntry(package, info, layouts, PackageZUF::kPicture, i);
+  }
+  if (kind != 0) {
+    char name[PackageZUF::kNameBufferSize];
+    ZUFLayoutHeader header;
+    PackageSetInfo set;
+    const int rc = package.GetLayoutSetInfo(name, &header, &set);
+    if (rc != SDKERR_OK && rc != PKGERR_KEY_MISSING) Fail("a set package without its set", "");
+    if (rc != SDKERR_OK) return;  // the failed query closed it
+    if (layouts > 0) CheckEntry(package, info, 0, PackageZUF::kSetFile, 0);
+  }
+  // A layout past the last is refused, and the refusal closes the package.
+  char name[PackageZUF::kNameBufferSize];
+  ZUFLayoutHeader header;
+  if (package.GetLayoutInfo(layouts, name, &header) != PKGERR_INDEX_RANGE) Fail("a layout past the last", "");
+  if (package.GetLayoutInfo(0, name, &header) != PKGERR_NOT_OPEN) Fail("a failed query left it open", "");
+}
+
+// Unpacking writes exactly the index's bytes below the target, or nothing at all.
+void CheckUnpack(const PathBuffer& path, const PZUFPackageInfo& info) {
+  const std::string target = Scratch() + "/out";
+  std::error_code ec;
+  stdfs::remove_all(target, ec);
+  if (!stdfs::create_directory(target, ec)) abort();
+  PackageZUF package;
+  PathBuffer folder;
+  if (!folder.Set(fs::FromNativePath(target))) abort();
+  const int rc = package.Unpack(path, folder, nullptr);
+  for (const stdfs::directory_entry& e : stdfs::recursive_directory_iterator(target)) {
+    if (rc != SDKERR_OK) Fail("a failed unpack left a file", e.path().string());
+    if (e.is_symlink()) Fail("an unpack made a link", e.path().string());
+    if (!e.is_regular_file()) continue;
+    const std::string name = e.path().filename().string();
+    DWORD offset = 0, size = 0;
+    if (info.FindFile(name.c_str(), &offset, &size) != SDKERR_OK) Fail("an unpacked file the index does not hold", name);
+    std::string written;
+    if (!fs::ReadFileBytes(fs::FromNativePath(e.path().string()), &written)) abort();
+    if (written != Bytes(info, name.c_str(), size)) Fail("an unpacked file is not the index's bytes", name);
+  }
+  stdfs::remove_all(target, ec);
 }
 
 }  // namespace
@@ -59,5 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (placed.find('\\', target.size() + 1) != std::string::npos) abort();
     }
   }
+  CheckQueries(path, info);
+  CheckUnpack(path, info);
   return 0;
 }

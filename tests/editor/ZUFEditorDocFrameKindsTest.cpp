@@ -3,19 +3,23 @@
 
 #include <filesystem>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/ZUFEditorDoc.h"
 #include "foundation/Folders.h"
+#include "foundation/Paths.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutManager.h"
 #include "layout/StringItem.h"
 #include "Script/UDLScript.h"
 #include "platform/Fs.h"
+#include "sdk/PackageZUF.h"
 #include "tests/editor/PictureDocumentFixture.h"
+#include "tests/common/FileTree.h"
 #include "tests/editor/PictureFixtures.h"
 
 using namespace picturefixture;
@@ -307,4 +311,50 @@ TEST_F(DocFrameKinds, ACameraSetIsSavedUnderTheNameItHas) {
   ASSERT_TRUE(Doc()->OnOpenDocument(packed)) << testing::PrintToString(BoxIds());
   EXPECT_TRUE(Doc()->IsDSCFrame());
   EXPECT_EQ(Doc()->GetLayoutTitle(), "changed");
+}
+
+// A package whose frame names its picture outside the folder it is unpacked into (elsewhere on
+// the disk, or out of that folder by "..") is refused as a damaged file: nothing is read from
+// there, and nothing of it stays in the decode folder.
+TEST_F(DocFrameKinds, APackagedFrameNamingAPictureOutsideItsFolderIsRefusedAndLeavesNothing) {
+  AddBackground(WriteGradientJpeg("b.jpg", 320, 240), RECT{50, 50, 1650, 1250});
+  const std::string script = TestPath("OUT.usd");
+  ASSERT_TRUE(Doc()->OnSaveDocument(script)) << testing::PrintToString(BoxIds());
+  const std::string saved = zuftest::ReadNativeFile(fs::ToNativePath(script));
+  const std::string decode = Doc()->GetDecodeFolder();
+  const std::string above = GetFolderPart(decode);
+  const std::string climbing = above + "\\escape.jpg";
+  zuftest::WriteNativeFile(fs::ToNativePath(climbing), Bytes(TestPath("b.jpg")));
+  const struct {
+    const char* why;
+    std::string picture;
+  } cases[] = {
+      {"elsewhere on the disk", TestPath("b.jpg")},
+      {"out of the decode folder by ..", decode + "\\..\\escape.jpg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string named = ".\\OUT\\Image000.eff";
+    const std::size_t at = saved.find(named);
+    ASSERT_NE(at, std::string::npos);
+    std::string text = saved;
+    text.replace(at, named.size(), c.picture);
+    zuftest::WriteNativeFile(fs::ToNativePath(script), text);
+    const std::string package = TestPath("OUT.fdp");
+    fs::DeleteFile(package);
+    PathBuffer from, to;
+    ASSERT_TRUE(from.Set(script) && to.Set(package));
+    PackageZUF packer;
+    ASSERT_EQ(packer.Pack(1, &from, to), 0);
+
+    ForgetBoxes();
+    EXPECT_FALSE(Doc()->OnOpenDocument(package));
+    EXPECT_EQ(BoxIds(), std::vector<int>{kBadFile});
+    for (int i = 0; CLayoutItem* item = Layout()->GetItemAt(i); ++i) {
+      if (auto* picture = dynamic_cast<CImageFrameItem*>(item)) {
+        EXPECT_EQ(picture->GetImagePath(), "");
+      }
+    }
+    EXPECT_EQ(zuftest::FileTree(fs::ToNativePath(Doc()->GetDecodeFolder())), (std::map<std::string, std::string>{}));
+  }
 }

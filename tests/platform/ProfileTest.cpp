@@ -209,3 +209,49 @@ TEST(Profile, FileLookupsAnswerAsTheTextAndSeeEveryRewrite) {
   ASSERT_TRUE(fs::DeleteFile(file));
   EXPECT_EQ(GetPrivateProfileInt("A", "b", -1, file.c_str()), static_cast<UINT>(-1));
 }
+
+// A write after a last line that ends in anything the reader takes as a line end (CR LF, LF,
+// a lone CR, nothing) reads back, and every key before it keeps its value.
+TEST(Profile, EveryLineEndOfTheLastLineKeepsAWriteReadable) {
+  const struct {
+    const char* why;
+    const char* bytes;
+  } cases[] = {
+      {"key line ends in CR", "[A]\r\nk=1\r"},      {"section line ends in CR", "[A]\r"},
+      {"key line ends in CR LF", "[A]\r\nk=1\r\n"}, {"key line ends in LF", "[A]\nk=1\n"},
+      {"key line without end", "[A]\r\nk=1"},       {"section line without end", "[A]"},
+      {"CR only, LF file", "[B]\nb=2\n[A]\nk=1\r"}, {"CR twice", "[A]\r\nk=1\r\r"},
+  };
+  const std::string two = "2", three = "3";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ProfileText text(c.bytes);
+    const std::optional<std::string> k = text.Get("A", "k");
+    ASSERT_TRUE(text.Set("A", "n", &two));
+    EXPECT_EQ(text.Get("A", "n"), two);
+    EXPECT_EQ(text.Get("A", "k"), k);
+    ASSERT_TRUE(text.Set("C", "x", &three));  // a new section after it
+    EXPECT_EQ(text.Get("C", "x"), three);
+    EXPECT_EQ(text.Get("A", "n"), two);
+    EXPECT_EQ(text.Get("A", "k"), k);
+    EXPECT_EQ(text.SectionNames().back(), "C");
+  }
+}
+
+// Deleting a key or a section leaves no later copy of it to be read in its place; a name that
+// would be read back as something else is refused.
+TEST(Profile, DeletedKeysStayDeletedAndNamesReadBackAsWritten) {
+  ProfileText text("[A]\r\nk=1\r\nK=2\r\nj=3\r\n[B]\r\nx=1\r\n[a]\r\nk=4\r\nz=5\r\n");
+  ASSERT_TRUE(text.Set("A", "k", nullptr));
+  EXPECT_EQ(text.Get("A", "k"), std::nullopt);
+  EXPECT_EQ(text.Get("A", "j"), "3");
+  ASSERT_TRUE(text.DeleteSection("a"));
+  EXPECT_EQ(text.Get("A", "z"), std::nullopt);
+  EXPECT_EQ(text.SectionNames(), std::vector<std::string>{"B"});
+
+  const std::string before = text.Bytes(), one = "1";
+  EXPECT_FALSE(text.Set("B", "[C", &one));  // would read as a section
+  EXPECT_FALSE(text.Set("B", ";c", &one));  // would read as a comment
+  EXPECT_FALSE(text.Set("B]x", "k", &one));  // would read as section "B"
+  EXPECT_EQ(text.Bytes(), before);
+}
