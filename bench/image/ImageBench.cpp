@@ -79,15 +79,16 @@ void BM_BlendRowsPlain(benchmark::State& state) {
 }
 
 // The memory traffic of the blend without its arithmetic: the mask read everywhere, source and
-// page read and the page written wherever the mask is not clear, eight pixels a step. Our blend
-// near this time is bound by memory, not by its instructions.
+// page read and the page written wherever the mask is not clear, eight pixels a step, each
+// stream asked for as far ahead as the blend asks. Our blend near this time is bound by memory,
+// not by its instructions.
 __attribute__((target("avx2"))) void BlendTraffic(const BYTE* src, const BYTE* mask, BYTE* dst, int count) {
   const __m256i red = _mm256_set1_epi32(0x00FF0000);
   const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
   for (int i = 0; i + 8 <= count; i += 8) {
-    _mm_prefetch(reinterpret_cast<const char*>(mask + 4 * i) + 2048, _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(src + 4 * i) + 2048, _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(dst + 4 * i) + 2048, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(mask + 4 * i) + 512, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(src + 4 * i) + 512, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(dst + 4 * i) + 512, _MM_HINT_T0);
     const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + 4 * i));
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(m, red), red)) == -1) continue;
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i));
