@@ -1,5 +1,6 @@
 #include "ImageProcessing/ImageBlend.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -59,16 +60,24 @@ void CompositePlain(const BYTE* src, const BYTE* srcMask, BYTE* dst, BYTE* dstMa
   for (int i = 0; i < count; ++i) CompositeOne(src + 4 * i, srcMask + 4 * i, dst + 4 * i, dstMask + 4 * i);
 }
 
+void GatherPlain(const BYTE* row, const int* columns, DWORD* out, int count) {
+  for (int k = 0; k < count; ++k) std::memcpy(out + k, row + 4 * static_cast<std::size_t>(columns[k]), 4);
+}
+
 #ifdef ZUF_BLEND_X86
 
 namespace {
 
-// Four and five streams at once outrun the hardware prefetcher on these machines; reading this
-// far ahead keeps them flowing (a prefetch past the end of a buffer does not fault).
+// Four and five streams at once outrun the hardware prefetcher on these machines; asking for each
+// stream's lines ahead keeps them flowing (a prefetch past the end of a buffer does not fault).
+// The blend's three streams do best a few lines ahead; farther, lines come in too early and go
+// out again before they are used.
 constexpr int kAhead = 2048;
+constexpr int kBlendAhead = 512;
 
+template <int ahead = kAhead>
 inline void Prefetch(const BYTE* p) {
-  _mm_prefetch(reinterpret_cast<const char*>(p) + kAhead, _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(p) + ahead, _MM_HINT_T0);
 }
 
 // Transparency of four pixels, repeated in every 16-bit lane of their channels: lo for pixels 0
@@ -98,34 +107,75 @@ inline __m128i Blend4(__m128i s, __m128i d, __m128i mlo, __m128i mhi) {
   return _mm_or_si128(_mm_and_si128(r, colour), _mm_andnot_si128(colour, d));
 }
 
+// Pixels before dst reaches a boundary of align bytes (less than align / 4; none when dst is
+// off the pixel grid).
+inline int LeadIn(const BYTE* dst, unsigned align) {
+  const auto p = reinterpret_cast<std::uintptr_t>(dst);
+  return p % 4 ? 0 : static_cast<int>(((align - p % align) % align) / 4);
+}
+
 }  // namespace
 
+// The vector blends go a cache line of each stream (sixteen pixels) a step: a line of clear
+// mask reads neither source nor destination, a line of opaque mask takes the source's colours,
+// any other blends. The steps start where dst is aligned. The first and the last vector of the
+// row are worked out before any step stores over their pixels and stored last, so the pixels
+// they share with the steps come out the same and no pixel is left to a slower loop; the last
+// is read only when the steps reach it, not ahead of the row.
 void BlendVector(const BYTE* src, const BYTE* mask, BYTE* dst, int count) {
+  if (count < 4) {
+    BlendPlain(src, mask, dst, count);
+    return;
+  }
+  auto blend = [&](int at) {
+    __m128i mlo, mhi;
+    SpreadMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + 4 * at)), &mlo, &mhi);
+    return Blend4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * at)),
+                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 4 * at)), mlo, mhi);
+  };
+  const int last = count - 4;
+  const __m128i head = blend(0);
   const __m128i red = _mm_set1_epi32(0x00FF0000);
   const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    if (i % 16 == 0) {  // one line of each stream per 16 pixels
-      Prefetch(mask + 4 * i);
-      Prefetch(src + 4 * i);
-      Prefetch(dst + 4 * i);
-    }
-    __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + 4 * i));
-    const __m128i t = _mm_and_si128(m, red);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(t, red)) == 0xFFFF) continue;  // clear: d stays
-    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
-    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 4 * i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(t, _mm_setzero_si128())) == 0xFFFF) {
+  const __m128i zero = _mm_setzero_si128();
+  int i = LeadIn(dst, 16);
+  for (; i + 16 <= last; i += 16) {
+    const BYTE* m = mask + 4 * i;
+    Prefetch<kBlendAhead>(m);
+    Prefetch<kBlendAhead>(src + 4 * i);
+    Prefetch<kBlendAhead>(dst + 4 * i);
+    const __m128i m0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m));
+    const __m128i m1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + 16));
+    const __m128i m2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + 32));
+    const __m128i m3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + 48));
+    const __m128i both = _mm_and_si128(_mm_and_si128(m0, m1), _mm_and_si128(m2, m3));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(both, red), red)) == 0xFFFF) continue;
+    const __m128i any = _mm_or_si128(_mm_or_si128(m0, m1), _mm_or_si128(m2, m3));
+    const BYTE* s = src + 4 * i;
+    BYTE* d = dst + 4 * i;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(any, red), zero)) == 0xFFFF) {
       // Opaque: s * 255 / 255 is s.
-      d = _mm_or_si128(_mm_and_si128(s, colour), _mm_andnot_si128(colour, d));
-    } else {
-      __m128i mlo, mhi;
-      SpreadMask(m, &mlo, &mhi);
-      d = Blend4(s, d, mlo, mhi);
+      for (int k = 0; k < 64; k += 16) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k),
+                         _mm_or_si128(_mm_and_si128(sv, colour), _mm_andnot_si128(colour, dv)));
+      }
+      continue;
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), d);
+    const __m128i mv[4] = {m0, m1, m2, m3};
+    for (int k = 0; k < 4; ++k) {
+      __m128i mlo, mhi;
+      SpreadMask(mv[k], &mlo, &mhi);
+      const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * k));
+      const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16 * k));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16 * k), Blend4(sv, dv, mlo, mhi));
+    }
   }
-  BlendPlain(src + 4 * i, mask + 4 * i, dst + 4 * i, count - i);
+  const __m128i tail = blend(last);
+  for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), blend(i));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), head);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * last), tail);
 }
 
 void CompositeVector(const BYTE* src, const BYTE* srcMask, BYTE* dst, BYTE* dstMask, int count) {
@@ -212,33 +262,79 @@ ZUF_AVX2 inline __m256i Blend8(__m256i s, __m256i d, __m256i mlo, __m256i mhi) {
   return _mm256_or_si256(_mm256_and_si256(r, colour), _mm256_andnot_si256(colour, d));
 }
 
+// The colour bytes of s, byte 3 of d.
 ZUF_AVX2 inline __m256i TakeColour(__m256i s, __m256i d) {
-  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
-  return _mm256_or_si256(_mm256_and_si256(s, colour), _mm256_andnot_si256(colour, d));
+  return _mm256_blendv_epi8(d, s, _mm256_set1_epi32(0x00FFFFFF));
 }
 
 ZUF_AVX2 inline bool All(__m256i equal) { return _mm256_movemask_epi8(equal) == -1; }
 
+// (s * (255 - m) + d * m) / 255 on eight pixels by one multiply-add of byte pairs: the weights
+// (255 - m, m) as unsigned bytes, the pixels less 128 as signed ones, and 128 * 255 added back
+// (every sum fits 16 bits); x / 255 is (x * 0x8081) >> 23 for every 16-bit x. Byte 3 of d kept.
+ZUF_AVX2 inline __m256i BlendPairs8(__m256i s, __m256i d, __m256i m) {
+  const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
+  const __m256i complement = _mm256_set1_epi16(0x00FF);  // (m, m) to (255 - m, m)
+  const __m256i spreadLo = _mm256_setr_epi8(2, 2, 2, 2, 2, 2, 2, 2, 6, 6, 6, 6, 6, 6, 6, 6, 2, 2, 2,
+                                            2, 2, 2, 2, 2, 6, 6, 6, 6, 6, 6, 6, 6);
+  const __m256i spreadHi = _mm256_setr_epi8(10, 10, 10, 10, 10, 10, 10, 10, 14, 14, 14, 14, 14, 14,
+                                            14, 14, 10, 10, 10, 10, 10, 10, 10, 10, 14, 14, 14, 14,
+                                            14, 14, 14, 14);
+  const __m256i offset = _mm256_set1_epi16(128 * 255);
+  const __m256i reciprocal = _mm256_set1_epi16(static_cast<short>(0x8081));
+  const __m256i sb = _mm256_xor_si256(s, bias), db = _mm256_xor_si256(d, bias);
+  __m256i lo = _mm256_maddubs_epi16(_mm256_xor_si256(_mm256_shuffle_epi8(m, spreadLo), complement),
+                                    _mm256_unpacklo_epi8(sb, db));
+  __m256i hi = _mm256_maddubs_epi16(_mm256_xor_si256(_mm256_shuffle_epi8(m, spreadHi), complement),
+                                    _mm256_unpackhi_epi8(sb, db));
+  lo = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(lo, offset), reciprocal), 7);
+  hi = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(hi, offset), reciprocal), 7);
+  return TakeColour(_mm256_packus_epi16(lo, hi), d);
+}
+
+// Every red byte 255 (clear), and every red byte 0 (opaque).
+ZUF_AVX2 inline bool AllClear(__m256i m) { return _mm256_testc_si256(m, _mm256_set1_epi32(0x00FF0000)); }
+ZUF_AVX2 inline bool AllOpaque(__m256i m) { return _mm256_testz_si256(m, _mm256_set1_epi32(0x00FF0000)); }
+
+ZUF_AVX2 inline void BlendStep8(const BYTE* s, const BYTE* m, BYTE* d) {
+  const __m256i mv = Load8(m);
+  if (AllClear(mv)) return;
+  const __m256i sv = Load8(s), dv = Load8(d);
+  Store8(d, AllOpaque(mv) ? TakeColour(sv, dv) : BlendPairs8(sv, dv, mv));
+}
+
+// As BlendVector, eight pixels a vector.
 ZUF_AVX2 void BlendAvx2(const BYTE* src, const BYTE* mask, BYTE* dst, int count) {
-  const __m256i red = _mm256_set1_epi32(0x00FF0000);
-  int i = 0;
-  for (; i + 8 <= count; i += 8) {
-    Prefetch(mask + 4 * i);
-    Prefetch(src + 4 * i);
-    Prefetch(dst + 4 * i);
-    const __m256i m = Load8(mask + 4 * i);
-    const __m256i t = _mm256_and_si256(m, red);
-    if (All(_mm256_cmpeq_epi32(t, red))) continue;
-    const __m256i s = Load8(src + 4 * i), d = Load8(dst + 4 * i);
-    if (All(_mm256_cmpeq_epi32(t, _mm256_setzero_si256()))) {
-      Store8(dst + 4 * i, TakeColour(s, d));
+  if (count < 8) {
+    BlendVector(src, mask, dst, count);
+    return;
+  }
+  const int last = count - 8;
+  const __m256i head = BlendPairs8(Load8(src), Load8(dst), Load8(mask));
+  int i = LeadIn(dst, 32);
+  for (; i + 16 <= last; i += 16) {
+    const BYTE* m = mask + 4 * i;
+    const BYTE* s = src + 4 * i;
+    BYTE* d = dst + 4 * i;
+    Prefetch<kBlendAhead>(m);
+    Prefetch<kBlendAhead>(s);
+    Prefetch<kBlendAhead>(d);
+    const __m256i m0 = Load8(m), m1 = Load8(m + 32);
+    if (AllClear(_mm256_and_si256(m0, m1))) continue;
+    const __m256i s0 = Load8(s), s1 = Load8(s + 32);
+    const __m256i d0 = Load8(d), d1 = Load8(d + 32);
+    if (AllOpaque(_mm256_or_si256(m0, m1))) {
+      Store8(d, TakeColour(s0, d0));
+      Store8(d + 32, TakeColour(s1, d1));
     } else {
-      __m256i mlo, mhi;
-      SpreadMask8(m, &mlo, &mhi);
-      Store8(dst + 4 * i, Blend8(s, d, mlo, mhi));
+      Store8(d, BlendPairs8(s0, d0, m0));
+      Store8(d + 32, BlendPairs8(s1, d1, m1));
     }
   }
-  BlendVector(src + 4 * i, mask + 4 * i, dst + 4 * i, count - i);
+  const __m256i tail = BlendPairs8(Load8(src + 4 * last), Load8(dst + 4 * last), Load8(mask + 4 * last));
+  for (; i + 8 <= count; i += 8) BlendStep8(src + 4 * i, mask + 4 * i, dst + 4 * i);
+  Store8(dst, head);
+  Store8(dst + 4 * last, tail);
 }
 
 ZUF_AVX2 void CompositeAvx2(const BYTE* src, const BYTE* srcMask, BYTE* dst, BYTE* dstMask,
@@ -274,8 +370,18 @@ ZUF_AVX2 void CompositeAvx2(const BYTE* src, const BYTE* srcMask, BYTE* dst, BYT
   CompositeVector(src + 4 * i, srcMask + 4 * i, dst + 4 * i, dstMask + 4 * i, count - i);
 }
 
-const BlendKernels kSse2 = {BlendVector, CompositeVector};
-const BlendKernels kAvx2 = {BlendAvx2, CompositeAvx2};
+ZUF_AVX2 void GatherAvx2(const BYTE* row, const int* columns, DWORD* out, int count) {
+  int k = 0;
+  for (; k + 8 <= count; k += 8) {
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + k));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                        _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), at, 4));
+  }
+  GatherPlain(row, columns + k, out + k, count - k);
+}
+
+const BlendKernels kSse2 = {BlendVector, CompositeVector, GatherPlain};
+const BlendKernels kAvx2 = {BlendAvx2, CompositeAvx2, GatherAvx2};
 
 }  // namespace
 
@@ -292,7 +398,7 @@ void CompositeVector(const BYTE* src, const BYTE* srcMask, BYTE* dst, BYTE* dstM
 #endif
 
 namespace {
-const BlendKernels kPlain = {BlendPlain, CompositePlain};
+const BlendKernels kPlain = {BlendPlain, CompositePlain, GatherPlain};
 }
 
 const BlendKernels& BlendKernelsFor(UCCpuLevel level) {

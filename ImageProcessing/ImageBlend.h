@@ -17,11 +17,16 @@ void BlendVector(const BYTE* src, const BYTE* mask, BYTE* dst, int count);
 void CompositePlain(const BYTE* src, const BYTE* srcMask, BYTE* dst, BYTE* dstMask, int count);
 void CompositeVector(const BYTE* src, const BYTE* srcMask, BYTE* dst, BYTE* dstMask, int count);
 
+// out[k] := the 32-bit pixel at row + 4 * columns[k] for k < count: a row of a nearest-pixel
+// stretch. Every column lies within the row.
+void GatherPlain(const BYTE* row, const int* columns, DWORD* out, int count);
+
 // The kernels of one instruction set (Plain, SSE2 = the Vector forms, AVX2). Runs of fully clear
 // or fully opaque mask are skips and copies on the vector paths.
 struct BlendKernels {
   void (*blend)(const BYTE* src, const BYTE* mask, BYTE* dst, int count);
   void (*composite)(const BYTE* src, const BYTE* srcMask, BYTE* dst, BYTE* dstMask, int count);
+  void (*gather)(const BYTE* row, const int* columns, DWORD* out, int count);
 };
 const BlendKernels& BlendKernelsFor(UCCpuLevel level);
 inline const BlendKernels& BlendKernelsInUse() { return BlendKernelsFor(UCCpuLevelInUse()); }

@@ -1,6 +1,5 @@
 // Colour-key masks, the blends through masks and their stretching forms.
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "ImageProcessing/Image.h"
@@ -136,25 +135,28 @@ bool StretchBlendRows(const CImage* self, CImage* destination, int x, int y, int
   const bool masked = self->HasMask();
   if (masked && !MaskOf(self, &mask)) return false;
   const int w = visible.right - visible.left;
+  const imageblend::BlendKernels& kernels = imageblend::BlendKernelsInUse();
+  if (cx == cxSrc && masked) {
+    // One source column per column: the rows are blended from the picture as they stand.
+    const int first = xSrc + (visible.left - x);
+    for (int row = visible.top; row < visible.bottom; ++row) {
+      const int sourceRow = ySrc + MapIndex(row - y, cy, cySrc);
+      kernels.blend(src.At(first, sourceRow), mask.At(first, sourceRow), dst.At(visible.left, row), w);
+    }
+    return true;
+  }
   std::vector<int> columns(static_cast<size_t>(w));
   for (int i = 0; i < w; ++i) columns[i] = xSrc + MapIndex(visible.left + i - x, cx, cxSrc);
   std::vector<DWORD> colours(static_cast<size_t>(w));
   std::vector<DWORD> alphas(static_cast<size_t>(w), 0);  // no mask: opaque
-  const imageblend::BlendKernels& kernels = imageblend::BlendKernelsInUse();
+  int gathered = -1;  // the source row colours and alphas hold
   for (int row = visible.top; row < visible.bottom; ++row) {
     const int sourceRow = ySrc + MapIndex(row - y, cy, cySrc);
-    DWORD s0;
-    const BYTE* from = src.At(0, sourceRow);
-    for (int i = 0; i < w; ++i) {
-      std::memcpy(&s0, from + 4 * static_cast<size_t>(columns[i]), 4);
-      colours[i] = s0;
-    }
-    if (masked) {
-      const BYTE* m = mask.At(0, sourceRow);
-      for (int i = 0; i < w; ++i) {
-        std::memcpy(&s0, m + 4 * static_cast<size_t>(columns[i]), 4);
-        alphas[i] = s0;
-      }
+    if (sourceRow != gathered) {
+      // An enlarged picture repeats each source row; the row gathered last serves again.
+      gathered = sourceRow;
+      kernels.gather(src.At(0, sourceRow), columns.data(), colours.data(), w);
+      if (masked) kernels.gather(mask.At(0, sourceRow), columns.data(), alphas.data(), w);
     }
     kernels.blend(reinterpret_cast<const BYTE*>(colours.data()),
                   reinterpret_cast<const BYTE*>(alphas.data()), dst.At(visible.left, row), w);

@@ -64,6 +64,7 @@ TEST(StretchBlendRowsTest, MatchesTheStretchThroughATemporaryPicture) {
       {"source cut at its edges", 2, 2, 30, 30, -4, -3, 70, 60},
       {"a single pixel", 5, 5, 1, 1, 12, 9, 1, 1},
       {"odd ratio", 0, 1, 23, 7, 1, 1, 47, 39},
+      {"same width, rows repeated, off the left", -6, 1, 30, 45, 4, 2, 30, 9},
   };
   for (bool masked : {true, false}) {
     for (const auto& c : cases) {
