@@ -81,9 +81,17 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, H
   gdi::Raster raster(dc);
   if (!raster.Ok()) return TRUE;
   int iw = icon->Width(), ih = icon->Height();
-  if (width <= 0) width = iw;
-  if (height <= 0) height = ih;
   if (iw <= 0 || ih <= 0) return FALSE;
+  // The icon's pixels fill the device cells of its logical size (or the size asked for).
+  const Bitmap* own = icon->Colour() ? icon->Colour() : icon->Mask();
+  if (width <= 0) width = own->LogicalWidth();
+  if (height <= 0) height = own->LogicalHeight();
+  const RECT cells = dc->Scale().Rect(RECT{x, y, x + width, y + height});
+  x = cells.left;
+  y = cells.top;
+  width = cells.right - cells.left;
+  height = cells.bottom - cells.top;
+  if (width <= 0 || height <= 0) return TRUE;
   Bitmap& dst = *raster.Target();
   for (int j = 0; j < height; ++j) {
     int sy = static_cast<int>((2LL * j + 1) * ih / (2LL * height));
