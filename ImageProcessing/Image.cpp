@@ -126,19 +126,19 @@ int CImage::Attach(HBITMAP bitmap) {
   return 1;
 }
 
-int CImage::LoadIconResource(int resourceId) {
+int CImage::LoadIconResource(int resourceId, double devicePixelRatio) {
   Release();
-  m_hIcon = LoadIconById(resourceId);
+  m_hIcon = LoadIconById(resourceId, devicePixelRatio);
   if (!m_hIcon) return 0;
   m_nResourceID = resourceId;
   return 1;
 }
 
-int CImage::LoadBitmapResource(int resourceId) {
+int CImage::LoadBitmapResource(int resourceId, double devicePixelRatio) {
   Release();
   m_hDC = CreateCompatibleDC(nullptr);
   if (!m_hDC) return 0;
-  HBITMAP loaded = LoadBitmapById(resourceId);
+  HBITMAP loaded = LoadBitmapById(resourceId, devicePixelRatio);
   if (!loaded) {
     DeleteDC(m_hDC);
     m_hDC = nullptr;
@@ -245,15 +245,19 @@ int CImage::GetHeight() const {
 }
 
 int CImage::GetLogicalWidth() const {
-  return m_hBitmap ? m_hBitmap->LogicalWidth() : GetWidth();
+  if (m_hBitmap) return m_hBitmap->LogicalWidth();
+  return m_hIcon ? m_hIcon->LogicalWidth() : 0;
 }
 
 int CImage::GetLogicalHeight() const {
-  return m_hBitmap ? m_hBitmap->LogicalHeight() : GetHeight();
+  if (m_hBitmap) return m_hBitmap->LogicalHeight();
+  return m_hIcon ? m_hIcon->LogicalHeight() : 0;
 }
 
 double CImage::GetDevicePixelRatio() const {
-  return m_hBitmap ? m_hBitmap->DevicePixelRatio() : 1.0;
+  if (m_hBitmap) return m_hBitmap->DevicePixelRatio();
+  const Bitmap* icon = m_hIcon ? (m_hIcon->Colour() ? m_hIcon->Colour() : m_hIcon->Mask()) : nullptr;
+  return icon ? icon->DevicePixelRatio() : 1.0;
 }
 
 int CImage::GetBitmap(BITMAP* out) const {

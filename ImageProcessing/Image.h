@@ -30,8 +30,9 @@ class CImage {
   // logical pixels (a DevicePixels scope on its context counts in its pixels). Ratio 1: Create.
   int CreateAtRatio(int cx, int cy, double ratio);
   int Attach(HBITMAP bitmap);
-  int LoadIconResource(int resourceId);
-  int LoadBitmapResource(int resourceId);
+  // A ratio other than 1 loads the picture made for a screen of that device pixel ratio.
+  int LoadIconResource(int resourceId, double devicePixelRatio = 1.0);
+  int LoadBitmapResource(int resourceId, double devicePixelRatio = 1.0);
   int CopyFrom(const CImage* source);
   void Release();
   // Exchanges everything the two images hold (picture, mask, icon, resource id), so that a

@@ -13,6 +13,12 @@ Icon::~Icon() = default;
 
 int Icon::Width() const { return m_colour ? m_colour->Width() : (m_mask ? m_mask->Width() : 0); }
 int Icon::Height() const { return m_colour ? m_colour->Height() : (m_mask ? m_mask->Height() : 0); }
+int Icon::LogicalWidth() const {
+  return m_colour ? m_colour->LogicalWidth() : (m_mask ? m_mask->LogicalWidth() : 0);
+}
+int Icon::LogicalHeight() const {
+  return m_colour ? m_colour->LogicalHeight() : (m_mask ? m_mask->LogicalHeight() : 0);
+}
 
 namespace {
 
@@ -21,7 +27,10 @@ Bitmap* Copy(const Bitmap* b) {
   Bitmap* c = Bitmap::Create(b->Width(), b->Height(), b->BitsPerPixel(),
                              b->Palette().empty() ? nullptr : b->Palette().data(),
                              static_cast<int>(b->Palette().size()), b->IsDibSection());
-  if (c) std::memcpy(c->Bits(), b->Bits(), static_cast<size_t>(b->Stride()) * b->Height());
+  if (c) {
+    std::memcpy(c->Bits(), b->Bits(), static_cast<size_t>(b->Stride()) * b->Height());
+    c->SetDevicePixelRatio(b->DevicePixelRatio(), b->LogicalWidth(), b->LogicalHeight());
+  }
   return c;
 }
 
@@ -130,4 +139,16 @@ HBITMAP LoadBitmapById(int id) {
 HICON LoadIconById(int id) {
   ResourceProvider* p = g_provider.load();
   return p ? p->LoadIconResource(id) : nullptr;
+}
+
+HBITMAP LoadBitmapById(int id, double ratio) {
+  if (gdi::DeviceScale(ratio).IsIdentity()) return LoadBitmapById(id);
+  ResourceProvider* p = g_provider.load();
+  return p ? p->LoadBitmapResourceAt(id, ratio) : nullptr;
+}
+
+HICON LoadIconById(int id, double ratio) {
+  if (gdi::DeviceScale(ratio).IsIdentity()) return LoadIconById(id);
+  ResourceProvider* p = g_provider.load();
+  return p ? p->LoadIconResourceAt(id, ratio) : nullptr;
 }
