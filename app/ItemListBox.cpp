@@ -227,11 +227,12 @@ void CItemListBox::DrawEntry(QPainter& p, int index) {
     p.fillRect(box.left(), box.bottom(), box.width(), 1, shade);
     p.fillRect(box.right(), box.top(), 1, box.height(), shade);
     const int iconId = BoxIconOf(index);
-    HICON handle = LoadIconById(iconId);
+    HICON handle = LoadIconById(iconId, devicePixelRatioF());
     const QImage icon = handle ? IconToImage(handle) : QImage();
     if (handle) DestroyIcon(handle);
+    const QSize iconSize = icon.deviceIndependentSize().toSize();
     if (!icon.isNull())
-      p.drawImage(box.left() + (box.width() - icon.width()) / 2, (box.height() - icon.height()) / 2, icon);
+      p.drawImage(box.left() + (box.width() - iconSize.width()) / 2, (box.height() - iconSize.height()) / 2, icon);
     // The separator, or the drop mark while dragging.
     int markTop = kEntryHeight - 1, markHeight = 1;
     if (m_nDragIndex >= 0) {
