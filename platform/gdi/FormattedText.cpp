@@ -86,6 +86,16 @@ QString StripPrefix(const QString& text) {
   return out;
 }
 
+// Where the first line's cell starts in box: its top, or for a single line the bottom or the
+// middle as the format asks.
+int FirstLineTop(const RECT& box, int lineHeight, UINT format) {
+  if (format & DT_SINGLELINE) {
+    if (format & DT_BOTTOM) return box.bottom - lineHeight;
+    if (format & DT_VCENTER) return box.top + (box.bottom - box.top - lineHeight) / 2;
+  }
+  return box.top;
+}
+
 RECT Intersect(const RECT& a, const RECT& b) {
   return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
               std::min(a.bottom, b.bottom)};
@@ -118,13 +128,7 @@ FormattedText::FormattedText(HDC dc, const char* text, int count, const RECT& r,
   // The answers are in the context's coordinates, from the font as selected.
   const int lineHeight = font.Height();
   const int total = lineHeight * static_cast<int>(lines.size());
-  int top = r.top;
-  if (format & DT_SINGLELINE) {
-    if (format & DT_BOTTOM)
-      top = r.bottom - lineHeight;
-    else if (format & DT_VCENTER)
-      top = r.top + (r.bottom - r.top - lineHeight) / 2;
-  }
+  const int top = FirstLineTop(r, lineHeight, format);
   if (format & DT_CALCRECT) {
     int widest = 0;
     for (const QString& line : lines) widest = std::max(widest, Width(Layout(font, line)));
@@ -141,13 +145,7 @@ FormattedText::FormattedText(HDC dc, const char* text, int count, const RECT& r,
   const Font& drawn = m_scale.IsIdentity() ? font : font.AtScale(m_scale.Ratio());
   const RECT box = m_scale.Rect(r);
   const int drawnHeight = drawn.Height();
-  int y = box.top;
-  if (format & DT_SINGLELINE) {
-    if (format & DT_BOTTOM)
-      y = box.bottom - drawnHeight;
-    else if (format & DT_VCENTER)
-      y = box.top + (box.bottom - box.top - drawnHeight) / 2;
-  }
+  int y = FirstLineTop(box, drawnHeight, format);
   const RECT limit = m_scale.Rect((format & DT_NOCLIP) ? bounds : Intersect(bounds, r));
   for (const QString& line : lines) {
     const int w = Width(Layout(drawn, line));

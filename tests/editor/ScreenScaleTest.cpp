@@ -17,7 +17,6 @@
 #include "ImageProcessing/BMPFile.h"
 #include "ImageProcessing/Image.h"
 #include "app/ZUFEditorView.h"
-#include "dialogs/ArtworkResources.h"
 #include "dialogs/CDialog.h"
 #include "dialogs/DialogTemplate.h"
 #include "dialogs/ImagePainting.h"
@@ -31,8 +30,8 @@
 #include "picture/RangePictureView.h"
 #include "picture/TransparencyPictureView.h"
 #include "platform/Fs.h"
-#include "tests/editor/DocumentFixture.h"
-#include "tests/editor/FakeDesktopServices.h"
+#include "tests/common/LogFonts.h"
+#include "tests/editor/ArtworkFixture.h"
 #include "tests/editor/ViewTestSupport.h"
 #include "tests/editor/WizardFixture.h"
 #include "tests/layout/PictureTestSupport.h"
@@ -43,53 +42,14 @@ namespace {
   if (qApp->devicePixelRatio() != 2.0)                                             \
   GTEST_SKIP() << "drawn at 200 %: runs under QT_SCALE_FACTOR=2 (ctest editor_scaled)"
 
-std::string SourceRes() { return fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res"); }
-
 bool SamePixels(CImage& a, CImage& b) {
   if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
   return std::memcmp(a.GetBits(), b.GetBits(), static_cast<size_t>(a.GetWidthBytes()) * a.GetHeight()) == 0;
 }
 
-LOGFONT Face(LONG height) {
-  LOGFONT lf;
-  lf.lfHeight = height;
-  lf.lfWeight = FW_NORMAL;
-  lf.lfCharSet = SHIFTJIS_CHARSET;
-  std::strcpy(lf.lfFaceName, "IPAGothic");
-  return lf;
-}
-
 // ---- the editor view -----------------------------------------------------------------------
 
-class ViewAtScreenScale : public DocumentFixture {
- protected:
-  ViewAtScreenScale() : services_(&view_, &doc_) {
-    lm()->SetupPaper(3, 0, 0, 0, FALSE);
-    view_.SetDocument(&doc_);
-  }
-  CLayoutManager* lm() { return doc_.GetLayoutManager(); }
-  void ShowAt(int w, int h, float z) {
-    view_.m_bFitPage = view_.m_bFitWidth = FALSE;
-    lm()->SetZoomAll(z, FALSE);
-    view_.resize(w, h);
-    view_.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
-  }
-  template <typename T>
-  T* Add(std::unique_ptr<T> item, RECT rect) {
-    T* raw = item.get();
-    item->SetRect(&rect);
-    item->SetHidden(FALSE);
-    lm()->AddItem(lm()->CountItems(-1, -1, nullptr) + 1, item.release());
-    return raw;
-  }
-
-  FakeDesktopServices desktop_;
-  viewtest::ViewFrame frame_;
-  viewtest::RecordingDocument doc_;
-  CZUFEditorView view_;
-  viewtest::ViewLayoutServices services_;
-};
+class ViewAtScreenScale : public viewtest::ViewFixture {};
 
 // Texts and lines have the screen's pixels: the view's screen image holds what the page drawn at
 // twice the zoom on a plain image of its pixels holds, and the window shows it pixel for pixel.
@@ -97,10 +57,12 @@ TEST_F(ViewAtScreenScale, PageHoldsThePixelsOfTwiceTheZoomAtScaleOne) {
   REQUIRE_SCALE_TWO();
   ShowAt(400, 300, 0.1f);
   auto* text = Add(std::make_unique<CStringItem>(), RECT{200, 200, 2200, 800});
+  text->SetHidden(FALSE);
   text->SetText("作成方法の選択\r\nAbc");
-  const LOGFONT lf = Face(-150);
+  const LOGFONT lf = zuftest::JapaneseLogFont("IPAGothic", -150);
   text->SetLogFont(&lf);
   auto* line = Add(std::make_unique<CLineItem>(), RECT{100, 1000, 2700, 1000});
+  line->SetHidden(FALSE);
   line->SetWidth(9);
   line->SetColor(RGB(200, 20, 40));
   view_.RecalcScrollSizes();
@@ -157,26 +119,7 @@ TEST_F(ViewAtScreenScale, AClickSelectsTheSameItemAndADragMovesItAsFarInPageDots
 
 // ---- the picture editors -------------------------------------------------------------------
 
-class PictureEditorsAtScreenScale : public testing::Test {
- protected:
-  PictureEditorsAtScreenScale()
-      : artwork_(SourceRes()),
-        shell_(fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res/Localize.ini")) {
-    previousResources_ = GetResourceProvider();
-    previousCursors_ = GetCursorProvider();
-    SetResourceProvider(&artwork_);
-    SetCursorProvider(&artwork_);
-  }
-  ~PictureEditorsAtScreenScale() override {
-    SetCursorProvider(previousCursors_);
-    SetResourceProvider(previousResources_);
-  }
-
-  ArtworkResourceProvider artwork_;
-  FakeFoundationServices shell_;
-  ResourceProvider* previousResources_ = nullptr;
-  CursorProvider* previousCursors_ = nullptr;
-};
+class PictureEditorsAtScreenScale : public ArtworkFixture {};
 
 // The range editor at zoom z shows the picture as a viewer at zoom 2 z at scale 1 does: at 100 %
 // each picture pixel on a 2 x 2 block of device pixels, at 50 % each on one. The range's frame
@@ -307,9 +250,9 @@ TEST_F(WizardAtScreenScale, FirstPageTitleAndPicturesHaveTheScreensPixels) {
     const int tw = 2 * (page->width() - bw), th = 2 * bh;
     ASSERT_TRUE(twice.Create(tw, th));
     twice.FillRect(0, 0, tw, th, RGB(255, 255, 255));
-    LOGFONT lf = Face(-32);  // the title entry's 12 points are 16 pixels at scale 1
+    // The title entry's 12 points are 16 pixels at scale 1.
+    LOGFONT lf = zuftest::JapaneseLogFont("IPAPGothic", -32);
     lf.lfWeight = FW_BOLD;
-    std::strcpy(lf.lfFaceName, "IPAPGothic");
     HFONT font = CreateFontIndirect(&lf);
     HDC dc = twice.GetDC()->GetSafeHdc();
     HGDIOBJ old = SelectObject(dc, font);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gdi/DeviceContext.h"
+#include "tests/common/LogFonts.h"
 
 namespace {
 
@@ -54,12 +55,8 @@ class ScaledSurface {
   HGDIOBJ previous = nullptr;
 };
 
-HFONT MakeFont(int height, const char* face = "IPAGothic") {
-  LOGFONT lf;
-  lf.lfHeight = height;
-  lf.lfWeight = FW_NORMAL;
-  lf.lfCharSet = SHIFTJIS_CHARSET;
-  std::strcpy(lf.lfFaceName, face);
+HFONT MakeFont(int height) {
+  const LOGFONT lf = zuftest::JapaneseLogFont("IPAGothic", height);
   return CreateFontIndirect(&lf);
 }
 

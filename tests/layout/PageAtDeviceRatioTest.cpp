@@ -16,6 +16,7 @@
 #include "layout/LineItem.h"
 #include "layout/MacroStringItem.h"
 #include "layout/StringItem.h"
+#include "tests/common/LogFonts.h"
 #include "tests/layout/LayoutTestSupport.h"
 
 using layouttest::At;
@@ -31,15 +32,6 @@ constexpr float kZoom = 0.1f;
 constexpr POINT kOrigin{5, 5};
 constexpr int kWidth = 320;
 constexpr int kHeight = 440;
-
-LOGFONT Face(const char* face, LONG height) {
-  LOGFONT lf;
-  lf.lfHeight = height;
-  lf.lfWeight = FW_NORMAL;
-  lf.lfCharSet = SHIFTJIS_CHARSET;
-  std::strcpy(lf.lfFaceName, face);
-  return lf;
-}
 
 // A picture whose transparency runs from opaque at the left to clear at the right.
 void GivePicture(CBackgroundImageFrameItem* item) {
@@ -107,7 +99,7 @@ class PageAtDeviceRatioTest : public ::testing::Test {
       auto* text = new CStringItem;
       text->SetRect(&t.r);
       text->SetText("作成方法の選択\r\nAbc 123");
-      const LOGFONT lf = Face(t.face, -120);
+      const LOGFONT lf = zuftest::JapaneseLogFont(t.face, -120);
       text->SetLogFont(&lf);
       text->SetTextColor(RGB(20, 30, 110));
       text->SetShadow(t.shadow);
