@@ -28,6 +28,7 @@
 #include "layout/StringItem.h"
 #include "picture/RangeGeometry.h"
 #include "picture/RangePictureView.h"
+#include "picture/TrackerOverlay.h"
 #include "picture/TransparencyPictureView.h"
 #include "platform/Fs.h"
 #include "tests/common/LogFonts.h"
@@ -41,6 +42,10 @@ namespace {
 #define REQUIRE_SCALE_TWO()                                                        \
   if (qApp->devicePixelRatio() != 2.0)                                             \
   GTEST_SKIP() << "drawn at 200 %: runs under QT_SCALE_FACTOR=2 (ctest editor_scaled)"
+
+#define REQUIRE_FRACTIONAL_SCALE()                                                 \
+  if (qApp->devicePixelRatio() != 1.5)                                             \
+  GTEST_SKIP() << "drawn at 150 %: runs under QT_SCALE_FACTOR=1.5 (ctest editor_fractional)"
 
 bool SamePixels(CImage& a, CImage& b) {
   if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
@@ -290,6 +295,39 @@ TEST_F(WizardAtScreenScale, FirstPageTitleAndPicturesHaveTheScreensPixels) {
     EXPECT_EQ(wrong, 0);
     DestroyIcon(icon);
   });
+}
+
+// ---- fractional scales ---------------------------------------------------------------------
+
+// The tracker's drag frame lies on whole device pixels at 150 %: as wide on every side, one
+// logical pixel's width (two device pixels), wherever the rectangle lies.
+TEST(TrackerAtFractionalScale, TheDragFrameIsAsWideOnEverySide) {
+  REQUIRE_FRACTIONAL_SCALE();
+  QWidget host;
+  host.resize(200, 150);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  TrackerOverlay overlay(&host);
+  const RECT rects[] = {{10, 10, 51, 40}, {11, 13, 60, 77}, {3, 4, 100, 101}, {21, 22, 28, 35}};
+  for (const RECT& r : rects) {
+    SCOPED_TRACE(testing::Message() << r.left << "," << r.top << " " << r.right << "," << r.bottom);
+    overlay.ShowDragRect(&r);
+    QImage shot(300, 225, QImage::Format_RGB32);
+    shot.setDevicePixelRatio(1.5);
+    shot.fill(Qt::red);
+    overlay.render(&shot, QPoint(), QRegion(), QWidget::RenderFlags());
+    const auto framed = [&](int x, int y) { return shot.pixel(x, y) != qRgb(255, 0, 0); };
+    const int midY = (r.top + r.bottom) * 3 / 4, midX = (r.left + r.right) * 3 / 4;
+    int left = 0, right = 0, top = 0, bottom = 0;
+    for (int x = 0; x < midX; ++x) left += framed(x, midY);
+    for (int x = midX; x < shot.width(); ++x) right += framed(x, midY);
+    for (int y = 0; y < midY; ++y) top += framed(midX, y);
+    for (int y = midY; y < shot.height(); ++y) bottom += framed(midX, y);
+    EXPECT_EQ(left, 2);
+    EXPECT_EQ(right, 2);
+    EXPECT_EQ(top, 2);
+    EXPECT_EQ(bottom, 2);
+  }
 }
 
 }  // namespace
