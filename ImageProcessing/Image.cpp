@@ -86,6 +86,14 @@ int CImage::CreateDIB(int cx, int cy, int bitsPerPixel, int paletteCount, const 
 
 int CImage::Create(int cx, int cy) { return CreateDIB(cx, cy, 32, 0, nullptr); }
 
+int CImage::CreateAtRatio(int cx, int cy, double ratio) {
+  const gdi::DeviceScale scale(ratio);
+  if (scale.IsIdentity()) return Create(cx, cy);
+  if (cx <= 0 || cy <= 0 || !Create(scale.Edge(cx), scale.Edge(cy))) return 0;
+  m_hBitmap->SetDevicePixelRatio(ratio, cx, cy);
+  return 1;
+}
+
 int CImage::CreateCompatible(int cx, int cy) {
   Release();
   HDC screen = ::GetDC(nullptr);
@@ -118,19 +126,19 @@ int CImage::Attach(HBITMAP bitmap) {
   return 1;
 }
 
-int CImage::LoadIconResource(int resourceId) {
+int CImage::LoadIconResource(int resourceId, double devicePixelRatio) {
   Release();
-  m_hIcon = LoadIconById(resourceId);
+  m_hIcon = LoadIconById(resourceId, devicePixelRatio);
   if (!m_hIcon) return 0;
   m_nResourceID = resourceId;
   return 1;
 }
 
-int CImage::LoadBitmapResource(int resourceId) {
+int CImage::LoadBitmapResource(int resourceId, double devicePixelRatio) {
   Release();
   m_hDC = CreateCompatibleDC(nullptr);
   if (!m_hDC) return 0;
-  HBITMAP loaded = LoadBitmapById(resourceId);
+  HBITMAP loaded = LoadBitmapById(resourceId, devicePixelRatio);
   if (!loaded) {
     DeleteDC(m_hDC);
     m_hDC = nullptr;
@@ -140,8 +148,12 @@ int CImage::LoadBitmapResource(int resourceId) {
   m_hDC = nullptr;
   CImage temporary;
   temporary.Attach(loaded);
-  if (Create(temporary.GetWidth(), temporary.GetHeight()))
-    ::BitBlt(m_hDC, 0, 0, temporary.GetWidth(), temporary.GetHeight(), temporary.m_hDC, 0, 0, SRCCOPY);
+  // A picture drawn for a screen keeps its ratio.
+  const int w = temporary.GetLogicalWidth(), h = temporary.GetLogicalHeight();
+  if (CreateAtRatio(w, h, temporary.GetDevicePixelRatio())) {
+    const DevicePixels to(m_hDC), from(temporary.m_hDC);
+    ::BitBlt(m_hDC, 0, 0, GetWidth(), GetHeight(), temporary.m_hDC, 0, 0, SRCCOPY);
+  }
   temporary.Release();
   m_nResourceID = resourceId;
   return 1;
@@ -159,12 +171,15 @@ void CImage::Swap(CImage& other) noexcept {
 
 int CImage::CopyFrom(const CImage* source) {
   if (!source || !source->IsValid()) return 0;
-  int w = source->GetWidth(), h = source->GetHeight();
-  if (!Create(w, h)) return 0;
-  ::BitBlt(m_hDC, 0, 0, w, h, source->m_hDC, 0, 0, SRCCOPY);
+  int w = source->GetLogicalWidth(), h = source->GetLogicalHeight();
+  if (!CreateAtRatio(w, h, source->GetDevicePixelRatio())) return 0;
+  {
+    const DevicePixels to(m_hDC), from(source->m_hDC);
+    ::BitBlt(m_hDC, 0, 0, GetWidth(), GetHeight(), source->m_hDC, 0, 0, SRCCOPY);
+  }
   if (source->HasMask()) {
     if (!CreateMask()) return 0;
-    ::BitBlt(m_pMask->m_hDC, 0, 0, w, h, source->m_pMask->m_hDC, 0, 0, SRCCOPY);
+    ::BitBlt(m_pMask->m_hDC, 0, 0, GetWidth(), GetHeight(), source->m_pMask->m_hDC, 0, 0, SRCCOPY);
   }
   return 1;
 }
@@ -213,6 +228,7 @@ HBITMAP CImage::CopyBitmap() const {
   FreeVirtualMemory(header);
   if (!copy) return nullptr;
   std::memcpy(bits, b.Bits(), static_cast<size_t>(b.Stride()) * b.Height());
+  copy->SetDevicePixelRatio(b.DevicePixelRatio(), b.LogicalWidth(), b.LogicalHeight());
   return copy;
 }
 
@@ -226,6 +242,22 @@ int CImage::GetHeight() const {
   if (m_hBitmap) return m_hBitmap->Height();
   int size[2];
   return GetIconSize(size) ? size[1] : 0;
+}
+
+int CImage::GetLogicalWidth() const {
+  if (m_hBitmap) return m_hBitmap->LogicalWidth();
+  return m_hIcon ? m_hIcon->LogicalWidth() : 0;
+}
+
+int CImage::GetLogicalHeight() const {
+  if (m_hBitmap) return m_hBitmap->LogicalHeight();
+  return m_hIcon ? m_hIcon->LogicalHeight() : 0;
+}
+
+double CImage::GetDevicePixelRatio() const {
+  if (m_hBitmap) return m_hBitmap->DevicePixelRatio();
+  const Bitmap* icon = m_hIcon ? (m_hIcon->Colour() ? m_hIcon->Colour() : m_hIcon->Mask()) : nullptr;
+  return icon ? icon->DevicePixelRatio() : 1.0;
 }
 
 int CImage::GetBitmap(BITMAP* out) const {

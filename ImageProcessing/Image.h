@@ -25,9 +25,14 @@ class CImage {
   int Create(int cx, int cy);
   int CreateDIB(int cx, int cy, int bitsPerPixel, int paletteCount, const RGBQUAD* palette);
   int CreateCompatible(int cx, int cy);
+  // A 32-bit image of cx x cy logical pixels made for a screen of a device pixel ratio: its
+  // pixels (GetWidth, GetHeight, GetBits) are the device's, the drawing calls on it count in
+  // logical pixels (a DevicePixels scope on its context counts in its pixels). Ratio 1: Create.
+  int CreateAtRatio(int cx, int cy, double ratio);
   int Attach(HBITMAP bitmap);
-  int LoadIconResource(int resourceId);
-  int LoadBitmapResource(int resourceId);
+  // A ratio other than 1 loads the picture made for a screen of that device pixel ratio.
+  int LoadIconResource(int resourceId, double devicePixelRatio = 1.0);
+  int LoadBitmapResource(int resourceId, double devicePixelRatio = 1.0);
   int CopyFrom(const CImage* source);
   void Release();
   // Exchanges everything the two images hold (picture, mask, icon, resource id), so that a
@@ -39,8 +44,14 @@ class CImage {
   // Queries.
   BOOL IsValid() const { return m_hDC && m_hBitmap; }
   BOOL HasIcon() const { return m_hIcon != nullptr; }
+  // The size in pixels.
   int GetWidth() const;
   int GetHeight() const;
+  // The size the drawing calls count in, and the pixels per logical pixel (1 unless made by
+  // CreateAtRatio or loaded for a screen).
+  int GetLogicalWidth() const;
+  int GetLogicalHeight() const;
+  double GetDevicePixelRatio() const;
   int GetBitmap(BITMAP* out) const;
   int GetIconSize(int out[2]) const;
   int GetBitsPerPixel() const;
@@ -108,7 +119,7 @@ class CImage {
   BOOL FlipVertical();
   BOOL Rotate180();
 
-  // Pixel operations through masks.
+  // Pixel operations through masks; they count in pixels on an image for a screen too.
   int SetMaskFromColorKey(const CImage* source, COLORREF key);
   int AlphaBlendTo(CImage* destination, int x, int y, int cx, int cy, int xSrc, int ySrc);
   int CompositeTo(CImage* destination, int x, int y, int cx, int cy, int xSrc, int ySrc);

@@ -53,9 +53,11 @@ void CImage::FillHalftone(int x, int y, int cx, int cy, COLORREF colour) {
   // The checkerboard replaces any clip region with its rectangle and leaves none behind.
   HRGN clip = CreateRectRgn(x, y, x + cx, y + cy);
   ::SelectClipRgn(m_hDC, clip);
+  // The checkerboard lies on the pixels themselves, on an image for a screen too.
+  const RECT d = m_hDC->Scale().Rect(RECT{x, y, x + cx, y + cy});
   int w = GetWidth(), h = GetHeight();
-  int top = y < 0 ? 0 : y, bottom = y + cy > h ? h : y + cy;
-  int left = x < 0 ? 0 : x, right = x + cx > w ? w : x + cx;
+  int top = d.top < 0 ? 0 : d.top, bottom = d.bottom > h ? h : d.bottom;
+  int left = d.left < 0 ? 0 : d.left, right = d.right > w ? w : d.right;
   Bitmap& bitmap = *m_hBitmap;
   bool direct = bitmap.BitsPerPixel() == 32;
   DWORD pixel = Bitmap::ToPixel32(colour);

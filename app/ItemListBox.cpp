@@ -197,14 +197,17 @@ void CItemListBox::Notify(WPARAM code, LPARAM lParam) {
 
 // ---- drawing ----------------------------------------------------------------------------------
 
-void CItemListBox::DrawEntry(QPainter& painter, int index) {
+void CItemListBox::DrawEntry(QPainter& p, int index) {
   const RECT e = GetEntryRect(index);
   const int w = e.right - e.left;
-  QImage image(w, kEntryHeight, QImage::Format_RGB32);
-  QPainter p(&image);
+  // Straight onto the list, so that the entries have the screen's resolution and meet without
+  // a seam at any scale.
+  p.save();
+  p.translate(0, e.top);
+  p.setClipRect(0, 0, w, kEntryHeight);
   CLayoutItem* item = GetItemAt(index);
   if (!item) {
-    image.fill(Qt::white);
+    p.fillRect(0, 0, w, kEntryHeight, Qt::white);
   } else {
     const bool selected = item->IsSelected() != FALSE;
     p.fillRect(0, 0, w, kEntryHeight, Qc(selected ? m_crSelBack : m_crBack));
@@ -224,11 +227,12 @@ void CItemListBox::DrawEntry(QPainter& painter, int index) {
     p.fillRect(box.left(), box.bottom(), box.width(), 1, shade);
     p.fillRect(box.right(), box.top(), 1, box.height(), shade);
     const int iconId = BoxIconOf(index);
-    HICON handle = LoadIconById(iconId);
+    HICON handle = LoadIconById(iconId, devicePixelRatioF());
     const QImage icon = handle ? IconToImage(handle) : QImage();
     if (handle) DestroyIcon(handle);
+    const QSize iconSize = icon.deviceIndependentSize().toSize();
     if (!icon.isNull())
-      p.drawImage(box.left() + (box.width() - icon.width()) / 2, (box.height() - icon.height()) / 2, icon);
+      p.drawImage(box.left() + (box.width() - iconSize.width()) / 2, (box.height() - iconSize.height()) / 2, icon);
     // The separator, or the drop mark while dragging.
     int markTop = kEntryHeight - 1, markHeight = 1;
     if (m_nDragIndex >= 0) {
@@ -271,8 +275,7 @@ void CItemListBox::DrawEntry(QPainter& painter, int index) {
     }
     DrawImage(&p, item->GetThumbnail(), 23, 2);
   }
-  p.end();
-  painter.drawImage(0, e.top, image);
+  p.restore();
 }
 
 void CItemListBox::paintEvent(QPaintEvent*) {

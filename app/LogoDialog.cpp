@@ -33,7 +33,7 @@ BOOL CLogoDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   // A window of its own kind gets its own task-bar entry; the logo has no frame.
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-  m_image.LoadBitmapResource(kBitmapId);
+  m_image.LoadBitmapResource(kBitmapId, devicePixelRatioF());
   Localize(GetUIFont());
   CenterWindow();
   m_timer->start(kTimerInterval);

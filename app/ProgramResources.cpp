@@ -23,6 +23,15 @@ HBITMAP ProgramResources::LoadBitmapResource(int id) {
 
 HICON ProgramResources::LoadIconResource(int id) { return m_artwork.LoadIconResource(id); }
 
+HBITMAP ProgramResources::LoadBitmapResourceAt(int id, double ratio) {
+  if (HBITMAP sample = m_samples.LoadBitmapResource(id)) return sample;
+  return m_artwork.LoadBitmapResourceAt(id, ratio);
+}
+
+HICON ProgramResources::LoadIconResourceAt(int id, double ratio) {
+  return m_artwork.LoadIconResourceAt(id, ratio);
+}
+
 HCURSOR ProgramResources::LoadCursorResource(int id) {
   if (HCURSOR cursor = m_layoutCursors.LoadCursorResource(id)) return cursor;
   return m_artwork.LoadCursorResource(id);

@@ -21,6 +21,8 @@ class ProgramResources : public ResourceProvider, public CursorProvider {
 
   HBITMAP LoadBitmapResource(int id) override;
   HICON LoadIconResource(int id) override;
+  HBITMAP LoadBitmapResourceAt(int id, double ratio) override;
+  HICON LoadIconResourceAt(int id, double ratio) override;
   HCURSOR LoadCursorResource(int id) override;
 
   // The resource folder, with its trailing backslash ("" when unknown).

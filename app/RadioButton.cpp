@@ -49,8 +49,12 @@ void CRadioButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QRect item = rect();
   p.fillRect(item, m_crFace);
-  if (const QPixmap* picture = ChosenPicture())
-    p.drawPixmap(2, 2, *picture, 0, 0, item.width(), item.height());
+  // The source part in the picture's own pixels: it may be made for the screen.
+  if (const QPixmap* picture = ChosenPicture()) {
+    const qreal ratio = picture->devicePixelRatio();
+    p.drawPixmap(QRectF(2, 2, item.width(), item.height()), *picture,
+                 QRectF(0, 0, item.width() * ratio, item.height() * ratio));
+  }
   // A two-pixel frame just inside the item.
   const QRect r = item.adjusted(2, 2, -2, -2);
   const bool sunken = LooksSunken();

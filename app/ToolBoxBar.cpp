@@ -46,9 +46,10 @@ constexpr int kOrderUp = 438, kOrderDown = 443, kOrderDisabled = 448;
 constexpr int kSeparatorTools = 2053, kSeparatorReadout = 2054, kSeparatorInfo = 2055;
 constexpr int kEdge = 2;  // the width and height of a sunken edge
 
-QPixmap ResourcePicture(int id) {
+// Drawn for the screen of a device pixel ratio, shown at its logical size.
+QPixmap ResourcePicture(int id, double ratio) {
   CImage image;
-  if (!image.LoadBitmapResource(id)) return {};
+  if (!image.LoadBitmapResource(id, ratio)) return {};
   return QPixmap::fromImage(ToQImage(&image));
 }
 
@@ -171,9 +172,9 @@ void CToolBoxBar::InitControls() {
   Localize(GetUIFont());
   m_pItemList->SetColors(kListText, kListBack, kListSelText, kListSelBack);
   for (int i = 0; i < 5; ++i) {
-    m_toolPictures[static_cast<std::size_t>(i)] = ResourcePicture(kTools[i].normal);
-    m_toolPictures[static_cast<std::size_t>(5 + i)] = ResourcePicture(kTools[i].checked);
-    m_toolPictures[static_cast<std::size_t>(10 + i)] = ResourcePicture(kTools[i].third);
+    m_toolPictures[static_cast<std::size_t>(i)] = ResourcePicture(kTools[i].normal, devicePixelRatioF());
+    m_toolPictures[static_cast<std::size_t>(5 + i)] = ResourcePicture(kTools[i].checked, devicePixelRatioF());
+    m_toolPictures[static_cast<std::size_t>(10 + i)] = ResourcePicture(kTools[i].third, devicePixelRatioF());
   }
   MainFrameLink* link = GetMainFrameLink();
   EditorCommands* commands = link ? link->GetCommands() : nullptr;
@@ -197,8 +198,9 @@ void CToolBoxBar::InitControls() {
   }
   for (int i = 0; i < 5; ++i) {
     const int id = static_cast<int>(kFirstOrderCommand) + i;
-    auto* button = new CBitmapButton(ResourcePicture(kOrderUp + i), ResourcePicture(kOrderDown + i),
-                                     ResourcePicture(kOrderDisabled + i), this);
+    auto* button = new CBitmapButton(ResourcePicture(kOrderUp + i, devicePixelRatioF()),
+                                     ResourcePicture(kOrderDown + i, devicePixelRatioF()),
+                                     ResourcePicture(kOrderDisabled + i, devicePixelRatioF()), this);
     if (QWidget* standIn = GetDlgItemWidget(id)) {
       button->setGeometry(standIn->geometry());
       standIn->hide();

@@ -23,6 +23,7 @@
 #include "dialogs/WidgetWindow.h"
 #include "foundation/LocalizedMessage.h"
 #include "foundation/Units.h"
+#include "layout/ImageFrameItem.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutMessages.h"
 #include "layout/LayoutServices.h"
@@ -83,6 +84,8 @@ CZUFEditorView::CZUFEditorView(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setAutoFillBackground(false);
   viewport()->setMouseTracking(true);
+  // Photos are previewed for the sharpest screen the page may be shown on.
+  CImageFrameItem::SetPreviewDevicePixelRatio(qApp->devicePixelRatio());
 }
 
 CZUFEditorView::~CZUFEditorView() = default;
@@ -250,13 +253,24 @@ BOOL CZUFEditorView::CenterLayout() {
   return TRUE;
 }
 
+double CZUFEditorView::ScreenRatio() const {
+  return gdi::DeviceScale(viewport()->devicePixelRatioF()).Ratio();
+}
+
 void CZUFEditorView::RenderLayout(BOOL recreate) {
   const RECT client = GetClientRect();
   if (IsRectEmpty(&client)) return;
   const int w = RectWidth(client), h = RectHeight(client);
-  if (recreate) {
+  // The images have the screen's own pixels (and are made anew on a screen of another ratio);
+  // the page is drawn into them in logical coordinates.
+  const double ratio = ScreenRatio();
+  if (m_imgBack.GetDevicePixelRatio() != ratio) recreate = TRUE;
+  if (recreate && ratio == 1.0) {
     m_imgScreen.CreateCompatible(w, h);
     m_imgBack.Create(w, h);
+  } else if (recreate) {
+    m_imgScreen.CreateAtRatio(w, h, ratio);
+    m_imgBack.CreateAtRatio(w, h, ratio);
   }
   m_imgBack.FillRect(0, 0, w, h, kBackgroundColor);
   CLayoutManager* lm = GetLayoutManager();
@@ -316,6 +330,8 @@ void CZUFEditorView::FitView(BOOL forceFitPage) {
 }
 
 void CZUFEditorView::paintEvent(QPaintEvent*) {
+  // Moved to a screen of another ratio: drawn anew for it.
+  if (m_imgScreen.IsValid() && m_imgScreen.GetDevicePixelRatio() != ScreenRatio()) RenderLayout(TRUE);
   // The screen image covers the whole client area, so nothing is erased first.
   QPainter painter(viewport());
   DrawImage(&painter, &m_imgScreen, 0, 0);

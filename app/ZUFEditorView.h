@@ -65,8 +65,11 @@ class CZUFEditorView : public QAbstractScrollArea, public Window, public Command
   // while the client area is empty.
   BOOL CenterLayout();
   // Renders the page into the back image and copies it to the screen image; with recreate
-  // both are made anew at the client size first.
+  // both are made anew at the client size first (also when the window's device pixel ratio
+  // is no longer theirs).
   void RenderLayout(BOOL recreate);
+  // The window's device pixel ratio, as the images are made at it.
+  double ScreenRatio() const;
   // Greys the main menu's popups by position from the selection.
   void UpdateMenus();
   // The line width (dots) for new lines and the selected ones; text 160 when it cannot be.

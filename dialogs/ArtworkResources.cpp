@@ -47,9 +47,9 @@ QImage ReadPicture(const std::string& path) {
   return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-// A vector source drawn at the size it names, as 32-bit colours with alpha; null when it is not
-// one we take.
-QImage RenderVector(const std::string& path) {
+// A vector source drawn at the size it names times a device pixel ratio, as 32-bit colours with
+// alpha and that ratio; null when it is not one we take.
+QImage RenderVector(const std::string& path, double ratio) {
   std::string bytes;
   if (!ReadArtworkFile(path, &bytes)) return {};
   QSvgRenderer renderer(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
@@ -57,14 +57,22 @@ QImage RenderVector(const std::string& path) {
   if (!renderer.isValid() || size.width() <= 0 || size.height() <= 0 ||
       size.width() > ArtworkResourceProvider::kMaxSide || size.height() > ArtworkResourceProvider::kMaxSide)
     return {};
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  const gdi::DeviceScale scale(ratio);
+  QImage image(scale.Edge(size.width()), scale.Edge(size.height()), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
   painter.end();
-  return image.convertToFormat(QImage::Format_ARGB32);
+  QImage out = image.convertToFormat(QImage::Format_ARGB32);
+  out.setDevicePixelRatio(scale.Ratio());
+  return out;
+}
+
+// The logical size of a picture drawn for a device pixel ratio.
+QSize LogicalSize(const QImage& image) {
+  return QSize(qRound(image.deviceIndependentSize().width()), qRound(image.deviceIndependentSize().height()));
 }
 
 // The colour picture and the AND mask of an icon (alpha below half keeps the destination);
@@ -90,6 +98,9 @@ bool IconBitmaps(const QImage& image, Bitmap** colourOut, Bitmap** maskOut) {
                  : 0);
     }
   }
+  const QSize logical = LogicalSize(image);
+  colour->SetDevicePixelRatio(image.devicePixelRatio(), logical.width(), logical.height());
+  mask->SetDevicePixelRatio(image.devicePixelRatio(), logical.width(), logical.height());
   *colourOut = colour;
   *maskOut = mask;
   return true;
@@ -111,17 +122,21 @@ std::string ArtworkResourceProvider::PathOf(const char* kind, int id, const char
   return m_folder + kind + "\\" + std::to_string(id) + extension;
 }
 
-QImage ArtworkResourceProvider::Picture(const char* kind, int id) const {
+QImage ArtworkResourceProvider::Picture(const char* kind, int id, double ratio) const {
   // The vector source where there is one, else the drawn picture.
   const std::string vector = PathOf(kind, id, ".svg");
   fs::FileInfo info;
-  if (fs::GetFileInfo(vector, &info)) return RenderVector(vector);
+  if (fs::GetFileInfo(vector, &info)) return RenderVector(vector, ratio);
   return ReadPicture(PathOf(kind, id, ".png"));
 }
 
-HBITMAP ArtworkResourceProvider::LoadBitmapResource(int id) {
+HBITMAP ArtworkResourceProvider::LoadBitmapResource(int id) { return LoadBitmapResourceAt(id, 1.0); }
+
+HICON ArtworkResourceProvider::LoadIconResource(int id) { return LoadIconResourceAt(id, 1.0); }
+
+HBITMAP ArtworkResourceProvider::LoadBitmapResourceAt(int id, double ratio) {
   if (m_folder.empty() || id <= 0) return nullptr;
-  const QImage image = Picture("bitmaps", id);
+  const QImage image = Picture("bitmaps", id, ratio);
   if (image.isNull()) return nullptr;
   Bitmap* bitmap = Bitmap::Create(image.width(), image.height(), 32, nullptr, 0, false);
   if (!bitmap) return nullptr;
@@ -134,14 +149,16 @@ HBITMAP ArtworkResourceProvider::LoadBitmapResource(int id) {
                                                       over(qBlue(row[x])))));
     }
   }
+  const QSize logical = LogicalSize(image);
+  bitmap->SetDevicePixelRatio(image.devicePixelRatio(), logical.width(), logical.height());
   return bitmap;
 }
 
-HICON ArtworkResourceProvider::LoadIconResource(int id) {
+HICON ArtworkResourceProvider::LoadIconResourceAt(int id, double ratio) {
   if (m_folder.empty() || id <= 0) return nullptr;
   Bitmap* colour = nullptr;
   Bitmap* mask = nullptr;
-  if (!IconBitmaps(Picture("icons", id), &colour, &mask)) return nullptr;
+  if (!IconBitmaps(Picture("icons", id, ratio), &colour, &mask)) return nullptr;
   return new Icon(colour, mask);
 }
 

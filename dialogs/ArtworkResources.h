@@ -25,6 +25,10 @@ class ArtworkResourceProvider : public ResourceProvider, public CursorProvider {
   // An icon whose mask keeps the destination where the picture is transparent (alpha below
   // half), or null as above.
   HICON LoadIconResource(int id) override;
+  // The same for a screen of a device pixel ratio: vector sources drawn at it (the bitmaps carry
+  // it, their logical size the source's); PNG files as they are.
+  HBITMAP LoadBitmapResourceAt(int id, double ratio) override;
+  HICON LoadIconResourceAt(int id, double ratio) override;
   // A cursor (made once, kept by the provider) whose hot spot is the picture's "HotSpot" text
   // "x,y" (0,0 when missing or outside the picture); null as above.
   HCURSOR LoadCursorResource(int id) override;
@@ -35,7 +39,7 @@ class ArtworkResourceProvider : public ResourceProvider, public CursorProvider {
  private:
   std::string PathOf(const char* kind, int id, const char* extension) const;
   // The picture of an id: its vector source drawn when there is one, else its PNG file.
-  QImage Picture(const char* kind, int id) const;
+  QImage Picture(const char* kind, int id, double ratio) const;
 
   std::string m_folder;
   std::map<int, std::unique_ptr<Cursor>> m_cursors;

@@ -14,9 +14,9 @@ QColor ToQColor(COLORREF colour) {
 void DrawCornerPicture(QPainter* painter, const QWidget* dialog, int bitmapId) {
   if (!painter || !dialog) return;
   CImage picture;
-  if (!picture.LoadBitmapResource(bitmapId)) return;
-  const int w = picture.GetWidth();
-  const int h = picture.GetHeight();
+  if (!picture.LoadBitmapResource(bitmapId, dialog->devicePixelRatioF())) return;
+  const int w = picture.GetLogicalWidth();
+  const int h = picture.GetLogicalHeight();
   const int top = dialog->height() - h;
   if (top > 0) painter->fillRect(0, 0, w, top, Qt::white);
   DrawImage(painter, &picture, 0, top);

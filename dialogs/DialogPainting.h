@@ -10,7 +10,7 @@ class QWidget;
 
 QColor ToQColor(COLORREF colour);
 
-// Bitmap resource bitmapId at its own size in the bottom left corner of dialog's client area;
+// Bitmap resource bitmapId at its own size (drawn for the dialog's screen) in the bottom left corner of dialog's client area;
 // when the client area is taller, the strip above it, as wide as the picture, is white.
 void DrawCornerPicture(QPainter* painter, const QWidget* dialog, int bitmapId);
 

@@ -32,7 +32,7 @@ BOOL CHeaderInfoDialog::OnInitDialog() {
     m_strTitle = doc->GetLayoutTitle();
   }
   CDialog::OnInitDialog();
-  m_picture.LoadBitmapResource(kBitmapId);
+  m_picture.LoadBitmapResource(kBitmapId, devicePixelRatioF());
   Localize(GetUIFont());
   UpdateData(FALSE);
   EnableOk();

@@ -217,6 +217,7 @@ void CImageListCtrl::Refresh() {
 
   if (count() > 0 && m_imageList) {
     work->images = m_imageList;
+    work->ratio = devicePixelRatioF();
     work->stop = &m_bStopThread;
     work->receiver = this;
     m_pWork = std::move(work);
@@ -232,7 +233,7 @@ void CImageListCtrl::ThumbnailThreadProc(Work* work) {
   LowerCurrentThreadPriority();
   const ImageCancelScope cancel(&work->cancel);
   for (std::size_t i = 0; i < work->paths.size() && !work->stop->load(); ++i) {
-    const int image = MakeThumbnail(work->paths[i], work->images.get());
+    const int image = MakeThumbnail(work->paths[i], work->images.get(), work->ratio);
     if (work->stop->load()) break;
     if (image != -1)
       QCoreApplication::postEvent(work->receiver,
@@ -246,12 +247,14 @@ void CImageListCtrl::ThumbnailThreadProc(Work* work) {
   work->ended.notify_all();
 }
 
-int CImageListCtrl::MakeThumbnail(const std::string& path, ThumbnailImageList* images) {
+int CImageListCtrl::MakeThumbnail(const std::string& path, ThumbnailImageList* images, double ratio) {
   if (!images || path.empty() || !HasPictureExtension(path)) return -1;
-  constexpr int kSide = ThumbnailImageList::kSide;
+  // At the screen's own pixels: the picture is fitted into the side's device pixels.
+  const int side = gdi::DeviceScale(ratio).Edge(ThumbnailImageList::kSide);
   CImage canvas;
-  if (!canvas.Create(kSide, kSide)) return -1;
-  canvas.FillRect(0, 0, kSide, kSide, RGB(255, 255, 255));
+  if (!canvas.CreateAtRatio(ThumbnailImageList::kSide, ThumbnailImageList::kSide, ratio)) return -1;
+  const DevicePixels pixels(canvas.GetDC()->GetSafeHdc());
+  canvas.FillRect(0, 0, side, side, RGB(255, 255, 255));
 
   CImage picture;
   bool loaded = false;
@@ -263,7 +266,7 @@ int CImageListCtrl::MakeThumbnail(const std::string& path, ThumbnailImageList* i
     if (!QueryCanContinue()) return -1;
     int size[2] = {0, 0};
     double scale = 0;
-    if (picture.LoadFileFitted(path, kSide, kSide, size, &scale, RGB(255, 255, 255), TRUE,
+    if (picture.LoadFileFitted(path, side, side, size, &scale, RGB(255, 255, 255), TRUE,
                                nullptr) != IMG_OK ||
         !picture.IsValid())
       return -1;
@@ -273,7 +276,7 @@ int CImageListCtrl::MakeThumbnail(const std::string& path, ThumbnailImageList* i
   const int h = picture.GetHeight();
   if (w <= 0 || h <= 0) return -1;
   RECT place{};
-  FitRectInRect(&place, RECT{0, 0, kSide, kSide}, RECT{0, 0, w, h}, TRUE, FALSE);
+  FitRectInRect(&place, RECT{0, 0, side, side}, RECT{0, 0, w, h}, TRUE, FALSE);
   const int cx = place.right - place.left;
   const int cy = place.bottom - place.top;
   if (picture.HasMask())

@@ -67,8 +67,9 @@ class CImageListCtrl : public QListWidget {
   bool IsWorkerRunning() const { return m_pThread != nullptr && !m_pWork->finished.load(); }
   ThumbnailImageList* GetImageList() const { return m_imageList.get(); }
 
-  // The thumbnail of one picture added to images: its index, or -1 when none could be made.
-  static int MakeThumbnail(const std::string& path, ThumbnailImageList* images);
+  // The thumbnail of one picture added to images, at a screen's device pixel ratio (kSide
+  // logical pixels a side): its index, or -1 when none could be made.
+  static int MakeThumbnail(const std::string& path, ThumbnailImageList* images, double ratio = 1.0);
   // Case-insensitive order of two file names in code page 932: <0, 0 or >0.
   static int CompareFileNames(const std::string& a, const std::string& b);
   // ".jpg", ".bmp", ".tif" or ".eff" at the end, without regard to case.
@@ -90,6 +91,7 @@ class CImageListCtrl : public QListWidget {
   struct Work {
     std::vector<std::string> paths;  // by item index
     std::shared_ptr<ThumbnailImageList> images;
+    double ratio = 1.0;  // the list's screen's
     std::atomic<bool>* stop = nullptr;
     // The cancel of this worker's decodes alone.
     ImageCancel cancel;

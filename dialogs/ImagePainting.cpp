@@ -24,6 +24,8 @@ QImage ToQImage(CImage* image) {
       }
     }
   }
+  // A picture made for a screen shows at its logical size, pixel for pixel.
+  out.setDevicePixelRatio(bitmap->DevicePixelRatio());
   return out;
 }
 

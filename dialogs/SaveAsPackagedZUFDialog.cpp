@@ -40,7 +40,7 @@ void CSaveAsPackagedZUFDialog::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, 
 BOOL CSaveAsPackagedZUFDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   Localize(GetUIFont());
-  m_picture.LoadBitmapResource(kBitmapId);
+  m_picture.LoadBitmapResource(kBitmapId, devicePixelRatioF());
   CZUFEditorDoc* doc = GetActiveDocument();
   m_bCameraSet = doc && doc->IsDSCFrame();
   if (auto* edit = GetDlgItemAs<QLineEdit>(kNameId)) {

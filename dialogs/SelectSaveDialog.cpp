@@ -59,7 +59,7 @@ BOOL CSelectSaveDialog::OnInitDialog() {
     if (QWidget* no = GetDlgItemWidget(IDNO)) no->hide();
   LocalizeDialog(m_nMode == 0 ? kTemplateId : kQuestionSection, this, GetLocalizeFilePath(),
                  GetUIFont());
-  m_picture.LoadBitmapResource(kBitmapId);
+  m_picture.LoadBitmapResource(kBitmapId, devicePixelRatioF());
 
   SaveChoiceFacts facts;
   facts.mode = m_nMode;

@@ -83,8 +83,8 @@ void CSetEnvDialog::DoDataExchange(CDataExchange* dx) {
 BOOL CSetEnvDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   Localize(GetUIFont());
-  m_picture.LoadBitmapResource(kBitmapId);
-  m_defaultPicture.LoadBitmapResource(kDefaultPictureId);
+  m_picture.LoadBitmapResource(kBitmapId, devicePixelRatioF());
+  m_defaultPicture.LoadBitmapResource(kDefaultPictureId, devicePixelRatioF());
   const CZUFEditorApp& app = Settings();
   m_bShowOpening = app.GetShowOpeningOnStartUp();
   m_bShowWizard = app.GetShowNewWizardOnStartUp();
@@ -185,7 +185,7 @@ void CSetEnvDialog::paintEvent(QPaintEvent*) {
     painter.fillRect(frame, palette().color(QPalette::Button));
     if (!image || !image->IsValid()) return;
     RECT placed;
-    FitRectInRect(&placed, area, RECT{0, 0, image->GetWidth(), image->GetHeight()}, TRUE, FALSE);
+    FitRectInRect(&placed, area, RECT{0, 0, image->GetLogicalWidth(), image->GetLogicalHeight()}, TRUE, FALSE);
     const QImage picture = ToQImage(image);
     if (!picture.isNull()) painter.drawImage(ToQRect(placed), picture);
   };

@@ -52,7 +52,7 @@ BOOL CSetShadowDialog::OnInitDialog() {
   Localize(GetUIFont());
   CImage sample;
   m_sizeSample = sample.LoadBitmapResource(kTextPictureId)
-                     ? SIZE{sample.GetWidth(), sample.GetHeight()}
+                     ? SIZE{sample.GetLogicalWidth(), sample.GetLogicalHeight()}
                      : SIZE{0, 0};
   const RECT group = WidgetRect(GetDlgItemWidget(kPreviewGroupId));
   const int w = m_sizeSample.cx + 2 * kPreviewMargin;
@@ -74,21 +74,24 @@ void CSetShadowDialog::paintEvent(QPaintEvent*) {
   const int w = RectWidth(m_rcPreview);
   const int h = RectHeight(m_rcPreview);
   if (w > 0 && h > 0) {
-    QImage preview(w, h, QImage::Format_RGB32);
+    // At the screen's own pixels, the pictures drawn from their vector sources for it.
+    const gdi::DeviceScale scale(devicePixelRatioF());
+    QImage preview(scale.Edge(w), scale.Edge(h), QImage::Format_RGB32);
+    preview.setDevicePixelRatio(scale.Ratio());
     preview.fill(ToQColor(GetSysColor(COLOR_3DFACE)));
     QPainter off(&preview);
     CImage shadow;
     CImage text;
-    if (shadow.LoadBitmapResource(kShadowPictureId)) {
+    if (shadow.LoadBitmapResource(kShadowPictureId, scale.Ratio())) {
       const QImage picture = ToQImage(&shadow);
-      off.drawImage((w - picture.width()) / 2 + OffsetToPixels(m_nOffsetX),
-                    (h - picture.height()) / 2 + OffsetToPixels(m_nOffsetY), picture);
+      off.drawImage((w - shadow.GetLogicalWidth()) / 2 + OffsetToPixels(m_nOffsetX),
+                    (h - shadow.GetLogicalHeight()) / 2 + OffsetToPixels(m_nOffsetY), picture);
     }
-    if (text.LoadBitmapResource(kTextPictureId)) {
+    if (text.LoadBitmapResource(kTextPictureId, scale.Ratio())) {
       // The text's white background leaves the shadow as it is; its dark strokes cover it.
       const QImage picture = ToQImage(&text);
       off.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-      off.drawImage((w - picture.width()) / 2, (h - picture.height()) / 2, picture);
+      off.drawImage((w - text.GetLogicalWidth()) / 2, (h - text.GetLogicalHeight()) / 2, picture);
     }
     off.end();
     painter.drawImage(m_rcPreview.left, m_rcPreview.top, preview);

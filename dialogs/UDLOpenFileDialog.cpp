@@ -160,11 +160,12 @@ BOOL CUDLOpenFileDialog::OnInitDialog() {
   }
   setFixedSize(size());
 
-  m_imgThumb.Create(kThumbnailBoxSide, kThumbnailBoxSide);
+  // The boxes' pictures at the screen's own pixels.
+  m_imgThumb.CreateAtRatio(kThumbnailBoxSide, kThumbnailBoxSide, devicePixelRatioF());
   ClearThumbnailBox();
   const QWidget* textBox = GetDlgItemWidget(kTextBoxId);
   const int textHeight = textBox ? std::max(textBox->height(), 1) : 1;
-  m_imgText.Create(kThumbnailBoxSide, textHeight);
+  m_imgText.CreateAtRatio(kThumbnailBoxSide, textHeight, devicePixelRatioF());
   DrawTextBox();
 
   m_chooser = new QFileDialog(this);
@@ -322,8 +323,8 @@ void CUDLOpenFileDialog::BuildPreview(const std::string& path) {
 
 void CUDLOpenFileDialog::DrawTextBox() {
   if (!m_imgText.IsValid()) return;
-  const int w = m_imgText.GetWidth();
-  const int h = m_imgText.GetHeight();
+  const int w = m_imgText.GetLogicalWidth();
+  const int h = m_imgText.GetLogicalHeight();
   m_imgText.FillRect(0, 0, w, h, GetSysColor(COLOR_3DFACE));
   m_imgText.DrawEdge(0, 0, w, h, EDGE_SUNKEN, BF_RECT);
   CDC* dc = m_imgText.GetDC();

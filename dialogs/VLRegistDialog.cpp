@@ -65,7 +65,7 @@ void CVLRegistDialog::DoDataExchange(CDataExchange* dx) {
 BOOL CVLRegistDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   Localize(GetUIFont());
-  m_picture.LoadBitmapResource(kBitmapIds[m_nMode]);
+  m_picture.LoadBitmapResource(kBitmapIds[m_nMode], devicePixelRatioF());
   CZUFEditorDoc* doc = GetActiveDocument();
   m_bCameraSet = doc && doc->IsDSCFrame();
   if (auto* edit = GetDlgItemAs<QLineEdit>(kNameId)) {

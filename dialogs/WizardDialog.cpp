@@ -20,6 +20,12 @@ LONG PointsToPixels(int points) {
   return static_cast<LONG>(p < 0 ? -magnitude : magnitude);
 }
 
+// The device pixel ratio of the canvas a page is drawn on: its pictures are made for it.
+double RatioOf(CDC* dc) {
+  const Bitmap* target = dc && dc->GetSafeHdc() ? dc->GetSafeHdc()->Target() : nullptr;
+  return target ? target->DevicePixelRatio() : 1.0;
+}
+
 void FillWhite(HDC dc, int left, int top, int right, int bottom) {
   if (right <= left || bottom <= top) return;
   const RECT r{left, top, right, bottom};
@@ -69,11 +75,12 @@ void CWizardDialog::DrawPage(CDC* dc) {
   const int clientWidth = width();
   const int clientHeight = height();
 
+  const double ratio = RatioOf(dc);
   int bannerHeight = 0;
   CImage banner;
-  if (banner.LoadBitmapResource(kBannerBitmapId) && banner.IsValid()) {
-    const int bw = banner.GetWidth();
-    bannerHeight = banner.GetHeight();
+  if (banner.LoadBitmapResource(kBannerBitmapId, ratio) && banner.IsValid()) {
+    const int bw = banner.GetLogicalWidth();
+    bannerHeight = banner.GetLogicalHeight();
     const int bannerLeft = clientWidth - bw;
 
     LOGFONT lf;
@@ -103,9 +110,9 @@ void CWizardDialog::DrawPage(CDC* dc) {
   }
 
   CImage picture;
-  if (m_nPageBitmap > 0 && picture.LoadBitmapResource(m_nPageBitmap) && picture.IsValid()) {
-    const int pw = picture.GetWidth();
-    const int ph = picture.GetHeight();
+  if (m_nPageBitmap > 0 && picture.LoadBitmapResource(m_nPageBitmap, ratio) && picture.IsValid()) {
+    const int pw = picture.GetLogicalWidth();
+    const int ph = picture.GetLogicalHeight();
     const int pictureTop = clientHeight - ph;
     FillWhite(hdc, 0, bannerHeight, pw, pictureTop);
     picture.BitBltToDC(dc, 0, pictureTop, pw, ph, 0, 0, SRCCOPY);
@@ -117,20 +124,23 @@ void CWizardDialog::OnPaint(CDC* dc) { DrawPage(dc); }
 void CWizardDialog::DrawIconAt(CDC* dc, int iconId, int controlId) {
   const QWidget* at = GetDlgItemWidget(controlId);
   CImage icon;
-  if (!at || !icon.LoadIconResource(iconId)) return;
+  if (!at || !icon.LoadIconResource(iconId, RatioOf(dc))) return;
   icon.DrawIconToDC(dc, at->x(), at->y());
 }
 
 void CWizardDialog::DrawBitmapAt(CDC* dc, int bitmapId, int controlId) {
   const QWidget* at = GetDlgItemWidget(controlId);
   CImage picture;
-  if (!at || !picture.LoadBitmapResource(bitmapId) || !picture.IsValid()) return;
-  picture.BitBltToDC(dc, at->x(), at->y(), picture.GetWidth(), picture.GetHeight(), 0, 0, SRCCOPY);
+  if (!at || !picture.LoadBitmapResource(bitmapId, RatioOf(dc)) || !picture.IsValid()) return;
+  picture.BitBltToDC(dc, at->x(), at->y(), picture.GetLogicalWidth(), picture.GetLogicalHeight(), 0, 0,
+                     SRCCOPY);
 }
 
 void CWizardDialog::paintEvent(QPaintEvent*) {
+  // At the screen's own pixels: the title in the font at its size, the pictures from their
+  // vector sources.
   CImage canvas;
-  if (width() <= 0 || height() <= 0 || !canvas.Create(width(), height())) return;
+  if (width() <= 0 || height() <= 0 || !canvas.CreateAtRatio(width(), height(), devicePixelRatioF())) return;
   const QColor face = palette().color(QPalette::Window);
   canvas.FillRect(0, 0, width(), height(),
                   RGB(static_cast<BYTE>(face.red()), static_cast<BYTE>(face.green()),

@@ -1,6 +1,8 @@
 #include "layout/ImageFrameItem.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cmath>
 
 #include "ImageProcessing/ImageFile.h"
 #include "foundation/Folders.h"
@@ -10,6 +12,20 @@
 #include "platform/Geometry.h"
 
 IMPLEMENT_DYNAMIC(CImageFrameItem, CLayoutItem)
+
+namespace {
+
+std::atomic<double> g_previewRatio{1.0};
+
+}  // namespace
+
+void CImageFrameItem::SetPreviewDevicePixelRatio(double ratio) {
+  g_previewRatio.store(gdi::DeviceScale(ratio).Ratio());
+}
+
+int CImageFrameItem::PreviewSide() {
+  return static_cast<int>(std::lround(kPreviewSize * g_previewRatio.load()));
+}
 
 CImageFrameItem::~CImageFrameItem() { DeleteWorkFile(); }
 

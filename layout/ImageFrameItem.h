@@ -28,8 +28,13 @@ class CImageFrameItem : public CLayoutItem {
     // failure, not the file's (see foundation/TempTrouble).
     kLoadNoWorkCopy = 6,
   };
-  // The preview's largest side.
+  // The preview's largest side for a screen of device pixel ratio 1.
   static constexpr int kPreviewSize = 800;
+  // Previews are made for the screens the page is shown on: kPreviewSize times the largest
+  // device pixel ratio among them (1 until the shell says; read from the picture workers too),
+  // so that photos are as sharp on a high-density screen as on a plain one.
+  static void SetPreviewDevicePixelRatio(double ratio);
+  static int PreviewSide();
 
   CImageFrameItem() = default;
   // Deletes the working copy.

@@ -12,7 +12,8 @@ namespace {
 constexpr int kClockwise = 1;
 constexpr int kCounterClockwise = 0;
 
-// x truncated toward zero; the sources are previews of at most 800 pixels, the factors small.
+// x truncated toward zero; the sources are previews of a few thousand pixels at most, the
+// factors small.
 LONG Trunc(double x) { return static_cast<LONG>(x); }
 
 // Turns source into destination, made first with the turned size (sides exchanged unless

@@ -168,10 +168,26 @@ BOOL CInsertImageFrameItem::Draw(CImage* target, float scale, const POINT* origi
   CImageFrameItem::Draw(target, scale, origin, force);
   if (IsDSCDocument() || force) return TRUE;
 
+  // The number and the edge marks keep their size on the screen: on a target made for one the
+  // page is drawn in its pixels, and they are made larger by its ratio.
+  const gdi::DeviceScale screen(target->GetDevicePixelRatio());
   const std::string number = std::to_string(GetFrameNumber());
   const int oldMode = target->SetBkMode(TRANSPARENT);
   RECT textRect = r;
+  HDC dc = target->GetDC()->GetSafeHdc();
+  HFONT larger = nullptr;
+  HGDIOBJ oldFont = nullptr;
+  if (!screen.IsIdentity()) {
+    LOGFONT lf = static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT))->Log();
+    lf.lfHeight = lf.lfHeight < 0 ? -screen.Width(-lf.lfHeight) : screen.Width(lf.lfHeight);
+    larger = CreateFontIndirect(&lf);
+    oldFont = ::SelectObject(dc, larger);
+  }
   target->DrawText(number, -1, &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  if (larger) {
+    ::SelectObject(dc, oldFont);
+    DeleteObject(larger);
+  }
   target->SetBkMode(oldMode);
 
   const int rotation = GetRotation();
@@ -184,7 +200,7 @@ BOOL CInsertImageFrameItem::Draw(CImage* target, float scale, const POINT* origi
   const int first = kFirstEdge[rotation];
   for (int i = 0; i < 4; ++i) {
     const int edge = (first + i) % 4;
-    target->DrawLinePoints(corners[edge], corners[edge + 1], kEdgeMarkWidth,
+    target->DrawLinePoints(corners[edge], corners[edge + 1], screen.Width(kEdgeMarkWidth),
                            i == 0 ? kBottomEdgeColor : kOtherEdgeColor, PS_SOLID);
   }
   return TRUE;

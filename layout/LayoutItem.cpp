@@ -156,8 +156,20 @@ BOOL CLayoutItem::DrawInRect(CImage* target, const RECT* destination, BOOL force
 }
 
 BOOL CLayoutItem::DrawAtZoom(CImage* target, const POINT* origin) {
-  const BOOL result = Draw(target, GetZoom(), origin, FALSE);
-  if (!m_thumbnail.IsValid()) return result;
+  return DrawOnPage(target, GetZoom(), origin, m_thumbnail.GetDevicePixelRatio());
+}
+
+BOOL CLayoutItem::DrawOnPage(CImage* target, float scale, const POINT* origin, double thumbnailRatio) {
+  const BOOL result = Draw(target, scale, origin, FALSE);
+  UpdateThumbnail(thumbnailRatio);
+  return result;
+}
+
+void CLayoutItem::UpdateThumbnail(double ratio) {
+  if (m_thumbnail.GetDevicePixelRatio() != gdi::DeviceScale(ratio).Ratio() &&
+      !m_thumbnail.CreateAtRatio(kThumbnailSize, kThumbnailSize, ratio))
+    m_thumbnail.Release();
+  if (!m_thumbnail.IsValid()) return;
   m_thumbnail.FillRect(0, 0, kThumbnailSize, kThumbnailSize,
                        IsSelected() ? kSelectedThumbnail : kThumbnailBackground);
   RECT page = m_thumbRect;
@@ -171,13 +183,18 @@ BOOL CLayoutItem::DrawAtZoom(CImage* target, const POINT* origin) {
   CRgn clip;
   const BOOL clipped = clip.CreateRectRgnIndirect(&m_thumbRect);
   if (clipped) m_thumbnail.SelectClipRgn(&clip);
-  DrawInRect(&m_thumbnail, &d, TRUE);
+  {
+    // The item itself at the thumbnail's device resolution.
+    const gdi::DeviceScale scale(m_thumbnail.GetDevicePixelRatio());
+    const DevicePixels pixels(m_thumbnail.GetDC()->GetSafeHdc());
+    const RECT at = scale.Rect(d);
+    DrawInRect(&m_thumbnail, &at, TRUE);
+  }
   if (clipped) m_thumbnail.SelectClipRgn(nullptr);
   RECT frame = m_thumbRect;
   frame.left -= 1;
   frame.top -= 1;
   m_thumbnail.DrawFrame(&frame, 1, kBlack, PS_SOLID);
-  return result;
 }
 
 int CLayoutItem::HitTest(POINT pt) {

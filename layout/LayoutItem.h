@@ -44,6 +44,9 @@ class CLayoutItem : public CItem {
   BOOL DrawInRect(CImage* target, const RECT* destination, BOOL force) override;
   // Draws at the own zoom, then repaints the thumbnail (also for hidden or invisible items).
   BOOL DrawAtZoom(CImage* target, const POINT* origin) override;
+  // Draws at scale, then repaints the thumbnail, made at the device pixel ratio of the screen
+  // the item list is shown on (the page's).
+  BOOL DrawOnPage(CImage* target, float scale, const POINT* origin, double thumbnailRatio);
   // Handles first (selected or not), then the body widened to at least 4 pixels.
   int HitTest(POINT pt) override;
 
@@ -74,6 +77,9 @@ class CLayoutItem : public CItem {
   BOOL WriteLayoutItemFields(CArchive& archive) const;
   static BOOL ReadLayoutItemFields(CArchive& archive, LayoutItemFields* fields);
   void ApplyLayoutItemFields(const LayoutItemFields& fields);
+
+  // The item on its page in the thumbnail, with the thumbnail's frame and background.
+  void UpdateThumbnail(double ratio);
 
   // r moved so that its top-left corner is origin (width and height kept); r itself without one.
   static RECT MovedTo(RECT r, const POINT* origin);

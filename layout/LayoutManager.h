@@ -39,6 +39,7 @@ class CImageFrameItem;
 class CInsertImageFrameItem;
 class CLineItem;
 class CStringItem;
+class PagePixels;
 class Window;
 class CAddUndoInfo;
 class CChangeImageFrameUndoInfo;
@@ -173,7 +174,8 @@ class CLayoutManager : public CItem {
 
   // ---- drawing --------------------------------------------------------------------------
   // The whole page at the zoom, its top-left at origin: paper, grid, the items from the back,
-  // the print-area shading, the selection. TRUE.
+  // the print-area shading, the selection. On a target made for a screen the page is drawn at
+  // its device resolution (PagePixels) and the selection in logical pixels over it. TRUE.
   BOOL DrawAtZoom(CImage* target, const POINT* origin) override;
   // Not dragging: the handles of the visible selected items. Dragging: the feedback of the
   // drag in inverted pixels (the move outline, the resize or create tracker, the rubber band).
@@ -274,7 +276,8 @@ class CLayoutManager : public CItem {
   int GetItemsRight() const;
   int GetItemsBottom() const;
 
-  // Background steps of the page drawing, at the zoom, shifted by origin (null for none).
+  // Background steps of the page drawing, at the zoom, shifted by origin (null for none); on a
+  // target for a screen at its device resolution (PagePixels).
   void DrawPaper(CImage* target, BOOL outlinePrintable, const POINT* origin);
   void DrawGrid(CImage* target, const POINT* origin);
   void DrawPrintAreaOverlay(CImage* target, const POINT* origin);
@@ -550,10 +553,10 @@ class CLayoutManager : public CItem {
   // The thumbnail geometry and the line-width bound of a new paper, and what every page setup
   // does after it.
   void FinishPageSetup(BOOL notify);
-  // r scaled by the zoom, then shifted by origin.
-  RECT ToTarget(RECT r, const POINT* origin) const;
+  // r scaled as the page is drawn, then shifted by its origin.
+  RECT ToTarget(RECT r, const PagePixels& page) const;
   // The block a move keeps inside the printable area P: the moved items' bounds, or, along an
   // axis on which they are larger than P, the bounds of those that lie inside P.
   RECT MoveBlock(const RECT& P) const;
-  void DrawDSCPaper(CImage* target, const POINT* origin);
+  void DrawDSCPaper(CImage* target, const PagePixels& page);
 };

@@ -2,6 +2,7 @@
 #include "ImageProcessing/Image.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutServices.h"
+#include "layout/PagePixels.h"
 #include "platform/Geometry.h"
 
 namespace {
@@ -15,15 +16,20 @@ POINT PlaceOf(const CItem& item, float zoom, POINT o) {
 }  // namespace
 
 BOOL CLayoutManager::DrawAtZoom(CImage* target, const POINT* origin) {
-  POINT o = GetPrintableOrigin(TRUE);
-  if (origin) o = POINT{o.x + origin->x, o.y + origin->y};
   DrawPaper(target, TRUE, origin);
   DrawGrid(target, origin);
-  for (auto it = m_itemList.rbegin(); it != m_itemList.rend(); ++it) {
-    CLayoutItem* item = it->get();
-    if (!item) continue;
-    const POINT at = PlaceOf(*item, GetZoom(), o);
-    item->DrawAtZoom(target, &at);
+  {
+    const PagePixels page(target, GetZoom(), origin);
+    POINT o = GetPrintableOrigin(FALSE);
+    ScalePoint(&o, page.Scale());
+    if (page.Origin()) o = POINT{o.x + page.Origin()->x, o.y + page.Origin()->y};
+    const double thumbnailRatio = target && target->IsValid() ? target->GetDevicePixelRatio() : 1.0;
+    for (auto it = m_itemList.rbegin(); it != m_itemList.rend(); ++it) {
+      CLayoutItem* item = it->get();
+      if (!item) continue;
+      const POINT at = PlaceOf(*item, page.Scale(), o);
+      item->DrawOnPage(target, page.Scale(), &at, thumbnailRatio);
+    }
   }
   DrawPrintAreaOverlay(target, origin);
   DrawSelection(target, origin);

@@ -7,6 +7,7 @@
 #include "layout/LayoutManager.h"
 #include "layout/LayoutServices.h"
 #include "layout/LineItem.h"
+#include "layout/PagePixels.h"
 #include "platform/Geometry.h"
 
 namespace {
@@ -150,42 +151,43 @@ int CLayoutManager::GetItemsBottom() const {
   return bottom;
 }
 
-RECT CLayoutManager::ToTarget(RECT r, const POINT* origin) const {
-  ScaleRect(&r, GetZoom());
-  if (origin) OffsetRect(&r, origin->x, origin->y);
+RECT CLayoutManager::ToTarget(RECT r, const PagePixels& page) const {
+  ScaleRect(&r, page.Scale());
+  if (page.Origin()) OffsetRect(&r, page.Origin()->x, page.Origin()->y);
   return r;
 }
 
-void CLayoutManager::DrawPaper(CImage* target, BOOL outlinePrintable, const POINT* origin) {
+void CLayoutManager::DrawPaper(CImage* target, BOOL outlinePrintable, const POINT* at) {
   if (!target || !target->IsValid()) return;
+  const PagePixels drawn(target, GetZoom(), at);
   if (IsDSCDocument()) {
-    DrawDSCPaper(target, origin);
+    DrawDSCPaper(target, drawn);
     return;
   }
   const SIZE extent = GetPageExtent();
   const RECT page{0, 0, extent.cx, extent.cy};
   if (IsBordered()) {
-    target->DrawRectangleRect(ToTarget(page, origin), kWhite, kWhite);
+    target->DrawRectangleRect(ToTarget(page, drawn), kWhite, kWhite);
     if (outlinePrintable) {
       RECT printable = GetPrintableRect();
       const POINT at = GetPrintableOrigin(FALSE);
       OffsetRect(&printable, at.x, at.y);
-      RECT r = ToTarget(printable, origin);
+      RECT r = ToTarget(printable, drawn);
       InflateRect(&r, 1, 1);
       target->DrawRectangleRect(r, kBlack, kWhite);
     }
     return;
   }
-  RECT bleed = ToTarget(page, origin);
+  RECT bleed = ToTarget(page, drawn);
   InflateRect(&bleed, 1, 1);
   target->DrawRectangleRect(bleed, kBlack, kBleedColour);
   // The paper lies inside the bleed: the extent grown by the (negative or zero) margins.
   const RECT paper{-m_margins.left, -m_margins.top, extent.cx + m_margins.right,
                    extent.cy + m_margins.bottom};
-  target->DrawRectangleRect(ToTarget(paper, origin), kWhite, kWhite);
+  target->DrawRectangleRect(ToTarget(paper, drawn), kWhite, kWhite);
 }
 
-void CLayoutManager::DrawDSCPaper(CImage* target, const POINT* origin) {
+void CLayoutManager::DrawDSCPaper(CImage* target, const PagePixels& drawn) {
   const SIZE extent = GetPageExtent();
   LayoutServices* services = GetLayoutServices();
   PrintAreaEntry entry;
@@ -206,25 +208,26 @@ void CLayoutManager::DrawDSCPaper(CImage* target, const POINT* origin) {
     const RECT paper{inset.left - RoundToInt(m.left * s), inset.top - RoundToInt(m.top * s),
                      extent.cx - inset.right + RoundToInt(m.right * s),
                      extent.cy - inset.bottom + RoundToInt(m.bottom * s)};
-    target->DrawRectangleRect(ToTarget(paper, origin), kWhite, kWhite);
+    target->DrawRectangleRect(ToTarget(paper, drawn), kWhite, kWhite);
     return;
   }
-  RECT page = ToTarget(RECT{0, 0, extent.cx, extent.cy}, origin);
+  RECT page = ToTarget(RECT{0, 0, extent.cx, extent.cy}, drawn);
   InflateRect(&page, 1, 1);
   target->DrawRectangleRect(page, kBlack, kWhite);
 }
 
 void CLayoutManager::DrawGrid(CImage* target, const POINT* origin) {
   if (!target || !target->IsValid() || !m_bShowGrid || IsDSCDocument()) return;
+  const PagePixels page(target, GetZoom(), origin);
   RECT p = GetPrintableRect();
   const POINT at = GetPrintableOrigin(FALSE);
   OffsetRect(&p, at.x, at.y);
   const int across = std::max(m_nGridWidth, kMinGridSpacing);
   const int down = std::max(m_nGridHeight, kMinGridSpacing);
-  const POINT shift = origin ? *origin : POINT{0, 0};
+  const POINT shift = page.Origin() ? *page.Origin() : POINT{0, 0};
   auto toTarget = [&](LONG x, LONG y) {
     POINT q{x, y};
-    ScalePoint(&q, GetZoom());
+    ScalePoint(&q, page.Scale());
     return POINT{q.x + shift.x, q.y + shift.y};
   };
   const POINT farCorner = toTarget(p.right, p.bottom);
@@ -240,8 +243,9 @@ void CLayoutManager::DrawGrid(CImage* target, const POINT* origin) {
   }
 }
 
-void CLayoutManager::DrawPrintAreaOverlay(CImage* target, const POINT* origin) {
+void CLayoutManager::DrawPrintAreaOverlay(CImage* target, const POINT* at) {
   if (!target || !target->IsValid() || !IsDSCDocument()) return;
+  const PagePixels drawn(target, GetZoom(), at);
   LayoutServices* services = GetLayoutServices();
   const int mode = services->GetPrintAreaMode();
   RECT area;
@@ -263,7 +267,7 @@ void CLayoutManager::DrawPrintAreaOverlay(CImage* target, const POINT* origin) {
       {page.left, area.top, area.left, page.bottom},
   };
   for (const RECT& band : bands) {
-    const RECT r = ToTarget(band, origin);
+    const RECT r = ToTarget(band, drawn);
     target->FillHalftoneLTRB(r.left, r.top, r.right, r.bottom, kBlack);
   }
 }

@@ -51,7 +51,7 @@ int ShapeResult(int width, int height, const PictureLimits& limits) {
 class PreviewRows : public ImageRowSink {
  public:
   PreviewRows(CImage* preview, const PictureLimits& limits)
-      : m_fitted(preview, CImageFrameItem::kPreviewSize, CImageFrameItem::kPreviewSize, kWhite),
+      : m_fitted(preview, CImageFrameItem::PreviewSide(), CImageFrameItem::PreviewSide(), kWhite),
         m_limits(limits) {}
 
   bool Begin(int width, int height) noexcept override {
@@ -126,7 +126,7 @@ void PreparedPicture::Read(const std::string& path, const PictureLimits& limits)
   const int width = size[0], height = size[1];
   m_result = ShapeResult(width, height, limits);
   if (m_result != CImageFrameItem::kLoadOk) return;
-  const int target[2] = {CImageFrameItem::kPreviewSize, CImageFrameItem::kPreviewSize};
+  const int target[2] = {CImageFrameItem::PreviewSide(), CImageFrameItem::PreviewSide()};
   if (m_preview.SetFromBGRA(m_pixels, width, height, target, &m_scale, kWhite, TRUE) != IMG_OK ||
       !m_preview.IsValid()) {
     m_result = CImageFrameItem::kLoadFailed;

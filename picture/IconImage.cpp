@@ -22,6 +22,8 @@ QImage IconToImage(const Icon* icon) {
                                           : qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
     }
   }
+  // An icon made for a screen shows at its logical size.
+  image.setDevicePixelRatio(colour->DevicePixelRatio());
   return image;
 }
 

@@ -8,7 +8,7 @@
 
 class Icon;
 
-// A null image for a null icon or one without bitmaps.
+// With the icon's device pixel ratio; a null image for a null icon or one without bitmaps.
 QImage IconToImage(const Icon* icon);
 
 // The cursor as a Qt cursor with its hot spot; the arrow for a null cursor or one without

@@ -22,6 +22,7 @@
 #include "foundation/Check.h"
 #include "foundation/MemoryBlock.h"
 #include "layout/ImageFrameItem.h"
+#include "picture/DevicePictureMap.h"
 #include "picture/IconImage.h"
 #include "picture/LiveMouseMove.h"
 #include "picture/PictureViewport.h"
@@ -210,8 +211,11 @@ void CRangePictureView::OnSize() {
   m_scroll.UpdateScrollBars();
   const QSize client = viewport()->size();
   if (client.width() > 0 && client.height() > 0) {
-    m_display = QImage(client, QImage::Format_RGB32);
+    // The screen's own pixels; the view's geometry stays logical.
+    const gdi::DeviceScale scale = ScreenScale();
+    m_display = QImage(scale.Edge(client.width()), scale.Edge(client.height()), QImage::Format_RGB32);
     if (m_display.isNull()) throw EID_NO_RESOURCE;
+    m_display.setDevicePixelRatio(scale.Ratio());
   } else {
     m_display = QImage();
   }
@@ -286,10 +290,13 @@ void CRangePictureView::Render(bool allowShift) {
   const int w = m_display.width(), h = m_display.height();
   const int zoom = m_scroll.GetZoom();
   const int k = zoom / 100;
-  const bool shift = allowShift && zoom >= 100 && (dx != 0 || dy != 0) &&
-                     std::abs(dx) * k < w && std::abs(dy) * k < h;
+  // The content moves by whole device pixels, or everything is rendered anew.
+  int sx = 0, sy = 0;
+  const bool whole = pictureview::DeviceShift(dx * k, ScreenScale(), &sx) &&
+                     pictureview::DeviceShift(dy * k, ScreenScale(), &sy);
+  const bool shift = allowShift && whole && zoom >= 100 && (dx != 0 || dy != 0) &&
+                     std::abs(sx) < w && std::abs(sy) < h;
   if (shift) {
-    const int sx = dx * k, sy = dy * k;
     ShiftImage(m_display, sx, sy);
     // The strips the shift uncovered: columns on one side, rows on the other.
     if (sx > 0) RenderRect(QRect(0, 0, sx, h));
@@ -306,23 +313,26 @@ void CRangePictureView::Render(bool allowShift) {
 void CRangePictureView::RenderRect(const QRect& area) {
   const QRect r = area.intersected(m_display.rect());
   if (r.isEmpty()) return;
-  const QRect pic = PictureArea();
-  const POINT origin = m_scroll.GetOrigin();
+  const gdi::DeviceScale scale = ScreenScale();
+  const QRect shown = PictureArea();
+  const RECT pic = scale.Rect(RECT{shown.left(), shown.top(), shown.left() + shown.width(), shown.top() + shown.height()});
+  const POINT origin = m_scroll.GetOrigin(), offset = m_scroll.GetOffset();
   const int zoom = m_scroll.GetZoom();
-  // The picture column and row of every client column and row of r (-1: background).
-  std::vector<int> srcX(static_cast<std::size_t>(r.width()), -1);
+  // The picture column and row of every device column and row of r (-1: background).
+  std::vector<int> srcX =
+      pictureview::DevicePicturePixels(r.left(), r.right() + 1, scale, offset.x, origin.x, zoom, m_nWidth);
+  const std::vector<int> srcY =
+      pictureview::DevicePicturePixels(r.top(), r.bottom() + 1, scale, offset.y, origin.y, zoom, m_nHeight);
   for (int x = r.left(); x <= r.right(); ++x)
-    if (x >= pic.left() && x <= pic.right())
-      srcX[static_cast<std::size_t>(x - r.left())] =
-          std::min<int>(m_nWidth - 1, origin.x + Unscale(x - pic.left(), zoom));
+    if (x < pic.left || x >= pic.right) srcX[static_cast<std::size_t>(x - r.left())] = -1;
   const std::size_t stride = static_cast<std::size_t>(m_nWidth) * 4;
   for (int y = r.top(); y <= r.bottom(); ++y) {
     QRgb* out = reinterpret_cast<QRgb*>(m_display.scanLine(y)) + r.left();
-    if (y < pic.top() || y > pic.bottom() || !m_pPixels) {
+    const int sy = srcY[static_cast<std::size_t>(y - r.top())];
+    if (y < pic.top || y >= pic.bottom || sy < 0 || !m_pPixels) {
       std::fill(out, out + r.width(), kWorkspaceColor);
       continue;
     }
-    const int sy = std::min<int>(m_nHeight - 1, origin.y + Unscale(y - pic.top(), zoom));
     // Rows are stored bottom-up.
     const auto* row = reinterpret_cast<const std::uint32_t*>(
         m_pPixels + stride * static_cast<std::size_t>(m_nHeight - 1 - sy));
@@ -333,15 +343,37 @@ void CRangePictureView::RenderRect(const QRect& area) {
   }
 }
 
+gdi::DeviceScale CRangePictureView::ScreenScale() const {
+  return gdi::DeviceScale(viewport()->devicePixelRatioF());
+}
+
 void CRangePictureView::XorFrame(const QRect& frame, const QRect& clip) {
   if (m_display.isNull() || frame.isEmpty()) return;
-  QPainter painter(&m_display);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  painter.setClipRect(clip);
-  painter.setPen(QPen(QColor(128, 128, 128), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRect(frame.adjusted(0, 0, -1, -1));
+  const gdi::DeviceScale scale(m_display.devicePixelRatio());
+  if (scale.IsIdentity()) {
+    QPainter painter(&m_display);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.setClipRect(clip);
+    painter.setPen(QPen(QColor(128, 128, 128), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    return;
+  }
+  // The pixels the two-pixel pen covers at ratio 1 (from a pixel before the left and top edge
+  // to the right and bottom edge, less the inside), each as its device cells.
+  const int l = frame.left(), t = frame.top(), r = l + frame.width(), b = t + frame.height();
+  const RECT outer = scale.Rect(RECT{l - 1, t - 1, r, b});
+  const RECT inner = scale.Rect(RECT{l + 1, t + 1, std::max(l + 1, r - 2), std::max(t + 1, b - 2)});
+  const RECT limit = scale.Rect(RECT{clip.left(), clip.top(), clip.left() + clip.width(), clip.top() + clip.height()});
+  const int top = std::max<int>({outer.top, limit.top, 0}), bottom = std::min<int>({outer.bottom, limit.bottom, m_display.height()});
+  const int left = std::max<int>({outer.left, limit.left, 0}), right = std::min<int>({outer.right, limit.right, m_display.width()});
+  for (int y = top; y < bottom; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(m_display.scanLine(y));
+    const bool band = y < inner.top || y >= inner.bottom;
+    for (int x = left; x < right; ++x)
+      if (band || x < inner.left || x >= inner.right) row[x] ^= 0x808080u;
+  }
 }
 
 void CRangePictureView::DrawRange() {
@@ -366,6 +398,8 @@ void CRangePictureView::EraseRange() {
 }
 
 void CRangePictureView::paintEvent(QPaintEvent*) {
+  // Moved to a screen of another ratio: drawn anew for it.
+  if (!m_display.isNull() && m_display.devicePixelRatio() != ScreenScale().Ratio()) Guarded([this] { OnSize(); });
   QPainter painter(viewport());
   if (m_display.isNull())
     painter.fillRect(viewport()->rect(), QColor::fromRgb(kWorkspaceColor));

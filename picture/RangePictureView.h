@@ -15,8 +15,9 @@
 #include "picture/RangeGeometry.h"
 #include "picture/ScrolledPictureViewport.h"
 #include "picture/Tracker.h"
-#include "platform/gdi/Cursor.h"
 #include "platform/Window.h"
+#include "platform/gdi/Cursor.h"
+#include "platform/gdi/DeviceScale.h"
 
 class CDialog;
 class CImageFrameItem;
@@ -116,9 +117,11 @@ class CRangePictureView : public QAbstractScrollArea, public Window {
 
   void OnSize();
   // Renders the client area; a scroll at zoom 100 or more by less than the visible extent
-  // shifts the back image and renders only the strip uncovered.
+  // shifts the back image and renders only the strip uncovered. The back image has the
+  // screen's own pixels: RenderRect takes a rectangle of them, the rest logical coordinates.
   void Render(bool allowShift);
-  void RenderRect(const QRect& r);
+  void RenderRect(const QRect& devicePixels);
+  gdi::DeviceScale ScreenScale() const;
   void EraseRange();
   void DrawRange();
   void XorFrame(const QRect& frame, const QRect& clip);

@@ -29,6 +29,7 @@
 #include "foundation/TempTrouble.h"
 #include "layout/ImageFrameItem.h"
 #include "layout/LayoutServices.h"
+#include "picture/DevicePictureMap.h"
 #include "picture/IconImage.h"
 #include "picture/LiveMouseMove.h"
 #include "picture/MaskComposition.h"
@@ -318,7 +319,9 @@ void CTransparencyPictureView::OnSize() {
   if (!m_bRenderOn) return;
   const QSize client = viewport()->size();
   if (client.width() > 0 && client.height() > 0) {
-    if (!m_image.Create(client.width(), client.height())) throw EID_NO_RESOURCE;
+    // The screen's own pixels, drawn on in the view's logical coordinates.
+    if (!m_image.CreateAtRatio(client.width(), client.height(), viewport()->devicePixelRatioF()))
+      throw EID_NO_RESOURCE;
   } else {
     m_image.Release();
   }
@@ -476,12 +479,18 @@ void CTransparencyPictureView::RenderStrip(bool vertical) {
     RenderRect(RECT{});
     return;
   }
+  // The back image moves by whole device pixels, or is rendered anew.
+  int shift = 0;
+  if (!pictureview::DeviceShift(plan.shift, gdi::DeviceScale(m_image.GetDevicePixelRatio()), &shift)) {
+    RenderRect(RECT{});
+    return;
+  }
   if (plan.first >= plan.last) return;
   if (vertical) {
-    ShiftImage(m_image, 0, plan.shift);
+    ShiftImage(m_image, 0, shift);
     RenderRect(RECT{0, plan.first, m_nWidth, plan.last});
   } else {
-    ShiftImage(m_image, plan.shift, 0);
+    ShiftImage(m_image, shift, 0);
     RenderRect(RECT{plan.first, 0, plan.last, m_nHeight});
   }
 }
@@ -492,7 +501,7 @@ void CTransparencyPictureView::FillWorkspace(LONG left, LONG top, LONG right, LO
 
 void CTransparencyPictureView::RenderRect(const RECT& r) {
   if (!m_image.IsValid() || !m_pPixels) return;
-  const int cw = m_image.GetWidth(), ch = m_image.GetHeight();
+  const int cw = m_image.GetLogicalWidth(), ch = m_image.GetLogicalHeight();
   const int zoom = m_scroll.GetZoom();
   const POINT origin = m_scroll.GetOrigin(), offset = m_scroll.GetOffset();
   const bool everything =
@@ -518,22 +527,30 @@ void CTransparencyPictureView::RenderRect(const RECT& r) {
     else
       m_image.FillRectLTRB(client.left, client.top, client.right, client.bottom,
                            RGB(255, 255, 255));
-    // The picture and its mask are stretched into a layer kept at the largest size needed.
+    // The picture and its mask are stretched into a layer (kept at the largest size needed) at
+    // the screen's resolution, and blended into the client's device pixels.
+    const gdi::DeviceScale scale(m_image.GetDevicePixelRatio());
+    const RECT device = scale.Rect(client);
+    const int dw = RectWidth(device), dh = RectHeight(device);
     CImage& layer = m_layer;
-    if (!layer.IsValid() || !layer.HasMask() || layer.GetWidth() < w || layer.GetHeight() < h) {
-      const int lw = std::max(w, layer.IsValid() ? layer.GetWidth() : 0);
-      const int lh = std::max(h, layer.IsValid() ? layer.GetHeight() : 0);
+    if (!layer.IsValid() || !layer.HasMask() || layer.GetWidth() < dw || layer.GetHeight() < dh) {
+      const int lw = std::max(dw, layer.IsValid() ? layer.GetWidth() : 0);
+      const int lh = std::max(dh, layer.IsValid() ? layer.GetHeight() : 0);
       if (!layer.Create(lw, lh) || !layer.CreateMask()) {
         layer.Release();
         throw EID_NO_RESOURCE;
       }
     }
-    const int sx = picture.left, sw = RectWidth(picture), sh = RectHeight(picture);
-    const int sy = m_nHeight - picture.bottom;  // rows counted from the bottom
-    layer.StretchBits(0, 0, w, h, sx, sy, sw, sh, 32, m_nWidth, m_nHeight, m_pPixels, SRCCOPY);
-    layer.GetMask()->StretchGrayBits(0, 0, w, h, sx, sy, sw, sh, m_nWidth, m_nHeight, m_pMask,
-                                     SRCCOPY);
-    layer.AlphaBlendTo(&m_image, client.left, client.top, w, h, 0, 0);
+    if (scale.IsIdentity()) {
+      const int sx = picture.left, sw = RectWidth(picture), sh = RectHeight(picture);
+      const int sy = m_nHeight - picture.bottom;  // rows counted from the bottom
+      layer.StretchBits(0, 0, w, h, sx, sy, sw, sh, 32, m_nWidth, m_nHeight, m_pPixels, SRCCOPY);
+      layer.GetMask()->StretchGrayBits(0, 0, w, h, sx, sy, sw, sh, m_nWidth, m_nHeight, m_pMask,
+                                       SRCCOPY);
+    } else {
+      FillDeviceLayer(device);
+    }
+    layer.AlphaBlendTo(&m_image, device.left, device.top, dw, dh, 0, 0);
     if (zoom == transparencyview::kMaxZoom) DrawPixelGrid(client.left, client.top, w, h);
   }
   if (everything) return;
@@ -548,6 +565,35 @@ void CTransparencyPictureView::RenderRect(const RECT& r) {
   }
   if (offset.x > 0) FillWorkspace(0, 0, offset.x, ch);
   if (offset.y > 0) FillWorkspace(0, 0, cw, offset.y);
+}
+
+void CTransparencyPictureView::FillDeviceLayer(const RECT& device) {
+  const gdi::DeviceScale scale(m_image.GetDevicePixelRatio());
+  const POINT origin = m_scroll.GetOrigin(), offset = m_scroll.GetOffset();
+  const int zoom = m_scroll.GetZoom();
+  const std::vector<int> columns = pictureview::DevicePicturePixels(
+      device.left, device.right, scale, offset.x, origin.x, zoom, m_nWidth);
+  const std::vector<int> rows = pictureview::DevicePicturePixels(
+      device.top, device.bottom, scale, offset.y, origin.y, zoom, m_nHeight);
+  CImage& layer = m_layer;
+  CImage& mask = *layer.GetMask();
+  const std::size_t pixelStride = static_cast<std::size_t>(m_nWidth) * 4;
+  const std::size_t maskStride = static_cast<std::size_t>(MaskStride());
+  for (std::size_t j = 0; j < rows.size(); ++j) {
+    // Layer rows from the top: row j lies at height - 1 - j of the bottom-up bits.
+    auto* out = reinterpret_cast<DWORD*>(layer.GetBits() + static_cast<std::size_t>(layer.GetWidthBytes()) *
+                                                               (layer.GetHeight() - 1 - j));
+    auto* grey = reinterpret_cast<DWORD*>(mask.GetBits() + static_cast<std::size_t>(mask.GetWidthBytes()) *
+                                                               (mask.GetHeight() - 1 - j));
+    const int sy = std::max(rows[j], 0);
+    const auto* pixels = reinterpret_cast<const DWORD*>(m_pPixels + pixelStride * (m_nHeight - 1 - sy));
+    const BYTE* level = m_pMask + maskStride * (m_nHeight - 1 - sy);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const int sx = std::max(columns[i], 0);
+      out[i] = pixels[sx] & 0xFFFFFFu;
+      grey[i] = level[sx] * 0x010101u;
+    }
+  }
 }
 
 const CImage& CTransparencyPictureView::Pattern(int id, CImage& cache) {
@@ -580,33 +626,40 @@ void CTransparencyPictureView::DrawPixelGrid(int x, int y, int width, int height
   CImage& column = const_cast<CImage&>(Pattern(kGridColumn, m_gridColumn));
   const int rowLength = row.GetWidth(), columnLength = column.GetHeight();
   if (rowLength < 2 || columnLength < 2) throw EID_NO_RESOURCE;
+  // The dotted lines are one device pixel wide, on the device edges of the picture pixels.
+  const gdi::DeviceScale scale(m_image.GetDevicePixelRatio());
+  const DevicePixels pixels(m_image.GetDC()->GetSafeHdc());
+  const int left = scale.Edge(x), top = scale.Edge(y);
+  const int right = scale.Edge(x + width), bottom = scale.Edge(y + height);
   // Each piece starts on the pattern pixel of its own parity, so the dots keep their phase in
   // client coordinates.
   const LONG rows = UnscaleUp(height, zoom);
   for (LONG i = 0; i < rows; ++i) {
-    const int ly = y + static_cast<int>(ScaleUp(i, zoom));
-    for (int done = 0; done < width;) {
-      const int px = x + done;
+    const int ly = scale.Edge(y + static_cast<int>(ScaleUp(i, zoom)));
+    for (int px = left; px < right;) {
       const int skip = px & 1;
-      const int piece = std::min(rowLength - skip, width - done);
+      const int piece = std::min(rowLength - skip, right - px);
       row.BitBltToImage(&m_image, px, ly, piece, 1, skip, 0, SRCCOPY);
-      done += piece;
+      px += piece;
     }
   }
   const LONG columns = UnscaleUp(width, zoom);
   for (LONG i = 0; i < columns; ++i) {
-    const int lx = x + static_cast<int>(ScaleUp(i, zoom));
-    for (int done = 0; done < height;) {
-      const int py = y + done;
+    const int lx = scale.Edge(x + static_cast<int>(ScaleUp(i, zoom)));
+    for (int py = top; py < bottom;) {
       const int skip = py & 1;
-      const int piece = std::min(columnLength - skip, height - done);
+      const int piece = std::min(columnLength - skip, bottom - py);
       column.BitBltToImage(&m_image, lx, py, 1, piece, 0, skip, SRCCOPY);
-      done += piece;
+      py += piece;
     }
   }
 }
 
 void CTransparencyPictureView::paintEvent(QPaintEvent*) {
+  // Moved to a screen of another ratio: drawn anew for it.
+  if (m_image.IsValid() &&
+      m_image.GetDevicePixelRatio() != gdi::DeviceScale(viewport()->devicePixelRatioF()).Ratio())
+    Guarded([this] { OnSize(); });
   QPainter painter(viewport());
   if (!m_image.IsValid()) {
     painter.fillRect(

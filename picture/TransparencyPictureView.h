@@ -3,8 +3,8 @@
 // transparency mask (0 opaque, 255 fully transparent), turned for display, at one of seven zoom
 // steps with scroll bars, over white or a checkerboard, with a dotted pixel grid at 800 percent.
 // Pixels and mask stay in bottom-up buffers of the displayed orientation (the mask's rows padded
-// to 4 bytes); everything drawn goes through the image library into a client-sized back image
-// that painting copies to the screen.
+// to 4 bytes); everything drawn goes through the image library into a client-sized back image,
+// made at the screen's device pixel ratio, that painting copies to the screen.
 //
 // Failures inside are enumErrorID values: the calls throw them; the message and event handlers
 // report them and end the parent dialog with 3 while it runs modally.
@@ -259,6 +259,9 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   void ScrolledTo(Qt::Orientation bar);
   void RenderStrip(bool vertical);
   void FillWorkspace(LONG left, LONG top, LONG right, LONG bottom);
+  // The layer's top-left device rectangle of the size of device: the picture and its mask as the
+  // device pixels of that client rectangle show them (DevicePicturePixels).
+  void FillDeviceLayer(const RECT& device);
   const CImage& Pattern(int id, CImage& cache);
   void ApplyCursor(int id);
   void DestroyProgress();

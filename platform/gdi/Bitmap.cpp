@@ -28,6 +28,8 @@ Bitmap* Bitmap::Create(int width, int height, int bitsPerPixel, const RGBQUAD* p
   auto* b = new Bitmap;
   b->m_width = width;
   b->m_height = height;
+  b->m_logicalWidth = width;
+  b->m_logicalHeight = height;
   b->m_bpp = bitsPerPixel;
   b->m_stride = stride;
   b->m_dib = dibSection;
@@ -39,7 +41,21 @@ Bitmap* Bitmap::Create(int width, int height, int bitsPerPixel, const RGBQUAD* p
   return b;
 }
 
+Bitmap* Bitmap::CreateAtRatio(int logicalWidth, int logicalHeight, double ratio, bool dibSection) {
+  if (logicalWidth <= 0 || logicalHeight <= 0) return nullptr;
+  const gdi::DeviceScale scale(ratio);
+  Bitmap* b = Create(scale.Edge(logicalWidth), scale.Edge(logicalHeight), 32, nullptr, 0, dibSection);
+  if (b) b->SetDevicePixelRatio(ratio, logicalWidth, logicalHeight);
+  return b;
+}
+
 Bitmap::~Bitmap() { std::free(m_bits); }
+
+void Bitmap::SetDevicePixelRatio(double ratio, int logicalWidth, int logicalHeight) {
+  m_scale = gdi::DeviceScale(ratio);
+  m_logicalWidth = logicalWidth;
+  m_logicalHeight = logicalHeight;
+}
 
 void Bitmap::SetPalette(const RGBQUAD* palette, int count) {
   if (!palette || m_palette.empty()) return;

@@ -1,8 +1,12 @@
 #pragma once
 // Pixel surfaces: 32-bit blue-green-red-unused pixels, rows bottom-up (pixel (x, y) with y from the
 // top lies at byte (height - 1 - y) * stride + 4 * x), and 1-, 4- and 8-bit palette surfaces.
+// A surface made for a screen carries that screen's device pixel ratio: its pixels are the
+// device's, its logical size (what drawing calls on it count in) is the pixel size over the
+// ratio. Everything else made here has a ratio of 1, its logical size its pixel size.
 #include <vector>
 
+#include "platform/gdi/DeviceScale.h"
 #include "platform/gdi/GdiObject.h"
 
 class Bitmap : public GdiObject {
@@ -11,10 +15,20 @@ class Bitmap : public GdiObject {
   // Pixels start at zero. palette may be null; missing entries are black.
   static Bitmap* Create(int width, int height, int bitsPerPixel, const RGBQUAD* palette,
                         int paletteCount, bool dibSection);
+  // A 32-bit surface of logicalWidth x logicalHeight logical pixels at a device pixel ratio:
+  // DeviceScale(ratio).Edge(logical) pixels on each side. Null as Create.
+  static Bitmap* CreateAtRatio(int logicalWidth, int logicalHeight, double ratio, bool dibSection);
   ~Bitmap() override;
 
+  // The size in pixels.
   int Width() const { return m_width; }
   int Height() const { return m_height; }
+  double DevicePixelRatio() const { return m_scale.Ratio(); }
+  const gdi::DeviceScale& Scale() const { return m_scale; }
+  int LogicalWidth() const { return m_logicalWidth; }
+  int LogicalHeight() const { return m_logicalHeight; }
+  // Gives the pixels a device pixel ratio and the logical size they show; the pixels stay.
+  void SetDevicePixelRatio(double ratio, int logicalWidth, int logicalHeight);
   int BitsPerPixel() const { return m_bpp; }
   int Stride() const { return m_stride; }
   bool IsDibSection() const { return m_dib; }
@@ -51,12 +65,14 @@ class Bitmap : public GdiObject {
 
   int m_width = 0;
   int m_height = 0;
+  gdi::DeviceScale m_scale;
+  int m_logicalWidth = 0;
+  int m_logicalHeight = 0;
   int m_bpp = 0;
   int m_stride = 0;
   bool m_dib = false;
   BYTE* m_bits = nullptr;
   std::vector<RGBQUAD> m_palette;
-
 };
 
 // Row length of a depth and width, rounded up to 4 bytes.

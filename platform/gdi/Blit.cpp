@@ -22,6 +22,12 @@ Run Normalize(int origin, int extent) {
   return {origin, extent, false};
 }
 
+// The device pixels of a run of logical pixels.
+Run Mapped(Run run, const gdi::DeviceScale& scale) {
+  const int start = scale.Edge(run.start);
+  return {start, scale.Edge(run.start + run.count) - start, run.mirror};
+}
+
 bool UsesSource(unsigned op) { return (((op >> 2) ^ op) & 0x33) != 0; }
 bool UsesPattern(unsigned op) { return (((op >> 4) ^ op) & 0x0F) != 0; }
 
@@ -31,8 +37,32 @@ inline int MapIndex(int i, int n, int m, bool mirror) {
   return static_cast<int>(((2 * j + 1) * m) / (2LL * n));
 }
 
+// A copy of as many source pixels as logical destination pixels onto a destination of a larger
+// ratio: each destination pixel takes the source pixel of the logical pixel whose cell holds it,
+// so that pieces copied side by side meet the way their logical pixels do. The logical starts
+// are those of the destination runs.
+struct Cells {
+  const gdi::DeviceScale* scale = nullptr;
+  int logicalX = 0;
+  int logicalY = 0;
+};
+
+// The source index (from the run's start, mirrored when asked) of each destination pixel of a
+// run that covers the cells of count logical pixels from logicalStart.
+void CellIndex(std::vector<int>& map, const gdi::DeviceScale& scale, Run d, int logicalStart, int count,
+               bool mirror) {
+  map.resize(static_cast<size_t>(d.count));
+  int logical = logicalStart;
+  for (int i = 0; i < d.count; ++i) {
+    while (logical + 1 < logicalStart + count && scale.Edge(logical + 1) <= d.start + i) ++logical;
+    const int offset = logical - logicalStart;
+    map[static_cast<size_t>(i)] = mirror ? count - 1 - offset : offset;
+  }
+}
+
 // Draws the source rectangle (top-based, normalized) onto the destination rectangle.
-void Transfer(HDC dstDc, const SourceView* source, Run dx, Run dy, Run sx, Run sy, unsigned op) {
+void Transfer(HDC dstDc, const SourceView* source, Run dx, Run dy, Run sx, Run sy, unsigned op,
+              Cells cells = {}) {
   Raster raster(dstDc);
   if (!raster.Ok() || dx.count <= 0 || dy.count <= 0) return;
   Bitmap& dst = *raster.Target();
@@ -57,15 +87,21 @@ void Transfer(HDC dstDc, const SourceView* source, Run dx, Run dy, Run sx, Run s
     }
   }
   bool mirrorX = dx.mirror != sx.mirror, mirrorY = dy.mirror != sy.mirror;
-  std::vector<int> xmap(dx.count);
-  for (int i = 0; i < dx.count; ++i)
-    xmap[i] = source ? sx.start + MapIndex(i, dx.count, sx.count, mirrorX) : 0;
+  std::vector<int> xmap(dx.count), ymap;
+  if (source && cells.scale) {
+    CellIndex(xmap, *cells.scale, dx, cells.logicalX, sx.count, mirrorX);
+    for (int& k : xmap) k += sx.start;
+    CellIndex(ymap, *cells.scale, dy, cells.logicalY, sy.count, mirrorY);
+  } else {
+    for (int i = 0; i < dx.count; ++i)
+      xmap[i] = source ? sx.start + MapIndex(i, dx.count, sx.count, mirrorX) : 0;
+  }
   bool fast = source && src.bpp == 32 && dst.BitsPerPixel() == 32 && op == 0xCC;
   bool oneToOne = fast && !mirrorX && dx.count == sx.count;
 
   for (int i = 0; i < dy.count; ++i) {
     int y = dy.start + i;
-    int syRow = source ? sy.start + MapIndex(i, dy.count, sy.count, mirrorY) : 0;
+    int syRow = !source ? 0 : sy.start + (ymap.empty() ? MapIndex(i, dy.count, sy.count, mirrorY) : ymap[i]);
     if (source && (syRow < 0 || syRow >= src.height)) continue;
     const BYTE* srow = source ? src.Row(syRow) : nullptr;
     raster.ForVisible(y, dx.start, dx.start + dx.count, [&](int l, int r) {
@@ -133,19 +169,35 @@ bool ViewOf(const BITMAPINFO* header, const void* bits, SourceView* view) {
 
 }  // namespace
 
+namespace {
+
+// The cells of a logical 1:1 copy from pixels of ratio 1 onto a larger ratio; none otherwise.
+Cells CellsOf(const gdi::DeviceScale& to, const gdi::DeviceScale& from, Run x, Run y, int cxSrc,
+              int cySrc) {
+  if (to.IsIdentity() || !from.IsIdentity() || x.count != std::abs(cxSrc) || y.count != std::abs(cySrc))
+    return {};
+  return Cells{&to, x.start, y.start};
+}
+
+}  // namespace
+
 BOOL StretchBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int xSrc, int ySrc, int cxSrc,
                 int cySrc, DWORD rop) {
   if (!dst) return FALSE;
   unsigned op = (rop >> 16) & 0xFF;
   if (!dst->Target()) return FALSE;
+  // Each side in its own pixels: a source of another ratio is scaled to the destination's.
+  const gdi::DeviceScale to = dst->Scale();
   if (!UsesSource(op)) {
-    Transfer(dst, nullptr, Normalize(x, cx), Normalize(y, cy), Run{}, Run{}, op);
+    Transfer(dst, nullptr, Mapped(Normalize(x, cx), to), Mapped(Normalize(y, cy), to), Run{}, Run{}, op);
     return TRUE;
   }
   if (!src || !src->Target()) return FALSE;
+  const gdi::DeviceScale from = src->Scale();
   SourceView view = SourceView::Of(*src->Target());
-  Transfer(dst, &view, Normalize(x, cx), Normalize(y, cy), Normalize(xSrc, cxSrc),
-           Normalize(ySrc, cySrc), op);
+  const Run rx = Normalize(x, cx), ry = Normalize(y, cy);
+  Transfer(dst, &view, Mapped(rx, to), Mapped(ry, to), Mapped(Normalize(xSrc, cxSrc), from),
+           Mapped(Normalize(ySrc, cySrc), from), op, CellsOf(to, from, rx, ry, cxSrc, cySrc));
   return TRUE;
 }
 
@@ -170,7 +222,10 @@ int StretchDIBits(HDC dc, int x, int y, int cx, int cy, int xSrc, int ySrc, int 
   Run sy = Normalize(ySrc, cySrc);
   // Rows of bottom-up data are counted from the bottom.
   if (view.bottomUp) sy.start = view.height - sy.start - sy.count;
-  Transfer(dc, &view, Normalize(x, cx), Normalize(y, cy), sx, sy, op);
+  const gdi::DeviceScale to = dc->Scale();
+  const Run rx = Normalize(x, cx), ry = Normalize(y, cy);
+  Transfer(dc, &view, Mapped(rx, to), Mapped(ry, to), sx, sy, op,
+           CellsOf(to, gdi::DeviceScale(), rx, ry, cxSrc, cySrc));
   return sy.count;
 }
 
@@ -182,6 +237,8 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD cx, DWORD cy, int xSrc, int yS
   view.height = static_cast<int>(lines);
   int w = static_cast<int>(cx), h = static_cast<int>(cy);
   if (w <= 0 || h <= 0) return 0;
+  // The rows go 1:1 into the destination's logical pixels, so onto its device cells.
+  const gdi::DeviceScale to = dc->Scale();
   if (view.bottomUp) {
     // Bottom-based rows [ySrc, ySrc + h) of the whole picture; the band holds [startScan, +lines).
     int low = std::max(ySrc, static_cast<int>(startScan));
@@ -189,11 +246,13 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD cx, DWORD cy, int xSrc, int yS
     if (low >= high) return static_cast<int>(lines);
     int bandTop = static_cast<int>(lines) - 1 - (high - 1 - static_cast<int>(startScan));
     int destTop = y + (ySrc + h - high);
-    Transfer(dc, &view, Run{x, w, false}, Run{destTop, high - low, false}, Run{xSrc, w, false},
-             Run{bandTop, high - low, false}, 0xCC);
+    const Run rx{x, w, false}, ry{destTop, high - low, false};
+    Transfer(dc, &view, Mapped(rx, to), Mapped(ry, to), Run{xSrc, w, false}, Run{bandTop, high - low, false},
+             0xCC, CellsOf(to, gdi::DeviceScale(), rx, ry, w, high - low));
   } else {
-    Transfer(dc, &view, Run{x, w, false}, Run{y, h, false}, Run{xSrc, w, false},
-             Run{ySrc - static_cast<int>(startScan), h, false}, 0xCC);
+    const Run rx{x, w, false}, ry{y, h, false};
+    Transfer(dc, &view, Mapped(rx, to), Mapped(ry, to), Run{xSrc, w, false},
+             Run{ySrc - static_cast<int>(startScan), h, false}, 0xCC, CellsOf(to, gdi::DeviceScale(), rx, ry, w, h));
   }
   return static_cast<int>(lines);
 }

@@ -32,6 +32,11 @@ Bitmap* DeviceContext::Target() const {
   return bitmap;
 }
 
+gdi::DeviceScale DeviceContext::Scale() const {
+  const Bitmap* b = Target();
+  return b && devicePixels == 0 ? b->Scale() : gdi::DeviceScale();
+}
+
 HDC GetDC(void* window) {
   if (window) return nullptr;  // window contexts belong to the shell
   return new DeviceContext(true);
@@ -58,8 +63,12 @@ int GetDeviceCaps(HDC dc, int index) {
     case LOGPIXELSY: return 96;
     case BITSPIXEL: return dc->Target() ? dc->Target()->BitsPerPixel() : 32;
     case PLANES: return 1;
-    case HORZRES: return dc->Target() ? dc->Target()->Width() : GetSystemMetrics(SM_CXSCREEN);
-    case VERTRES: return dc->Target() ? dc->Target()->Height() : GetSystemMetrics(SM_CYSCREEN);
+    case HORZRES:
+      if (!dc->Target()) return GetSystemMetrics(SM_CXSCREEN);
+      return dc->devicePixels ? dc->Target()->Width() : dc->Target()->LogicalWidth();
+    case VERTRES:
+      if (!dc->Target()) return GetSystemMetrics(SM_CYSCREEN);
+      return dc->devicePixels ? dc->Target()->Height() : dc->Target()->LogicalHeight();
     default: return 0;
   }
 }
@@ -114,6 +123,7 @@ int SelectClipRgn(HDC dc, HRGN region) {
   }
   dc->clip = std::make_unique<Region>();
   dc->clip->CopyFrom(*region);
+  dc->clip->MapToDevice(dc->Scale());
   return dc->clip->Kind();
 }
 
@@ -125,6 +135,7 @@ int GetClipBox(HDC dc, RECT* box) {
     *box = RECT{};
     return NULLREGION;
   }
+  *box = dc->Scale().Cover(*box);
   return dc->clip ? dc->clip->Kind() : SIMPLEREGION;
 }
 
@@ -176,6 +187,10 @@ int SetPolyFillMode(HDC dc, int mode) {
 
 COLORREF GetPixel(HDC dc, int x, int y) {
   if (!dc || !dc->Target()) return CLR_INVALID;
+  // The pixel at the top-left of the logical pixel's cell.
+  const gdi::DeviceScale scale = dc->Scale();
+  x = scale.Edge(x);
+  y = scale.Edge(y);
   gdi::Raster raster(dc);
   bool visible = false;
   raster.ForVisible(y, x, x + 1, [&](int, int) { visible = true; });
@@ -184,10 +199,14 @@ COLORREF GetPixel(HDC dc, int x, int y) {
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {
   if (!dc || !dc->Target()) return CLR_INVALID;
+  const gdi::DeviceScale scale = dc->Scale();
+  const int left = scale.Edge(x), top = scale.Edge(y);
   gdi::Raster raster(dc);
   bool visible = false;
-  raster.ForVisible(y, x, x + 1, [&](int, int) { visible = true; });
+  raster.ForVisible(top, left, left + 1, [&](int, int) { visible = true; });
   if (!visible) return CLR_INVALID;
-  raster.Pixel(x, y, colour, R2_COPYPEN);
-  return dc->Target()->GetPixel(x, y);
+  // The whole cell of the logical pixel.
+  for (int row = top; row < scale.Edge(y + 1); ++row)
+    raster.Span(row, left, scale.Edge(x + 1), colour, R2_COPYPEN);
+  return dc->Target()->GetPixel(left, top);
 }

@@ -3,6 +3,15 @@
 // the clip region, and the drawing calls on them. Shapes follow the platform's pixel rules: the
 // right and bottom edges of rectangles are outside, a line leaves out its end point, nothing is
 // antialiased.
+//
+// On a bitmap with a device pixel ratio (one made for a screen) the calls take logical
+// coordinates and draw at the device's resolution: every logical pixel a shape covers at ratio
+// 1 becomes the device pixels of its cell (DeviceScale), wide pens, curves and polygons are the
+// same outlines scaled, texts are laid out in the font scaled to device pixels, and a transfer
+// between bitmaps of different ratios scales the source to the destination's cells. Extents and
+// metrics of texts, clip boxes and device capabilities answer in logical pixels. A DevicePixels
+// scope makes the calls count in the bitmap's own pixels instead, for drawings made at the
+// device's resolution by their own geometry.
 #include <memory>
 #include <string>
 
@@ -20,6 +29,9 @@ class DeviceContext {
   bool IsScreen() const { return m_screen; }
   // The selected bitmap, null for the screen and for the 1 x 1 placeholder of a new context.
   Bitmap* Target() const;
+  // How the calls' coordinates reach the bitmap's pixels: its device pixel ratio, or 1 inside
+  // a DevicePixels scope and without a bitmap.
+  gdi::DeviceScale Scale() const;
 
   HBITMAP bitmap;
   HPEN pen;
@@ -32,10 +44,27 @@ class DeviceContext {
   int stretchMode = BLACKONWHITE;
   int polyFillMode = ALTERNATE;
   POINT position;
-  std::unique_ptr<Region> clip;  // null: no clip region
+  std::unique_ptr<Region> clip;  // in device pixels; null: no clip region
+  int devicePixels = 0;          // DevicePixels scopes alive
 
  private:
   bool m_screen;
+};
+
+// While it lives, the context's calls count in its bitmap's own pixels whatever its ratio.
+class DevicePixels {
+ public:
+  explicit DevicePixels(HDC dc) : m_dc(dc) {
+    if (m_dc) ++m_dc->devicePixels;
+  }
+  ~DevicePixels() {
+    if (m_dc) --m_dc->devicePixels;
+  }
+  DevicePixels(const DevicePixels&) = delete;
+  DevicePixels& operator=(const DevicePixels&) = delete;
+
+ private:
+  HDC m_dc;
 };
 
 // Contexts. GetDC(null) gives the screen's context, released with ReleaseDC.

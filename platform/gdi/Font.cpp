@@ -98,6 +98,23 @@ int Font::InternalLeading() const {
   return std::max(0, m_ascent + m_descent - m_em);
 }
 
+const Font& Font::AtScale(double ratio) const {
+  if (ratio == 1.0) return *this;
+  if (!m_scaled || m_scaledRatio != ratio) {
+    LOGFONT lf = m_log;
+    const LONG height = lf.lfHeight == 0 ? 16 : lf.lfHeight;
+    const auto scaled = [ratio](LONG v) {
+      const long long s = std::llround(std::clamp<double>(v * ratio, -100000.0, 100000.0));
+      return static_cast<LONG>(s == 0 && v != 0 ? (v < 0 ? -1 : 1) : s);
+    };
+    lf.lfHeight = scaled(height);
+    lf.lfWidth = scaled(lf.lfWidth);
+    m_scaled = std::make_unique<Font>(lf);
+    m_scaledRatio = ratio;
+  }
+  return *m_scaled;
+}
+
 HFONT CreateFontIndirect(const LOGFONT* lf) { return lf ? new Font(*lf) : nullptr; }
 
 int EnumFontFamiliesEx(HDC, const LOGFONT* lf, FONTENUMPROC proc, LPARAM data, DWORD) {

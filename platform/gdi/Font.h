@@ -25,6 +25,9 @@ class Font : public GdiObject {
   int Descent() const;
   int Height() const { return Ascent() + Descent(); }
   int InternalLeading() const;
+  // The same font with its height (and width) times ratio: what it looks like in the pixels of
+  // a device of that ratio. Made once per ratio asked last; owned by this font.
+  const Font& AtScale(double ratio) const;
 
  private:
   void Resolve() const;
@@ -34,6 +37,8 @@ class Font : public GdiObject {
   mutable int m_ascent = 0;
   mutable int m_descent = 0;
   mutable int m_em = 0;
+  mutable std::unique_ptr<Font> m_scaled;
+  mutable double m_scaledRatio = 0;
 };
 
 HFONT CreateFontIndirect(const LOGFONT* lf);

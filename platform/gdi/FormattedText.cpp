@@ -86,6 +86,16 @@ QString StripPrefix(const QString& text) {
   return out;
 }
 
+// Where the first line's cell starts in box: its top, or for a single line the bottom or the
+// middle as the format asks.
+int FirstLineTop(const RECT& box, int lineHeight, UINT format) {
+  if (format & DT_SINGLELINE) {
+    if (format & DT_BOTTOM) return box.bottom - lineHeight;
+    if (format & DT_VCENTER) return box.top + (box.bottom - box.top - lineHeight) / 2;
+  }
+  return box.top;
+}
+
 RECT Intersect(const RECT& a, const RECT& b) {
   return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
               std::min(a.bottom, b.bottom)};
@@ -115,15 +125,10 @@ FormattedText::FormattedText(HDC dc, const char* text, int count, const RECT& r,
     lines = norm.split(u'\n');
   }
   const Font& font = *dc->font;
+  // The answers are in the context's coordinates, from the font as selected.
   const int lineHeight = font.Height();
   const int total = lineHeight * static_cast<int>(lines.size());
-  int top = r.top;
-  if (format & DT_SINGLELINE) {
-    if (format & DT_BOTTOM)
-      top = r.bottom - lineHeight;
-    else if (format & DT_VCENTER)
-      top = r.top + (r.bottom - r.top - lineHeight) / 2;
-  }
+  const int top = FirstLineTop(r, lineHeight, format);
   if (format & DT_CALCRECT) {
     int widest = 0;
     for (const QString& line : lines) widest = std::max(widest, Width(Layout(font, line)));
@@ -134,24 +139,34 @@ FormattedText::FormattedText(HDC dc, const char* text, int count, const RECT& r,
   m_height = (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))
                  ? top - r.top + lineHeight
                  : total;
-  const RECT limit = (format & DT_NOCLIP) ? bounds : Intersect(bounds, r);
-  int y = top;
+  // The pixels: laid out in the device's pixels, in the font at the device's size, inside the
+  // rectangle's device cells.
+  m_scale = dc->Scale();
+  const Font& drawn = m_scale.IsIdentity() ? font : font.AtScale(m_scale.Ratio());
+  const RECT box = m_scale.Rect(r);
+  const int drawnHeight = drawn.Height();
+  int y = FirstLineTop(box, drawnHeight, format);
+  const RECT limit = m_scale.Rect((format & DT_NOCLIP) ? bounds : Intersect(bounds, r));
   for (const QString& line : lines) {
-    const int w = Width(Layout(font, line));
-    int x = r.left;
+    const int w = Width(Layout(drawn, line));
+    int x = box.left;
     if (format & DT_RIGHT)
-      x = r.right - w;
+      x = box.right - w;
     else if (format & DT_CENTER)
-      x = r.left + (r.right - r.left - w) / 2;
-    AddLine(font, dc->bkMode, x, y, line, limit);
-    y += lineHeight;
+      x = box.left + (box.right - box.left - w) / 2;
+    AddLine(drawn, dc->bkMode, x, y, line, limit);
+    y += drawnHeight;
   }
 }
 
 FormattedText FormattedText::Line(HDC dc, int x, int y, const char* text, int count,
                                   const RECT& bounds) {
   FormattedText laid;
-  if (dc && text) laid.AddLine(*dc->font, dc->bkMode, x, y, ToQString(text, count), bounds);
+  if (!dc || !text) return laid;
+  laid.m_scale = dc->Scale();
+  const Font& drawn = laid.m_scale.IsIdentity() ? *dc->font : dc->font->AtScale(laid.m_scale.Ratio());
+  laid.AddLine(drawn, dc->bkMode, laid.m_scale.Edge(x), laid.m_scale.Edge(y), ToQString(text, count),
+               laid.m_scale.Rect(bounds));
   return laid;
 }
 
@@ -245,7 +260,8 @@ void FormattedText::AddLine(const Font& font, int bkMode, int x, int y, const QS
   m_lines.push_back(std::move(out));
 }
 
-bool FormattedText::Touches(const RECT& area) const {
+bool FormattedText::Touches(const RECT& logicalArea) const {
+  const RECT area = m_scale.Rect(logicalArea);
   for (const LineRuns& line : m_lines) {
     if (line.right <= area.left || line.left >= area.right) continue;
     const int rows = static_cast<int>(line.rowStart.size()) - 1;
@@ -260,9 +276,10 @@ bool FormattedText::Touches(const RECT& area) const {
   return false;
 }
 
-void FormattedText::Draw(HDC dc, int dx, int dy) const {
+void FormattedText::Draw(HDC dc, int logicalDx, int logicalDy) const {
   gdi::Raster raster(dc);
   if (!raster.Ok()) return;
+  const int dx = m_scale.Edge(logicalDx), dy = m_scale.Edge(logicalDy);
   const RECT box = raster.ClipBox();
   const int left = box.left + dx, right = box.right + dx;
   for (const LineRuns& line : m_lines) {

@@ -3,7 +3,10 @@
 // line of TextOut) in a context's font and background mode, placed, shaped and turned into runs
 // of glyph and opaque-background pixels per row, kept only inside given bounds. Drawing it on a
 // context moved by an offset gives the pixels DrawText (or TextOut) gives there with that
-// context's colours and clip, so a picture drawn in pieces lays its text out only once.
+// context's colours and clip, so a picture drawn in pieces lays its text out only once. On a
+// context with a device pixel ratio the pixels are laid out at the device's resolution (the font
+// scaled to it, the rectangle's device cells); the answers and the coordinates taken stay those
+// of the context.
 #include <vector>
 
 #include "platform/gdi/DeviceContext.h"
@@ -53,6 +56,7 @@ class FormattedText {
   void AddLine(const Font& font, int bkMode, int x, int y, const QString& line, const RECT& limit);
 
   std::vector<LineRuns> m_lines;
+  gdi::DeviceScale m_scale;  // from the layout's coordinates to the runs' pixels
   int m_height = 0;
   RECT m_calc{0, 0, 0, 0};
 };

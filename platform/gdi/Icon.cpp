@@ -13,6 +13,12 @@ Icon::~Icon() = default;
 
 int Icon::Width() const { return m_colour ? m_colour->Width() : (m_mask ? m_mask->Width() : 0); }
 int Icon::Height() const { return m_colour ? m_colour->Height() : (m_mask ? m_mask->Height() : 0); }
+int Icon::LogicalWidth() const {
+  return m_colour ? m_colour->LogicalWidth() : (m_mask ? m_mask->LogicalWidth() : 0);
+}
+int Icon::LogicalHeight() const {
+  return m_colour ? m_colour->LogicalHeight() : (m_mask ? m_mask->LogicalHeight() : 0);
+}
 
 namespace {
 
@@ -21,7 +27,10 @@ Bitmap* Copy(const Bitmap* b) {
   Bitmap* c = Bitmap::Create(b->Width(), b->Height(), b->BitsPerPixel(),
                              b->Palette().empty() ? nullptr : b->Palette().data(),
                              static_cast<int>(b->Palette().size()), b->IsDibSection());
-  if (c) std::memcpy(c->Bits(), b->Bits(), static_cast<size_t>(b->Stride()) * b->Height());
+  if (c) {
+    std::memcpy(c->Bits(), b->Bits(), static_cast<size_t>(b->Stride()) * b->Height());
+    c->SetDevicePixelRatio(b->DevicePixelRatio(), b->LogicalWidth(), b->LogicalHeight());
+  }
   return c;
 }
 
@@ -81,9 +90,17 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, H
   gdi::Raster raster(dc);
   if (!raster.Ok()) return TRUE;
   int iw = icon->Width(), ih = icon->Height();
-  if (width <= 0) width = iw;
-  if (height <= 0) height = ih;
   if (iw <= 0 || ih <= 0) return FALSE;
+  // The icon's pixels fill the device cells of its logical size (or the size asked for).
+  const Bitmap* own = icon->Colour() ? icon->Colour() : icon->Mask();
+  if (width <= 0) width = own->LogicalWidth();
+  if (height <= 0) height = own->LogicalHeight();
+  const RECT cells = dc->Scale().Rect(RECT{x, y, x + width, y + height});
+  x = cells.left;
+  y = cells.top;
+  width = cells.right - cells.left;
+  height = cells.bottom - cells.top;
+  if (width <= 0 || height <= 0) return TRUE;
   Bitmap& dst = *raster.Target();
   for (int j = 0; j < height; ++j) {
     int sy = static_cast<int>((2LL * j + 1) * ih / (2LL * height));
@@ -122,4 +139,16 @@ HBITMAP LoadBitmapById(int id) {
 HICON LoadIconById(int id) {
   ResourceProvider* p = g_provider.load();
   return p ? p->LoadIconResource(id) : nullptr;
+}
+
+HBITMAP LoadBitmapById(int id, double ratio) {
+  if (gdi::DeviceScale(ratio).IsIdentity()) return LoadBitmapById(id);
+  ResourceProvider* p = g_provider.load();
+  return p ? p->LoadBitmapResourceAt(id, ratio) : nullptr;
+}
+
+HICON LoadIconById(int id, double ratio) {
+  if (gdi::DeviceScale(ratio).IsIdentity()) return LoadIconById(id);
+  ResourceProvider* p = g_provider.load();
+  return p ? p->LoadIconResourceAt(id, ratio) : nullptr;
 }

@@ -11,8 +11,11 @@ class Icon : public GdiObject {
   ~Icon() override;
   HBITMAP Colour() const { return m_colour.get(); }
   HBITMAP Mask() const { return m_mask.get(); }
+  // In pixels; an icon made for a screen has its bitmaps' device pixel ratio.
   int Width() const;
   int Height() const;
+  int LogicalWidth() const;
+  int LogicalHeight() const;
 
  private:
   std::unique_ptr<Bitmap> m_colour;
@@ -39,9 +42,23 @@ class ResourceProvider {
   // New objects owned by the caller, or null.
   virtual HBITMAP LoadBitmapResource(int id) = 0;
   virtual HICON LoadIconResource(int id) = 0;
+  // The same pictures for a screen of a device pixel ratio: a provider with vector sources
+  // draws them at that ratio (bitmaps of that ratio and the same logical size); others give the
+  // plain ones.
+  virtual HBITMAP LoadBitmapResourceAt(int id, double ratio) {
+    (void)ratio;
+    return LoadBitmapResource(id);
+  }
+  virtual HICON LoadIconResourceAt(int id, double ratio) {
+    (void)ratio;
+    return LoadIconResource(id);
+  }
 };
 void SetResourceProvider(ResourceProvider* provider);
 // The installed provider (not owned), or null.
 ResourceProvider* GetResourceProvider();
 HBITMAP LoadBitmapById(int id);
 HICON LoadIconById(int id);
+// For a screen of a device pixel ratio (ratio 1: the calls above).
+HBITMAP LoadBitmapById(int id, double ratio);
+HICON LoadIconById(int id, double ratio);

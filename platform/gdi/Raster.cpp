@@ -107,7 +107,7 @@ Coverage FillCoverage(const QPainterPath& path, bool winding, const RECT& bounds
   return Render(path, winding, bounds);
 }
 
-Coverage StrokeCoverage(const QPainterPath& path, int width, int endCap, const RECT& bounds) {
+Coverage StrokeCoverage(const QPainterPath& path, double width, int endCap, const RECT& bounds) {
   QPainterPathStroker stroker;
   stroker.setWidth(width);
   stroker.setJoinStyle(Qt::RoundJoin);

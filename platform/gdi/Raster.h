@@ -64,6 +64,10 @@ class Raster {
 
   void Span(int y, int x0, int x1, COLORREF colour, int rop2);
   void Pixel(int x, int y, COLORREF colour, int rop2) { Span(y, x, x + 1, colour, rop2); }
+  // Every pixel of the rectangle (right and bottom outside).
+  void Fill(const RECT& r, COLORREF colour, int rop2) {
+    for (int y = r.top; y < r.bottom; ++y) Span(y, r.left, r.right, colour, rop2);
+  }
   // Pixels of the 8-bit mask (offset ox, oy) that are at least threshold.
   void Mask(const QImage& mask, int ox, int oy, COLORREF colour, int rop2, int threshold = 1);
   void FillRegion(const ::Region& region, COLORREF colour, int rop2);
@@ -91,7 +95,7 @@ struct Coverage {
   }
 };
 Coverage FillCoverage(const QPainterPath& path, bool winding, const RECT& bounds);
-Coverage StrokeCoverage(const QPainterPath& path, int width, int endCap, const RECT& bounds);
+Coverage StrokeCoverage(const QPainterPath& path, double width, int endCap, const RECT& bounds);
 void PaintCoverage(Raster& raster, const Coverage& c, COLORREF colour, int rop2);
 // The pen's colour at each pixel (its pattern, if it has one).
 void PaintCoverage(Raster& raster, const Coverage& c, const Pen& pen, int rop2);

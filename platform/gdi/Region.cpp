@@ -89,6 +89,19 @@ void Region::Offset(int dx, int dy) {
   }
 }
 
+void Region::MapToDevice(const gdi::DeviceScale& scale) {
+  if (scale.IsIdentity()) return;
+  // The mapping keeps the order of edges and, at ratios of 1 and more, keeps them apart.
+  for (auto& band : m_bands) {
+    band.top = scale.Edge(band.top);
+    band.bottom = scale.Edge(band.bottom);
+    for (auto& s : band.spans) {
+      s.left = scale.Edge(s.left);
+      s.right = scale.Edge(s.right);
+    }
+  }
+}
+
 bool Region::Contains(int x, int y) const {
   const Band* b = BandAt(y);
   if (!b) return false;

@@ -2,6 +2,7 @@
 // Regions as horizontal bands of disjoint, sorted pixel intervals (right and bottom exclusive).
 #include <vector>
 
+#include "platform/gdi/DeviceScale.h"
 #include "platform/gdi/GdiObject.h"
 
 class Region : public GdiObject {
@@ -24,6 +25,8 @@ class Region : public GdiObject {
   void CopyFrom(const Region& other) { m_bands = other.m_bands; }
   void Combine(const Region& a, const Region& b, int mode);
   void Offset(int dx, int dy);
+  // Moves every edge to its device edge (a clip or a fill on a surface of that scale).
+  void MapToDevice(const gdi::DeviceScale& scale);
   bool IsEmpty() const { return m_bands.empty(); }
   bool Contains(int x, int y) const;
   bool Equals(const Region& other) const;

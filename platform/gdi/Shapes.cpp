@@ -1,5 +1,6 @@
 // Lines, rectangles, ellipses, polygons, pies, region fills and edges.
 #include <QPainterPath>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -30,8 +31,46 @@ const std::vector<int>& DashPattern(int style) {
   }
 }
 
+// The device pixels of logical pixel (x, y) in one colour, or in the pen's pattern.
+void Cell(Raster& raster, const gdi::DeviceScale& scale, int x, int y, COLORREF colour,
+          const Pen* patterned, int rop2) {
+  const RECT cell = scale.Rect(RECT{x, y, x + 1, y + 1});
+  for (int py = cell.top; py < cell.bottom; ++py) {
+    if (!patterned) {
+      raster.Span(py, cell.left, cell.right, colour, rop2);
+      continue;
+    }
+    for (int px = cell.left; px < cell.right; ++px) raster.Pixel(px, py, patterned->ColourAt(px, py), rop2);
+  }
+}
+
+// The device pixels of a logical rectangle.
+void FillLogical(Raster& raster, const gdi::DeviceScale& scale, int left, int top, int right,
+                 int bottom, COLORREF colour, int rop2) {
+  if (right <= left || bottom <= top) return;
+  raster.Fill(scale.Rect(RECT{left, top, right, bottom}), colour, rop2);
+}
+
+// A wide pen's centre line: just above and left of the middle of the pixels it covers, which for
+// an odd width is a pixel's centre and for an even one the edge between two pixels.
+double Centre(int x, int width, const gdi::DeviceScale& scale) {
+  if (scale.IsIdentity()) return x + kCentre;
+  return (x + (width % 2) * 0.5) * scale.Ratio() - 1.0 / 64;
+}
+
 // One-pixel line from (x0, y0) towards (x1, y1); the end point is left out.
 void ThinLine(Raster& raster, HDC dc, const Pen& pen, int x0, int y0, int x1, int y1) {
+  const gdi::DeviceScale scale = dc->Scale();
+  if (!scale.IsIdentity()) {
+    // Each logical pixel of the line as its cell.
+    const std::vector<int>& pattern = DashPattern(pen.Style());
+    if (pattern.empty() && !pen.HasPattern() && (x0 == x1 || y0 == y1)) {
+      const int l = x0 == x1 ? x0 : (x1 > x0 ? x0 : x1 + 1), r = x0 == x1 ? x0 + 1 : (x1 > x0 ? x1 : x0 + 1);
+      const int t = y0 == y1 ? y0 : (y1 > y0 ? y0 : y1 + 1), b = y0 == y1 ? y0 + 1 : (y1 > y0 ? y1 : y0 + 1);
+      FillLogical(raster, scale, l, t, r, b, pen.Colour(), dc->rop2);
+      return;
+    }
+  }
   const std::vector<int>& pattern = DashPattern(pen.Style());
   int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
   int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
@@ -41,10 +80,16 @@ void ThinLine(Raster& raster, HDC dc, const Pen& pen, int x0, int y0, int x1, in
   int left = pattern.empty() ? 0 : pattern[0];
   while (x != x1 || y != y1) {
     bool on = pattern.empty() || (part % 2) == 0;
-    if (on)
+    if (!scale.IsIdentity()) {
+      if (on)
+        Cell(raster, scale, x, y, pen.Colour(), pen.HasPattern() ? &pen : nullptr, dc->rop2);
+      else if (dc->bkMode == OPAQUE)
+        Cell(raster, scale, x, y, dc->bkColour, nullptr, dc->rop2);
+    } else if (on) {
       raster.Pixel(x, y, pen.ColourAt(x, y), dc->rop2);
-    else if (dc->bkMode == OPAQUE)
+    } else if (dc->bkMode == OPAQUE) {
       raster.Pixel(x, y, dc->bkColour, dc->rop2);
+    }
     if (!pattern.empty() && --left == 0) {
       part = (part + 1) % pattern.size();
       left = pattern[part];
@@ -68,10 +113,12 @@ void PenLine(Raster& raster, HDC dc, int x0, int y0, int x1, int y1) {
     ThinLine(raster, dc, pen, x0, y0, x1, y1);
     return;
   }
+  const gdi::DeviceScale scale = dc->Scale();
+  const int w = pen.Width();
   QPainterPath path;
-  path.moveTo(x0 + kCentre, y0 + kCentre);
-  path.lineTo(x1 + kCentre, y1 + kCentre);
-  gdi::PaintCoverage(raster, gdi::StrokeCoverage(path, pen.Width(), pen.EndCap(), raster.ClipBox()),
+  path.moveTo(Centre(x0, w, scale), Centre(y0, w, scale));
+  path.lineTo(Centre(x1, w, scale), Centre(y1, w, scale));
+  gdi::PaintCoverage(raster, gdi::StrokeCoverage(path, w * scale.Ratio(), pen.EndCap(), raster.ClipBox()),
                      pen, dc->rop2);
 }
 
@@ -101,19 +148,33 @@ void Subtract(gdi::Coverage& a, const gdi::Coverage& b) {
       if (b.At(a.x + x, a.y + y)) a.bits[static_cast<size_t>(y) * a.width + x] = 0;
 }
 
-// Fills a closed shape with the brush and outlines it with the pen, the outline lying along the
-// shape's edge for thin pens and centred on it for wide ones.
-void FilledShape(Raster& raster, HDC dc, const QPainterPath& path, bool winding) {
+// The pixels of c within count pixels of its edge (count 4-neighbour steps).
+gdi::Coverage Rim(const gdi::Coverage& c, int count) {
+  gdi::Coverage rim = Outline(c);
+  gdi::Coverage inner = c;
+  for (int i = 1; i < count; ++i) {
+    Subtract(inner, rim);
+    const gdi::Coverage next = Outline(inner);
+    for (std::size_t k = 0; k < rim.bits.size(); ++k) rim.bits[k] = rim.bits[k] | next.bits[k];
+  }
+  return rim;
+}
+
+// Fills a closed shape (logical coordinates) with the brush and outlines it with the pen, the
+// outline lying along the shape's edge for thin pens and centred on it for wide ones.
+void FilledShape(Raster& raster, HDC dc, QPainterPath path, bool winding) {
   const Pen& pen = *dc->pen;
   const Brush& brush = *dc->brush;
+  const gdi::DeviceScale scale = dc->Scale();
+  if (!scale.IsIdentity()) path = QTransform::fromScale(scale.Ratio(), scale.Ratio()).map(path);
   gdi::Coverage fill = gdi::FillCoverage(path, winding, raster.ClipBox());
   if (pen.IsNull()) {
     if (!brush.IsNull()) gdi::PaintCoverage(raster, fill, brush.Colour(), dc->rop2);
     return;
   }
   gdi::Coverage line = pen.Width() <= 1
-                           ? Outline(fill)
-                           : gdi::StrokeCoverage(path, pen.Width(), PS_ENDCAP_ROUND,
+                           ? Rim(fill, scale.Width(1))
+                           : gdi::StrokeCoverage(path, pen.Width() * scale.Ratio(), PS_ENDCAP_ROUND,
                                                  raster.ClipBox());
   Subtract(fill, line);
   if (!brush.IsNull()) gdi::PaintCoverage(raster, fill, brush.Colour(), dc->rop2);
@@ -151,13 +212,12 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
   Normalize(left, top, right, bottom);
   Raster raster(dc);
   if (!raster.Ok()) return TRUE;
+  const gdi::DeviceScale scale = dc->Scale();
   const Pen& pen = *dc->pen;
   const Brush& brush = *dc->brush;
   if (pen.IsNull()) {
     // Without an outline the filled area is one pixel narrower and lower.
-    if (!brush.IsNull())
-      for (int y = top; y < bottom - 1; ++y)
-        raster.Span(y, left, right - 1, brush.Colour(), dc->rop2);
+    if (!brush.IsNull()) FillLogical(raster, scale, left, top, right - 1, bottom - 1, brush.Colour(), dc->rop2);
     return TRUE;
   }
   int w = pen.Width();
@@ -167,16 +227,17 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
   int or_ = inside ? right : right - 1 + w / 2 + 1;
   int ob = inside ? bottom : bottom - 1 + w / 2 + 1;
   int il = ol + w, it = ot + w, ir = or_ - w, ib = ob - w;
-  if (!brush.IsNull())
-    for (int y = it; y < ib; ++y) raster.Span(y, il, ir, brush.Colour(), dc->rop2);
+  if (!brush.IsNull()) FillLogical(raster, scale, il, it, ir, ib, brush.Colour(), dc->rop2);
   if (pen.Style() == PS_SOLID || pen.Style() == PS_INSIDEFRAME) {
-    for (int y = ot; y < ob; ++y) {
-      if (y < it || y >= ib || il >= ir) {
-        raster.Span(y, ol, or_, pen.Colour(), dc->rop2);
-      } else {
-        raster.Span(y, ol, std::min(il, or_), pen.Colour(), dc->rop2);
-        raster.Span(y, std::max(ir, ol), or_, pen.Colour(), dc->rop2);
-      }
+    const COLORREF c = pen.Colour();
+    if (il >= ir || it >= ib) {
+      FillLogical(raster, scale, ol, ot, or_, ob, c, dc->rop2);
+    } else {
+      // The bands above and below the inside, and the sides beside it.
+      FillLogical(raster, scale, ol, ot, or_, it, c, dc->rop2);
+      FillLogical(raster, scale, ol, ib, or_, ob, c, dc->rop2);
+      FillLogical(raster, scale, ol, it, std::min(il, or_), ib, c, dc->rop2);
+      FillLogical(raster, scale, std::max(ir, ol), it, or_, ib, c, dc->rop2);
     }
   } else if (right - left >= 1 && bottom - top >= 1) {
     int r = right - 1, b = bottom - 1;
@@ -215,9 +276,11 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
   if (!raster.Ok()) return TRUE;
   const Pen& pen = *dc->pen;
   const Brush& brush = *dc->brush;
+  const gdi::DeviceScale scale = dc->Scale();
+  const double ratio = scale.Ratio();
   QPainterPath path;
-  path.moveTo(points[0].x, points[0].y);
-  for (int i = 1; i < count; ++i) path.lineTo(points[i].x, points[i].y);
+  path.moveTo(points[0].x * ratio, points[0].y * ratio);
+  for (int i = 1; i < count; ++i) path.lineTo(points[i].x * ratio, points[i].y * ratio);
   path.closeSubpath();
   bool winding = dc->polyFillMode == WINDING;
   if (!brush.IsNull())
@@ -233,13 +296,14 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
     // A polygon whose points all coincide still marks its one pixel.
     bool single = true;
     for (int i = 1; i < count; ++i) single = single && points[i] == points[0];
-    if (single) raster.Pixel(points[0].x, points[0].y, pen.Colour(), dc->rop2);
+    if (single) Cell(raster, scale, points[0].x, points[0].y, pen.Colour(), nullptr, dc->rop2);
   } else {
+    const int w = pen.Width();
     QPainterPath centre;
-    centre.moveTo(points[0].x + kCentre, points[0].y + kCentre);
-    for (int i = 1; i < count; ++i) centre.lineTo(points[i].x + kCentre, points[i].y + kCentre);
+    centre.moveTo(Centre(points[0].x, w, scale), Centre(points[0].y, w, scale));
+    for (int i = 1; i < count; ++i) centre.lineTo(Centre(points[i].x, w, scale), Centre(points[i].y, w, scale));
     centre.closeSubpath();
-    gdi::PaintCoverage(raster, gdi::StrokeCoverage(centre, pen.Width(), pen.EndCap(), raster.ClipBox()),
+    gdi::PaintCoverage(raster, gdi::StrokeCoverage(centre, w * ratio, pen.EndCap(), raster.ClipBox()),
                        pen.Colour(), dc->rop2);
   }
   return TRUE;
@@ -270,13 +334,15 @@ int FillRect(HDC dc, const RECT* r, HBRUSH brush) {
   if (!dc || !r || !brush) return 0;
   Raster raster(dc);
   if (!raster.Ok() || brush->IsNull()) return 1;
+  const RECT d = dc->Scale().Rect(*r);
   if (brush->Style() == BS_PATTERN) {
+    // The pattern repeats in the surface's own pixels.
     const BrushPattern& pattern = brush->Pattern();
-    for (int y = r->top; y < r->bottom; ++y)
-      for (int x = r->left; x < r->right; ++x) raster.Pixel(x, y, pattern.At(x, y), R2_COPYPEN);
+    for (int y = d.top; y < d.bottom; ++y)
+      for (int x = d.left; x < d.right; ++x) raster.Pixel(x, y, pattern.At(x, y), R2_COPYPEN);
     return 1;
   }
-  for (int y = r->top; y < r->bottom; ++y) raster.Span(y, r->left, r->right, brush->Colour(), R2_COPYPEN);
+  raster.Fill(d, brush->Colour(), R2_COPYPEN);
   return 1;
 }
 
@@ -284,34 +350,51 @@ int FrameRect(HDC dc, const RECT* r, HBRUSH brush) {
   if (!dc || !r || !brush) return 0;
   Raster raster(dc);
   if (!raster.Ok() || brush->IsNull() || r->right <= r->left || r->bottom <= r->top) return 1;
-  COLORREF c = brush->Colour();
-  raster.Span(r->top, r->left, r->right, c, R2_COPYPEN);
-  if (r->bottom - 1 > r->top) raster.Span(r->bottom - 1, r->left, r->right, c, R2_COPYPEN);
-  for (int y = r->top + 1; y < r->bottom - 1; ++y) {
-    raster.Pixel(r->left, y, c, R2_COPYPEN);
-    if (r->right - 1 > r->left) raster.Pixel(r->right - 1, y, c, R2_COPYPEN);
-  }
+  const gdi::DeviceScale scale = dc->Scale();
+  const COLORREF c = brush->Colour();
+  FillLogical(raster, scale, r->left, r->top, r->right, r->top + 1, c, R2_COPYPEN);
+  if (r->bottom - 1 > r->top) FillLogical(raster, scale, r->left, r->bottom - 1, r->right, r->bottom, c, R2_COPYPEN);
+  FillLogical(raster, scale, r->left, r->top + 1, r->left + 1, r->bottom - 1, c, R2_COPYPEN);
+  if (r->right - 1 > r->left)
+    FillLogical(raster, scale, r->right - 1, r->top + 1, r->right, r->bottom - 1, c, R2_COPYPEN);
   return 1;
 }
+
+namespace {
+
+// Fills the region, in the context's coordinates, on its device pixels.
+void FillLogicalRegion(Raster& raster, HDC dc, const Region& region, COLORREF colour, int rop2) {
+  if (dc->Scale().IsIdentity()) {
+    raster.FillRegion(region, colour, rop2);
+    return;
+  }
+  Region mapped;
+  mapped.CopyFrom(region);
+  mapped.MapToDevice(dc->Scale());
+  raster.FillRegion(mapped, colour, rop2);
+}
+
+}  // namespace
 
 BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush) {
   if (!dc || !region || !brush) return FALSE;
   Raster raster(dc);
-  if (raster.Ok() && !brush->IsNull()) raster.FillRegion(*region, brush->Colour(), R2_COPYPEN);
+  if (raster.Ok() && !brush->IsNull()) FillLogicalRegion(raster, dc, *region, brush->Colour(), R2_COPYPEN);
   return TRUE;
 }
 
 BOOL PaintRgn(HDC dc, HRGN region) {
   if (!dc || !region) return FALSE;
   Raster raster(dc);
-  if (raster.Ok() && !dc->brush->IsNull()) raster.FillRegion(*region, dc->brush->Colour(), dc->rop2);
+  if (raster.Ok() && !dc->brush->IsNull())
+    FillLogicalRegion(raster, dc, *region, dc->brush->Colour(), dc->rop2);
   return TRUE;
 }
 
 BOOL InvertRgn(HDC dc, HRGN region) {
   if (!dc || !region) return FALSE;
   Raster raster(dc);
-  if (raster.Ok()) raster.FillRegion(*region, 0, R2_NOT);
+  if (raster.Ok()) FillLogicalRegion(raster, dc, *region, 0, R2_NOT);
   return TRUE;
 }
 
@@ -324,11 +407,10 @@ BOOL InvertRect(HDC dc, const RECT* r) {
 BOOL DrawEdge(HDC dc, RECT* r, UINT edge, UINT flags) {
   if (!dc || !r) return FALSE;
   Raster raster(dc);
+  const gdi::DeviceScale scale = dc->Scale();
   RECT box = *r;
-  auto hline = [&](int y, int l, int rt, COLORREF c) { raster.Span(y, l, rt, c, R2_COPYPEN); };
-  auto vline = [&](int x, int t, int b, COLORREF c) {
-    for (int y = t; y < b; ++y) raster.Pixel(x, y, c, R2_COPYPEN);
-  };
+  auto hline = [&](int y, int l, int rt, COLORREF c) { FillLogical(raster, scale, l, y, rt, y + 1, c, R2_COPYPEN); };
+  auto vline = [&](int x, int t, int b, COLORREF c) { FillLogical(raster, scale, x, t, x + 1, b, c, R2_COPYPEN); };
   // Outer ring first, then inner; top-left and bottom-right colours per ring.
   struct Ring {
     UINT raised, sunken;

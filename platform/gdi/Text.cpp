@@ -8,10 +8,11 @@
 
 namespace {
 
-// What the context's bitmap shows: its clip box; nothing without a bitmap.
+// What the context's bitmap shows, in the context's coordinates: its clip box; nothing without a
+// bitmap.
 RECT Bounds(HDC dc) {
   gdi::Raster raster(dc);
-  return raster.Ok() ? raster.ClipBox() : RECT{0, 0, 0, 0};
+  return raster.Ok() ? dc->Scale().Cover(raster.ClipBox()) : RECT{0, 0, 0, 0};
 }
 
 }  // namespace

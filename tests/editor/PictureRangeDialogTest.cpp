@@ -22,6 +22,7 @@
 #include "picture/RangePictureView.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/Fs.h"
+#include "tests/editor/ArtworkFixture.h"
 #include "tests/editor/FakeDesktopServices.h"
 #include "tests/foundation/FakeModalServices.h"
 #include "tests/foundation/FakeFoundationServices.h"
@@ -31,27 +32,15 @@ using picturetest::WriteJpeg;
 
 namespace {
 
-std::string SourceRes() { return fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res"); }
-
 // The program's artwork, its localization file, an application object and a desktop whose work
 // area the test sets, all installed for the test's lifetime.
-class PictureRangeDialogTest : public testing::Test {
+class PictureRangeDialogTest : public ArtworkFixture {
  protected:
-  PictureRangeDialogTest()
-      : artwork_(SourceRes()),
-        shell_(fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res/Localize.ini")) {
-    previousResources_ = GetResourceProvider();
-    previousCursors_ = GetCursorProvider();
-    SetResourceProvider(&artwork_);
-    SetCursorProvider(&artwork_);
+  PictureRangeDialogTest() {
     SetZUFEditorApp(&app_);
     modal_.workArea = RECT{0, 0, 1920, 1040};
   }
-  ~PictureRangeDialogTest() override {
-    SetZUFEditorApp(nullptr);
-    SetCursorProvider(previousCursors_);
-    SetResourceProvider(previousResources_);
-  }
+  ~PictureRangeDialogTest() override { SetZUFEditorApp(nullptr); }
 
   // A photo frame showing a w x h picture of its own file.
   std::unique_ptr<CInsertImageFrameItem> Frame(const char* name, int w, int h) {
@@ -73,12 +62,8 @@ class PictureRangeDialogTest : public testing::Test {
 
   static QWidget* Client(CPictureRangeDialog& dialog) { return dialog.GetView()->viewport(); }
 
-  ArtworkResourceProvider artwork_;
-  FakeFoundationServices shell_;
   FakeModalServices modal_;
   CZUFEditorApp app_;
-  ResourceProvider* previousResources_ = nullptr;
-  CursorProvider* previousCursors_ = nullptr;
 };
 
 bool AnyWindowShown() {

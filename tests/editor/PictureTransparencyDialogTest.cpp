@@ -28,6 +28,7 @@
 #include "foundation/MemoryBlock.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/TempFolderTrouble.h"
+#include "tests/editor/ArtworkFixture.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
 #include "picture/PictureTransparencyDialog.h"
@@ -47,19 +48,11 @@ namespace {
 using Dialog = CPictureTransparencyDialog;
 using View = CTransparencyPictureView;
 
-std::string SourceRes() { return fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res"); }
-
 // The program's artwork and localization, an application with default settings, a desktop
 // whose work area the test sets, and an active document that is not a camera frame set.
-class PictureTransparencyDialogTest : public testing::Test {
+class PictureTransparencyDialogTest : public ArtworkFixture {
  protected:
-  PictureTransparencyDialogTest()
-      : artwork_(SourceRes()),
-        shell_(fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res/Localize.ini")) {
-    previousResources_ = GetResourceProvider();
-    previousCursors_ = GetCursorProvider();
-    SetResourceProvider(&artwork_);
-    SetCursorProvider(&artwork_);
+  PictureTransparencyDialogTest() {
     SetZUFEditorApp(&app_);
     SetActiveDocument(&document_);
     modal_.workArea = RECT{0, 0, 1920, 1040};
@@ -70,8 +63,6 @@ class PictureTransparencyDialogTest : public testing::Test {
   ~PictureTransparencyDialogTest() override {
     SetActiveDocument(nullptr);
     SetZUFEditorApp(nullptr);
-    SetCursorProvider(previousCursors_);
-    SetResourceProvider(previousResources_);
   }
 
   // A background picture of w x h with its working copy.
@@ -151,14 +142,10 @@ class PictureTransparencyDialogTest : public testing::Test {
     if (shift) QTest::keyRelease(client, Qt::Key_Shift);
   }
 
-  ArtworkResourceProvider artwork_;
-  FakeFoundationServices shell_;
   FakeModalServices modal_;
   FakeLayoutServices layout_;
   CZUFEditorApp app_;
   CZUFEditorDoc document_;
-  ResourceProvider* previousResources_ = nullptr;
-  CursorProvider* previousCursors_ = nullptr;
 };
 
 bool AnyWindowShown() {

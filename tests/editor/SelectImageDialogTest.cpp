@@ -133,6 +133,17 @@ TEST_F(SelectImageDialogTest, ThumbnailsComeFromTheEmbeddedPreviewElseFromTheWho
   // 120 x 60 is reduced to 60 x 30 and centred: white above and below.
   EXPECT_EQ(d.pixelColor(30, 5), QColor(Qt::white));
   EXPECT_GT(d.pixelColor(30, 30).blue(), 180);
+  // For a screen at 200 % the thumbnail has its pixels: 60 logical pixels a side on 120, the
+  // picture reduced to 120 x 60 of them.
+  const int sharp = CImageListCtrl::MakeThumbnail(Windows("t/plain.jpg"), &images, 2.0);
+  ASSERT_EQ(sharp, 2);
+  const QImage s2 = images.Get(sharp);
+  EXPECT_EQ(s2.size(), QSize(120, 120));
+  EXPECT_EQ(s2.devicePixelRatio(), 2.0);
+  EXPECT_EQ(s2.pixelColor(60, 29), QColor(Qt::white));
+  EXPECT_GT(s2.pixelColor(60, 31).blue(), 180);
+  EXPECT_GT(s2.pixelColor(60, 88).blue(), 180);
+  EXPECT_EQ(s2.pixelColor(60, 91), QColor(Qt::white));
 
   const struct {
     const char* why;
@@ -147,7 +158,7 @@ TEST_F(SelectImageDialogTest, ThumbnailsComeFromTheEmbeddedPreviewElseFromTheWho
     SCOPED_TRACE(n.why);
     EXPECT_EQ(CImageListCtrl::MakeThumbnail(n.path, &images), -1);
   }
-  EXPECT_EQ(images.GetImageCount(), 2);
+  EXPECT_EQ(images.GetImageCount(), 3);
 }
 
 TEST_F(SelectImageDialogTest, SelectPathWalksTheTreeOrLeavesTheRootExpanded) {

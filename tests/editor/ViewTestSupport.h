@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <QTest>
 #include <QWidget>
 
 #include "app/EditorCommands.h"
@@ -16,6 +17,8 @@
 #include "layout/LayoutManager.h"
 #include "layout/LayoutServices.h"
 #include "platform/Window.h"
+#include "tests/editor/DocumentFixture.h"
+#include "tests/editor/FakeDesktopServices.h"
 #include "tests/editor/FakeMainFrameLink.h"
 
 namespace viewtest {
@@ -126,6 +129,40 @@ class ViewLayoutServices : public LayoutServices {
   CZUFEditorView* view_;
   CZUFEditorDoc* doc_;
   LayoutServices* previous_;
+};
+
+// A view on an A4 page with everything it asks answered by the fixture's members.
+class ViewFixture : public DocumentFixture {
+ protected:
+  ViewFixture() : services_(&view_, &doc_) {
+    lm()->SetupPaper(3, 0, 0, 0, FALSE);
+    view_.SetDocument(&doc_);
+  }
+
+  CLayoutManager* lm() { return doc_.GetLayoutManager(); }
+
+  // The view alone at client size w x h, no fit mode, the zoom z; shown so that it paints.
+  void ShowAt(int w, int h, float z) {
+    view_.m_bFitPage = view_.m_bFitWidth = FALSE;
+    lm()->SetZoomAll(z, FALSE);
+    view_.resize(w, h);
+    view_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
+  }
+
+  template <typename T>
+  T* Add(std::unique_ptr<T> item, RECT rect) {
+    T* raw = item.get();
+    item->SetRect(&rect);
+    lm()->AddItem(lm()->CountItems(-1, -1, nullptr) + 1, item.release());
+    return raw;
+  }
+
+  FakeDesktopServices desktop_;
+  ViewFrame frame_;
+  RecordingDocument doc_;
+  CZUFEditorView view_;
+  ViewLayoutServices services_;
 };
 
 }  // namespace viewtest

@@ -28,44 +28,7 @@
 
 namespace {
 
-using viewtest::RecordingDocument;
-using viewtest::ViewFrame;
-using viewtest::ViewLayoutServices;
-
-constexpr int kA4 = 3;
-
-class ViewTest : public DocumentFixture {
- protected:
-  ViewTest() : services_(&view_, &doc_) {
-    lm()->SetupPaper(kA4, 0, 0, 0, FALSE);
-    view_.SetDocument(&doc_);
-  }
-
-  CLayoutManager* lm() { return doc_.GetLayoutManager(); }
-
-  // The view alone at client size w x h, no fit mode, the zoom z; shown so that it paints.
-  void ShowAt(int w, int h, float z) {
-    view_.m_bFitPage = view_.m_bFitWidth = FALSE;
-    lm()->SetZoomAll(z, FALSE);
-    view_.resize(w, h);
-    view_.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
-  }
-
-  template <typename T>
-  T* Add(std::unique_ptr<T> item, RECT rect) {
-    T* raw = item.get();
-    item->SetRect(&rect);
-    lm()->AddItem(lm()->CountItems(-1, -1, nullptr) + 1, item.release());
-    return raw;
-  }
-
-  FakeDesktopServices desktop_;
-  ViewFrame frame_;
-  RecordingDocument doc_;
-  CZUFEditorView view_;
-  ViewLayoutServices services_;
-};
+using ViewTest = viewtest::ViewFixture;
 
 // ---- placement and scroll sizes ------------------------------------------------------------
 

@@ -113,8 +113,13 @@ bool FramedDisplay::Start() {
     return false;
   }
   fcntl(numberPipe[0], F_SETFD, FD_CLOEXEC);
+  // A desktop of 1600 x 1200 logical pixels at the scale the suite runs at.
+  const char* scaleText = std::getenv("QT_SCALE_FACTOR");
+  const double scale = scaleText && std::atof(scaleText) >= 1.0 ? std::atof(scaleText) : 1.0;
+  const std::string screen = std::to_string(static_cast<int>(1600 * scale)) + "x" +
+                             std::to_string(static_cast<int>(1200 * scale)) + "x24";
   server_ = Spawn(server,
-                  {"-displayfd", std::to_string(numberPipe[1]), "-screen", "0", "1600x1200x24",
+                  {"-displayfd", std::to_string(numberPipe[1]), "-screen", "0", screen,
                    "-nolisten", "tcp"},
                   folder_ + "/server.log", {});
   close(numberPipe[1]);

@@ -2,6 +2,8 @@
 // leaves the item exactly as LoadImageFile does, on success and on every failure.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -154,6 +156,31 @@ TEST(PreparedPictureTest, APreparedPictureNobodyTakesDeletesItsWorkingCopy) {
     EXPECT_FALSE(FileBytes(workFile).empty());
   }
   EXPECT_FALSE(FileExists(workFile));
+}
+
+// Previews are made for the screen: on one of ratio 2 the photo keeps twice the pixels, read by
+// rows or whole.
+TEST(PreparedPictureTest, PreviewsAreMadeAtTheScreensDevicePixelRatio) {
+  const std::string path = WriteJpeg("screen.jpg", 2500, 1100);
+  struct Restore {
+    ~Restore() { CImageFrameItem::SetPreviewDevicePixelRatio(1.0); }
+  } restore;
+  const CInsertImageFrameItem kind;
+  for (double ratio : {1.0, 2.0, 1.5}) {
+    SCOPED_TRACE(ratio);
+    CImageFrameItem::SetPreviewDevicePixelRatio(ratio);
+    const int side = static_cast<int>(std::lround(CImageFrameItem::kPreviewSize * ratio));
+    PreparedPicture byRows, whole;
+    ASSERT_TRUE(byRows.MakeWorkFile());
+    byRows.ReadWithWorkCopy(path, kind.GetPictureLimits(), kind.GetWorkCopyWriter(),
+                            [](const std::string&) { return true; }, nullptr);
+    whole.Read(path, kind.GetPictureLimits());
+    for (PreparedPicture* prepared : {&byRows, &whole}) {
+      ASSERT_EQ(prepared->Result(), 0);
+      EXPECT_EQ(prepared->Preview().GetWidth(), side);
+      EXPECT_NEAR(prepared->Scale(), side / 2500.0, 1e-9);
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "ImageProcessing/Image.h"
 #include "layout/StringItem.h"
+#include "tests/common/LogFonts.h"
 #include "tests/layout/LayoutTestSupport.h"
 
 using layouttest::At;
@@ -19,21 +20,14 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
-LOGFONT Face(const char* face, LONG height) {
-  LOGFONT lf;
-  lf.lfHeight = height;
-  lf.lfWeight = FW_NORMAL;
-  lf.lfCharSet = SHIFTJIS_CHARSET;
-  std::strcpy(lf.lfFaceName, face);
-  return lf;
-}
+using zuftest::JapaneseLogFont;
 
 void Shape(CStringItem* item, RECT r, const std::string& text, const char* face = "IPAGothic",
            LONG height = -16) {
   item->SetRect(&r);
   item->SetHidden(FALSE);
   item->SetText(text);
-  const LOGFONT lf = Face(face, height);
+  const LOGFONT lf = JapaneseLogFont(face, height);
   item->SetLogFont(&lf);
   item->SetTextColor(kRed);
 }
@@ -78,7 +72,7 @@ TEST(StringItemTest, NewItemAndFontAccess) {
   EXPECT_FALSE(item.HasBackground());
   EXPECT_FALSE(item.IsVerticalWriting());
   EXPECT_EQ(item.GetDirection(), 0);
-  LOGFONT lf = Face("IPAMincho", -30);
+  LOGFONT lf = JapaneseLogFont("IPAMincho", -30);
   EXPECT_TRUE(item.SetLogFont(&lf));
   EXPECT_FALSE(item.SetLogFont(nullptr));
   EXPECT_FALSE(item.GetLogFont(nullptr));
