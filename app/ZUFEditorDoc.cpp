@@ -146,9 +146,10 @@ void CZUFEditorDoc::ClearFrameTemplatePicture() {
 }
 
 BOOL CZUFEditorDoc::StoreLayoutText(std::string* member, const std::string& text) {
+  const std::string held = cp932::TextForm(text);
   std::string bytes;
-  if (!cp932::FromUtf8(text, &bytes) || bytes.size() > kMaxLayoutTextBytes) return FALSE;
-  *member = text;
+  if (!cp932::FromUtf8(held, &bytes) || bytes.size() > kMaxLayoutTextBytes) return FALSE;
+  *member = held;
   return TRUE;
 }
 
