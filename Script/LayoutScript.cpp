@@ -186,7 +186,7 @@ void CLayoutScript::ReadHeaderKeys() {
   }
 
   if (ReadKeyValue("HdThumbnail", &value)) {
-    StoreScriptField(h.thumbnail, kScriptPathBytes, MakeAbsolute(Unquoted(value)));
+    StoreScriptPathField(h.thumbnail, kScriptPathBytes, MakeAbsolute(Unquoted(value)));
   }
 
   SCRIPT_REQUIRE(ReadKeyValue("HdPhysicalPaperSize", &value));
@@ -229,7 +229,7 @@ void CLayoutScript::ReadCameraHeaderKeys() {
   h.direction = value == kVertical ? 0 : 1;
 
   if (ReadKeyValue("HdThumbnail", &value)) {
-    StoreScriptField(h.thumbnail, kScriptPathBytes, MakeAbsolute(Unquoted(value)));
+    StoreScriptPathField(h.thumbnail, kScriptPathBytes, MakeAbsolute(Unquoted(value)));
   }
 }
 

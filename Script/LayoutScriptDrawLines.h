@@ -35,7 +35,7 @@ template <typename Picture>
 void CLayoutScript::ReadPictureArguments(const std::vector<std::string>& a, Picture* p) const {
   using drawline::Number;
   using drawline::NumberIn;
-  StoreScriptField(p->file, kScriptPathBytes, MakeAbsolute(drawline::Unquoted(a[0])));
+  StoreScriptPathField(p->file, kScriptPathBytes, MakeAbsolute(drawline::Unquoted(a[0])));
   p->frameNumber = Number(a[1]);
   p->left = Number(a[2]);
   p->top = Number(a[3]);

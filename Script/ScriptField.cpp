@@ -4,12 +4,23 @@
 
 #include "platform/Codepage.h"
 
-bool SetScriptField(char* field, std::size_t fieldSize, int maxBytes, const std::string& text) {
+namespace {
+
+bool Fill(char* field, std::size_t fieldSize, const std::string& text) {
   if (!field || fieldSize == 0) return false;
   if (text.size() >= fieldSize || text.find('\0') != std::string::npos) return false;
-  const int bytes = cp932::ByteLength(text);
-  if (bytes < 0 || bytes > maxBytes) return false;
   std::memset(field, 0, fieldSize);
   std::memcpy(field, text.data(), text.size());
   return true;
+}
+
+}  // namespace
+
+bool SetScriptField(char* field, std::size_t fieldSize, int maxBytes, const std::string& text) {
+  const int bytes = cp932::ByteLength(text);
+  return bytes >= 0 && bytes <= maxBytes && Fill(field, fieldSize, text);
+}
+
+bool SetScriptPathField(char* field, std::size_t fieldSize, int maxBytes, const std::string& path) {
+  return cp932::CountedLength(path) <= static_cast<std::size_t>(maxBytes) && Fill(field, fieldSize, path);
 }

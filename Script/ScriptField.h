@@ -17,3 +17,8 @@ template <std::size_t N>
 bool SetScriptField(char (&field)[N], int maxBytes, const std::string& text) {
   return SetScriptField(field, N, maxBytes, text);
 }
+
+// The same for a path the reader made from a frame's own folder and a name its file gives: the
+// folder comes from the file system and may hold characters without a CP932 form, which count
+// their UTF-8 bytes. Such a path is only opened; the writers give names relative to the frame.
+bool SetScriptPathField(char* field, std::size_t fieldSize, int maxBytes, const std::string& path);

@@ -21,6 +21,8 @@ namespace {
 constexpr int kLineNameText = 7;
 constexpr int kFrameNameText = 11;
 constexpr int kUntitledText = 173;
+// The "InsertFrameImage" choice that shows the user's own picture in empty frames.
+constexpr int kUserFramePicture = 1;
 
 // The application's settings, or the defaults when none is installed.
 const CZUFEditorApp& Settings() {
@@ -126,7 +128,9 @@ void CZUFEditorDoc::InitFrameTemplate() {
 }
 
 void CZUFEditorDoc::ResetFrameTemplate() {
-  if (CZUFEditorApp* app = GetZUFEditorApp()) app->SetInsertFrameImage(0);
+  // Only the user's picture needs one; the grey and the empty frame keep their choice.
+  CZUFEditorApp* app = GetZUFEditorApp();
+  if (app && app->GetInsertFrameImage() == kUserFramePicture) app->SetInsertFrameImage(0);
   ClearFrameTemplatePicture();
 }
 
@@ -142,9 +146,10 @@ void CZUFEditorDoc::ClearFrameTemplatePicture() {
 }
 
 BOOL CZUFEditorDoc::StoreLayoutText(std::string* member, const std::string& text) {
+  const std::string held = cp932::TextForm(text);
   std::string bytes;
-  if (!cp932::FromUtf8(text, &bytes) || bytes.size() > kMaxLayoutTextBytes) return FALSE;
-  *member = text;
+  if (!cp932::FromUtf8(held, &bytes) || bytes.size() > kMaxLayoutTextBytes) return FALSE;
+  *member = held;
   return TRUE;
 }
 

@@ -48,30 +48,25 @@ QWidget* Control(CDataExchange* dx, int id) {
   return dx->m_pDlgWnd ? dx->m_pDlgWnd->GetDlgItemWidget(id) : nullptr;
 }
 
+// The bytes one character takes as a text.
+int CharacterBytes(std::string_view text, std::size_t at) {
+  const std::string_view one = text.substr(at, static_cast<std::size_t>(cp932::Utf8CharLength(text, at)));
+  return static_cast<int>(cp932::CountedLength(cp932::TextForm(one)));
+}
+
 }  // namespace
 
 int Cp932ByteCount(const std::string& text) {
-  int whole = cp932::ByteLength(text);
-  if (whole >= 0) return whole;
-  int total = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const int len = cp932::Utf8CharLength(text, i);
-    const int bytes = cp932::ByteLength(std::string_view(text).substr(i, static_cast<std::size_t>(len)));
-    total += bytes < 0 ? len : bytes;
-    i += static_cast<std::size_t>(len);
-  }
-  return total;
+  return static_cast<int>(cp932::CountedLength(cp932::TextForm(text)));
 }
 
 std::string CutToCp932Bytes(const std::string& text, int maxBytes) {
   int total = 0;
   std::size_t i = 0;
   while (i < text.size()) {
-    const int len = cp932::Utf8CharLength(text, i);
-    const int bytes = cp932::ByteLength(std::string_view(text).substr(i, static_cast<std::size_t>(len)));
-    total += bytes < 0 ? len : bytes;
+    total += CharacterBytes(text, i);
     if (total > maxBytes) break;
-    i += static_cast<std::size_t>(len);
+    i += static_cast<std::size_t>(cp932::Utf8CharLength(text, i));
   }
   return text.substr(0, i);
 }

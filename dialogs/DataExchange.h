@@ -44,7 +44,8 @@ void DDX_CBIndex(CDataExchange* dx, int id, int& index);
 // A slider's position.
 void DDX_Slider(CDataExchange* dx, int id, int& value);
 
-// Bytes of the CP932 form of a text (a character without one counts its UTF-8 bytes).
+// Bytes of the CP932 form of a text, taken as a text is (cp932::TextForm: 〜 counts the two bytes
+// of ～); a character without one counts its UTF-8 bytes.
 int Cp932ByteCount(const std::string& text);
 // The longest start of a text whose CP932 form (counted as Cp932ByteCount does) takes at most
 // maxBytes, cut only between whole characters.

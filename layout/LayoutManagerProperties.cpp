@@ -23,6 +23,7 @@
 #include "layout/MacroStringItem.h"
 #include "layout/PictureLoadMessage.h"
 #include "layout/StringItem.h"
+#include "platform/Codepage.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/Geometry.h"
 
@@ -126,8 +127,10 @@ BOOL CLayoutManager::EditString(CStringItem* item) {
   LayoutServices* services = GetLayoutServices();
   if (!services || services->RunStringFontDialog(&fields) != IDOK) return FALSE;
 
-  item->m_name = fields.m_strText;
-  item->SetText(fields.m_strText);
+  // Taken as the file will hold it, so a wave dash typed as U+301C is saved, not refused.
+  const std::string text = cp932::TextForm(fields.m_strText);
+  item->m_name = text;
+  item->SetText(text);
   LOGFONT chosen = fields.m_lfResult;
   chosen.lfHeight = MulDiv(chosen.lfHeight, 96, dpi);
   item->SetLogFont(&chosen);
@@ -192,7 +195,8 @@ BOOL CLayoutManager::ApplyImage(CImageFrameItem* item) {
     return FALSE;
   }
   if (background) {
-    background->m_name = GetFileNamePart(path, TRUE);
+    // The name is only shown and copied, never opened: a text, not a path.
+    background->m_name = cp932::TextForm(GetFileNamePart(path, TRUE));
     const SIZE size = background->GetImageSize();
     RefitToPicture(background, size);
   }

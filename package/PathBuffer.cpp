@@ -19,15 +19,4 @@ std::string_view PathBuffer::View() const {
   return std::string_view(path, n);
 }
 
-std::size_t PathBuffer::ByteLength(std::string_view utf8) {
-  const int whole = cp932::ByteLength(utf8);
-  if (whole >= 0) return static_cast<std::size_t>(whole);
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const int len = cp932::Utf8CharLength(utf8, i);
-    const int bytes = cp932::ByteLength(utf8.substr(i, static_cast<std::size_t>(len)));
-    n += bytes >= 0 ? static_cast<std::size_t>(bytes) : static_cast<std::size_t>(len);
-    i += static_cast<std::size_t>(len);
-  }
-  return n;
-}
+std::size_t PathBuffer::ByteLength(std::string_view utf8) { return cp932::CountedLength(utf8); }

@@ -164,7 +164,12 @@ bool FromUtf8(std::string_view utf8, std::string* out, const ByteForms& forms) {
 
 bool FromUtf8(std::string_view utf8, std::string* out) {
   if (!out) return false;
-  return Convert("CP932", "UTF-8", utf8, out);
+  std::string bytes, back;
+  if (!Convert("CP932", "UTF-8", utf8, &bytes) || !Convert("UTF-8", "CP932", bytes, &back) ||
+      back != utf8)
+    return false;
+  *out = std::move(bytes);
+  return true;
 }
 
 bool ToUtf8(std::string_view bytes, std::string* out) {
@@ -176,6 +181,37 @@ int ByteLength(std::string_view utf8) {
   std::string bytes;
   if (!FromUtf8(utf8, &bytes)) return -1;
   return static_cast<int>(bytes.size());
+}
+
+std::size_t CountedLength(std::string_view utf8) {
+  const int whole = ByteLength(utf8);
+  if (whole >= 0) return static_cast<std::size_t>(whole);
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const int len = Utf8CharLength(utf8, i);
+    const int bytes = ByteLength(utf8.substr(i, static_cast<std::size_t>(len)));
+    n += bytes >= 0 ? static_cast<std::size_t>(bytes) : static_cast<std::size_t>(len);
+    i += static_cast<std::size_t>(len);
+  }
+  return n;
+}
+
+std::string TextForm(std::string_view utf8) {
+  std::string bytes;
+  if (FromUtf8(utf8, &bytes)) return std::string(utf8);
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::string_view one = utf8.substr(i, static_cast<std::size_t>(Utf8CharLength(utf8, i)));
+    i += one.size();
+    std::string code, back;
+    if (one.size() > 1 && Convert("CP932", "UTF-8", one, &code) && code.size() == 2 &&
+        IsLeadByte(static_cast<unsigned char>(code[0])) && Convert("UTF-8", "CP932", code, &back))
+      out += back;
+    else
+      out += one;
+  }
+  return out;
 }
 
 int Utf8CharLength(std::string_view s, std::size_t i) {

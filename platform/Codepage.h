@@ -10,12 +10,28 @@
 namespace cp932 {
 
 // UTF-8 -> CP932. False (out untouched) when a character has no CP932 form or the input is not UTF-8.
+// A character whose code reads back as another character counts as one without a form: the
+// converter gives 〜 (U+301C) the code of ～ (U+FF5E), ¥ (U+00A5) that of '\', ‾ (U+203E) that of
+// '~' and drops the tag characters, so a name with them would come back as another name (and ¥
+// as a path separator). What converts reads back as exactly the same text.
 bool FromUtf8(std::string_view utf8, std::string* out);
 // CP932 -> UTF-8. False (out untouched) when the bytes are not valid CP932.
 bool ToUtf8(std::string_view bytes, std::string* out);
 
 // Byte length of the CP932 form of a UTF-8 text, or -1 when it has none.
 int ByteLength(std::string_view utf8);
+
+// The length a text counts against a limit on its CP932 form: its CP932 bytes, where a character
+// has none (a native folder may be named with anything) that character's UTF-8 bytes.
+std::size_t CountedLength(std::string_view utf8);
+
+// A text (never a name) in the form CP932 holds it: each character whose double-byte code reads
+// back as another one is that one. These are single JIS characters that the two common mappings
+// name apart, and both names look alike: 〜 and ～, − and －, — and ―, ¢ and ￠, £ and ￡, ¬ and
+// ￢, ‖ and ∥. Typed or pasted texts take them so, and the page shows what the file will hold.
+// Every other character stays, ¥ and ‾ too: their codes read back as '\' and '~', which neither
+// look alike nor are safe in a script, so they keep having no form.
+std::string TextForm(std::string_view utf8);
 
 // Byte length of the UTF-8 character starting at s[i] (1 for a stray byte).
 int Utf8CharLength(std::string_view s, std::size_t i);

@@ -29,6 +29,7 @@ TEST(CutToCp932BytesTest, CutsBetweenWholeCharactersAtTheByteLimit) {
       {"exactly 80 bytes kept", Repeat("a", 78) + "写", Repeat("a", 78) + "写"},
       {"a character without a CP932 form counts its UTF-8 bytes", Repeat("a", 79) + "é",
        Repeat("a", 79)},
+      {"a wave dash counts the two bytes its text form takes", Repeat("\u301C", 41), Repeat("\u301C", 40)},
       {"empty", "", ""},
   };
   for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 // stopped by a change of folder.
 #include "dialogs/SelectImageDialog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "dialogs/ImageListCtrl.h"
 #include "foundation/Paths.h"
 #include "platform/Codepage.h"
+#include "tests/common/LookAlikeCharacters.h"
 #include "tests/common/NamedPipe.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/editor/PropertyDialogFixture.h"
@@ -548,6 +550,33 @@ TEST_F(SelectImageDialogTest, TheTreeShowsTheSubfoldersThatFitAndALineForThoseLe
       ASSERT_TRUE(tree.SelectPath((parent + "\\" + shown).c_str()));
       EXPECT_EQ(tree.GetSelectedPath(), parent + "\\" + shown);
     }
+  }
+}
+
+TEST_F(SelectImageDialogTest, AFolderWhoseNameWouldReadBackAsAnotherIsNotShownForIt) {
+  // Beside each such folder lies the one its name reads back as ("x～100" beside "x〜100"; for ¥,
+  // "x\\100" is no name): the tree shows each of those once, and never the first in its place.
+  std::vector<std::string> shown = {"plain"};
+  zuftest::WriteNativeFile(Native("look/plain/p.jpg"), "x");
+  for (const zuftest::LookAlike& lookAlike : zuftest::kLookAlikes) {
+    zuftest::WriteNativeFile(Native("look/x" + std::string(lookAlike.character) + "100/p.jpg"), "x");
+    if (std::string(lookAlike.readBack) == "\\") continue;
+    const std::string twin = "x" + std::string(lookAlike.readBack) + "100";
+    zuftest::WriteNativeFile(Native("look/" + twin + "/twin.jpg"), "x");
+    shown.push_back(twin);
+  }
+  CFolderTreeCtrl tree;
+  tree.Initialize();
+  ASSERT_TRUE(tree.SelectPath(Windows("look").c_str()));
+  QTreeWidgetItem* item = tree.currentItem();
+  tree.ExpandItem(item);
+  std::vector<std::string> texts = Texts(item);
+  std::sort(texts.begin(), texts.end());
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(texts, shown);
+  for (const zuftest::LookAlike& lookAlike : zuftest::kLookAlikes) {
+    SCOPED_TRACE(lookAlike.character);
+    EXPECT_FALSE(tree.SelectPath(Windows("look/x" + std::string(lookAlike.character) + "100").c_str()));
   }
 }
 

@@ -5,10 +5,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QTest>
 
+#include "ImageProcessing/JpegFile.h"
 #include "app/ChangeModeBar.h"
 #include "app/MainFrame.h"
 #include "app/SingleInstance.h"
@@ -217,5 +219,46 @@ TEST_F(Startup, NoWizardWhenAFileWasNamed) {
     EXPECT_TRUE(app.GetMainWindow()->isVisible());
     app.ExitInstance();
     SetZUFEditorApp(&app_);
+  }
+}
+
+TEST_F(Startup, TheEmptyFrameChoiceOutlivesARestartUnlessItsPictureIsGone) {
+  std::string pictures;
+  ASSERT_TRUE(GetTempInsertFrameImageFolder(&pictures, FALSE));
+  const std::string nativePictures = fs::ToNativePath(pictures);
+  const struct {
+    const char* why;
+    int stored;
+    bool pictureKept;  // the user's picture lies in the template picture folder
+    int after;         // the choice after the start and after the next one
+  } cases[] = {
+      {"the default picture", 0, false, 0},
+      {"the user's picture", 1, true, 1},
+      {"the user's picture, gone", 1, false, 0},
+      {"grey frames", 2, false, 2},
+      {"empty frames", 3, false, 3},
+  };
+  QuietStart(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::filesystem::remove_all(nativePictures);
+    if (c.pictureKept) {
+      ASSERT_TRUE(GetTempInsertFrameImageFolder(&pictures, TRUE));
+      std::vector<BYTE> grey(200 * 200 * 4, 0x80);
+      CJpegFile jpeg;
+      ASSERT_EQ(jpeg.SaveRaw(pictures + "mine.jpg", grey.data(), nullptr, 200, 200), IMG_OK);
+    }
+    Store("InsertFrameImage", c.stored);
+    for (const char* start : {"first start", "restart"}) {
+      SCOPED_TRACE(start);
+      StartupApp app;
+      app.programFolder = app_.programFolder;
+      SetZUFEditorApp(&app);
+      ASSERT_TRUE(app.InitInstance());
+      EXPECT_EQ(app.GetInsertFrameImage(), c.after);
+      app.ExitInstance();
+      SetZUFEditorApp(&app_);
+      EXPECT_EQ(Stored("InsertFrameImage"), c.after);
+    }
   }
 }

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/Paths.h"
 #include "foundation/SystemFolders.h"
 #include "platform/Codepage.h"
 #include "platform/Fs.h"
 #include "platform/Settings.h"
+#include "tests/common/LookAlikeCharacters.h"
 #include "tests/common/TempFolder.h"
 
 namespace {
@@ -260,4 +262,32 @@ TEST(AppSettings, AFolderWithoutACp932FormKeepsWhatTheStoreHad) {
   back.LoadSettings();
   EXPECT_EQ(back.GetLoadLayoutFolder(), "Z:\\frames");
   EXPECT_EQ(back.GetGaussianRatio(), 10);  // the other settings are saved all the same
+}
+
+// A folder or file named with one would come back as another name (with ¥ as a path separator),
+// so the store keeps it nowhere.
+TEST(AppSettings, AFolderOrFileWhoseNameWouldReadBackAsAnotherIsKeptNowhere) {
+  for (const zuftest::LookAlike& lookAlike : zuftest::kLookAlikes) {
+    const std::string c = lookAlike.character;
+    SCOPED_TRACE(c);
+    std::filesystem::remove(StoreFile());
+    CZUFEditorApp app;
+    ASSERT_EQ(app.SetLoadLayoutFolder("Z:\\frames"), 1);
+    ASSERT_EQ(app.SetLoadImageFolderForInsertFrame("Z:\\photos"), 1);
+    ASSERT_EQ(app.SetLoadImageFolderForBkFrame("Z:\\backs"), 1);
+    app.SaveSettings();
+    const std::string folder = "Z:\\tmp\\x\\" + c + "100";
+    ASSERT_EQ(app.SetLoadLayoutFolder(folder.c_str()), 1);
+    ASSERT_EQ(app.SetLoadImageFolderForInsertFrame(folder.c_str()), 1);
+    ASSERT_EQ(app.SetLoadImageFolderForBkFrame(folder.c_str()), 1);
+    app.AddRecentFile("Z:\\tmp\\plain.zuk");
+    app.AddRecentFile(folder + "\\MEMDOC.zuk");
+    app.SaveSettings();
+    CZUFEditorApp back;
+    back.LoadSettings();
+    EXPECT_EQ(back.GetLoadLayoutFolder(), "Z:\\frames");
+    EXPECT_EQ(back.GetLoadImageFolderForInsertFrame(), "Z:\\photos");
+    EXPECT_EQ(back.GetLoadImageFolderForBkFrame(), "Z:\\backs");
+    EXPECT_EQ(back.GetRecentFileList(), std::vector<std::string>{"Z:\\tmp\\plain.zuk"});
+  }
 }

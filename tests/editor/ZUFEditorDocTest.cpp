@@ -295,18 +295,25 @@ namespace {
 
 class FrameTemplateTest : public DocumentFixture {};
 
-TEST_F(FrameTemplateTest, APictureTheTemplateCannotLoadRemovesItsFolderAndTheSetting) {
-  std::string folder;
-  ASSERT_TRUE(GetTempInsertFrameImageFolder(&folder, TRUE));
-  ASSERT_TRUE(WriteBufferToFile(folder + "notes.txt", "x", 1));
-  ASSERT_TRUE(WriteBufferToFile(folder + "broken.JPG", "not a picture", 13));
-  ASSERT_TRUE(app_.SetInsertFrameImage(2));
-  CZUFEditorDoc doc;
-  EXPECT_FALSE(FolderExists(folder));
-  EXPECT_EQ(app_.GetInsertFrameImage(), 0);
-  EXPECT_EQ(doc.GetFrameTemplate()->GetImagePath(), "");
-  EXPECT_TRUE(doc.GetFrameTemplate()->IsVisible());
-  EXPECT_FALSE(doc.GetFrameTemplate()->IsHidden());
+TEST_F(FrameTemplateTest, APictureTheTemplateCannotLoadRemovesItsFolderAndOnlyTheUsersChoice) {
+  // Only the user's picture depends on the folder; the other choices stay.
+  const struct {
+    int stored, after;
+  } cases[] = {{0, 0}, {1, 0}, {2, 2}, {3, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    std::string folder;
+    ASSERT_TRUE(GetTempInsertFrameImageFolder(&folder, TRUE));
+    ASSERT_TRUE(WriteBufferToFile(folder + "notes.txt", "x", 1));
+    ASSERT_TRUE(WriteBufferToFile(folder + "broken.JPG", "not a picture", 13));
+    ASSERT_TRUE(app_.SetInsertFrameImage(c.stored));
+    CZUFEditorDoc doc;
+    EXPECT_FALSE(FolderExists(folder));
+    EXPECT_EQ(app_.GetInsertFrameImage(), c.after);
+    EXPECT_EQ(doc.GetFrameTemplate()->GetImagePath(), "");
+    EXPECT_TRUE(doc.GetFrameTemplate()->IsVisible());
+    EXPECT_FALSE(doc.GetFrameTemplate()->IsHidden());
+  }
 }
 
 TEST_F(FrameTemplateTest, AFolderWithoutPicturesGivesTheSamplePicturesAndStays) {

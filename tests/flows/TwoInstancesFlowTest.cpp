@@ -247,6 +247,9 @@ TEST_F(TwoInstances, ASecondStartThatCannotHandOverItsDocumentNamesIt) {
   } cases[] = {
       {"nobody serves", "\xE5\x86\x99\xE7\x9C\x9F.zuk", false, "\xE5\xBF\x9C\xE7\xAD\x94"},  // 写真.zuk, 応答
       {"a name without a code-page form", "caf\xC3\xA9.zuk", true, "\xE6\x96\x87\xE5\xAD\x97"},  // café.zuk, 文字
+      // Their codes read back as a path separator and as another character.
+      {"a yen sign", "x\xC2\xA5" "100.zuk", true, "\xE6\x96\x87\xE5\xAD\x97"},  // x¥100.zuk
+      {"a wave dash", "x\xE3\x80\x9C" "100.zuk", true, "\xE6\x96\x87\xE5\xAD\x97"},  // x〜100.zuk
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);

@@ -569,6 +569,17 @@ TEST_F(Interaction, EditStringShowsTheFaceWithoutTheAtSignAndTurnsForVerticalWri
   EXPECT_EQ(shell.LayoutCodes(), "5 1");
 }
 
+TEST_F(Interaction, EditStringTakesATypedTextAsItsFileWillHoldIt) {
+  CStringItem* text = page.Text("T");
+  text->SetSelected(TRUE);
+  shell.fontAnswer = IDOK;
+  // A wave dash and a minus as Linux input methods give them: CP932 holds them as ～ and －.
+  shell.fontHook = [](StringFontDialogFields* f) { f->m_strText = "10\u301C12 \u22125"; };
+  ASSERT_TRUE(m().EditString(nullptr));
+  EXPECT_EQ(text->GetText(), "10\uFF5E12 \uFF0D5");
+  EXPECT_EQ(text->m_name, text->GetText());
+}
+
 TEST_F(Interaction, DoubleClickOpensTheDialogOfTheItem) {
   struct Case {
     const char* why;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "tests/common/LookAlikeCharacters.h"
+
 TEST(Codepage, RoundTripsTextWithBackslashTrailByte) {
   // "表" is 95 5C in CP932: the trail byte is the ASCII backslash.
   std::string bytes;
@@ -38,6 +43,36 @@ TEST(Codepage, ConvertsTheWindowsExtensions) {
     ASSERT_TRUE(cp932::FromUtf8(c.utf8, &bytes)) << c.utf8;
     EXPECT_EQ(bytes, c.bytes) << c.utf8;
   }
+}
+
+// A character whose code reads back as another one (or that the converter drops) has no form
+// for a name; a text takes the look-alike that a double-byte code reads back as.
+TEST(Codepage, ACharacterWhoseCodeReadsBackAsAnotherHasNoForm) {
+  std::vector<zuftest::LookAlike> cases(zuftest::kLookAlikes.begin(), zuftest::kLookAlikes.end());
+  cases.push_back({"\U000E0041", ""});  // a tag character, dropped
+  for (const zuftest::LookAlike& c : cases) {
+    SCOPED_TRACE(c.character);
+    const std::string name = std::string("x") + c.character + "y";
+    std::string out = "untouched";
+    EXPECT_FALSE(cp932::FromUtf8(name, &out));
+    EXPECT_EQ(out, "untouched");
+    EXPECT_FALSE(cp932::FromUtf8(name, &out, cp932::ByteForms()));
+    EXPECT_EQ(cp932::ByteLength(name), -1);
+    EXPECT_EQ(cp932::CountedLength(name), name.size());
+    // Only a full-width look-alike is taken for a text; '\\', '~' and nothing are not.
+    const bool lookAlike = std::string(c.readBack).size() > 1;
+    const std::string text = cp932::TextForm("表" + name + "①");
+    EXPECT_EQ(text, "表x" + std::string(lookAlike ? c.readBack : c.character) + "y①");
+    std::string bytes, back;
+    EXPECT_EQ(cp932::FromUtf8(text, &bytes), lookAlike);
+    if (lookAlike) {
+      ASSERT_TRUE(cp932::ToUtf8(bytes, &back));
+      EXPECT_EQ(back, text);
+    }
+  }
+  // Texts that convert, and those with no form at all, are kept as they are.
+  for (const char* same : {"", "～\\~ ¥100", "photo \xF0\x9F\x98\x80", "\xC3"})
+    EXPECT_EQ(cp932::TextForm(same), same);
 }
 
 TEST(Codepage, StepsOverWholeCharacters) {
