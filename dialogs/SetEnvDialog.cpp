@@ -254,10 +254,11 @@ BOOL CSetEnvDialog::ApplyPictureToTemplate(fs::WriteFailure* failure) {
   std::string folder;
   const bool kept = GetTempInsertFrameImageFolder(&folder, FALSE) && FolderExists(folder);
   CZUFEditorDoc* doc = GetActiveDocument();
-  if (!doc || m_strImagePath.empty()) {
+  if (!doc) return TRUE;
+  if (m_strImagePath.empty()) {
     // None wanted: the folder goes and new frames show the sample pictures.
     if (kept) DeleteFolder(folder);
-    if (doc) doc->GetFrameTemplate()->LoadImageFile("");
+    doc->GetFrameTemplate()->LoadImageFile("");
     return TRUE;
   }
   CInsertImageFrameItem& frame = *doc->GetFrameTemplate();

@@ -77,7 +77,7 @@ class CSetEnvDialog : public CDialog {
   // the folder goes, the template shows the sample pictures). FALSE, with the template and the
   // folder as they were, when the temporary folder cannot take the picture's working copy or
   // its kept copy (failure says what failed). A picture that cannot be used otherwise gives the
-  // default picture and choice 0.
+  // default picture and choice 0. Without a document nothing changes.
   BOOL ApplyPictureToTemplate(fs::WriteFailure* failure);
   RECT PreviewRect() const;
 

@@ -45,9 +45,10 @@ class PreparedPicture {
   BOOL MakeWorkFile();
   // Read, then the working copy through writer into the file MakeWorkFile made (deleted on
   // failure, which gives kLoadNoWorkCopy and keeps the failure); no pixels stay. When fromFile
-  // says the working copy is the file itself and the file can be read by rows, the preview is built from the rows as they are decoded and the
-  // whole picture is never in memory. Otherwise it is read whole, after taking its bytes from
-  // wholePictures (when given), which bounds how many whole pictures exist at once.
+  // says the working copy is the file itself and the file can be read by rows, the preview is
+  // built from the rows as they are decoded and the whole picture is never in memory. Otherwise
+  // it is read whole, after taking its bytes from wholePictures (when given), which bounds how
+  // many whole pictures exist at once.
   void ReadWithWorkCopy(const std::string& path, const PictureLimits& limits,
                         WorkCopyWriter writer, WorkCopyFromFile fromFile,
                         ByteBudget* wholePictures);

@@ -918,7 +918,8 @@ void CTransparencyPictureView::CommitOrThrow() {
   CBMPFile file;
   // The new file takes the old one's place only when whole: the item keeps its picture.
   const std::string workFile = m_pItem->GetWorkFilePath();
-  fs::RequireWritten(workFile, [&] { return file.WriteRaw32(workFile, pixels.get(), w, h) == IMG_OK; });
+  fs::RequireWritten(workFile,
+                     [&] { return file.WriteRaw32(workFile, pixels.get(), w, h) == IMG_OK; });
 
   // The file is in place: the previews follow.
   if (!preview0->HasMask() && !preview0->CreateMask()) throw EID_NO_RESOURCE;

@@ -119,6 +119,17 @@ class DocTempFolder : public PictureDocumentFixture {
       AddPicture(std::move(frame), photo, RECT{100, top, 700, top + 450});
     }
   }
+  // A camera set of its background, or a single frame of a background and two photo frames.
+  void MakeFrame(bool camera) {
+    if (camera) {
+      ASSERT_TRUE(Doc()->NewDSCFrame(0));
+      AddPicture(std::make_unique<CBackgroundImageFrameItem>(),
+                 WriteGradientJpeg("cam.jpg", 640, 480), Layout()->GetPrintableRect());
+    } else {
+      ASSERT_TRUE(Doc()->NewSingleFrame(3, 0, 0));
+      MakePage(2);
+    }
+  }
   // Saved at path, the page then emptied; the files of its folder come back.
   std::map<std::string, std::string> Saved(const std::string& path) {
     EXPECT_TRUE(Doc()->OnSaveDocument(path)) << testing::PrintToString(BoxIds());
@@ -139,7 +150,8 @@ class DocTempFolder : public PictureDocumentFixture {
     const std::string tmp = zuftest::TempFolder() + "/nobody-tmp";
     std::filesystem::create_directories(tmp);
     // The nobody user must reach the frame's folder and own its temporary folder.
-    if (chmod(zuftest::TempFolder().c_str(), 0711) != 0 || chown(tmp.c_str(), kNobody, kNobody) != 0)
+    if (chmod(zuftest::TempFolder().c_str(), 0711) != 0 ||
+        chown(tmp.c_str(), kNobody, kNobody) != 0)
       return {-1};
     int channel[2];
     if (pipe(channel) != 0) return {-1};
@@ -202,14 +214,7 @@ TEST_F(DocTempFolder, AnOpenWithoutRoomForTheWorkingCopiesIsRefusedSayingWhyAndL
   int refused = 0;
   for (const Kind& kind : kinds) {
     const std::string path = TestPath(kind.name);
-    if (kind.camera) {
-      ASSERT_TRUE(Doc()->NewDSCFrame(0));
-      AddPicture(std::make_unique<CBackgroundImageFrameItem>(), WriteGradientJpeg("cam.jpg", 640, 480),
-                 Layout()->GetPrintableRect());
-    } else {
-      ASSERT_TRUE(Doc()->NewSingleFrame(3, 0, 0));
-      MakePage(2);
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeFrame(kind.camera));
     const std::map<std::string, std::string> before = Saved(path);
     Doc()->SetPictureWorkers(kind.workers);
     for (const Trouble trouble : troubles) {
@@ -278,20 +283,14 @@ TEST_F(DocTempFolder, ASaveThatCannotWriteThroughTheTemporaryFolderSaysWhyAndKee
   };
   for (const Kind& kind : kinds) {
     const std::string path = TestPath(kind.name);
-    if (kind.camera) {
-      ASSERT_TRUE(Doc()->NewDSCFrame(0));
-      AddPicture(std::make_unique<CBackgroundImageFrameItem>(), WriteGradientJpeg("cam.jpg", 640, 480),
-                 Layout()->GetPrintableRect());
-    } else {
-      ASSERT_TRUE(Doc()->NewSingleFrame(3, 0, 0));
-      MakePage(2);
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeFrame(kind.camera));
     const std::map<std::string, std::string> before = Saved(path);
     ASSERT_TRUE(Doc()->OnOpenDocument(path)) << testing::PrintToString(BoxIds());
     const int pictures = Pictures();
     ForgetBoxes();
     for (const Trouble trouble : {Trouble::kMissing, Trouble::kRefusing, Trouble::kNoRoom}) {
-      SCOPED_TRACE(std::string(kind.name) + ", trouble " + std::to_string(static_cast<int>(trouble)));
+      SCOPED_TRACE(std::string(kind.name) + ", trouble " +
+                   std::to_string(static_cast<int>(trouble)));
       std::string shown;
       {
         const TroubleMade made(trouble, "tmp-" + std::to_string(static_cast<int>(trouble)));

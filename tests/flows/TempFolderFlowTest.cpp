@@ -100,7 +100,8 @@ class TempFolderFlow : public FlowFixture {
     std::filesystem::remove(StoreFile());
     // The user has opened it before: it is on the recent files.
     settings::UserSettings store(CZUFEditorApp::kRegistryKey, CZUFEditorApp::kAppTitle);
-    ASSERT_TRUE(store.SetString("RecentUsedFile", "RecentUsedFile1", fs::FromNativePath(DocumentPath())));
+    ASSERT_TRUE(
+        store.SetString("RecentUsedFile", "RecentUsedFile1", fs::FromNativePath(DocumentPath())));
     saved_ = zuftest::FileTree(Folder());
     ASSERT_EQ(saved_.size(), static_cast<std::size_t>(kPhotos + 2)) << "the frame, its thumbnail, its photos";
   }

@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <filesystem>
-#include <functional>
 
 #include "foundation/TempFolders.h"
 #include "platform/Fs.h"
@@ -124,23 +123,23 @@ TEST(TempTrouble, AWorkFolderOrFileThatCannotBeMadeSaysWhatFailed) {
   const fs::WriteFailure untouched{EINTR, "untouched"};
   const struct Road {
     const char* name;
-    std::function<BOOL(fs::WriteFailure*)> make;
-    bool fails;  // with a failure to tell
+    BOOL (*make)(std::string*, BOOL, fs::WriteFailure*);
+    BOOL create;  // else only asked where it would be: no failure to tell
   } roads[] = {
-      {"a working copy's file", [](fs::WriteFailure* f) { std::string o; return CreateTempImageFile(&o, TRUE, f); }, true},
-      {"a clip file", [](fs::WriteFailure* f) { std::string o; return CreateTempClipFile(&o, TRUE, f); }, true},
-      {"the set's save folder", [](fs::WriteFailure* f) { std::string o; return GetTempSaveUSMFolder(&o, TRUE, f); }, true},
-      {"the kept picture's folder", [](fs::WriteFailure* f) { std::string o; return GetTempInsertFrameImageFolder(&o, TRUE, f); }, true},
-      // Only asking where a folder would be is no failure.
-      {"where the decode folder would be", [](fs::WriteFailure* f) { std::string o; return GetTempDecodeFolder(&o, FALSE, f); }, false},
+      {"a working copy's file", CreateTempImageFile, TRUE},
+      {"a clip file", CreateTempClipFile, TRUE},
+      {"the set's save folder", GetTempSaveUSMFolder, TRUE},
+      {"the kept picture's folder", GetTempInsertFrameImageFolder, TRUE},
+      {"where the decode folder would be", GetTempDecodeFolder, FALSE},
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
     fs::WriteFailure failure = untouched;
     // An error left by an earlier call must not pass for the folder's.
     errno = ENOSPC;
-    EXPECT_FALSE(road.make(&failure));
-    if (!road.fails) {
+    std::string made;
+    EXPECT_FALSE(road.make(&made, road.create, &failure));
+    if (!road.create) {
       EXPECT_EQ(failure.error, untouched.error);
       continue;
     }
