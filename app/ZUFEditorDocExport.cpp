@@ -15,6 +15,7 @@
 #include "app/ZUFEditorDoc.h"
 #include "foundation/Check.h"
 #include "foundation/TempFolders.h"
+#include "foundation/TempTrouble.h"
 #include "foundation/WorkerPool.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
@@ -34,6 +35,20 @@ std::string NewExportFile() {
   fs::WriteFailure failure;
   if (!CreateTempSaveImageFile(&path, TRUE, &failure)) throw failure;
   return path;
+}
+
+// A picture written into target by write that failed: when the save-image folder explains it,
+// its failure goes to the save's boundary; else (a working copy that does not read, a cut too
+// large) the export fails as any step does.
+[[noreturn]] void FailExport(fs::WriteFailure failure) {
+  if (FindTempTrouble(failure) != TempTrouble::kNone) throw failure;
+  throw 0;
+}
+
+template <typename Write>
+void RequireExported(const std::string& target, Write&& write) {
+  errno = 0;
+  if (!write()) FailExport(fs::FailureOf(target));
 }
 
 // A written file becomes writable for whoever copies and deletes it, then joins the list.
@@ -66,7 +81,7 @@ std::size_t BackgroundExportBytes(const std::string& workFile) {
 
 void ExportBackground(const CBackgroundImageFrameItem& item, ExportedPictureList* list) {
   const std::string t = NewExportFile();
-  fs::RequireWritten(t, [&] { return WriteBackgroundExport(item.GetWorkFilePath(), t); });
+  RequireExported(t, [&] { return WriteBackgroundExport(item.GetWorkFilePath(), t); });
   Publish(t, list);
 }
 
@@ -114,7 +129,7 @@ BOOL CZUFEditorDoc::ExportDocumentPictures(ExportedPictureList* list) {
     const std::size_t written =
         RunIndependentWrites(writes, m_bPictureWorkers ? &WorkerPool::Shared() : nullptr);
     for (std::size_t i = 0; i < written; ++i) Publish(targets[i], list);
-    if (written < targets.size() && failures[written].Failed()) throw failures[written];
+    if (written < targets.size() && failures[written].Failed()) FailExport(failures[written]);
     BoolCheck(written == targets.size(), 0, __FILE__, __LINE__);
     return TRUE;
   } catch (const fs::WriteFailure&) {
@@ -138,7 +153,7 @@ BOOL CZUFEditorDoc::ExportSingleFramePictures(ExportedPictureList* list, BOOL fo
         // Without printing the script names a frame without its photo.
         if (!forPrint || frame->GetImagePath().empty()) continue;
         const std::string t = NewExportFile();
-        fs::RequireWritten(
+        RequireExported(
             t, [&] { return WritePrintCut(frame->GetWorkFilePath(), t, frame->GetUsedRange()); });
         Publish(t, list);
       } else if (auto* background = dynamic_cast<CBackgroundImageFrameItem*>(item)) {
@@ -146,7 +161,7 @@ BOOL CZUFEditorDoc::ExportSingleFramePictures(ExportedPictureList* list, BOOL fo
       } else if (auto* text = dynamic_cast<CStringItem*>(item)) {
         if (camera) continue;
         const std::string t = NewExportFile();
-        fs::RequireWritten(t, [&] { return text->ExportImage(t) != FALSE; });
+        RequireExported(t, [&] { return text->ExportImage(t) != FALSE; });
         Publish(t, list);
       }
     }
