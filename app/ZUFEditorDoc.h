@@ -231,7 +231,8 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
     std::function<BOOL(const std::string& path)> write;
   };
   // The save of the script at path with its companion folder, the new files made in a staging
-  // folder beside it and swapped in after the script: 0 or 1.
+  // folder beside it and swapped in after the script: 0 or 1, or the fs::WriteFailure of a
+  // create or write that failed thrown once the staged files are gone.
   int SaveFrameBeside(const std::string& path, class CLayoutScript* script,
                       const FrameSaveSteps& steps);
   virtual int LoadDocumentFile(const std::string& path);
