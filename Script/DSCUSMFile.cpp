@@ -1,6 +1,7 @@
 #include "Script/DSCUSMFile.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <random>
 
@@ -53,18 +54,21 @@ std::vector<std::string> ListFiles(const std::string& folder) {
   return names;
 }
 
-void CopyInto(const std::string& fromFolder, const std::string& name, const std::string& toFolder) {
-  SCRIPT_REQUIRE(fs::CopyFile(JoinPath(fromFolder, name), JoinPath(toFolder, name), false));
-}
-
-// A new folder beside the target, made exclusively and readable by its owner only.
-std::string MakePrivateFolder(const std::string& parent, const std::string& stem) {
+// A new folder beside the target, made exclusively and readable by its owner only; a refusal
+// other than a name in use goes to failure.
+std::string MakePrivateFolder(const std::string& parent, const std::string& stem,
+                              fs::WriteFailure* failure) {
   std::random_device random;
   for (int attempt = 0; attempt < 16; ++attempt) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
     const std::string path = JoinPath(parent, stem + suffix);
+    errno = 0;
     if (fs::CreateDirectory(path, 0700)) return path;
+    if (errno != EEXIST) {
+      *failure = fs::FailureOf(path);
+      break;
+    }
   }
   SCRIPT_REQUIRE(false);
   return std::string();
@@ -168,11 +172,22 @@ bool CDSCUSMFile::KeepsPicture(const std::string& file) const {
 
 // ---- the save road ------------------------------------------------------------------------
 
+template <typename Write>
+void CDSCUSMFile::RequireWritten(const std::string& path, Write&& write) {
+  errno = 0;
+  if (write()) return;
+  m_writeFailure = fs::FailureOf(path);
+  SCRIPT_REQUIRE(false);
+}
+
 void CDSCUSMFile::RenderBackground(int* quality, const std::string& sizeCheckPath) {
-  const int result = m_pDocument->SavePreviewImage(m_strBackgroundPath, sizeCheckPath,
-                                                   kBackgroundSampling, quality, TRUE);
+  int result = 0;
+  RequireWritten(m_strBackgroundPath, [&] {
+    result = m_pDocument->SavePreviewImage(m_strBackgroundPath, sizeCheckPath,
+                                           kBackgroundSampling, quality, TRUE);
+    return result >= 0 || result == -3;
+  });
   if (result == -3) throw kSizeLimitCode;
-  SCRIPT_REQUIRE(result >= 0);
   if (result == 1) {
     // Nothing was drawn, so no picture was written: the set must not name one.
     SCRIPT_REQUIRE(!FileExists(m_strBackgroundPath) || DeleteFileForce(m_strBackgroundPath));
@@ -189,9 +204,12 @@ void CDSCUSMFile::WriteCameraThumbnail() {
   facts.hasDecoration = m_bBackground;
   CCtfFile ctf;
   SCRIPT_REQUIRE(ctf.Setup(facts, path, m_strBackgroundPath, kCameraThumbnailQuality));
-  const int result = ctf.Write();
+  int result = 0;
+  RequireWritten(path, [&] {
+    result = ctf.Write();
+    return result == 1 || result == -1;
+  });
   if (result == -1) throw kSizeLimitCode;
-  SCRIPT_REQUIRE(result == 1);
 }
 
 void CDSCUSMFile::WriteSetThumbnail() {
@@ -200,23 +218,31 @@ void CDSCUSMFile::WriteSetThumbnail() {
   CImage picture;
   SCRIPT_REQUIRE(picture.LoadJPEG(JoinPath(layoutCompanion, kSetThumbnailName)) == IMG_OK);
   CJpegFile file;
-  SCRIPT_REQUIRE(file.SaveQuality(JoinPath(GetWorkFolder(), kSetThumbnailName), &picture, 1,
-                                  kSetThumbnailQuality) == IMG_OK);
+  const std::string target = JoinPath(GetWorkFolder(), kSetThumbnailName);
+  RequireWritten(target, [&] {
+    return file.SaveQuality(target, &picture, 1, kSetThumbnailQuality) == IMG_OK;
+  });
 }
 
 int CDSCUSMFile::Save() {
   const std::string root = GetWorkRoot();
   std::string staging;
   int code = 0;
+  m_writeFailure = fs::WriteFailure{};
   try {
     SCRIPT_REQUIRE(!root.empty() && m_pDocument != nullptr);
     const std::string work = GetWorkFolder();
-    SCRIPT_REQUIRE(!work.empty() && CreateFolderPath(work));
+    SCRIPT_REQUIRE(!work.empty());
+    RequireWritten(work, [&] { return CreateFolderPath(work); });
     int quality = 100;
     if (m_bBackground) RenderBackground(&quality, std::string());
     WriteCameraThumbnail();
     WriteSetThumbnail();
-    const int written = CUSMFile::Save();
+    int written = 0;
+    RequireWritten(m_strWorkSetFilePath, [&] {
+      written = CUSMFile::Save();
+      return written != 0;
+    });
     if (written != 1) throw written;
     if (m_bBackground &&
         GetPrivateProfileInt(kHeaderSection, "HdCapability", 0, m_strWorkSetFilePath.c_str()) >
@@ -228,8 +254,8 @@ int CDSCUSMFile::Save() {
     }
     // A fresh account has no frame folder yet: it is made with every missing level.
     const std::string target = GetFolderPart(m_strSetFilePath);
-    if (!FolderExists(target)) SCRIPT_REQUIRE(CreateFolderPath(target));
-    staging = MakePrivateFolder(target, GetSetFileTitle() + ".new-");
+    if (!FolderExists(target)) RequireWritten(target, [&] { return CreateFolderPath(target); });
+    staging = MakePrivateFolder(target, GetSetFileTitle() + ".new-", &m_writeFailure);
     CopySetFiles(staging);
     SwapInSet(staging);
     DeleteFolder(staging);
@@ -250,13 +276,18 @@ int CDSCUSMFile::CopySetFiles(const std::string& folder) {
   const std::string work = GetWorkFolder();
   SCRIPT_REQUIRE(FolderExists(work));
   const std::string companion = JoinPath(folder, GetSetFileTitle());
-  SCRIPT_REQUIRE(CreateFolderPath(companion));
+  RequireWritten(companion, [&] { return CreateFolderPath(companion); });
+  const auto copyInto = [this](const std::string& from, const std::string& name,
+                               const std::string& to) {
+    const std::string target = JoinPath(to, name);
+    RequireWritten(target, [&] { return fs::CopyFile(JoinPath(from, name), target, false); });
+  };
   for (const std::string& name : ListFiles(work)) {
-    if (HasCompanionExtension(name)) CopyInto(work, name, companion);
+    if (HasCompanionExtension(name)) copyInto(work, name, companion);
   }
   const std::string root = GetFolderPart(m_strWorkSetFilePath);
   for (const std::string& name : ListFiles(root)) {
-    if (!PathEqualsNoCase(name, kLayoutScriptName)) CopyInto(root, name, folder);
+    if (!PathEqualsNoCase(name, kLayoutScriptName)) copyInto(root, name, folder);
   }
   return 1;
 }
@@ -270,7 +301,8 @@ void CDSCUSMFile::SwapInSet(const std::string& staging) {
   std::vector<std::string> members = {GetFileNamePart(m_strSetFilePath, TRUE)};
   GetPageFileNames(&members);
   members.push_back(GetSetFileTitle());
-  const std::string backup = MakePrivateFolder(target, GetSetFileTitle() + ".old-");
+  const std::string backup =
+      MakePrivateFolder(target, GetSetFileTitle() + ".old-", &m_writeFailure);
 
   struct Move {
     std::string from, to;

@@ -9,6 +9,7 @@
 
 #include "Script/ScriptServices.h"
 #include "Script/USMFile.h"
+#include "platform/FsWriteFailure.h"
 
 class CDSCUSMFile : public CUSMFile {
  public:
@@ -18,6 +19,9 @@ class CDSCUSMFile : public CUSMFile {
   // 1 on success; -1 when the set cannot be kept under its size limit; 0 for any other failure.
   // The work area never survives a save.
   int Save() override;
+  // For a Save that gave 0 because a folder or file could not be made or written (in the work
+  // area or beside the target): what failed, with the error its call gave; else nothing failed.
+  const fs::WriteFailure& GetWriteFailure() const { return m_writeFailure; }
   // The general header, classification 0.01 and the camera thumbnail in the companion folder.
   void TakeHeaderFromDocument() override;
   // Patches HdCapability of the set file in the work area: the work folder's files, the set
@@ -28,7 +32,8 @@ class CDSCUSMFile : public CUSMFile {
   void SetSetFileName(const std::string& targetPath) override;
 
   // Copies the built set into folder: the set file and the pages, and the companion files
-  // (".eff", ".ctf", ".usf") into folder + "\" + the set's title. 1, or the code 0 thrown.
+  // (".eff", ".ctf", ".usf") into folder + "\" + the set's title. 1, or the code 0 thrown (what
+  // could not be made or written kept for GetWriteFailure).
   int CopySetFiles(const std::string& folder);
 
   void AddDSCAreas();
@@ -53,6 +58,10 @@ class CDSCUSMFile : public CUSMFile {
   void WriteSetThumbnail();
   void SwapInSet(const std::string& staging);
   std::string GetWorkRoot() const;
+  // Runs write, a create or write of path; on failure keeps what failed for GetWriteFailure and
+  // fails the save.
+  template <typename Write>
+  void RequireWritten(const std::string& path, Write&& write);
 
   BOOL m_bBackground = FALSE;
   std::string m_strBackgroundPath;
@@ -60,4 +69,5 @@ class CDSCUSMFile : public CUSMFile {
   // can leave it out.
   std::string m_strDroppedBackground;
   CameraLayoutFacts m_layout;
+  fs::WriteFailure m_writeFailure;
 };

@@ -12,7 +12,6 @@ void Require(bool condition) { BoolCheck(condition ? 1 : 0, 0, __FILE__, __LINE_
 
 void RequireAdded(int added) {
   if (added == 3) throw 4;
-  if (added == kAddedWithoutWorkCopy) throw kReadWithoutWorkCopy;
   Require(added == 0);
 }
 

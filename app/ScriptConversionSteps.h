@@ -5,7 +5,9 @@
 // texts and their picture, line and strings records alike, so a step takes either.
 //
 // A step that fails throws, as the checks do; the conversions' guards below turn that into
-// their answer.
+// their answer. A picture that read but found no room for its working copy throws the
+// temporary folder's failure (fs::WriteFailure), which the guards let through to the open's
+// boundary: the page cannot be built without losing it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +26,7 @@
 #include "layout/LayoutManager.h"
 #include "layout/LineItem.h"
 #include "layout/MacroStringItem.h"
+#include "platform/FsWriteFailure.h"
 
 namespace scriptconversion {
 
@@ -44,12 +47,15 @@ void PutField(char (&field)[N], int maxBytes, const std::string& text) {
 
 // ---- reading ----------------------------------------------------------------------------------
 
-// Runs a reading: 0 when it ends, else the code it failed with (1 for a failure without one).
+// Runs a reading: 0 when it ends, else the code it failed with (1 for a failure without one);
+// the temporary folder's failure passes on.
 template <typename Steps>
 int ReadingResult(Steps&& steps) {
   try {
     steps();
     return 0;
+  } catch (const fs::WriteFailure&) {
+    throw;
   } catch (int code) {
     return code == 0 ? 1 : code;
   } catch (...) {
@@ -91,14 +97,8 @@ bool FixPictureCode(Picture* p) {
   return true;
 }
 
-// The answer of adding a picture entry whose picture read but whose working copy could not be
-// made in the temporary folder.
-constexpr int kAddedWithoutWorkCopy = 4;
-// The reading's code for it: the page cannot be built without losing pictures.
-constexpr int kReadWithoutWorkCopy = 5;
-
 // What adding a picture entry answered: 3 (the picture cannot be had here) ends the reading
-// with 4, kAddedWithoutWorkCopy with kReadWithoutWorkCopy; anything else but 0 fails it.
+// with 4; anything else but 0 fails it.
 void RequireAdded(int added);
 
 // The frame that still takes photo-information texts after one was read for it (the layout
@@ -107,11 +107,13 @@ CInsertImageFrameItem* FrameAfterText(CLayoutManager* layout, int before,
                                       CInsertImageFrameItem* frame);
 
 // Runs the adding of a picture entry: its answer, or the code it failed with (-1 for a
-// failure without one).
+// failure without one); the temporary folder's failure passes on.
 template <typename Steps>
 int AddingResult(Steps&& steps) {
   try {
     return steps();
+  } catch (const fs::WriteFailure&) {
+    throw;
   } catch (int code) {
     return code == 0 ? -1 : code;
   } catch (...) {

@@ -156,20 +156,22 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   // Every picture a document script names (photo frames and background pictures with a
   // picture, visible or not), each written into a new temporary file whose path is appended to
   // list (null: written, not listed), front-most first. FALSE when a working copy cannot be
-  // read, copied or encoded; the files listed before stay listed.
+  // read, copied or encoded; the files listed before stay listed. A file the save-image folder
+  // could not take throws its fs::WriteFailure (see the savers).
   virtual BOOL ExportDocumentPictures(class ExportedPictureList* list);
   // The same for a single-frame script, visible items only: background pictures and text items
   // (not in a camera set) and, for printing, each photo frame's photo cut to its used range.
   virtual BOOL ExportSingleFramePictures(class ExportedPictureList* list, BOOL forPrint);
 
-  // The layout from a script read: 0, 4 when a picture kind cannot be loaded, 5 when a picture
-  // read but its working copy could not be made (the temporary folder's failure), 1 for any
-  // other failure (the items added so far stay). What had to be changed to fit the editor shows
+  // The layout from a script read: 0, 4 when a picture kind cannot be loaded, 1 for any other
+  // failure (the items added so far stay). A background that read but whose working copy could
+  // not be made throws that fs::WriteFailure (see the loaders); a photo frame goes without such
+  // a photo, as without one that does not read. What had to be changed to fit the editor shows
   // text 169; a paper and margin the editor does not offer text 240.
   virtual int BuildLayoutFromSingleFrame(class CUDLScript* script);
   // 0 added or skipped (a missing background picture), 1 outside the printable area, 2 the
-  // picture did not load, 3 its kind is not supported, 4 it read but its working copy could not
-  // be made, -1 another failure.
+  // picture did not load, 3 its kind is not supported, -1 another failure; a background without
+  // room for its working copy throws the fs::WriteFailure.
   virtual int AddSingleFramePicture(const struct UDLPictureRecord& entry);
   // TRUE when added or dropped (a width outside 1..1280); FALSE for a diagonal line or one
   // outside the printable area.
@@ -198,14 +200,14 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   // cleared) on failure, a text longer than its field included.
   virtual BOOL FillDocumentScript(class CZUFScript* script, const std::string& path,
                                   const class ExportedPictureList* list);
-  // The layout from a document script read: 0, 4 when a picture kind cannot be loaded, 5 when a
-  // picture's working copy could not be made, 1 for any other failure (the items added so far
-  // stay). Changes made to fit show text 169, a face that had to be replaced 208, a paper the
-  // editor does not offer 240.
+  // The layout from a document script read: 0, 4 when a picture kind cannot be loaded, 1 for any
+  // other failure (the items added so far stay); a picture whose working copy could not be made
+  // throws that fs::WriteFailure. Changes made to fit show text 169, a face that had to be
+  // replaced 208, a paper the editor does not offer 240.
   virtual int BuildLayoutFromDocument(class CZUFScript* script);
   // 0 added or skipped, 1 outside the printable area, 2 a background did not load, 3 its kind
-  // is not supported, 4 a picture read but its working copy could not be made, -1 another
-  // failure. A photo that is missing or does not read leaves its frame empty.
+  // is not supported, -1 another failure; a picture read but without room for its working copy
+  // throws the fs::WriteFailure. A photo that is missing or does not read leaves its frame empty.
   virtual int AddDocumentPicture(const struct ZUFPictureRecord& entry);
   // TRUE when added or dropped; FALSE for a failure.
   virtual BOOL AddDocumentLine(const struct ZUFLineRecord& entry, int number);
@@ -214,9 +216,11 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   virtual BOOL AddDocumentString(const struct ZUFCharRecord& entry);
 
   // Savers and loaders by extension: 0 done; 1 a failure; loaders 2 a frame kind not edited
-  // here, 3 a picture kind that cannot be loaded, 4 the temporary folder cannot take what the
-  // frame needs (a picture's working copy, an unpacked package); savers 2 a camera set over its
-  // size limit.
+  // here, 3 a picture kind that cannot be loaded; savers 2 a camera set over its size limit.
+  // A create or write that fails on the way (in the temporary folder: what the frame needs
+  // there, a picture's working copy, an unpacked package, the save's pictures and scripts; for
+  // savers in the frame's folder too) throws its fs::WriteFailure, which OnOpenDocument and
+  // OnSaveDocument catch; the files made so far are gone by then.
   // A failed save leaves the frame on disk (script, pictures, thumbnail) as it was.
   virtual int SaveDocumentFile(const std::string& path);
   // What a companion-folder save does for its kind of script: export the pictures, fill the
@@ -227,7 +231,8 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
     std::function<BOOL(const std::string& path)> write;
   };
   // The save of the script at path with its companion folder, the new files made in a staging
-  // folder beside it and swapped in after the script: 0 or 1.
+  // folder beside it and swapped in after the script: 0 or 1, or the fs::WriteFailure of a
+  // create or write that failed thrown once the staged files are gone.
   int SaveFrameBeside(const std::string& path, class CLayoutScript* script,
                       const FrameSaveSteps& steps);
   virtual int LoadDocumentFile(const std::string& path);
@@ -265,15 +270,16 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   // picture kind that cannot be loaded. list holds the lower-case pictures already examined.
   virtual int CheckFrameSetPage(class CUDLScript* page, std::list<std::string>* list);
   // The layout of the first print area's page: the camera frame and its background picture;
-  // 0, 3 adjusted, 4 a picture kind that cannot be loaded, 5 the background's working copy could
-  // not be made, 1 another failure.
+  // 0, 3 adjusted, 4 a picture kind that cannot be loaded, 1 another failure; a background
+  // without room for its working copy throws the fs::WriteFailure.
   virtual int BuildFrameSetLayout(class CUDLScript* page);
 
   // The document base's open and save: TRUE on success; a failure shows its message and
   // removes the path from the recently used files. An open whose pictures the temporary folder
   // cannot take is refused as a damaged file is (a new default layout takes the page), with
   // text 297 naming the file and what is wrong with the folder; a save that fails for the
-  // temporary folder says so after the file's name in text 291.
+  // temporary folder says so after the file's name in text 291. Either keeps the path on the
+  // recently used files: the file is sound.
   virtual BOOL OnOpenDocument(const std::string& path);
   virtual BOOL OnSaveDocument(const std::string& path);
   // Saves as a document script (only ".zuk"): at path (checked) when the document already is

@@ -456,7 +456,7 @@ int CZUFEditorDoc::AddDocumentPicture(const ZUFPictureRecord& entry) {
     // lose its photo at the next save, so the open ends.
     if (!file.empty() && FileExists(file) &&
         LoadItemPicture(frame.get(), file) == CImageFrameItem::kLoadNoWorkCopy)
-      return kAddedWithoutWorkCopy;
+      throw frame->GetWorkCopyFailure();
     TakePictureSettings(frame.get(), entry, direction);
     if (frame->GetImagePath().empty()) {
       // Without its photo the range has nothing to lie in.

@@ -22,21 +22,33 @@
 #include "layout/LayoutManager.h"
 #include "layout/StringItem.h"
 #include "platform/Fs.h"
+#include "platform/FsWriteFailure.h"
 
 namespace {
 
 using pixelconvert::PageBuffer;
 
+// A new file of the save-image folder; what the folder could not take goes to the save's
+// boundary.
 std::string NewExportFile() {
   std::string path;
-  BoolCheck(CreateTempSaveImageFile(&path, TRUE), 0, __FILE__, __LINE__);
+  fs::WriteFailure failure;
+  if (!CreateTempSaveImageFile(&path, TRUE, &failure)) throw failure;
   return path;
 }
 
-// A write into the temporary folder that failed is noted, so the save's message can say why.
-bool Noted(bool written) {
-  if (!written) NoteTempWriteFailure(errno);
-  return written;
+// A picture written into target by write that failed: when the save-image folder explains it,
+// its failure goes to the save's boundary; else (a working copy that does not read, a cut too
+// large) the export fails as any step does.
+[[noreturn]] void FailExport(fs::WriteFailure failure) {
+  if (FindTempTrouble(failure) != TempTrouble::kNone) throw failure;
+  throw 0;
+}
+
+template <typename Write>
+void RequireExported(const std::string& target, Write&& write) {
+  errno = 0;
+  if (!write()) FailExport(fs::FailureOf(target));
 }
 
 // A written file becomes writable for whoever copies and deletes it, then joins the list.
@@ -69,7 +81,7 @@ std::size_t BackgroundExportBytes(const std::string& workFile) {
 
 void ExportBackground(const CBackgroundImageFrameItem& item, ExportedPictureList* list) {
   const std::string t = NewExportFile();
-  BoolCheck(Noted(WriteBackgroundExport(item.GetWorkFilePath(), t)), 0, __FILE__, __LINE__);
+  RequireExported(t, [&] { return WriteBackgroundExport(item.GetWorkFilePath(), t); });
   Publish(t, list);
 }
 
@@ -83,6 +95,20 @@ BOOL CZUFEditorDoc::ExportDocumentPictures(ExportedPictureList* list) {
     // listed in item order once all are written.
     std::vector<std::string> targets;
     std::vector<IndependentWrite> writes;
+    // Each write keeps its own failure, taken on the thread that wrote.
+    std::vector<fs::WriteFailure> failures;
+    const auto job = [&](const std::string& t, std::function<bool()> write, std::size_t bytes) {
+      targets.push_back(t);
+      failures.emplace_back();
+      const std::size_t slot = failures.size() - 1;
+      writes.push_back({[write = std::move(write), t, slot, &failures] {
+                          errno = 0;
+                          if (write()) return true;
+                          failures[slot] = fs::FailureOf(t);
+                          return false;
+                        },
+                        bytes});
+    };
     const int n = layout->CountItems(-1, -1, nullptr);
     for (int i = 0; i < n; ++i) {
       CLayoutItem* item = layout->GetItemAt(i);
@@ -92,21 +118,22 @@ BOOL CZUFEditorDoc::ExportDocumentPictures(ExportedPictureList* list) {
       if (dynamic_cast<CInsertImageFrameItem*>(item)) {
         // The frame's working copy (a JPEG file) copied as it is.
         const std::string t = NewExportFile();
-        targets.push_back(t);
-        writes.push_back({[source, t] { return Noted(fs::CopyFile(source, t, false)); }, 0});
+        job(t, [source, t] { return fs::CopyFile(source, t, false); }, 0);
       } else if (dynamic_cast<CBackgroundImageFrameItem*>(item)) {
         const std::string t = NewExportFile();
-        targets.push_back(t);
-        writes.push_back({[source, t] { return Noted(WriteBackgroundExport(source, t)); },
-                          BackgroundExportBytes(source)});
+        job(t, [source, t] { return WriteBackgroundExport(source, t); },
+            BackgroundExportBytes(source));
       }
     }
     // The pictures written before the first that failed are listed, as one after another.
     const std::size_t written =
         RunIndependentWrites(writes, m_bPictureWorkers ? &WorkerPool::Shared() : nullptr);
     for (std::size_t i = 0; i < written; ++i) Publish(targets[i], list);
+    if (written < targets.size() && failures[written].Failed()) FailExport(failures[written]);
     BoolCheck(written == targets.size(), 0, __FILE__, __LINE__);
     return TRUE;
+  } catch (const fs::WriteFailure&) {
+    throw;
   } catch (...) {
     return FALSE;
   }
@@ -126,19 +153,21 @@ BOOL CZUFEditorDoc::ExportSingleFramePictures(ExportedPictureList* list, BOOL fo
         // Without printing the script names a frame without its photo.
         if (!forPrint || frame->GetImagePath().empty()) continue;
         const std::string t = NewExportFile();
-        BoolCheck(Noted(WritePrintCut(frame->GetWorkFilePath(), t, frame->GetUsedRange())), 0,
-                  __FILE__, __LINE__);
+        RequireExported(
+            t, [&] { return WritePrintCut(frame->GetWorkFilePath(), t, frame->GetUsedRange()); });
         Publish(t, list);
       } else if (auto* background = dynamic_cast<CBackgroundImageFrameItem*>(item)) {
         if (!camera && !background->GetImagePath().empty()) ExportBackground(*background, list);
       } else if (auto* text = dynamic_cast<CStringItem*>(item)) {
         if (camera) continue;
         const std::string t = NewExportFile();
-        BoolCheck(Noted(text->ExportImage(t)), 0, __FILE__, __LINE__);
+        RequireExported(t, [&] { return text->ExportImage(t) != FALSE; });
         Publish(t, list);
       }
     }
     return TRUE;
+  } catch (const fs::WriteFailure&) {
+    throw;
   } catch (...) {
     return FALSE;
   }

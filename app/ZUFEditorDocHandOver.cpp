@@ -11,6 +11,7 @@
 #include "app/ZUFEditorDoc.h"
 #include "foundation/Folders.h"
 #include "foundation/TempFolders.h"
+#include "platform/FsWriteFailure.h"
 
 namespace {
 
@@ -68,6 +69,9 @@ BOOL CZUFEditorDoc::PrepareHandOver(std::string& udoPath) {
     udoPath = udo;
     return TRUE;
   } catch (int) {
+    return FALSE;
+  } catch (const fs::WriteFailure&) {
+    // The frame's save into the temporary folder failed on the way.
     return FALSE;
   }
 }

@@ -1,6 +1,5 @@
 // Loading a frame by its kind: the script is read and the page rebuilt from it.
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <list>
 #include <memory>
@@ -12,7 +11,6 @@
 #include "Script/USMFile.h"
 #include "Script/UDLScript.h"
 #include "Script/ZUFScript.h"
-#include "app/ScriptConversionSteps.h"
 #include "app/ZUFEditorApp.h"
 #include "app/ZUFEditorAppInstance.h"
 #include "app/ScriptCoordinates.h"
@@ -21,19 +19,17 @@
 #include "foundation/Folders.h"
 #include "foundation/Paths.h"
 #include "foundation/TempFolders.h"
-#include "foundation/TempTrouble.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/LayoutManager.h"
 #include "package/PathBuffer.h"
 #include "platform/AsciiCase.h"
+#include "platform/FsWriteFailure.h"
 #include "sdk/PackageZUF.h"
 
 namespace {
 
 constexpr int kAdjustedText = 169;
 constexpr int kPictureCode = 4;
-// The loaders' answer when the temporary folder cannot take what the page needs.
-constexpr int kNoWorkCopyLoaded = 4;
 
 void Require(bool condition) { BoolCheck(condition ? 1 : 0, 0, __FILE__, __LINE__); }
 
@@ -105,9 +101,15 @@ int LoaderResult(int built) {
   switch (built) {
     case 0: return 0;
     case 4: return 3;
-    case scriptconversion::kReadWithoutWorkCopy: return kNoWorkCopyLoaded;
     default: return 1;
   }
+}
+
+// The decode folder made anew and empty; what it could not be made with goes to the open's
+// boundary.
+void MakeEmptyFolder(const std::string& folder) {
+  if (FolderExists(folder)) DeleteFolder(folder);
+  fs::RequireWritten(folder, [&] { return CreateFolderPath(folder); });
 }
 
 }  // namespace
@@ -131,18 +133,19 @@ int CZUFEditorDoc::LoadSingleFrameFile(const std::string& path) {
 // ---- packaged frames ----------------------------------------------------------------------
 
 int CZUFEditorDoc::LoadPackageFile(const std::string& path) {
-  // The package is unpacked into the temporary folder: a failure that folder explains is its
-  // trouble, not a damaged file.
-  const TempWriteWatch watch;
-  errno = 0;
+  // The package is unpacked into the temporary folder: a create or write there that fails is
+  // that folder's trouble (thrown on to the open's boundary); anything else that fails, the
+  // package's own reading above all, is a damaged or unreadable file.
   try {
+    fs::WriteFailure failure;
     // Without a temporary folder when the document was made, it may be there by now.
-    if (m_strDecodeFolder.empty() && !GetTempDecodeFolder(&m_strDecodeFolder, FALSE))
+    if (m_strDecodeFolder.empty() && !GetTempDecodeFolder(&m_strDecodeFolder, TRUE, &failure)) {
       m_strDecodeFolder.clear();
+      throw failure;
+    }
     const std::string decode = GetDecodeFolder();
     Require(!decode.empty());
-    if (FolderExists(decode)) DeleteFolder(decode);
-    Require(CreateFolderPath(decode));
+    MakeEmptyFolder(decode);
     PackageZUF package;
     PathBuffer packagePath;
     Require(packagePath.Set(path));
@@ -171,7 +174,11 @@ int CZUFEditorDoc::LoadPackageFile(const std::string& path) {
                             std::string(name, strnlen(name, sizeof name))));
     PathBuffer target;
     Require(target.Set(decode));
-    Require(package.Unpack(packagePath, target, nullptr) == 0);
+    fs::WriteFailure written;
+    if (package.Unpack(packagePath, target, nullptr, &written) != 0) {
+      if (written.Failed()) throw written;
+      return 1;
+    }
     if (!PicturesStayIn(script, type == 2, decode)) return 1;
     if (type == 0) {
       SetDSCFrame(FALSE);
@@ -179,12 +186,10 @@ int CZUFEditorDoc::LoadPackageFile(const std::string& path) {
     }
     SetDSCFrame(TRUE);
     return LoadFrameSetFile(script);
+  } catch (const fs::WriteFailure&) {
+    throw;
   } catch (...) {
-    const int error = errno;
-    if (watch.Failed()) return kNoWorkCopyLoaded;
-    if (FindTempTrouble(error) == TempTrouble::kNone) return 1;
-    NoteTempWriteFailure(error);
-    return kNoWorkCopyLoaded;
+    return 1;
   }
 }
 
@@ -223,7 +228,6 @@ int CZUFEditorDoc::LoadFrameSetFile(const std::string& path) {
     Require(SetLayoutAuthor(page.GetAuthor()));
     const int built = BuildFrameSetLayout(&page);
     if (built == 4) return 3;
-    if (built == scriptconversion::kReadWithoutWorkCopy) return kNoWorkCopyLoaded;
     if (built == 3) {
       adjusted = true;
     } else {
@@ -231,6 +235,8 @@ int CZUFEditorDoc::LoadFrameSetFile(const std::string& path) {
     }
     if (adjusted) ShowMessage(kAdjustedText);
     return 0;
+  } catch (const fs::WriteFailure&) {
+    throw;
   } catch (...) {
     return 1;
   }
@@ -348,7 +354,8 @@ int CZUFEditorDoc::BuildFrameSetLayout(CUDLScript* page) {
       background->SetRect(&printable);
       const int loaded = background->LoadImageFile(file);
       if (loaded == CImageFrameItem::kLoadNotAvailable) return 4;
-      if (loaded == CImageFrameItem::kLoadNoWorkCopy) return scriptconversion::kReadWithoutWorkCopy;
+      // Without its working copy the background would be lost at the next save.
+      if (loaded == CImageFrameItem::kLoadNoWorkCopy) throw background->GetWorkCopyFailure();
       if (loaded != CImageFrameItem::kLoadOk) return 1;
       const SIZE size = background->GetImageSize();
       if (!IsCameraPictureSize(size.cx, size.cy)) {
@@ -365,6 +372,8 @@ int CZUFEditorDoc::BuildFrameSetLayout(CUDLScript* page) {
     }
     RefreshViews(TRUE);
     return adjusted ? 3 : 0;
+  } catch (const fs::WriteFailure&) {
+    throw;
   } catch (...) {
     return 1;
   }

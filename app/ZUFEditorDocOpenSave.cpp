@@ -69,11 +69,12 @@ void ShowSaveFailed(const std::string& path, TempTrouble trouble) {
   LocalizedMessageBox(kSaveFailedNamedText, MB_ICONHAND, &args, MessageOwner());
 }
 
-// An open refused because the temporary folder could not take the pictures' working copies:
-// the frame file, and what is wrong with the folder.
-void ShowOpenWithoutWorkCopies(const std::string& path, int error) {
+// An open refused because the temporary folder could not take what the page needs (the
+// unpacked frame, the pictures' working copies): the frame file, and what is wrong with the
+// folder.
+void ShowOpenWithoutWorkCopies(const std::string& path, const fs::WriteFailure& failure) {
   const std::vector<FormatArg> args{fs::ToNativePath(path),
-                                    TempTroubleText(FindWorkCopyTrouble(error))};
+                                    TempTroubleText(FindWorkCopyTrouble(failure))};
   LocalizedMessageBox(kOpenWithoutWorkCopiesText, MB_ICONHAND, &args, MessageOwner());
 }
 
@@ -132,7 +133,9 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
   CWaitCursor wait;
   MainFrameLink* frame = GetMainFrameLink();
   const bool viewNoted = frame && frame->HoldRedrawForOpen();
-  const TempWriteWatch workCopies;
+  int code = 0;
+  // The temporary folder's failure, thrown from the step that failed and caught here alone.
+  fs::WriteFailure workCopies;
   try {
     if (IsInSiblingFrameFolder(path)) throw 4;
     if (!FileExists(path)) throw 1;
@@ -154,10 +157,17 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
     }
     if (result == 2) throw 3;
     if (result == 3) throw 5;
-    if (result == 4) throw 6;
     if (result != 0) throw 2;
-  } catch (int code) {
-    RemoveRecent(path);
+  } catch (const fs::WriteFailure& failure) {
+    workCopies = failure;
+    code = 2;
+  } catch (int thrown) {
+    code = thrown;
+  }
+  if (code != 0) {
+    // A frame refused for the temporary folder is sound: it stays on the recent list and opens
+    // once the folder is mended.
+    if (!workCopies.Failed()) RemoveRecent(path);
     if (code != 1 && code != 4) {
       // Never a half-loaded page: a new layout takes its place, marked as changed.
       NewDefaultFrame();
@@ -165,8 +175,8 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
       if (frame) frame->UpdateFrameTitle(TRUE);
     }
     if (frame) frame->ReleaseRedrawAfterOpen();
-    if (code == 6) {
-      ShowOpenWithoutWorkCopies(path, workCopies.Error());
+    if (workCopies.Failed()) {
+      ShowOpenWithoutWorkCopies(path, workCopies);
       return FALSE;
     }
     int text = kBadFileText;
@@ -206,9 +216,9 @@ BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
   const std::string companion = GetCompanionFolder(path);
   const bool printFrame = EndsWith(path, ".usd") || EndsWith(path, ".usm");
   const CImageFrameItem* lost = nullptr;
-  // Every saver writes through the temporary folder (the pictures first): a failure it explains
-  // is told with the file's name.
-  const TempWriteWatch tempFiles;
+  // Every saver writes through the temporary folder (the pictures first): a write that fails
+  // throws its failure, caught here alone; one the temporary folder explains is told with the
+  // file's name.
   try {
     if (IsReadOnlyFile(path)) throw 1;
     if (!EndsWith(path, ".fdp") && FolderExists(companion) && FolderHasReadOnlyFile(companion)) {
@@ -244,6 +254,12 @@ BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
     }
     if (result == 2) throw -1;
     if (result != 0) throw 0;
+  } catch (const fs::WriteFailure& failure) {
+    const TempTrouble trouble = FindTempTrouble(failure);
+    // The file is as it was and stays on the recent list when the temporary folder is why.
+    if (trouble == TempTrouble::kNone) RemoveRecent(path);
+    ShowSaveFailed(path, trouble);
+    return FALSE;
   } catch (int code) {
     RemoveRecent(path);
     if (code == 1) {
@@ -253,7 +269,7 @@ BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
     } else if (code == 2) {
       ShowPictureLost(path, *lost);
     } else {
-      ShowSaveFailed(path, FindTempTrouble(tempFiles.Error()));
+      ShowSaveFailed(path, TempTrouble::kNone);
     }
     return FALSE;
   }

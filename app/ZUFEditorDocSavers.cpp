@@ -2,7 +2,9 @@
 // companion folder and the script is replaced atomically; only then do the new files take the
 // place of the frame's old ones, so a save that fails on the way leaves the old frame whole.
 #include <cctype>
+#include <cerrno>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "package/PathBuffer.h"
 #include "platform/Fs.h"
 #include "platform/FsFind.h"
+#include "platform/FsWriteFailure.h"
 #include "sdk/PackageZUF.h"
 
 namespace {
@@ -57,10 +60,13 @@ std::vector<std::string> PlainFiles(const std::string& folder) {
 // A new, empty folder in folder, made for this save alone. The target's folder is made with
 // every missing level first: a fresh account has no frame folder yet.
 std::string MakeStagingFolder(const std::string& folder) {
-  if (!FolderExists(folder)) Require(CreateFolderPath(folder));
+  if (!FolderExists(folder)) fs::RequireWritten(folder, [&] { return CreateFolderPath(folder); });
   for (int n = 0; n < 1000; ++n) {
     const std::string candidate = folder + "\\~save" + std::to_string(n) + ".tmp";
+    errno = 0;
     if (fs::CreateDirectory(candidate, 0700)) return candidate;
+    // Only a name in use sends the search on; any other refusal is the folder's.
+    if (errno != EEXIST) throw fs::FailureOf(candidate);
   }
   throw 0;
 }
@@ -68,12 +74,15 @@ std::string MakeStagingFolder(const std::string& folder) {
 // The frame's own files in companion give way to the finished ones of fresh; the user's other
 // files stay.
 void InstallFrameFiles(const std::string& fresh, const std::string& companion) {
-  if (!FolderExists(companion)) Require(CreateFolderPath(companion));
+  if (!FolderExists(companion)) {
+    fs::RequireWritten(companion, [&] { return CreateFolderPath(companion); });
+  }
   for (const std::string& name : PlainFiles(companion)) {
     if (IsFrameFile(name)) Require(DeleteFileForce(companion + "\\" + name));
   }
   for (const std::string& name : PlainFiles(fresh)) {
-    Require(fs::MoveFile(fresh + "\\" + name, companion + "\\" + name));
+    const std::string target = companion + "\\" + name;
+    fs::RequireWritten(target, [&] { return fs::MoveFile(fresh + "\\" + name, target); });
   }
 }
 
@@ -131,30 +140,37 @@ int CZUFEditorDoc::SaveFrameBeside(const std::string& path, CLayoutScript* scrip
   PicturePaths paths(layout);
   std::string staging;
   int result = 1;
+  // A write that failed is thrown on to the save's boundary once the staged files are gone.
+  std::optional<fs::WriteFailure> failed;
   try {
     const std::string companion = GetCompanionFolder(path);
     staging = MakeStagingFolder(GetFolderPart(path));
     const std::string stagedPath = staging + "\\" + GetFileNamePart(path, TRUE);
     const std::string stagedCompanion = GetCompanionFolder(stagedPath);
-    Require(fs::CreateDirectory(stagedCompanion, 0700));
+    fs::RequireWritten(stagedCompanion,
+                       [&] { return fs::CreateDirectory(stagedCompanion, 0700); });
 
     ExportedPictureList list;
     Require(steps.exportPictures(&list));
     Require(steps.fill(stagedPath, &list));
-    Require(WriteThumbnailFile(stagedCompanion + "\\" + kThumbnailName, 0));
+    const std::string thumbnailFile = stagedCompanion + "\\" + kThumbnailName;
+    fs::RequireWritten(thumbnailFile, [&] { return WriteThumbnailFile(thumbnailFile, 0); });
     script->SetCapacity(static_cast<int>(GetFolderFilesSize(stagedCompanion)));
     std::string thumbnail;
-    Require(MakeRelativePath(&thumbnail, staging, stagedCompanion + "\\" + kThumbnailName));
+    Require(MakeRelativePath(&thumbnail, staging, thumbnailFile));
     Require(script->SetThumbnail(thumbnail));
-    Require(steps.write(path));
+    fs::RequireWritten(path, [&] { return steps.write(path); });
     InstallFrameFiles(stagedCompanion, companion);
     paths.Rebase(stagedCompanion, companion);
     result = 0;
+  } catch (const fs::WriteFailure& failure) {
+    failed = failure;
   } catch (...) {
     result = 1;
   }
   if (!staging.empty() && FolderExists(staging)) DeleteFolder(staging);
   if (result != 0) paths.Restore();
+  if (failed) throw *failed;
   return result;
 }
 
@@ -194,17 +210,20 @@ int CZUFEditorDoc::SaveFrameSetFile(const std::string& path) {
     }
     SetSetBaseName(title.substr(0, end));
     std::string work;
-    Require(GetTempSaveUSMFolder(&work, FALSE));
-    if (FolderExists(work)) DeleteFolder(work);
-    Require(GetTempSaveUSMFolder(&work, TRUE));
+    if (GetTempSaveUSMFolder(&work, FALSE) && FolderExists(work)) DeleteFolder(work);
+    fs::WriteFailure failure;
+    if (!GetTempSaveUSMFolder(&work, TRUE, &failure)) throw failure;
     const std::string page = work + "usmtemp.usd";
     Require(SaveSingleFrameFile(page, FALSE) == 0);
     CDSCUSMFile set;
     Require(set.Init(this, page, path));
     const int saved = set.Save();
     if (saved < 0) throw 2;
+    if (saved == 0 && set.GetWriteFailure().Failed()) throw set.GetWriteFailure();
     Require(saved != 0);
     return 0;
+  } catch (const fs::WriteFailure&) {
+    throw;
   } catch (int code) {
     return code == 2 ? 2 : 1;
   } catch (...) {
@@ -219,14 +238,18 @@ int CZUFEditorDoc::SavePackageFile(const std::string& path) {
   std::string encode;
   std::string packed;
   int code = 0;
+  // A write that failed is thrown on to the save's boundary once the new files are gone.
+  std::optional<fs::WriteFailure> failed;
   try {
-    Require(GetTempEncodeFolder(&encode, FALSE));
-    if (FileExists(encode)) {
-      Require(DeleteFileForce(encode));
-    } else if (FolderExists(encode)) {
-      DeleteFolder(encode);
+    if (GetTempEncodeFolder(&encode, FALSE)) {
+      if (FileExists(encode)) {
+        Require(DeleteFileForce(encode));
+      } else if (FolderExists(encode)) {
+        DeleteFolder(encode);
+      }
     }
-    Require(CreateFolderPath(encode));
+    fs::WriteFailure failure;
+    if (!GetTempEncodeFolder(&encode, TRUE, &failure)) throw failure;
     const std::string encodePath = encode;
     const BOOL camera = IsDSCFrame();
     const std::string inner =
@@ -244,14 +267,17 @@ int CZUFEditorDoc::SavePackageFile(const std::string& path) {
     PackageZUF package;
     const int result = camera ? package.PackLayoutSet(script, target) : package.Pack(1, &script, target);
     Require(result == 0 && FileExists(packageFile));
-    Require(fs::CopyFile(packageFile, path, false));
+    fs::RequireWritten(path, [&] { return fs::CopyFile(packageFile, path, false); });
 
     const std::string decode = GetDecodeFolder();
     Require(!decode.empty());
     if (FolderExists(decode)) DeleteFolder(decode);
-    Require(fs::MoveFile(encode, decode));
+    fs::RequireWritten(decode, [&] { return fs::MoveFile(encode, decode); });
     encode.clear();
     paths.Rebase(encodePath, decode);
+  } catch (const fs::WriteFailure& failure) {
+    failed = failure;
+    code = 1;
   } catch (int thrown) {
     code = thrown == 2 ? 2 : 1;
   } catch (...) {
@@ -262,5 +288,6 @@ int CZUFEditorDoc::SavePackageFile(const std::string& path) {
     paths.Restore();
     if (!encode.empty() && FolderExists(encode)) DeleteFolder(encode);
   }
+  if (failed) throw *failed;
   return code;
 }

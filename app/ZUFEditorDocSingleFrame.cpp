@@ -203,7 +203,8 @@ int CZUFEditorDoc::AddSingleFramePicture(const UDLPictureRecord& entry) {
       if (!IsPlacedInPrintable(background->GetRect(FALSE), printable)) return 1;
       const int loaded = LoadItemPicture(background.get(), file);
       if (loaded == CImageFrameItem::kLoadNotAvailable) return 3;
-      if (loaded == CImageFrameItem::kLoadNoWorkCopy) return kAddedWithoutWorkCopy;
+      // Without its working copy the background would be lost at the next save.
+      if (loaded == CImageFrameItem::kLoadNoWorkCopy) throw background->GetWorkCopyFailure();
       if (loaded != CImageFrameItem::kLoadOk) return 2;
       background->SetPictureCode(entry.pictureCode);
       background->SetPlacement(entry.placement);
@@ -223,11 +224,9 @@ int CZUFEditorDoc::AddSingleFramePicture(const UDLPictureRecord& entry) {
       frame->SetFrameNumber(entry.frameNumber);
       frame->SetRect(&rect);
       if (!IsPlacedInPrintable(frame->GetRect(FALSE), printable)) return 1;
-      // A photo that does not load leaves the frame without one; one without room for its
-      // working copy ends the open.
-      if (FileExists(file) &&
-          LoadItemPicture(frame.get(), file) == CImageFrameItem::kLoadNoWorkCopy)
-        return kAddedWithoutWorkCopy;
+      // A photo that does not load, or finds no room for its working copy, leaves the frame
+      // without one: a single frame never keeps its photos but to print them.
+      if (FileExists(file)) LoadItemPicture(frame.get(), file);
       TakePictureSettings(frame.get(), entry, direction);
       const RECT whole{0, 0, 0, 0};
       frame->SetUsedRange(&whole);

@@ -1,5 +1,6 @@
 #include "app/ZUFEditorProgram.h"
 
+#include <csignal>
 #include <utility>
 
 #include "app/ZUFEditorAppInstance.h"
@@ -14,7 +15,12 @@ ZUFEditorProgram::~ZUFEditorProgram() {
   if (GetZUFEditorApp() == &m_app) SetZUFEditorApp(nullptr);
 }
 
-BOOL ZUFEditorProgram::Start() { return m_app.InitInstance(); }
+BOOL ZUFEditorProgram::Start() {
+  // A write past the file size limit (ulimit -f) then fails with EFBIG, and the road that wrote
+  // says so, instead of the signal ending the program with nothing said and work lost.
+  std::signal(SIGXFSZ, SIG_IGN);
+  return m_app.InitInstance();
+}
 
 int ZUFEditorProgram::Exit() {
   if (m_bExited) return 0;

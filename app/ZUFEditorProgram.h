@@ -17,7 +17,8 @@ class ZUFEditorProgram {
   ZUFEditorProgram(const ZUFEditorProgram&) = delete;
   ZUFEditorProgram& operator=(const ZUFEditorProgram&) = delete;
 
-  // The start-up; FALSE when the program ends at once (Exit still runs).
+  // The start-up, the file size signal ignored first (a write past the limit then fails and is
+  // told); FALSE when the program ends at once (Exit still runs).
   BOOL Start();
   // The shutdown, once; the program's exit code.
   int Exit();

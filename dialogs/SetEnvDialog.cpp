@@ -1,5 +1,7 @@
 #include "dialogs/SetEnvDialog.h"
 
+#include <cerrno>
+
 #include <QPainter>
 
 #include "app/ActiveDocument.h"
@@ -15,10 +17,12 @@
 #include "foundation/ModalServices.h"
 #include "foundation/Paths.h"
 #include "foundation/TempFolders.h"
+#include "foundation/TempTrouble.h"
 #include "foundation/Units.h"
 #include "Script/LocalizeScript.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/PictureLoadMessage.h"
+#include "layout/PreparedPicture.h"
 #include "platform/AsciiCase.h"
 #include "platform/Fs.h"
 #include "platform/FsFind.h"
@@ -212,19 +216,26 @@ void CSetEnvDialog::paintEvent(QPaintEvent*) {
 
 void CSetEnvDialog::OnOK() {
   if (!UpdateData(TRUE)) return;
+  // A picture not yet kept is taken whole before anything of the earlier one goes: when the
+  // temporary folder cannot take it, the earlier picture and every setting stay as they were,
+  // the user reads why and the dialog stays open for another choice.
+  fs::WriteFailure failure;
+  if (!PathEqualsNoCase(KeptPicture(), m_strImagePath) && !ApplyPictureToTemplate(&failure)) {
+    ShowTempTroubleMessage(FindWorkCopyTrouble(failure), this);
+    return;
+  }
   if (CZUFEditorApp* app = GetZUFEditorApp()) {
     app->SetShowOpeningOnStartUp(m_bShowOpening);
     app->SetShowNewWizardOnStartUp(m_bShowWizard);
     app->SetUnit(m_nUnit);
     app->SetInsertFrameImage(m_nFrameImage);
   }
-  if (ClearPictureFolder()) ApplyPictureToTemplate();
   EndDialog(IDOK);
 }
 
-BOOL CSetEnvDialog::ClearPictureFolder() {
+std::string CSetEnvDialog::KeptPicture() const {
   std::string folder;
-  if (!GetTempInsertFrameImageFolder(&folder, FALSE) || !FolderExists(folder)) return TRUE;
+  if (!GetTempInsertFrameImageFolder(&folder, FALSE) || !FolderExists(folder)) return "";
   std::string found;
   fs::FindFile find;
   if (find.First(folder + "*.*")) {
@@ -236,40 +247,64 @@ BOOL CSetEnvDialog::ClearPictureFolder() {
       if (IsPictureName(d.name)) break;
     } while (find.Next());
   }
-  // The picture in use is already the one kept there (or none is kept and none wanted).
-  if (PathEqualsNoCase(found, m_strImagePath)) return FALSE;
-  // A picture chosen from inside the folder must survive the clearing: it is loaded next.
-  if (!m_strImagePath.empty() && PathEqualsNoCase(GetFolderPart(m_strImagePath) + "\\", folder)) {
-    const std::vector<std::string> keep{m_strImagePath};
-    DeleteFolderContentsExcept(GetFolderPart(m_strImagePath), &keep);
-  } else {
-    DeleteFolder(folder);
-  }
-  return TRUE;
+  return found;
 }
 
-void CSetEnvDialog::ApplyPictureToTemplate() {
+BOOL CSetEnvDialog::ApplyPictureToTemplate(fs::WriteFailure* failure) {
+  std::string folder;
+  const bool kept = GetTempInsertFrameImageFolder(&folder, FALSE) && FolderExists(folder);
   CZUFEditorDoc* doc = GetActiveDocument();
-  if (!doc) return;
-  CInsertImageFrameItem& frame = *doc->GetFrameTemplate();
-  if (frame.LoadImageFile(m_strImagePath) == CImageFrameItem::kLoadOk) {
-    std::string folder;
-    if (m_strImagePath.empty() || !GetTempInsertFrameImageFolder(&folder, FALSE)) return;
-    if (!CreateFolderPath(folder)) return;
-    const std::string copy = folder + GetFileNamePart(m_strImagePath, TRUE);
-    if (!PathEqualsNoCase(copy, m_strImagePath)) fs::CopyFile(m_strImagePath, copy, false);
-    fs::SetReadOnly(copy, false);
-    return;
+  if (!doc) return TRUE;
+  if (m_strImagePath.empty()) {
+    // None wanted: the folder goes and new frames show the sample pictures.
+    if (kept) DeleteFolder(folder);
+    doc->GetFrameTemplate()->LoadImageFile("");
+    return TRUE;
   }
-  // The picture cannot be used: new frames fall back to the default picture.
-  if (!frame.GetWorkFilePath().empty()) DeleteFileForce(frame.GetWorkFilePath());
-  frame.SetImagePath("");
-  frame.SetWorkFilePath("");
-  const RECT none{0, 0, 0, 0};
-  frame.SetUsedRange(&none);
-  frame.GetImage()->LoadBitmapResource(kDefaultPictureId);
-  frame.GetImage90()->Release();
-  frame.GetImage180()->Release();
-  frame.GetImage270()->Release();
-  if (CZUFEditorApp* app = GetZUFEditorApp()) app->SetInsertFrameImage(0);
+  CInsertImageFrameItem& frame = *doc->GetFrameTemplate();
+  // The picture and its working copy are made aside; the template takes them only once the
+  // picture is kept in the folder too.
+  PreparedPicture prepared;
+  if (!prepared.MakeWorkFile()) {
+    *failure = prepared.WorkCopyFailure();
+    return FALSE;
+  }
+  prepared.ReadWithWorkCopy(m_strImagePath, frame.GetPictureLimits(), frame.GetWorkCopyWriter(),
+                            frame.GetWorkCopyFromFile(), nullptr);
+  if (prepared.Result() == CImageFrameItem::kLoadNoWorkCopy) {
+    *failure = prepared.WorkCopyFailure();
+    return FALSE;
+  }
+  if (prepared.Result() != CImageFrameItem::kLoadOk) {
+    // The picture cannot be used: new frames fall back to the default picture.
+    if (kept) DeleteFolder(folder);
+    if (!frame.GetWorkFilePath().empty()) DeleteFileForce(frame.GetWorkFilePath());
+    frame.SetImagePath("");
+    frame.SetWorkFilePath("");
+    const RECT none{0, 0, 0, 0};
+    frame.SetUsedRange(&none);
+    frame.GetImage()->LoadBitmapResource(kDefaultPictureId);
+    frame.GetImage90()->Release();
+    frame.GetImage180()->Release();
+    frame.GetImage270()->Release();
+    m_nFrameImage = 0;
+    return TRUE;
+  }
+  if (!GetTempInsertFrameImageFolder(&folder, TRUE, failure)) return FALSE;
+  // The copy replaces a file of its name whole or not at all; a picture chosen from inside the
+  // folder is kept as it is.
+  const std::string copy = folder + GetFileNamePart(m_strImagePath, TRUE);
+  if (!PathEqualsNoCase(copy, m_strImagePath)) {
+    if (FileExists(copy)) fs::SetReadOnly(copy, false);
+    errno = 0;
+    if (!fs::CopyFile(m_strImagePath, copy, false)) {
+      *failure = fs::FailureOf(copy);
+      return FALSE;
+    }
+  }
+  fs::SetReadOnly(copy, false);
+  const std::vector<std::string> keep{copy};
+  DeleteFolderContentsExcept(GetFolderPart(copy), &keep);
+  frame.TakePreparedPicture(prepared);
+  return TRUE;
 }

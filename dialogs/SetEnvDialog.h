@@ -9,6 +9,7 @@
 
 #include "ImageProcessing/Image.h"
 #include "dialogs/CDialog.h"
+#include "platform/FsWriteFailure.h"
 
 class CSetEnvDialog : public CDialog {
   Q_OBJECT
@@ -69,9 +70,15 @@ class CSetEnvDialog : public CDialog {
   // Browse only for the user's picture; OK unless that is chosen without a picture.
   void EnableControls();
   void OnBrowse();
-  // Steps of OK: FALSE when the picture folder already holds the picture in use.
-  BOOL ClearPictureFolder();
-  void ApplyPictureToTemplate();
+  // Steps of OK. The picture the picture folder keeps: its first picture file, else the last file
+  // in it, "" when it holds none.
+  std::string KeptPicture() const;
+  // m_strImagePath becomes the frame template's picture and the folder's only file (none wanted:
+  // the folder goes, the template shows the sample pictures). FALSE, with the template and the
+  // folder as they were, when the temporary folder cannot take the picture's working copy or
+  // its kept copy (failure says what failed). A picture that cannot be used otherwise gives the
+  // default picture and choice 0. Without a document nothing changes.
+  BOOL ApplyPictureToTemplate(fs::WriteFailure* failure);
   RECT PreviewRect() const;
 
   CImage m_picture;

@@ -1,5 +1,7 @@
 #include "foundation/Folders.h"
 
+#include <cerrno>
+
 #include "foundation/Paths.h"
 #include "foundation/SystemFolders.h"
 #include "platform/Fs.h"
@@ -117,6 +119,7 @@ BOOL CreateFolderPath(const std::string& folder) {
   std::string udl;
   const bool haveUdl = IsWin2000OrLater() && GetUDLDataFolder(&udl);
   std::size_t from = 0;
+  int error = 0;
   for (;;) {
     const std::size_t sep = path.find('\\', from);
     if (sep == std::string::npos) break;
@@ -124,14 +127,20 @@ BOOL CreateFolderPath(const std::string& folder) {
     from = sep + 1;
     if (level.empty() || (level.size() == 2 && level[1] == ':')) continue;
     if (FolderExists(level)) continue;
+    bool made = false;
+    errno = 0;
     if (haveUdl && PathEqualsNoCase(level, udl)) {
       // The shared layout folder: others may read the frames in it, only the owner may change them.
-      if (fs::CreateDirectory(level, 0755)) fs::SetReadOnly(level, false);
+      made = fs::CreateDirectory(level, 0755);
+      if (made) fs::SetReadOnly(level, false);
     } else {
-      fs::CreateDirectory(level);
+      made = fs::CreateDirectory(level);
     }
+    if (!made && error == 0) error = errno != 0 ? errno : EIO;
   }
-  return FolderExists(folder);
+  if (FolderExists(folder)) return TRUE;
+  errno = error != 0 ? error : ENOENT;
+  return FALSE;
 }
 
 BOOL WriteBufferToFile(const std::string& path, const void* data, UINT size) {

@@ -31,8 +31,9 @@ BOOL DeleteFolder(const std::string& folder);
 // listed.
 BOOL DeleteFolderContentsExcept(const std::string& folder, const std::vector<std::string>* keep);
 
-// Creates each missing level of folder. TRUE when folder exists afterwards. The shared layout
-// folder is made readable by all and writable by its owner only.
+// Creates each missing level of folder. TRUE when folder exists afterwards; else FALSE with
+// errno the error of the level that could not be made. The shared layout folder is made
+// readable by all and writable by its owner only.
 BOOL CreateFolderPath(const std::string& folder);
 
 // Writes size bytes as the file's new content (never through a link); a failed write leaves an

@@ -5,7 +5,6 @@
 
 #include "foundation/Folders.h"
 #include "foundation/Paths.h"
-#include "foundation/TempTrouble.h"
 #include "platform/AsciiCase.h"
 #include "platform/Fs.h"
 #include "platform/FsInstance.h"
@@ -26,38 +25,57 @@ bool TempRoot(Place place, std::string* out) {
   return true;
 }
 
-BOOL WorkFolder(std::string* out, Place place, const char* name, BOOL create) {
+void Report(fs::WriteFailure* failure, fs::WriteFailure made) {
+  if (failure) *failure = std::move(made);
+}
+
+// The failure of a temporary folder that cannot be had at all: what a look at $TMPDIR finds
+// now (the errno of any earlier call says nothing of it), with that folder.
+fs::WriteFailure NoTempRoot() {
+  const int probe = fs::ProbeTempFolder();
+  return fs::WriteFailure{probe != 0 ? probe : EACCES, fs::FromNativePath(fs::GetTempBase())};
+}
+
+BOOL WorkFolder(std::string* out, Place place, const char* name, BOOL create,
+                fs::WriteFailure* failure) {
   if (!out) return FALSE;
   std::string path;
   if (!TempRoot(place, &path)) {
     // A folder that was to be made fails with its temporary folder.
-    if (create) NoteTempWriteFailure(errno);
+    if (create) Report(failure, NoTempRoot());
     return FALSE;
   }
   path += name;
   std::string entry = path;
   if (entry.back() == '\\') entry.pop_back();
   fs::FileInfo info;
-  if (fs::GetFileInfo(entry, &info, false)) {
+  const bool exists = fs::GetFileInfo(entry, &info, false);
+  if (exists) {
     if (info.isLink) fs::DeleteFile(entry);
     // Someone else's folder under a work folder's name is never written into.
     else if (!fs::IsOwnedByUser(entry)) return FALSE;
   }
-  if (create && !CreateFolderPath(path)) {
-    NoteTempWriteFailure(errno);
-    return FALSE;
+  // The root is there: the work folder is one level below it.
+  if (create && !FolderExists(entry)) {
+    errno = 0;
+    if (!fs::CreateDirectory(entry) && !FolderExists(entry)) {
+      Report(failure, fs::FailureOf(entry));
+      return FALSE;
+    }
   }
   *out = std::move(path);
   return TRUE;
 }
 
-BOOL TempFile(std::string* out, BOOL (*folder)(std::string*, BOOL), BOOL createFolder) {
+BOOL TempFile(std::string* out, BOOL (*folder)(std::string*, BOOL, fs::WriteFailure*),
+              BOOL createFolder, fs::WriteFailure* failure) {
   if (!out) return FALSE;
   std::string dir;
-  if (!folder(&dir, createFolder)) return FALSE;
+  if (!folder(&dir, createFolder, failure)) return FALSE;
   std::string file;
+  errno = 0;
   if (!fs::GetTempFileName(dir, "zuk", &file)) {
-    NoteTempWriteFailure(errno);
+    Report(failure, fs::FailureOf(dir));
     return FALSE;
   }
   *out = std::move(file);
@@ -83,50 +101,89 @@ std::string GetTempFolder() {
   return out;
 }
 
+BOOL GetTempImageFolder(std::string* out, BOOL create, fs::WriteFailure* failure) {
+  return WorkFolder(out, Place::kInstance, "TRVXTempImage\\", create, failure);
+}
 BOOL GetTempImageFolder(std::string* out, BOOL create) {
-  return WorkFolder(out, Place::kInstance, "TRVXTempImage\\", create);
+  return GetTempImageFolder(out, create, nullptr);
+}
+BOOL GetTempSaveImageFolder(std::string* out, BOOL create, fs::WriteFailure* failure) {
+  return WorkFolder(out, Place::kInstance, "TRVXTempSaveImage\\", create, failure);
 }
 BOOL GetTempSaveImageFolder(std::string* out, BOOL create) {
-  return WorkFolder(out, Place::kInstance, "TRVXTempSaveImage\\", create);
+  return GetTempSaveImageFolder(out, create, nullptr);
+}
+BOOL GetTempDecodeFolder(std::string* out, BOOL create, fs::WriteFailure* failure) {
+  return WorkFolder(out, Place::kInstance, "TRVXTempDecode", create, failure);
 }
 BOOL GetTempDecodeFolder(std::string* out, BOOL create) {
-  return WorkFolder(out, Place::kInstance, "TRVXTempDecode", create);
+  return GetTempDecodeFolder(out, create, nullptr);
+}
+BOOL GetTempEncodeFolder(std::string* out, BOOL create, fs::WriteFailure* failure) {
+  return WorkFolder(out, Place::kInstance, "TRVXTempEncode", create, failure);
 }
 BOOL GetTempEncodeFolder(std::string* out, BOOL create) {
-  return WorkFolder(out, Place::kInstance, "TRVXTempEncode", create);
+  return GetTempEncodeFolder(out, create, nullptr);
+}
+BOOL GetTempPackageFolder(std::string* out, BOOL create, fs::WriteFailure* failure) {
+  return WorkFolder(out, Place::kInstance, "TRVXTempPackage", create, failure);
 }
 BOOL GetTempPackageFolder(std::string* out, BOOL create) {
-  return WorkFolder(out, Place::kInstance, "TRVXTempPackage", create);
+  return GetTempPackageFolder(out, create, nullptr);
+}
+BOOL GetTempSaveUSMFolder(std::string* out, BOOL create, fs::WriteFailure* failure) {
+  return WorkFolder(out, Place::kInstance, "ZUFTempSaveUSM\\", create, failure);
 }
 BOOL GetTempSaveUSMFolder(std::string* out, BOOL create) {
-  return WorkFolder(out, Place::kInstance, "ZUFTempSaveUSM\\", create);
+  return GetTempSaveUSMFolder(out, create, nullptr);
+}
+BOOL GetTempPackageListFolder(std::string* out, BOOL create, fs::WriteFailure* failure) {
+  return WorkFolder(out, Place::kInstance, "TRVXTempPackageList", create, failure);
 }
 BOOL GetTempPackageListFolder(std::string* out, BOOL create) {
-  return WorkFolder(out, Place::kInstance, "TRVXTempPackageList", create);
+  return GetTempPackageListFolder(out, create, nullptr);
+}
+BOOL GetTempPackagePreviewFolder(std::string* out, BOOL create, fs::WriteFailure* failure) {
+  return WorkFolder(out, Place::kInstance, "TRVXTempPackagePreview", create, failure);
 }
 BOOL GetTempPackagePreviewFolder(std::string* out, BOOL create) {
-  return WorkFolder(out, Place::kInstance, "TRVXTempPackagePreview", create);
+  return GetTempPackagePreviewFolder(out, create, nullptr);
+}
+BOOL GetTempClipFolder(std::string* out, BOOL create, fs::WriteFailure* failure) {
+  return WorkFolder(out, Place::kShared, "TRVXTempClip\\", create, failure);
 }
 BOOL GetTempClipFolder(std::string* out, BOOL create) {
-  return WorkFolder(out, Place::kShared, "TRVXTempClip\\", create);
+  return GetTempClipFolder(out, create, nullptr);
 }
 // The picture kept by the settings outlives every run, as the setting naming it does.
+BOOL GetTempInsertFrameImageFolder(std::string* out, BOOL create, fs::WriteFailure* failure) {
+  return WorkFolder(out, Place::kShared, "TRVXTempInsertFrameImage\\", create, failure);
+}
 BOOL GetTempInsertFrameImageFolder(std::string* out, BOOL create) {
-  return WorkFolder(out, Place::kShared, "TRVXTempInsertFrameImage\\", create);
+  return GetTempInsertFrameImageFolder(out, create, nullptr);
 }
 
 void DeleteInstanceWorkFolders() { fs::RemoveInstanceTempPath(); }
 
 void DeleteEndedInstancesWorkFolders() { fs::RemoveEndedInstanceFolders(); }
 
+BOOL CreateTempImageFile(std::string* out, BOOL createFolder, fs::WriteFailure* failure) {
+  return TempFile(out, GetTempImageFolder, createFolder, failure);
+}
 BOOL CreateTempImageFile(std::string* out, BOOL createFolder) {
-  return TempFile(out, GetTempImageFolder, createFolder);
+  return CreateTempImageFile(out, createFolder, nullptr);
+}
+BOOL CreateTempSaveImageFile(std::string* out, BOOL createFolder, fs::WriteFailure* failure) {
+  return TempFile(out, GetTempSaveImageFolder, createFolder, failure);
 }
 BOOL CreateTempSaveImageFile(std::string* out, BOOL createFolder) {
-  return TempFile(out, GetTempSaveImageFolder, createFolder);
+  return CreateTempSaveImageFile(out, createFolder, nullptr);
+}
+BOOL CreateTempClipFile(std::string* out, BOOL createFolder, fs::WriteFailure* failure) {
+  return TempFile(out, GetTempClipFolder, createFolder, failure);
 }
 BOOL CreateTempClipFile(std::string* out, BOOL createFolder) {
-  return TempFile(out, GetTempClipFolder, createFolder);
+  return CreateTempClipFile(out, createFolder, nullptr);
 }
 
 namespace {

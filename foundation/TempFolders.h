@@ -13,6 +13,7 @@
 // print hand-off files.
 #include <string>
 
+#include "platform/FsWriteFailure.h"
 #include "platform/Types.h"
 
 // The temporary folder in long form without a trailing backslash; FALSE (out unchanged) when
@@ -39,6 +40,18 @@ BOOL GetTempPackagePreviewFolder(std::string* out, BOOL create);  // "TRVXTempPa
 // Shared by the instances, in the temporary folder itself:
 BOOL GetTempClipFolder(std::string* out, BOOL create);              // "TRVXTempClip\"
 BOOL GetTempInsertFrameImageFolder(std::string* out, BOOL create);  // "TRVXTempInsertFrameImage\"
+// The same, with create telling what could not be made through failure: the folder, or the
+// temporary folder itself when there is none, with the error that said so.
+BOOL GetTempImageFolder(std::string* out, BOOL create, fs::WriteFailure* failure);
+BOOL GetTempSaveImageFolder(std::string* out, BOOL create, fs::WriteFailure* failure);
+BOOL GetTempDecodeFolder(std::string* out, BOOL create, fs::WriteFailure* failure);
+BOOL GetTempEncodeFolder(std::string* out, BOOL create, fs::WriteFailure* failure);
+BOOL GetTempPackageFolder(std::string* out, BOOL create, fs::WriteFailure* failure);
+BOOL GetTempSaveUSMFolder(std::string* out, BOOL create, fs::WriteFailure* failure);
+BOOL GetTempPackageListFolder(std::string* out, BOOL create, fs::WriteFailure* failure);
+BOOL GetTempPackagePreviewFolder(std::string* out, BOOL create, fs::WriteFailure* failure);
+BOOL GetTempClipFolder(std::string* out, BOOL create, fs::WriteFailure* failure);
+BOOL GetTempInsertFrameImageFolder(std::string* out, BOOL create, fs::WriteFailure* failure);
 
 // The instance's end: its own folder goes with every work folder in it; the shared ones stay.
 void DeleteInstanceWorkFolders();
@@ -52,6 +65,10 @@ void DeleteEndedInstancesWorkFolders();
 BOOL CreateTempImageFile(std::string* out, BOOL createFolder);
 BOOL CreateTempSaveImageFile(std::string* out, BOOL createFolder);
 BOOL CreateTempClipFile(std::string* out, BOOL createFolder);
+// The same, what could not be made (the folder or the file) going to failure.
+BOOL CreateTempImageFile(std::string* out, BOOL createFolder, fs::WriteFailure* failure);
+BOOL CreateTempSaveImageFile(std::string* out, BOOL createFolder, fs::WriteFailure* failure);
+BOOL CreateTempClipFile(std::string* out, BOOL createFolder, fs::WriteFailure* failure);
 
 // The canonical form of path when it names a regular file (not a link) lying directly in the
 // temporary clip folder, both paths made canonical first; else "". Clipboard data can come from

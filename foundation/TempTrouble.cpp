@@ -1,6 +1,5 @@
 #include "foundation/TempTrouble.h"
 
-#include <atomic>
 #include <cerrno>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include "foundation/LocalizedMessage.h"
 #include "foundation/MessageFormat.h"
 #include "foundation/Text.h"
+#include "platform/Fs.h"
 #include "platform/FsSystem.h"
 
 namespace {
@@ -16,29 +16,12 @@ constexpr int kMissingText = 294;
 constexpr int kNotWritableText = 295;
 constexpr int kFullText = 296;
 
-std::atomic<std::uint64_t> g_failures{0};
-std::atomic<int> g_lastError{0};
-
 bool IsNoRoom(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 bool IsRefused(int error) { return error == EROFS || error == EACCES || error == EPERM; }
 
-}  // namespace
-
-void NoteTempWriteFailure(int error) {
-  g_lastError.store(error);
-  g_failures.fetch_add(1);
-}
-
-int LastTempWriteError() { return g_lastError.load(); }
-
-TempWriteWatch::TempWriteWatch() : m_start(g_failures.load()) {}
-
-bool TempWriteWatch::Failed() const { return g_failures.load() != m_start; }
-
-int TempWriteWatch::Error() const { return Failed() ? g_lastError.load() : 0; }
-
-TempTrouble FindTempTrouble(int error) {
+// What the folder and the error tell: first what a look at the folder finds, then the error.
+TempTrouble TroubleOf(int error) {
   const int probe = fs::ProbeTempFolder();
   if (probe == ENOENT || probe == ENOTDIR) return TempTrouble::kMissing;
   if (IsNoRoom(probe)) return TempTrouble::kFull;
@@ -50,8 +33,24 @@ TempTrouble FindTempTrouble(int error) {
   return TempTrouble::kNone;
 }
 
-TempTrouble FindWorkCopyTrouble(int error) {
-  const TempTrouble trouble = FindTempTrouble(error);
+}  // namespace
+
+bool IsInTempFolder(const fs::WriteFailure& failure) {
+  const std::string base = fs::GetTempBase();
+  const std::string native = fs::ToNativePath(failure.path);
+  if (native.empty()) return false;
+  if (base == "/") return true;
+  return native.compare(0, base.size(), base) == 0 &&
+         (native.size() == base.size() || native[base.size()] == '/');
+}
+
+TempTrouble FindTempTrouble(const fs::WriteFailure& failure) {
+  if (!failure.Failed() || !IsInTempFolder(failure)) return TempTrouble::kNone;
+  return TroubleOf(failure.error);
+}
+
+TempTrouble FindWorkCopyTrouble(const fs::WriteFailure& failure) {
+  const TempTrouble trouble = TroubleOf(failure.error);
   return trouble == TempTrouble::kNone ? TempTrouble::kNotWritable : trouble;
 }
 

@@ -5,12 +5,12 @@
 // user is told which, with the folder they know ($TMPDIR, else /tmp) in native form, so that
 // they can mend it.
 //
-// The roads that make such files note the error of each failure (NoteTempWriteFailure), from
-// whichever thread failed; a road that may fail for other reasons too watches for a note while
-// it runs (TempWriteWatch).
-#include <cstdint>
+// The create or write that failed in the folder gives its failure as a value (fs::WriteFailure,
+// with the file it concerned): it is returned, kept by the object that failed, or thrown to the
+// road's boundary, and the road that tells the user reads that value alone.
 #include <string>
 
+#include "platform/FsWriteFailure.h"
 #include "platform/Window.h"
 
 enum class TempTrouble : int {
@@ -20,30 +20,17 @@ enum class TempTrouble : int {
   kFull,         // it has no room (no free space or entries, or a file size limit)
 };
 
-// Notes the errno of a failed create or write in the temporary folder.
-void NoteTempWriteFailure(int error);
-// The error of the last failure noted (0 before any); for the road that has just seen its own
-// failure noted.
-int LastTempWriteError();
+// Whether the failure concerns the temporary folder: its file lies in the folder $TMPDIR names
+// (or is that folder).
+bool IsInTempFolder(const fs::WriteFailure& failure);
 
-// Whether a failure was noted while the watch lived, and the error of the last one.
-class TempWriteWatch {
- public:
-  TempWriteWatch();
-  bool Failed() const;
-  int Error() const;
-
- private:
-  std::uint64_t m_start;
-};
-
-// The trouble behind the error of a failed create or write in the temporary folder: first what
-// a look at the folder finds (missing, or a new file refused), then what the error says (no
-// room, read-only); kNone when neither tells of the folder.
-TempTrouble FindTempTrouble(int error);
+// The trouble behind a failed create or write: kNone when its file lies outside the temporary
+// folder; else first what a look at the folder finds (missing, or a new file refused), then
+// what the error says (no room, read-only); kNone when neither tells of the folder.
+TempTrouble FindTempTrouble(const fs::WriteFailure& failure);
 // The same for a failure that was the temporary folder's for certain (a working copy whose
 // picture had been read): what cannot be told otherwise counts as not writable.
-TempTrouble FindWorkCopyTrouble(int error);
+TempTrouble FindWorkCopyTrouble(const fs::WriteFailure& failure);
 
 // The text that says so: 294 missing, 295 not writable, 296 full (0 for kNone), with the folder
 // as its argument.

@@ -5,7 +5,6 @@
 #include "ImageProcessing/BMPFile.h"
 #include "foundation/Folders.h"
 #include "foundation/TempFolders.h"
-#include "foundation/TempTrouble.h"
 #include "platform/Archive.h"
 
 IMPLEMENT_DYNAMIC(CBackgroundImageFrameItem, CImageFrameItem)
@@ -40,11 +39,11 @@ BOOL CBackgroundImageFrameItem::CreateWorkFile(const std::string& source, const 
                                                int width, int height) {
   m_workFilePath.clear();
   std::string file;
-  if (!CreateTempImageFile(&file, TRUE)) return FALSE;
+  if (!CreateTempImageFile(&file, TRUE, &m_workCopyFailure)) return FALSE;
+  errno = 0;
   if (!WriteWorkCopy(source, pixels, width, height, file)) {
-    const int error = errno;
+    m_workCopyFailure = fs::FailureOf(file);
     DeleteFileForce(file);
-    NoteTempWriteFailure(error);
     return FALSE;
   }
   m_workFilePath = file;

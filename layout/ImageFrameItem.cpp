@@ -7,7 +7,6 @@
 #include "ImageProcessing/ImageFile.h"
 #include "foundation/Folders.h"
 #include "foundation/TempFolders.h"
-#include "foundation/TempTrouble.h"
 #include "platform/Fs.h"
 #include "platform/Geometry.h"
 
@@ -50,14 +49,16 @@ void CImageFrameItem::DeleteWorkFile() {
 }
 
 BOOL CImageFrameItem::CopyToNewTempFile(const std::string& source, BOOL toClip,
-                                        std::string* out) {
+                                        std::string* out, fs::WriteFailure* failure) {
   std::string file;
-  const BOOL made = toClip ? CreateTempClipFile(&file, TRUE) : CreateTempImageFile(&file, TRUE);
+  const BOOL made = toClip ? CreateTempClipFile(&file, TRUE, failure)
+                           : CreateTempImageFile(&file, TRUE, failure);
   if (!made) return FALSE;
+  errno = 0;
   if (source.empty() || !fs::CopyFile(source, file, false) || !fs::SetReadOnly(file, false)) {
-    const int error = errno;
+    fs::WriteFailure copy = fs::FailureOf(file);
     DeleteFileForce(file);
-    NoteTempWriteFailure(error);
+    if (failure) *failure = std::move(copy);
     return FALSE;
   }
   *out = std::move(file);
@@ -81,6 +82,7 @@ int CImageFrameItem::LoadImageFile(const std::string& path) {
 }
 
 int CImageFrameItem::TakePreparedPicture(PreparedPicture& prepared) {
+  if (prepared.Result() == kLoadNoWorkCopy) m_workCopyFailure = prepared.WorkCopyFailure();
   if (prepared.Result() != kLoadOk) return prepared.Result();
   const std::string oldWorkFile = m_workFilePath;
   m_workFilePath.clear();

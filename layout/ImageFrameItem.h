@@ -11,6 +11,7 @@
 #include "ImageProcessing/Image.h"
 #include "layout/LayoutItem.h"
 #include "layout/PreparedPicture.h"
+#include "platform/FsWriteFailure.h"
 
 class CImageFrameItem : public CLayoutItem {
   DECLARE_DYNAMIC(CImageFrameItem)
@@ -25,7 +26,7 @@ class CImageFrameItem : public CLayoutItem {
     kLoadNotAvailable = 4,
     kLoadFailed = 5,
     // The picture read, but its working copy could not be made: the temporary folder's
-    // failure, not the file's (see foundation/TempTrouble).
+    // failure, not the file's (see foundation/TempTrouble); GetWorkCopyFailure says what failed.
     kLoadNoWorkCopy = 6,
   };
   // The preview's largest side for a screen of device pixel ratio 1.
@@ -61,6 +62,9 @@ class CImageFrameItem : public CLayoutItem {
   virtual CImage* GetImage270() { return &m_image270; }
   SIZE GetImageSize() const { return m_imageSize; }
   double GetPreviewScale() const { return m_previewScale; }
+  // The create or write that failed for the last kLoadNoWorkCopy of this item (LoadImageFile,
+  // TakePreparedPicture): kept here, with the item, for the road that tells the user.
+  const fs::WriteFailure& GetWorkCopyFailure() const { return m_workCopyFailure; }
 
   // Loads a picture file under the item's limits: a LoadResult. An empty path clears the
   // picture (path, used range and previews; the working copy stays). On any failure the item is
@@ -87,7 +91,7 @@ class CImageFrameItem : public CLayoutItem {
   virtual void Rotate90(BOOL forward);
   // Makes the working copy of a picture just read (32-bit bottom-up pixels whose fourth byte is
   // the transparency) and stores its path; on failure the path is left empty, no file stays and
-  // the failure is noted (NoteTempWriteFailure).
+  // the failure is kept (GetWorkCopyFailure).
   virtual BOOL CreateWorkFile(const std::string& source, const BYTE* pixels, int width,
                               int height) = 0;
 
@@ -101,7 +105,9 @@ class CImageFrameItem : public CLayoutItem {
   // with a picture: the line of a copy of the working copy in the clip folder, the line of the
   // preview saved there, full width and height, the preview scale (IEEE double). Storing fails,
   // writing nothing, when a copy cannot be made. Loading accepts only files directly in the clip
-  // folder and changes nothing unless the whole record and both files read.
+  // folder and changes nothing unless the whole record and both files read. A file the
+  // temporary folder could not take (the clip copies, the new working copy) throws its
+  // fs::WriteFailure, for the copy's or paste's boundary to tell.
   BOOL Serialize(CArchive& archive) override;
 
   // CLayoutItem's part, used range, rotation, placement, image path, a new working copy of the
@@ -116,9 +122,10 @@ class CImageFrameItem : public CLayoutItem {
   // Deletes the working-copy file (when there is one) and empties its path.
   void DeleteWorkFile();
   // Copies source into a new temporary file of the image folder (clip folder with toClip) with
-  // its read-only state cleared; FALSE with no file left behind when any step fails, the
-  // failure noted (NoteTempWriteFailure).
-  static BOOL CopyToNewTempFile(const std::string& source, BOOL toClip, std::string* out);
+  // its read-only state cleared; FALSE with no file left behind when any step fails, what failed
+  // in failure when given.
+  static BOOL CopyToNewTempFile(const std::string& source, BOOL toClip, std::string* out,
+                                fs::WriteFailure* failure = nullptr);
   // Put in place when a record without picture is read (the photo frame's sample pictures).
   virtual void ResetToDefaultPicture() {}
   // A preview with a mask is blended through it (background pictures); else copied opaque.
@@ -142,9 +149,11 @@ class CImageFrameItem : public CLayoutItem {
     SIZE imageSize{0, 0};
     double previewScale = 1.0;
   };
-  // The base record; FALSE with nothing written when a copy or a text fails.
+  // The base record; FALSE with nothing written when a text fails, a copy's fs::WriteFailure
+  // thrown when a copy fails (nothing written either).
   BOOL WritePictureFields(CArchive& archive);
-  // Reads the base record and makes the new working copy; FALSE with nothing kept on failure.
+  // Reads the base record and makes the new working copy; FALSE with nothing kept on failure,
+  // the working copy's fs::WriteFailure thrown when that is what failed.
   static BOOL ReadPictureFields(CArchive& archive, PictureFields* fields);
   // Takes the record's working copy and preview, deleting the old working copy.
   void ApplyPictureFields(PictureFields& fields);
@@ -164,4 +173,5 @@ class CImageFrameItem : public CLayoutItem {
   SIZE m_minSize{-1, -1};
   SIZE m_maxSize{-1, -1};
   double m_maxAspect = -1.0;
+  fs::WriteFailure m_workCopyFailure;
 };

@@ -1,13 +1,11 @@
 // The clipboard record of the picture items. The picture travels as two files in the temporary
 // clip folder: a copy of the working copy and the preview as a 32-bit work file.
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 
 #include "ImageProcessing/ImageFile.h"
 #include "foundation/Folders.h"
 #include "foundation/TempFolders.h"
-#include "foundation/TempTrouble.h"
 #include "layout/ImageFrameItem.h"
 #include "platform/Archive.h"
 
@@ -45,13 +43,14 @@ BOOL CImageFrameItem::WritePictureFields(CArchive& archive) {
   if (!part.WriteString(m_imagePath + "\n")) return FALSE;
   ClipFiles clip;
   if (!m_imagePath.empty()) {
-    // A picture without its working copy or preview would paste as an item pointing at nothing.
-    if (!CopyToNewTempFile(m_workFilePath, TRUE, &clip.files[0])) return FALSE;
-    if (!CreateTempClipFile(&clip.files[1], TRUE)) return FALSE;
-    if (m_image.SaveBMP(clip.files[1]) != IMG_OK) {
-      NoteTempWriteFailure(errno);
-      return FALSE;
-    }
+    // A picture without its working copy or preview would paste as an item pointing at nothing;
+    // what the clip folder could not take goes to the copy's boundary.
+    if (!FileExists(m_workFilePath)) return FALSE;
+    fs::WriteFailure failure;
+    if (!CopyToNewTempFile(m_workFilePath, TRUE, &clip.files[0], &failure) ||
+        !CreateTempClipFile(&clip.files[1], TRUE, &failure))
+      throw failure;
+    fs::RequireWritten(clip.files[1], [&] { return m_image.SaveBMP(clip.files[1]) == IMG_OK; });
     if (!part.WriteString(clip.files[0] + "\n") || !part.WriteString(clip.files[1] + "\n"))
       return FALSE;
     part.WriteInt32(m_imageSize.cx);
@@ -89,7 +88,10 @@ BOOL CImageFrameItem::ReadPictureFields(CArchive& archive, PictureFields* fields
   const std::string ownPreview = GetOwnTempClipFile(previewFile);
   if (ownClip.empty() || ownPreview.empty()) return FALSE;
   if (f.preview.LoadBMP(ownPreview) != IMG_OK || !f.preview.IsValid()) return FALSE;
-  if (!CopyToNewTempFile(ownClip, FALSE, &f.workFile)) return FALSE;
+  fs::WriteFailure failure;
+  // The pasted picture's own working copy: what the image folder could not take goes to the
+  // paste's boundary.
+  if (!CopyToNewTempFile(ownClip, FALSE, &f.workFile, &failure)) throw failure;
   f.imageSize = SIZE{width, height};
   f.previewScale = scale;
   return TRUE;

@@ -9,7 +9,6 @@
 #include "foundation/Folders.h"
 #include "foundation/Paths.h"
 #include "foundation/TempFolders.h"
-#include "foundation/TempTrouble.h"
 #include "foundation/Units.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutServices.h"
@@ -147,11 +146,11 @@ BOOL CInsertImageFrameItem::CreateWorkFile(const std::string& source, const BYTE
                                            int height) {
   m_workFilePath.clear();
   std::string file;
-  if (!CreateTempImageFile(&file, TRUE)) return FALSE;
+  if (!CreateTempImageFile(&file, TRUE, &m_workCopyFailure)) return FALSE;
+  errno = 0;
   if (!WriteWorkCopy(source, pixels, width, height, file)) {
-    const int error = errno;
+    m_workCopyFailure = fs::FailureOf(file);
     DeleteFileForce(file);
-    NoteTempWriteFailure(error);
     return FALSE;
   }
   m_workFilePath = file;

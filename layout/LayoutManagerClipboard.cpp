@@ -124,12 +124,13 @@ BOOL CLayoutManager::CopySelection(BOOL cut) {
   WriteLayoutClipboardCounts(archive, counts);
   // A picture whose files cannot be copied would paste as an item without its picture; when
   // the temporary folder is why, the user is told.
-  const TempWriteWatch clipCopies;
-  for (CLayoutItem* item : copied) {
-    if (!WriteLayoutClipboardRecord(archive, *item)) {
-      TellTempTrouble(clipCopies);
-      return FALSE;
+  try {
+    for (CLayoutItem* item : copied) {
+      if (!WriteLayoutClipboardRecord(archive, *item)) return FALSE;
     }
+  } catch (const fs::WriteFailure& failure) {
+    TellTempTrouble(failure);
+    return FALSE;
   }
   // Only what the clipboard took may be cut: a failed hand-over deletes nothing.
   if (!GetLayoutClipboard()->SetData(archive.GetBytes())) return FALSE;
@@ -183,9 +184,10 @@ BOOL CLayoutManager::Paste() {
   std::vector<std::unique_ptr<CLayoutItem>> items;
   // Each pasted picture gets a working copy of its own: one the temporary folder has no room
   // for is told, and nothing is pasted.
-  const TempWriteWatch workCopies;
-  if (!ReadLayoutClipboardRecords(archive, counts, &items)) {
-    TellTempTrouble(workCopies);
+  try {
+    if (!ReadLayoutClipboardRecords(archive, counts, &items)) return TRUE;
+  } catch (const fs::WriteFailure& failure) {
+    TellTempTrouble(failure);
     return TRUE;
   }
 

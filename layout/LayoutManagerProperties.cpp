@@ -191,7 +191,7 @@ BOOL CLayoutManager::ApplyImage(CImageFrameItem* item) {
   // The item keeps its picture on every failure; the message names the chosen file.
   const int loaded = item->LoadImageFile(path);
   if (loaded != CImageFrameItem::kLoadOk) {
-    ShowPictureLoadFailure(loaded, path);
+    ShowPictureLoadFailure(loaded, path, item->GetWorkCopyFailure());
     return FALSE;
   }
   if (background) {

@@ -21,7 +21,8 @@ void ShowTempTrouble(TempTrouble trouble) {
 
 }  // namespace
 
-void ShowPictureLoadFailure(int result, const std::string& file) {
+void ShowPictureLoadFailure(int result, const std::string& file,
+                            const fs::WriteFailure& workCopy) {
   switch (result) {
     case CImageFrameItem::kLoadOk:
       return;
@@ -35,7 +36,7 @@ void ShowPictureLoadFailure(int result, const std::string& file) {
       ShowLayoutMessage(kKindNotAvailableText, MB_ICONHAND);
       return;
     case CImageFrameItem::kLoadNoWorkCopy:
-      ShowWorkCopyFailure(LastTempWriteError());
+      ShowWorkCopyFailure(workCopy);
       return;
     default:
       break;
@@ -49,11 +50,12 @@ void ShowPictureLoadFailure(int result, const std::string& file) {
   ShowLayoutMessage(kUnreadablePictureNamedText, MB_ICONHAND, {native.empty() ? file : native});
 }
 
-void ShowWorkCopyFailure(int error) { ShowTempTrouble(FindWorkCopyTrouble(error)); }
+void ShowWorkCopyFailure(const fs::WriteFailure& failure) {
+  ShowTempTrouble(FindWorkCopyTrouble(failure));
+}
 
-BOOL TellTempTrouble(const TempWriteWatch& watch) {
-  if (!watch.Failed()) return FALSE;
-  const TempTrouble trouble = FindTempTrouble(watch.Error());
+BOOL TellTempTrouble(const fs::WriteFailure& failure) {
+  const TempTrouble trouble = FindTempTrouble(failure);
   if (trouble == TempTrouble::kNone) return FALSE;
   ShowTempTrouble(trouble);
   return TRUE;

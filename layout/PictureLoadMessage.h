@@ -3,6 +3,7 @@
 // result, or a working copy that could not be made, into its message (stop icon, over the view).
 #include <string>
 
+#include "platform/FsWriteFailure.h"
 #include "platform/Types.h"
 
 // "The file could not be read", the file in native form, "it is damaged or of a kind not
@@ -12,14 +13,14 @@ constexpr int kUnreadablePictureNamedText = 298;
 // result is a CImageFrameItem::LoadResult other than kLoadOk: 146 too large, 147 too small, 242
 // a kind that cannot be had here; a picture that cannot be read (or has a refused shape) names
 // the file the user chose in native form (298), or gives 25 when file is empty; a picture whose
-// working copy could not be made tells the temporary folder's trouble (ShowWorkCopyFailure).
-void ShowPictureLoadFailure(int result, const std::string& file);
+// working copy could not be made tells the temporary folder's trouble behind workCopy (the
+// item's GetWorkCopyFailure; ShowWorkCopyFailure).
+void ShowPictureLoadFailure(int result, const std::string& file, const fs::WriteFailure& workCopy);
 
-// A working copy (or another file of the temporary folder) that could not be made, with the
-// error noted for it: 294 missing, 295 not writable, 296 full, naming the temporary folder.
-void ShowWorkCopyFailure(int error);
+// A working copy that could not be made, with what failed: 294 missing, 295 not writable, 296
+// full, naming the temporary folder.
+void ShowWorkCopyFailure(const fs::WriteFailure& failure);
 
-class TempWriteWatch;
-// After a road failed that may fail for other reasons too: when a failure was noted while watch
-// lived and the temporary folder explains it, its message; TRUE when one was shown.
-BOOL TellTempTrouble(const TempWriteWatch& watch);
+// After a road failed in the temporary folder (a copy, a paste): when the folder explains the
+// failure, its message; TRUE when one was shown.
+BOOL TellTempTrouble(const fs::WriteFailure& failure);

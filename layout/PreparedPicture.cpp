@@ -13,7 +13,6 @@
 #include "foundation/Folders.h"
 #include "foundation/MemoryBlock.h"
 #include "foundation/TempFolders.h"
-#include "foundation/TempTrouble.h"
 #include "layout/ImageFrameItem.h"
 
 namespace {
@@ -106,7 +105,7 @@ std::string PreparedPicture::TakeWorkFile() { return std::exchange(m_workFile, s
 
 BOOL PreparedPicture::MakeWorkFile() {
   if (!m_workFile.empty()) return TRUE;
-  return CreateTempImageFile(&m_workFile, TRUE);
+  return CreateTempImageFile(&m_workFile, TRUE, &m_workCopyFailure);
 }
 
 void PreparedPicture::Read(const std::string& path, const PictureLimits& limits) {
@@ -172,16 +171,15 @@ void PreparedPicture::ReadWithWorkCopy(const std::string& path, const PictureLim
                                        ByteBudget* wholePictures) {
   m_writer = writer;
   // A picture that read but whose working copy could not be written is the temporary
-  // folder's failure, told apart from the file's.
-  const auto noWorkCopy = [this] {
-    NoteTempWriteFailure(errno);
+  // folder's failure, told apart from the file's; the writer's error is taken as it returns.
+  const auto write = [&](const BYTE* pixels) {
+    errno = 0;
+    if (writer(path, pixels, m_width, m_height, m_workFile)) return;
+    m_workCopyFailure = fs::FailureOf(m_workFile);
     m_result = CImageFrameItem::kLoadNoWorkCopy;
   };
   if (writer && fromFile && fromFile(path) && ReadByRows(path, limits)) {
-    if (m_result == CImageFrameItem::kLoadOk &&
-        !writer(path, nullptr, m_width, m_height, m_workFile)) {
-      noWorkCopy();
-    }
+    if (m_result == CImageFrameItem::kLoadOk) write(nullptr);
   } else {
     std::optional<ByteBudget::Share> share;
     if (wholePictures) share.emplace(*wholePictures, WholePictureBytes(path));
@@ -189,8 +187,8 @@ void PreparedPicture::ReadWithWorkCopy(const std::string& path, const PictureLim
     if (m_result == CImageFrameItem::kLoadOk) {
       if (!writer) {
         m_result = CImageFrameItem::kLoadFailed;
-      } else if (!writer(path, m_pixels, m_width, m_height, m_workFile)) {
-        noWorkCopy();
+      } else {
+        write(m_pixels);
       }
     }
     FreePixels();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ImageProcessing/Image.h"
+#include "platform/FsWriteFailure.h"
 #include "platform/Types.h"
 
 // The size and aspect limits a picture item puts on its pictures (-1: none).
@@ -39,13 +40,15 @@ class PreparedPicture {
   // copy, in its order. The pixels stay for the working copy.
   void Read(const std::string& path, const PictureLimits& limits);
   // Makes the empty file of the working copy in the temporary image folder, owned by this object
-  // from that moment (deleted unless taken); FALSE when none could be made.
+  // from that moment (deleted unless taken); FALSE when none could be made (WorkCopyFailure then
+  // says why).
   BOOL MakeWorkFile();
   // Read, then the working copy through writer into the file MakeWorkFile made (deleted on
-  // failure, which gives kLoadNoWorkCopy and is noted); no pixels stay. When fromFile says the working copy is the file itself and the
-  // file can be read by rows, the preview is built from the rows as they are decoded and the
-  // whole picture is never in memory. Otherwise it is read whole, after taking its bytes from
-  // wholePictures (when given), which bounds how many whole pictures exist at once.
+  // failure, which gives kLoadNoWorkCopy and keeps the failure); no pixels stay. When fromFile
+  // says the working copy is the file itself and the file can be read by rows, the preview is
+  // built from the rows as they are decoded and the whole picture is never in memory. Otherwise
+  // it is read whole, after taking its bytes from wholePictures (when given), which bounds how
+  // many whole pictures exist at once.
   void ReadWithWorkCopy(const std::string& path, const PictureLimits& limits,
                         WorkCopyWriter writer, WorkCopyFromFile fromFile,
                         ByteBudget* wholePictures);
@@ -64,6 +67,8 @@ class PreparedPicture {
   const std::string& WorkFile() const { return m_workFile; }
   // The working copy made ahead, given up by this object.
   std::string TakeWorkFile();
+  // What failed in the temporary folder for kLoadNoWorkCopy, or for MakeWorkFile.
+  const fs::WriteFailure& WorkCopyFailure() const { return m_workCopyFailure; }
 
  private:
   void FreePixels();
@@ -80,4 +85,5 @@ class PreparedPicture {
   CImage m_preview;
   double m_scale = 1.0;
   std::string m_workFile;
+  fs::WriteFailure m_workCopyFailure;
 };

@@ -1,6 +1,7 @@
 #include "package/ResolvePath.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
 
 #include "package/FileSystemUtil.h"
@@ -91,7 +92,7 @@ int ResolveAndCreateFolders(const char* path, const char* base, PathBuffer* out,
 }
 
 int MakeTargetPath(const char* folder, const char* fileName, const char* target, PathBuffer* out,
-                   std::vector<std::string>* created) {
+                   std::vector<std::string>* created, fs::WriteFailure* folderFailure) {
   if (out) out->Clear();
   if (!out || !fileName || !IsSafeEntryName(fileName)) return SDKERR_FILE_IO;
   if (!target || !IsUsablePath(target) || !HasDriveLetter(target)) return SDKERR_FILE_IO;
@@ -129,7 +130,11 @@ int MakeTargetPath(const char* folder, const char* fileName, const char* target,
       if (info.isLink || !info.isDirectory) return SDKERR_FILE_IO;
       continue;
     }
-    if (CreateFolder(current.c_str()) != SDKERR_OK) return SDKERR_FILE_IO;
+    errno = 0;
+    if (CreateFolder(current.c_str()) != SDKERR_OK) {
+      if (folderFailure) *folderFailure = fs::FailureOf(current);
+      return SDKERR_FILE_IO;
+    }
     if (created) created->push_back(current);
   }
   *out = result;

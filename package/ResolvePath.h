@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "package/PathBuffer.h"
+#include "platform/FsWriteFailure.h"
 
 // Resolves name against base: a name with a drive is taken as it is, a name beginning with '\'
 // goes behind the base's drive, any other name is appended to the base; "." steps vanish and a
@@ -21,6 +22,7 @@ int ResolveAndCreateFolders(const char* path, const char* base, PathBuffer* out,
 // vanish and ".." steps never climb above the target. The file name and every folder step must
 // be a plain name (IsSafeEntryName), the target must begin with a drive, and no existing step may
 // be a link or a file. Missing folders below the target are created and appended to created,
-// outermost first. Any failure gives 6002.
+// outermost first. Any failure gives 6002; a folder that could not be created goes to
+// folderFailure when given.
 int MakeTargetPath(const char* folder, const char* fileName, const char* target, PathBuffer* out,
-                   std::vector<std::string>* created);
+                   std::vector<std::string>* created, fs::WriteFailure* folderFailure = nullptr);

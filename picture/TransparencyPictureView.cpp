@@ -1,7 +1,6 @@
 #include "picture/TransparencyPictureView.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -131,10 +130,10 @@ void CTransparencyPictureView::Fail(int code) {
   m_pParentDialog->EndDialog(3);
 }
 
-void CTransparencyPictureView::FailWorkCopy(int error) {
+void CTransparencyPictureView::FailWorkCopy(const fs::WriteFailure& failure) {
   // A working copy gone with its folder (cleaned away behind the program's back) is no trouble
   // of the temporary folder: that failure keeps its own message.
-  const TempTrouble trouble = FindTempTrouble(error);
+  const TempTrouble trouble = FindTempTrouble(failure);
   if (trouble == TempTrouble::kNone) {
     Fail(EID_NO_RESOURCE);
     return;
@@ -920,8 +919,8 @@ int CTransparencyPictureView::Commit() {
     Fail(code);
   } catch (int code) {
     Fail(code);
-  } catch (const WorkCopyUnwritten& failure) {
-    FailWorkCopy(failure.error);
+  } catch (const fs::WriteFailure& failure) {
+    FailWorkCopy(failure);
   }
   return 0;
 }
@@ -971,11 +970,9 @@ void CTransparencyPictureView::CommitOrThrow() {
   for (std::size_t i = 0; i < count; ++i) pixels.get()[4 * i + 3] = mask.get()[i];
   CBMPFile file;
   // The new file takes the old one's place only when whole: the item keeps its picture.
-  if (file.WriteRaw32(m_pItem->GetWorkFilePath(), pixels.get(), w, h) != IMG_OK) {
-    const int error = errno;
-    NoteTempWriteFailure(error);
-    throw WorkCopyUnwritten{error};
-  }
+  const std::string workFile = m_pItem->GetWorkFilePath();
+  fs::RequireWritten(workFile,
+                     [&] { return file.WriteRaw32(workFile, pixels.get(), w, h) == IMG_OK; });
 
   // The file is in place: the previews follow.
   if (!preview0->HasMask() && !preview0->CreateMask()) throw EID_NO_RESOURCE;

@@ -19,6 +19,7 @@
 #include "foundation/Check.h"
 #include "picture/ScrolledPictureViewport.h"
 #include "picture/Tracker.h"
+#include "platform/FsWriteFailure.h"
 #include "platform/Window.h"
 #include "platform/gdi/Cursor.h"
 
@@ -247,12 +248,10 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
     }
   }
   void Fail(int code);
-  // A commit whose working copy could not be written (error noted): when the temporary folder
-  // explains it, its trouble is told in place of Fail's message; the dialog ends as Fail ends it.
-  struct WorkCopyUnwritten {
-    int error;
-  };
-  void FailWorkCopy(int error);
+  // A commit whose working copy could not be written (its failure thrown from the write): when
+  // the temporary folder explains it, its trouble is told in place of Fail's message; the dialog
+  // ends as Fail ends it.
+  void FailWorkCopy(const fs::WriteFailure& failure);
   void FreeBuffers();
   void OnSize();
   // The bar's position after a scroll, its origin taken, the uncovered strip rendered.

@@ -1,5 +1,6 @@
 #include "sdk/PZUFUnpackage.h"
 
+#include <cerrno>
 #include <new>
 
 #include "package/PZUFPackageInfo.h"
@@ -9,8 +10,10 @@
 #include "platform/FsStream.h"
 #include "sdk/PZUFUnpackAnalize.h"
 
-int PZUFUnpackage::Unpack(PathBuffer packagePath, PathBuffer targetFolder, int* existingFileFlag) {
+int PZUFUnpackage::Unpack(PathBuffer packagePath, PathBuffer targetFolder, int* existingFileFlag,
+                          fs::WriteFailure* writeFailure) {
   m_created.clear();
+  m_writeFailure = fs::WriteFailure{};
   fs::FileInfo info;
   if (targetFolder.IsEmpty() || !fs::GetFileInfo(targetFolder.path, &info)) return PKGERR_NO_TARGET_FOLDER;
   m_target = targetFolder;
@@ -22,7 +25,10 @@ int PZUFUnpackage::Unpack(PathBuffer packagePath, PathBuffer targetFolder, int* 
   } catch (const std::bad_alloc&) {
     rc = SDKERR_GENERAL;
   }
-  if (rc != SDKERR_OK) RollBack();
+  if (rc != SDKERR_OK) {
+    RollBack();
+    if (writeFailure && m_writeFailure.Failed()) *writeFailure = m_writeFailure;
+  }
   m_created.clear();
   return rc;
 }
@@ -57,7 +63,8 @@ int PZUFUnpackage::Extract(const PZUFPackageInfo& package, const PackageFileEntr
   if (entry.size == 0) return SDKERR_OK;
   PathBuffer target;
   std::vector<std::string> folders;
-  const int rc = MakeTargetPath(entry.folder, entry.name, m_target.path, &target, &folders);
+  const int rc =
+      MakeTargetPath(entry.folder, entry.name, m_target.path, &target, &folders, &m_writeFailure);
   for (std::string& folder : folders) m_created.push_back({std::move(folder), true});
   if (rc != SDKERR_OK) return SDKERR_FILE_IO;
   const std::string path(target.View());
@@ -71,12 +78,24 @@ int PZUFUnpackage::Extract(const PZUFPackageInfo& package, const PackageFileEntr
     if (existingFileFlag) *existingFileFlag = PKGNOTE_FILE_KEPT;
     return SDKERR_OK;
   }
+  // Each call on the new file keeps its own error, so a failed write is told from a package that
+  // does not read.
   fs::File file;
-  if (!file.Open(path, fs::File::kCreateNew)) return SDKERR_FILE_IO;
+  errno = 0;
+  if (!file.Open(path, fs::File::kCreateNew)) {
+    m_writeFailure = fs::FailureOf(path);
+    return SDKERR_FILE_IO;
+  }
   m_created.push_back({path, false});
-  const int copied = package.ReadFileInPieces(
-      entry.name, [&file](const void* data, std::size_t size) { return file.Write(data, size); });
+  const int copied = package.ReadFileInPieces(entry.name, [&](const void* data, std::size_t size) {
+    errno = 0;
+    if (file.Write(data, size)) return true;
+    m_writeFailure = fs::FailureOf(path);
+    return false;
+  });
+  errno = 0;
   const bool closed = file.Close();
+  if (!closed && copied == SDKERR_OK) m_writeFailure = fs::FailureOf(path);
   if (copied != SDKERR_OK) return copied == PKGERR_NO_SUCH_FILE ? copied : SDKERR_FILE_IO;
   return closed ? SDKERR_OK : SDKERR_FILE_IO;
 }

@@ -12,6 +12,7 @@
 
 #include "package/PackageFileEntry.h"
 #include "package/PathBuffer.h"
+#include "platform/FsWriteFailure.h"
 
 class PZUFPackageInfo;
 class PZUFUnpackAnalize;
@@ -26,8 +27,11 @@ class PZUFUnpackage {
   // 7010 when nothing exists at the target folder; the analysis's codes (PZUFUnpackAnalize::Open);
   // 6002 when a folder or file cannot be created or written, or a link or a non-file stands where
   // a file or folder goes; 5000 when memory runs out. On failure every file and folder this call
-  // created is removed again; files that existed before are never touched.
-  int Unpack(PathBuffer packagePath, PathBuffer targetFolder, int* existingFileFlag);
+  // created is removed again; files that existed before are never touched. A folder or file that
+  // could not be created or written goes to writeFailure when given, with the error its call
+  // gave (a package that does not read is no such failure).
+  int Unpack(PathBuffer packagePath, PathBuffer targetFolder, int* existingFileFlag,
+             fs::WriteFailure* writeFailure = nullptr);
 
  private:
   struct Created {
@@ -42,4 +46,5 @@ class PZUFUnpackage {
 
   PathBuffer m_target;
   std::vector<Created> m_created;  // in the order of creation
+  fs::WriteFailure m_writeFailure;  // the first create or write below the target that failed
 };

@@ -62,10 +62,11 @@ int PackageZUF::PackLayoutSet(PathBuffer setFilePath, PathBuffer packagePath) {
   });
 }
 
-int PackageZUF::Unpack(PathBuffer packagePath, PathBuffer targetFolder, int* existingFileFlag) {
+int PackageZUF::Unpack(PathBuffer packagePath, PathBuffer targetFolder, int* existingFileFlag,
+                       fs::WriteFailure* writeFailure) {
   return Guarded([&] {
     PZUFUnpackage unpackage;
-    return unpackage.Unpack(packagePath, targetFolder, existingFileFlag);
+    return unpackage.Unpack(packagePath, targetFolder, existingFileFlag, writeFailure);
   });
 }
 

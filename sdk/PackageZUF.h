@@ -14,6 +14,7 @@
 #include "package/PackageFileEntry.h"
 #include "package/PackageSetInfo.h"
 #include "package/PathBuffer.h"
+#include "platform/FsWriteFailure.h"
 #include "sdk/ZUFLayoutHeader.h"
 
 class PZUFDocument;
@@ -48,8 +49,11 @@ class PackageZUF {
   int PackLayoutSet(PathBuffer setFilePath, PathBuffer packagePath);
   // Writes every file of the package into the target folder (PZUFUnpackage::Unpack): an existing
   // file is kept and 7100 stored through existingFileFlag when it is not null; 7010 when nothing
-  // exists at the target. On failure everything this call created is removed again.
-  int Unpack(PathBuffer packagePath, PathBuffer targetFolder, int* existingFileFlag);
+  // exists at the target. On failure everything this call created is removed again; when a
+  // create or write below the target is what failed, it goes to writeFailure when given (a
+  // package that does not read leaves it as it was).
+  int Unpack(PathBuffer packagePath, PathBuffer targetFolder, int* existingFileFlag,
+             fs::WriteFailure* writeFailure = nullptr);
 
   // Closes the package opened before, then reads and analyses the new one; on failure it stays
   // closed.

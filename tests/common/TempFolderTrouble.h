@@ -44,12 +44,15 @@ class TmpDirAs {
   std::string old_;
 };
 
-// Files of this process can grow to bytes at most; a write beyond fails with EFBIG (SIGXFSZ,
-// which would end the process, is ignored meanwhile).
+// Files of this process can grow to bytes at most; a write beyond fails with EFBIG. SIGXFSZ,
+// which would end the process, is ignored meanwhile by the test itself, or left as the running
+// program sets it (kAsTheProgramSetsIt: a suite that starts the program checks that its start
+// ignores the signal).
 class FileSizeLimit {
  public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+  enum Signal { kIgnoredByTheTest, kAsTheProgramSetsIt };
+  explicit FileSizeLimit(rlim_t bytes, Signal signal = kIgnoredByTheTest) : signal_(signal) {
+    if (signal_ == kIgnoredByTheTest) oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
     getrlimit(RLIMIT_FSIZE, &old_);
     rlimit limit = old_;
     limit.rlim_cur = bytes;
@@ -57,13 +60,14 @@ class FileSizeLimit {
   }
   ~FileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
+    if (signal_ == kIgnoredByTheTest) std::signal(SIGXFSZ, oldHandler_);
   }
   FileSizeLimit(const FileSizeLimit&) = delete;
   FileSizeLimit& operator=(const FileSizeLimit&) = delete;
   bool Ready() const { return ready_; }
 
  private:
+  Signal signal_;
   rlimit old_{};
   void (*oldHandler_)(int) = SIG_DFL;
   bool ready_ = false;

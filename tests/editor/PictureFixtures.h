@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ImageProcessing/JpegFile.h"
+#include "platform/Codepage.h"
 #include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
 #include "tests/imaging/OutsideReader.h"
@@ -22,6 +23,22 @@ inline std::string TestPath(const std::string& name) {
 
 inline std::string Bytes(const std::string& path) {
   return zuftest::ReadNativeFile(fs::ToNativePath(path));
+}
+
+// A CP932 ".usd" file of the given header lines and draw lines; its Windows-form path.
+inline std::string WriteUsd(const std::string& name, const std::vector<std::string>& draw,
+                            const std::string& paper = "A4",
+                            const std::string& margins = "42,42,42,42",
+                            const std::string& direction = "Vertical") {
+  std::string text = "[HEADER]\r\nHdRevision=02.10\r\nHdDirection=" + direction +
+                     "\r\nHdPhysicalPaperSize=" + paper + "\r\nHdMargines=" + margins +
+                     "\r\n[PAGE]\r\n";
+  for (const std::string& line : draw) text += line + "\r\n";
+  std::string bytes;
+  EXPECT_TRUE(cp932::FromUtf8(text, &bytes));
+  const std::string path = TestPath(name);
+  zuftest::WriteNativeFile(fs::ToNativePath(path), bytes);
+  return path;
 }
 
 // The smooth colour of (x, y), counted from the top, in a w x h gradient: red across, green

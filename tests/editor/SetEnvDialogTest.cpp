@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "foundation/TempFolders.h"
 #include "platform/Fs.h"
 #include "platform/FsFind.h"
+#include "tests/common/TempFolderTrouble.h"
 #include "tests/editor/DocumentDialogFixture.h"
 #include "tests/editor/FakeDocument.h"
 
@@ -235,6 +237,57 @@ TEST_F(SetEnvDialogTest, APictureThatCannotBeLoadedAtOkFallsBackToTheDefault) {
   EXPECT_EQ(doc.GetFrameTemplate()->GetWorkFilePath(), "");
   EXPECT_EQ(app_.GetInsertFrameImage(), 0);
   EXPECT_FALSE(FolderExists(folder));
+}
+
+// A new picture that the temporary folder cannot take (no working copy, no kept copy): OK says
+// why, naming the folder, and the earlier picture, its kept copy and every setting stay; the
+// dialog stays open for another choice.
+TEST_F(SetEnvDialogTest, ANewPictureTheTemporaryFolderCannotTakeKeepsTheEarlierOne) {
+  const std::string base = zuftest::TempFolder();
+  const std::string folder = PictureFolder();
+  Picture(fs::ToNativePath(folder), "old.bmp", 300, 200);
+  app_.SetInsertFrameImage(1);
+  app_.SetUnit(1);
+  FakeDocument doc;
+  const std::string earlier = doc.GetFrameTemplate()->GetImagePath();
+  ASSERT_EQ(earlier, folder + "old.bmp");
+  // Far larger than the file size limit below, as is its working copy.
+  const std::string chosen = Picture(Pictures(), "new.bmp", 600, 400);
+  const struct Case {
+    const char* why;
+    int text;
+  } cases[] = {{"TMPDIR names a folder that is not there", 294}, {"no room", 296}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    modal_.boxes.clear();
+    CSetEnvDialog d;
+    Open(d);
+    Click(d, CSetEnvDialog::kUnitPixelsId + 2);
+    ASSERT_TRUE(d.LoadPreviewImage(chosen.c_str(), TRUE));
+    {
+      std::unique_ptr<zuftest::TmpDirAs> tmpdir;
+      std::unique_ptr<zuftest::FileSizeLimit> limit;
+      if (c.text == 294) tmpdir = std::make_unique<zuftest::TmpDirAs>(base + "/gone");
+      else limit = std::make_unique<zuftest::FileSizeLimit>(4096);
+      Click(d, IDOK);
+    }
+    ASSERT_EQ(BoxIds(), std::vector<int>{c.text});
+    EXPECT_NE(modal_.boxes[0].text.find("一時フォルダ"), std::string::npos) << modal_.boxes[0].text;
+    EXPECT_TRUE(d.isVisible()) << "the dialog ended";
+    EXPECT_EQ(doc.GetFrameTemplate()->GetImagePath(), earlier);
+    EXPECT_TRUE(FileExists(doc.GetFrameTemplate()->GetWorkFilePath()));
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"old.bmp"});
+    EXPECT_EQ(app_.GetInsertFrameImage(), 1);
+    EXPECT_EQ(app_.GetUnit(), 1);
+  }
+  // Once the folder is mended the same OK takes the new picture.
+  CSetEnvDialog d;
+  Open(d);
+  ASSERT_TRUE(d.LoadPreviewImage(chosen.c_str(), TRUE));
+  Click(d, IDOK);
+  EXPECT_EQ(d.result(), IDOK);
+  EXPECT_EQ(doc.GetFrameTemplate()->GetImagePath(), chosen);
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{"new.bmp"});
 }
 
 TEST_F(SetEnvDialogTest, ThePreviewFrameShowsTheChoice) {

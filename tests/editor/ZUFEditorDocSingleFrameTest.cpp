@@ -28,21 +28,6 @@ namespace {
 
 constexpr int kAdjusted = 169;
 
-// A CP932 ".usd" file of the given header lines and draw lines; its Windows-form path.
-std::string WriteUsd(const std::string& name, const std::vector<std::string>& draw,
-                     const std::string& paper = "A4", const std::string& margins = "42,42,42,42",
-                     const std::string& direction = "Vertical") {
-  std::string text = "[HEADER]\r\nHdRevision=02.10\r\nHdDirection=" + direction +
-                     "\r\nHdPhysicalPaperSize=" + paper + "\r\nHdMargines=" + margins +
-                     "\r\n[PAGE]\r\n";
-  for (const std::string& line : draw) text += line + "\r\n";
-  std::string bytes;
-  EXPECT_TRUE(cp932::FromUtf8(text, &bytes));
-  const std::string path = TestPath(name);
-  zuftest::WriteNativeFile(fs::ToNativePath(path), bytes);
-  return path;
-}
-
 std::string Line(int left, int top, int right, int bottom, int width) {
   return "DrawLine(" + std::to_string(left) + "," + std::to_string(top) + "," +
          std::to_string(right) + "," + std::to_string(bottom) + "," + std::to_string(width) +

@@ -1,7 +1,10 @@
 // A frame opened or saved while the temporary folder cannot take the pictures' working copies
 // (TMPDIR missing, refusing new files, or without room): the open is refused as a damaged file
 // is, saying why and naming the folder, and nothing of the frame on disk is lost; a save says
-// why after the file's name and leaves the old files byte for byte.
+// why after the file's name and leaves the old files byte for byte. Either way the frame stays
+// on the recent files. A single frame's photo is not kept but to print it: its frame opens
+// without it, as without a photo that does not read. A frame file the user may not read is a
+// damaged file, never the temporary folder's trouble.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +13,13 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/ZUFEditorDoc.h"
 #include "foundation/Folders.h"
@@ -20,6 +28,7 @@
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutManager.h"
 #include "platform/Fs.h"
+#include "tests/common/ChildProcess.h"
 #include "tests/common/FileTree.h"
 #include "tests/common/TempFolderTrouble.h"
 #include "tests/editor/PictureDocumentFixture.h"
@@ -31,6 +40,8 @@ namespace {
 
 constexpr int kOpenRefused = 297;
 constexpr int kSaveFailed = 291;
+constexpr int kDamaged = 25;
+constexpr int kAdjusted = 169;
 // Smaller than every picture and working copy here, larger than the settings the open writes.
 constexpr rlim_t kTinyFiles = 4096;
 
@@ -108,12 +119,70 @@ class DocTempFolder : public PictureDocumentFixture {
       AddPicture(std::move(frame), photo, RECT{100, top, 700, top + 450});
     }
   }
+  // A camera set of its background, or a single frame of a background and two photo frames.
+  void MakeFrame(bool camera) {
+    if (camera) {
+      ASSERT_TRUE(Doc()->NewDSCFrame(0));
+      AddPicture(std::make_unique<CBackgroundImageFrameItem>(),
+                 WriteGradientJpeg("cam.jpg", 640, 480), Layout()->GetPrintableRect());
+    } else {
+      ASSERT_TRUE(Doc()->NewSingleFrame(3, 0, 0));
+      MakePage(2);
+    }
+  }
   // Saved at path, the page then emptied; the files of its folder come back.
   std::map<std::string, std::string> Saved(const std::string& path) {
     EXPECT_TRUE(Doc()->OnSaveDocument(path)) << testing::PrintToString(BoxIds());
     Layout()->Clear();
     ForgetBoxes();
     return zuftest::FileTree(zuftest::TempFolder() + "/frames");
+  }
+  // The texts an open of path shows to a user who is not root: here when this process is not
+  // root; else in a child turned into the nobody user (root reads every file), with a document
+  // and a temporary folder of that user's. {-1} when the child could not become that user.
+  std::vector<int> TextsOfOpenAsAnotherUser(const std::string& path) {
+    ForgetBoxes();
+    if (geteuid() != 0) {
+      Doc()->OnOpenDocument(path);
+      return BoxIds();
+    }
+    constexpr uid_t kNobody = 65534;
+    const std::string tmp = zuftest::TempFolder() + "/nobody-tmp";
+    std::filesystem::create_directories(tmp);
+    // The nobody user must reach the frame's folder and own its temporary folder.
+    if (chmod(zuftest::TempFolder().c_str(), 0711) != 0 ||
+        chown(tmp.c_str(), kNobody, kNobody) != 0)
+      return {-1};
+    int channel[2];
+    if (pipe(channel) != 0) return {-1};
+    const int code = zuftest::RunInChild([&] {
+      close(channel[0]);
+      setenv("TMPDIR", tmp.c_str(), 1);
+      if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+          setresuid(kNobody, kNobody, kNobody) != 0)
+        return 1;
+      CZUFEditorDoc doc;
+      // The pool's threads are the parent's: this process has none.
+      doc.SetPictureWorkers(FALSE);
+      doc.OnOpenDocument(path);
+      std::string ids;
+      for (int id : BoxIds()) ids += std::to_string(id) + " ";
+      return write(channel[1], ids.data(), ids.size()) == static_cast<ssize_t>(ids.size()) ? 0 : 2;
+    });
+    close(channel[1]);
+    std::string ids;
+    char buffer[256];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) ids.append(buffer, n);
+    close(channel[0]);
+    if (code != 0) return {-1};
+    std::vector<int> texts;
+    std::istringstream in(ids);
+    for (int id; in >> id;) texts.push_back(id);
+    return texts;
+  }
+  bool OnRecentFiles(const std::string& path) {
+    const std::vector<std::string> recent = app_.GetRecentFileList();
+    return std::count(recent.begin(), recent.end(), path) == 1;
   }
   int Pictures() {
     int n = 0;
@@ -145,14 +214,7 @@ TEST_F(DocTempFolder, AnOpenWithoutRoomForTheWorkingCopiesIsRefusedSayingWhyAndL
   int refused = 0;
   for (const Kind& kind : kinds) {
     const std::string path = TestPath(kind.name);
-    if (kind.camera) {
-      ASSERT_TRUE(Doc()->NewDSCFrame(0));
-      AddPicture(std::make_unique<CBackgroundImageFrameItem>(), WriteGradientJpeg("cam.jpg", 640, 480),
-                 Layout()->GetPrintableRect());
-    } else {
-      ASSERT_TRUE(Doc()->NewSingleFrame(3, 0, 0));
-      MakePage(2);
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeFrame(kind.camera));
     const std::map<std::string, std::string> before = Saved(path);
     Doc()->SetPictureWorkers(kind.workers);
     for (const Trouble trouble : troubles) {
@@ -175,11 +237,11 @@ TEST_F(DocTempFolder, AnOpenWithoutRoomForTheWorkingCopiesIsRefusedSayingWhyAndL
       EXPECT_EQ(modal_.boxes[0].textId, kOpenRefused);
       EXPECT_EQ(modal_.boxes[0].text, shown);
       ForgetBoxes();
-      // As for a damaged file: a new layout in place of a half-loaded one, the file off the list.
+      // As for a damaged file: a new layout in place of a half-loaded one; but the file is sound
+      // and stays on the recent files.
       EXPECT_EQ(Layout()->CountItems(-1, -1, nullptr), 0);
       EXPECT_TRUE(Doc()->GetPathName().empty());
-      const std::vector<std::string> recent = app_.GetRecentFileList();
-      EXPECT_EQ(std::count(recent.begin(), recent.end(), path), 0);
+      EXPECT_TRUE(OnRecentFiles(path));
       EXPECT_EQ(zuftest::FileTree(zuftest::TempFolder() + "/frames"), before);
 
       // Once the folder is mended the frame opens whole.
@@ -207,36 +269,102 @@ TEST_F(DocTempFolder, AnOpenWithoutRoomForTheWorkingCopiesIsRefusedSayingWhyAndL
 }
 
 // The temporary folder goes, or fills, while a frame is open: the save fails, names the file and
-// says what is wrong with the folder, and leaves the frame's files as they were.
+// says what is wrong with the folder, leaves the frame's files as they were and keeps the frame
+// on the recent files; packaged frames too, whose whole frame is built in that folder first.
 TEST_F(DocTempFolder, ASaveThatCannotWriteThroughTheTemporaryFolderSaysWhyAndKeepsTheOldFiles) {
   std::filesystem::create_directories(zuftest::TempFolder() + "/frames");
-  ASSERT_TRUE(Doc()->NewSingleFrame(3, 0, 0));
-  MakePage(2);
-  const std::string path = TestPath("frames/page.zuk");
-  const std::map<std::string, std::string> before = Saved(path);
-  ASSERT_TRUE(Doc()->OnOpenDocument(path));
-  ForgetBoxes();
+  const struct Kind {
+    const char* name;
+    bool camera;
+  } kinds[] = {
+      {"frames/page.zuk", false},
+      {"frames/packed.fdp", false},
+      {"frames/CAMERA_0.fdp", true},
+  };
+  for (const Kind& kind : kinds) {
+    const std::string path = TestPath(kind.name);
+    ASSERT_NO_FATAL_FAILURE(MakeFrame(kind.camera));
+    const std::map<std::string, std::string> before = Saved(path);
+    ASSERT_TRUE(Doc()->OnOpenDocument(path)) << testing::PrintToString(BoxIds());
+    const int pictures = Pictures();
+    ForgetBoxes();
+    for (const Trouble trouble : {Trouble::kMissing, Trouble::kRefusing, Trouble::kNoRoom}) {
+      SCOPED_TRACE(std::string(kind.name) + ", trouble " +
+                   std::to_string(static_cast<int>(trouble)));
+      std::string shown;
+      {
+        const TroubleMade made(trouble, "tmp-" + std::to_string(static_cast<int>(trouble)));
+        if (!made.Ready()) {
+          std::cout << "[  SKIPPED ] " << made.WhyNot() << "\n";
+          continue;
+        }
+        EXPECT_FALSE(Doc()->OnSaveDocument(path));
+        shown = "ファイルを保存できませんでした。\n" + fs::ToNativePath(path) + "\n" + Why(trouble, made.Folder());
+      }
+      ASSERT_EQ(modal_.boxes.size(), 1u) << testing::PrintToString(BoxIds());
+      EXPECT_EQ(modal_.boxes[0].textId, kSaveFailed);
+      EXPECT_EQ(modal_.boxes[0].text, shown);
+      ForgetBoxes();
+      EXPECT_EQ(zuftest::FileTree(zuftest::TempFolder() + "/frames"), before);
+      EXPECT_EQ(Pictures(), pictures) << "the page lost a picture";
+      EXPECT_TRUE(OnRecentFiles(path));
+    }
+    // And once mended the save goes through.
+    EXPECT_TRUE(Doc()->OnSaveDocument(path)) << testing::PrintToString(BoxIds());
+    Layout()->Clear();
+  }
+}
+
+// A single frame's photo that reads but finds no room for its working copy leaves its frame
+// without it, as a photo that does not read does (text 169): the frame file never keeps its
+// photos but to print them, so nothing is lost. (A packaged single frame is read by the same
+// loader once unpacked.)
+TEST_F(DocTempFolder, ASingleFramesPhotoWithoutRoomForItsWorkingCopyOpensWithoutIt) {
+  std::filesystem::create_directories(zuftest::TempFolder() + "/frames");
+  const std::string photo = WriteGradientJpeg("frames/photo.jpg", 800, 600);
+  ASSERT_GT(Bytes(photo).size(), kTinyFiles);
+  const std::string usd =
+      WriteUsd("frames/photos.usd", {"DrawPicture(\"" + photo + "\",1,100,100,1300,1900,0,0,4)"});
+  const auto photoOfFrame = [this]() -> std::string {
+    auto* frame = dynamic_cast<CInsertImageFrameItem*>(Layout()->GetItemAt(0));
+    return frame ? frame->GetImagePath() : "<no frame>";
+  };
+  ASSERT_TRUE(Doc()->OnOpenDocument(usd)) << testing::PrintToString(BoxIds());
+  ASSERT_EQ(photoOfFrame(), photo) << "the photo opens while all is well";
   for (const Trouble trouble : {Trouble::kMissing, Trouble::kRefusing, Trouble::kNoRoom}) {
     SCOPED_TRACE(static_cast<int>(trouble));
-    std::string shown;
-    {
-      const TroubleMade made(trouble, "tmp-" + std::to_string(static_cast<int>(trouble)));
-      if (!made.Ready()) {
-        std::cout << "[  SKIPPED ] " << made.WhyNot() << "\n";
-        continue;
-      }
-      EXPECT_FALSE(Doc()->OnSaveDocument(path));
-      shown = "ファイルを保存できませんでした。\n" + fs::ToNativePath(path) + "\n" + Why(trouble, made.Folder());
-    }
-    ASSERT_EQ(modal_.boxes.size(), 1u) << testing::PrintToString(BoxIds());
-    EXPECT_EQ(modal_.boxes[0].textId, kSaveFailed);
-    EXPECT_EQ(modal_.boxes[0].text, shown);
     ForgetBoxes();
-    EXPECT_EQ(zuftest::FileTree(zuftest::TempFolder() + "/frames"), before);
-    EXPECT_EQ(Pictures(), 3) << "the page lost a picture";
+    const TroubleMade made(trouble, "tmp-" + std::to_string(static_cast<int>(trouble)));
+    if (!made.Ready()) {
+      std::cout << "[  SKIPPED ] " << made.WhyNot() << "\n";
+      continue;
+    }
+    EXPECT_TRUE(Doc()->OnOpenDocument(usd));
+    EXPECT_EQ(BoxIds(), std::vector<int>{kAdjusted});
+    EXPECT_EQ(Layout()->CountItems(-1, -1, nullptr), 1);
+    EXPECT_EQ(photoOfFrame(), "");
+    EXPECT_EQ(Doc()->GetPathName(), usd);
   }
-  // And once mended the save goes through.
-  EXPECT_TRUE(Doc()->OnSaveDocument(path)) << testing::PrintToString(BoxIds());
+}
+
+// A frame file the user may not read (mode 0) is told as a damaged file, text 25, whatever its
+// kind; a packaged frame's package is read before anything is unpacked into the temporary
+// folder, which is never blamed for it. Root reads every file, so as root the open runs in a
+// child turned into the nobody user, with a temporary folder of that user's.
+TEST_F(DocTempFolder, AFrameFileTheUserMayNotReadIsADamagedFile) {
+  const std::string frames = zuftest::TempFolder() + "/frames";
+  std::filesystem::create_directories(frames);
+  ASSERT_TRUE(Doc()->NewSingleFrame(3, 0, 0));
+  MakePage(1);
+  const std::vector<std::string> paths{TestPath("frames/locked.zuk"), TestPath("frames/locked.usd"),
+                                       TestPath("frames/locked.fdp")};
+  for (const std::string& path : paths) ASSERT_TRUE(Doc()->OnSaveDocument(path)) << path;
+  Layout()->Clear();
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    ASSERT_EQ(chmod(fs::ToNativePath(path).c_str(), 0), 0);
+    EXPECT_EQ(TextsOfOpenAsAnotherUser(path), std::vector<int>{kDamaged});
+  }
 }
 
 // The picture the settings keep for new photo frames lies in the temporary folder itself: a

@@ -1,9 +1,12 @@
 // The program started on a saved frame of 15 photos while its temporary folder cannot take the
 // photos' working copies (TMPDIR missing, refusing new files, full), and the same folder failing
-// while the frame is open: the user reads why, naming the folder, and after Ctrl+S the frame file
-// and its companion folder are byte for byte as they were.
+// while the frame is open: the user reads why, naming the folder, the frame stays on the recent
+// files, and after Ctrl+S the frame file and its companion folder are byte for byte as they were.
+// Under a file size limit the program's own start is what keeps the limit's signal from ending
+// it: this process leaves the signal as the program sets it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -13,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
 #include <QImage>
 #include <QMessageBox>
 #include <QPointer>
@@ -20,6 +25,7 @@
 
 #include "layout/InsertImageFrameItem.h"
 #include "platform/Fs.h"
+#include "platform/Settings.h"
 #include "tests/common/FileTree.h"
 #include "tests/common/TempFolderTrouble.h"
 #include "tests/flows/FlowFixture.h"
@@ -54,6 +60,9 @@ std::string Why(Trouble trouble, const std::string& folder) {
 
 class TempFolderFlow : public FlowFixture {
  protected:
+  // Whatever an earlier start in this process made of the file size signal goes: each test's own
+  // start of the program must ignore it.
+  TempFolderFlow() { std::signal(SIGXFSZ, SIG_DFL); }
   void TearDown() override {
     StopWatching();
     Leave();
@@ -89,6 +98,10 @@ class TempFolderFlow : public FlowFixture {
     Leave();
     std::filesystem::remove_all(Folder() + "/photos");
     std::filesystem::remove(StoreFile());
+    // The user has opened it before: it is on the recent files.
+    settings::UserSettings store(CZUFEditorApp::kRegistryKey, CZUFEditorApp::kAppTitle);
+    ASSERT_TRUE(
+        store.SetString("RecentUsedFile", "RecentUsedFile1", fs::FromNativePath(DocumentPath())));
     saved_ = zuftest::FileTree(Folder());
     ASSERT_EQ(saved_.size(), static_cast<std::size_t>(kPhotos + 2)) << "the frame, its thumbnail, its photos";
   }
@@ -110,7 +123,8 @@ class TempFolderFlow : public FlowFixture {
         return true;
       case Trouble::kFileSizeLimit:
         folder_ = zuftest::TempFolder() + "/tmp";
-        trouble_->limit = std::make_unique<zuftest::FileSizeLimit>(kTinyFiles);
+        trouble_->limit = std::make_unique<zuftest::FileSizeLimit>(
+            kTinyFiles, zuftest::FileSizeLimit::kAsTheProgramSetsIt);
         return trouble_->limit->Ready() || Skip("no file size limit can be set");
       case Trouble::kFullTmpfs:
         trouble_->small = std::make_unique<zuftest::SmallFolder>(tmp, "size=96k");
@@ -155,6 +169,11 @@ class TempFolderFlow : public FlowFixture {
   }
   std::string SaveFailed(Trouble trouble) const {
     return "ファイルを保存できませんでした。\n" + DocumentPath() + "\n" + Why(trouble, folder_);
+  }
+  // The frame is sound: it stays on the recent files.
+  bool OnRecentFiles() {
+    const std::vector<std::string>& recent = App().GetRecentFileList();
+    return std::count(recent.begin(), recent.end(), fs::FromNativePath(DocumentPath())) == 1;
   }
 
   struct TroubleState {
@@ -202,6 +221,7 @@ TEST_P(TempFolderOnOpen, TheOpenSaysWhyAndCtrlSLeavesTheFrameAsItWas) {
   ASSERT_TRUE(Launch(false, false, {DocumentPath()}));
   EXPECT_EQ(shown_, std::vector<std::string>{OpenRefused(GetParam())});
   EXPECT_TRUE(Doc()->GetPathName().empty()) << "the frame was opened without its photos";
+  EXPECT_TRUE(OnRecentFiles());
   shown_.clear();
   ASSERT_NO_FATAL_FAILURE(PressCtrlS());
   // Nothing is saved over the frame: a new layout has no name to save under (the chooser asks).
@@ -229,6 +249,7 @@ TEST_P(TempFolderWhileOpen, CtrlSSaysWhyAndLeavesTheFrameAsItWas) {
   ASSERT_NO_FATAL_FAILURE(PressCtrlS());
   EXPECT_EQ(shown_, std::vector<std::string>{SaveFailed(GetParam())});
   EXPECT_EQ(zuftest::FileTree(Folder()), saved_);
+  EXPECT_TRUE(OnRecentFiles());
   StopWatching();
   trouble_.reset();
   // Mended, the same keys save.

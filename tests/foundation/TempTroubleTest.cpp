@@ -1,6 +1,7 @@
 // Why a file cannot be made in the temporary folder, as the user is told: the folder TMPDIR
 // names missing, refusing new files or without room, told from a look at the folder and the
-// error of the failed write; and the texts that say so, naming the folder.
+// failure of the write, a value with its own error and file (a file elsewhere is never the
+// folder's trouble); and the texts that say so, naming the folder.
 #include "foundation/TempTrouble.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +10,11 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
+#include <filesystem>
 
 #include "foundation/TempFolders.h"
 #include "platform/Fs.h"
+#include "platform/FsInstance.h"
 #include "platform/FsSystem.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/TempFolderTrouble.h"
@@ -31,16 +33,15 @@ TEST(TempTrouble, TheFolderAndTheErrorOfTheFailedWriteTellWhy) {
     int error;
     TempTrouble trouble;
   } cases[] = {
-      {"TMPDIR names nothing", Folder::kMissing, 0, TempTrouble::kMissing},
+      {"TMPDIR names nothing", Folder::kMissing, EIO, TempTrouble::kMissing},
       {"TMPDIR names nothing, whatever the write said", Folder::kMissing, ENOSPC, TempTrouble::kMissing},
-      {"TMPDIR names a file", Folder::kAFile, 0, TempTrouble::kMissing},
-      {"the folder refuses new files", Folder::kRefusing, 0, TempTrouble::kNotWritable},
+      {"TMPDIR names a file", Folder::kAFile, EIO, TempTrouble::kMissing},
+      {"the folder refuses new files", Folder::kRefusing, EIO, TempTrouble::kNotWritable},
       {"a write without room (its file gone again)", Folder::kHealthy, ENOSPC, TempTrouble::kFull},
       {"a write beyond the file size limit", Folder::kHealthy, EFBIG, TempTrouble::kFull},
       {"a write beyond the quota", Folder::kHealthy, EDQUOT, TempTrouble::kFull},
       {"a folder made read-only meanwhile", Folder::kHealthy, EROFS, TempTrouble::kNotWritable},
       {"a failure the folder does not explain", Folder::kHealthy, EIO, TempTrouble::kNone},
-      {"no error at all", Folder::kHealthy, 0, TempTrouble::kNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -62,10 +63,22 @@ TEST(TempTrouble, TheFolderAndTheErrorOfTheFailedWriteTellWhy) {
         tmpdir = std::make_unique<zuftest::TmpDirAs>(native + "/refusing");
         break;
     }
-    EXPECT_EQ(FindTempTrouble(c.error), c.trouble);
+    const std::string base = fs::FromNativePath(fs::GetTempBase());
+    const fs::WriteFailure inFolder{c.error, base + "\\zuf-1\\TRVXTempImage\\zuk1.tmp"};
+    EXPECT_EQ(FindTempTrouble(inFolder), c.trouble);
+    EXPECT_EQ(FindTempTrouble(fs::WriteFailure{c.error, base}), c.trouble) << "the folder itself";
     // A working copy's failure is the folder's for certain: what it cannot tell is "not writable".
-    EXPECT_EQ(FindWorkCopyTrouble(c.error),
+    EXPECT_EQ(FindWorkCopyTrouble(inFolder),
               c.trouble == TempTrouble::kNone ? TempTrouble::kNotWritable : c.trouble);
+    // The same failure of a file elsewhere (the frame's own folder, a name that only begins
+    // like the folder's) is that file's, whatever the folder's state.
+    for (const std::string& elsewhere :
+         {fs::FromNativePath(native + "/frames/a.zuk"), base + "-other\\a.zuk"}) {
+      EXPECT_EQ(FindTempTrouble(fs::WriteFailure{c.error, elsewhere}), TempTrouble::kNone)
+          << elsewhere;
+    }
+    // Nothing failed: no trouble.
+    EXPECT_EQ(FindTempTrouble(fs::WriteFailure{0, base}), TempTrouble::kNone);
     tmpdir.reset();
   }
 }
@@ -101,43 +114,56 @@ TEST(TempTrouble, TheTextsNameTheFolderTmpdirNamesAndTheCause) {
   EXPECT_TRUE(modal.boxes.empty());
 }
 
-TEST(TempTrouble, AWatchSeesTheFailuresNotedWhileItLivesOnAnyThread) {
-  NoteTempWriteFailure(EIO);
-  const TempWriteWatch watch;
-  EXPECT_FALSE(watch.Failed());
-  EXPECT_EQ(watch.Error(), 0);
-  std::thread worker([] { NoteTempWriteFailure(EFBIG); });
-  worker.join();
-  EXPECT_TRUE(watch.Failed());
-  EXPECT_EQ(watch.Error(), EFBIG);
-  EXPECT_EQ(LastTempWriteError(), EFBIG);
-  const TempWriteWatch later;
-  EXPECT_FALSE(later.Failed());
+// The work folders and files of the temporary folder give what could not be made as a value:
+// with the folder missing, the folder TMPDIR names and what a look at it finds, never an error
+// left over from an earlier call.
+TEST(TempTrouble, AWorkFolderOrFileThatCannotBeMadeSaysWhatFailed) {
+  const std::string gone = zuftest::TempFolder() + "/gone";
+  const zuftest::TmpDirAs tmpdir(gone);
+  const fs::WriteFailure untouched{EINTR, "untouched"};
+  const struct Road {
+    const char* name;
+    BOOL (*make)(std::string*, BOOL, fs::WriteFailure*);
+    BOOL create;  // else only asked where it would be: no failure to tell
+  } roads[] = {
+      {"a working copy's file", CreateTempImageFile, TRUE},
+      {"a clip file", CreateTempClipFile, TRUE},
+      {"the set's save folder", GetTempSaveUSMFolder, TRUE},
+      {"the kept picture's folder", GetTempInsertFrameImageFolder, TRUE},
+      {"where the decode folder would be", GetTempDecodeFolder, FALSE},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    fs::WriteFailure failure = untouched;
+    // An error left by an earlier call must not pass for the folder's.
+    errno = ENOSPC;
+    std::string made;
+    EXPECT_FALSE(road.make(&made, road.create, &failure));
+    if (!road.create) {
+      EXPECT_EQ(failure.error, untouched.error);
+      continue;
+    }
+    EXPECT_EQ(failure.error, ENOENT);
+    EXPECT_EQ(fs::ToNativePath(failure.path), gone);
+    EXPECT_EQ(FindTempTrouble(failure), TempTrouble::kMissing);
+  }
 }
 
-// The work folders and files of the temporary folder note what could not be made, so the road
-// that wanted them can tell why.
-TEST(TempTrouble, AWorkFolderOrFileThatCannotBeMadeIsNoted) {
-  const zuftest::TmpDirAs tmpdir(zuftest::TempFolder() + "/gone");
-  {
-    const TempWriteWatch watch;
-    std::string file;
-    EXPECT_FALSE(CreateTempImageFile(&file, TRUE));
-    EXPECT_TRUE(watch.Failed());
-  }
-  {
-    const TempWriteWatch watch;
-    std::string folder;
-    EXPECT_FALSE(GetTempSaveUSMFolder(&folder, TRUE));
-    EXPECT_TRUE(watch.Failed());
-  }
-  {
-    // Only asking where a folder would be is no failure.
-    const TempWriteWatch watch;
-    std::string folder;
-    EXPECT_FALSE(GetTempDecodeFolder(&folder, FALSE));
-    EXPECT_FALSE(watch.Failed());
-  }
+// A work folder that cannot be made in a folder that is there names itself and its own error.
+TEST(TempTrouble, AWorkFolderRefusedInAFolderThatIsThereNamesItself) {
+  std::string root;
+  ASSERT_TRUE(fs::GetInstanceTempPath(&root));
+  const std::string blocker = fs::ToNativePath(root + "TRVXTempSaveImage");
+  // A file of the user under the folder's name: the folder cannot be made there.
+  zuftest::WriteNativeFile(blocker, "x");
+  fs::WriteFailure failure;
+  std::string file;
+  errno = EDQUOT;
+  EXPECT_FALSE(CreateTempSaveImageFile(&file, TRUE, &failure));
+  EXPECT_EQ(failure.error, EEXIST);
+  EXPECT_EQ(fs::ToNativePath(failure.path), blocker);
+  EXPECT_EQ(FindTempTrouble(failure), TempTrouble::kNone) << "the folder itself takes files";
+  std::filesystem::remove(blocker);
 }
 
 }  // namespace

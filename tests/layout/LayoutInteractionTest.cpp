@@ -50,9 +50,11 @@ class ScriptedFrame : public CInsertImageFrameItem {
  public:
   int LoadImageFile(const std::string& path) override {
     if (result == kLoadOk) m_imagePath = path;
+    if (result == kLoadNoWorkCopy) m_workCopyFailure = workCopyFailure;
     return result;
   }
   int result = kLoadOk;
+  fs::WriteFailure workCopyFailure;
 };
 
 class Interaction : public ::testing::Test {
@@ -493,8 +495,6 @@ TEST_F(Interaction, ApplyImageReportsEachLoadFailure) {
     // The arguments of a message that is a format: the chosen file, or the temporary folder.
     std::vector<std::string> args;
   };
-  // The working copy's failure as the item notes it: no room.
-  NoteTempWriteFailure(ENOSPC);
   const Case cases[] = {{CImageFrameItem::kLoadTooLarge, "146/16", {}},
                         {CImageFrameItem::kLoadTooSmall, "147/16", {}},
                         {CImageFrameItem::kLoadBadAspect, "298/16", {"C:\\p\\a.jpg"}},
@@ -510,6 +510,8 @@ TEST_F(Interaction, ApplyImageReportsEachLoadFailure) {
     shell.messageArgs.clear();
     auto* frame = page.Push(std::make_unique<ScriptedFrame>(), "F");
     frame->result = c.result;
+    // The working copy's failure as the item keeps it: no room.
+    frame->workCopyFailure = fs::WriteFailure{ENOSPC, fs::FromNativePath(fs::GetTempBase())};
     frame->SetSelected(TRUE);
     shell.selectAnswer = IDOK;
     shell.selectPath = "C:\\p\\a.jpg";

@@ -2,12 +2,13 @@
 // leaves the item exactly as LoadImageFile does, on success and on every failure.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
-
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/ByteBudget.h"
@@ -179,6 +180,62 @@ TEST(PreparedPictureTest, PreviewsAreMadeAtTheScreensDevicePixelRatio) {
       ASSERT_EQ(prepared->Result(), 0);
       EXPECT_EQ(prepared->Preview().GetWidth(), side);
       EXPECT_NEAR(prepared->Scale(), side / 2500.0, 1e-9);
+    }
+  }
+}
+
+// Writers of working copies that fail as a full and an over-quota folder do.
+BOOL FailFull(const std::string&, const BYTE*, int, int, const std::string&) {
+  errno = ENOSPC;
+  return FALSE;
+}
+BOOL FailOverQuota(const std::string&, const BYTE*, int, int, const std::string&) {
+  errno = EDQUOT;
+  return FALSE;
+}
+
+// Pictures prepared at once on workers each keep the failure of their own working copy, with
+// their own file, and the item that takes one keeps that one; a picture that does not read has
+// no working-copy failure, whatever failed on another thread meanwhile.
+TEST(PreparedPictureTest, EachPreparedPictureKeepsItsOwnWorkingCopyFailure) {
+  const std::string path = WriteJpeg("failing.jpg", 400, 300);
+  const CBackgroundImageFrameItem kind;
+  const struct Road {
+    std::string file;
+    WorkCopyWriter writer;
+    int result;
+    int error;
+  } roads[] = {{path, &FailFull, CImageFrameItem::kLoadNoWorkCopy, ENOSPC},
+               {path, &FailOverQuota, CImageFrameItem::kLoadNoWorkCopy, EDQUOT},
+               {TestPath("no-such.jpg"), &FailFull, CImageFrameItem::kLoadFailed, 0}};
+  constexpr int kRounds = 20;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<std::unique_ptr<PreparedPicture>> prepared;
+    std::vector<std::string> workFiles;
+    for (std::size_t i = 0; i < std::size(roads); ++i) {
+      prepared.push_back(std::make_unique<PreparedPicture>());
+      ASSERT_TRUE(prepared.back()->MakeWorkFile());
+      workFiles.push_back(prepared.back()->WorkFile());
+    }
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < std::size(roads); ++i) {
+      workers.emplace_back([&, i] {
+        prepared[i]->ReadWithWorkCopy(roads[i].file, kind.GetPictureLimits(), roads[i].writer,
+                                      nullptr, nullptr);
+      });
+    }
+    for (std::thread& worker : workers) worker.join();
+    for (std::size_t i = 0; i < std::size(roads); ++i) {
+      SCOPED_TRACE(std::to_string(round) + "/" + std::to_string(i));
+      const PreparedPicture& picture = *prepared[i];
+      ASSERT_EQ(picture.Result(), roads[i].result);
+      EXPECT_EQ(picture.WorkCopyFailure().error, roads[i].error);
+      if (roads[i].error != 0) {
+        EXPECT_EQ(picture.WorkCopyFailure().path, workFiles[i]);
+      }
+      CBackgroundImageFrameItem item;
+      EXPECT_EQ(item.TakePreparedPicture(*prepared[i]), roads[i].result);
+      EXPECT_EQ(item.GetWorkCopyFailure().error, roads[i].error);
     }
   }
 }
