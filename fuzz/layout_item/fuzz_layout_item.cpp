@@ -1,10 +1,13 @@
 // Feeds arbitrary bytes to the archive readers of the layout items, as pasted clipboard data
-// would reach them. An item that reads must write, read back and write again to the same bytes.
+// would reach them. An item that reads must keep every value its record holds (a reading of the
+// record of its own, fuzz/LayoutRecordFields.h), and write, read back and write again to the
+// same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/LayoutRecordFields.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutItem.h"
@@ -16,10 +19,11 @@
 namespace {
 
 template <typename Item>
-void RoundTrip(const std::string& bytes) {
+void RoundTrip(const std::string& bytes, layoutrecord::Kind kind) {
   Item item;
   CArchive load(bytes);
   if (!item.Serialize(load)) return;
+  layoutrecord::CheckKept(kind, item, bytes, 0, bytes.size() - load.BytesLeft());
   CArchive first;
   if (!item.Serialize(first)) return;  // a name may hold text with no code page form
   Item again;
@@ -33,12 +37,13 @@ void RoundTrip(const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  RoundTrip<CLayoutItem>(bytes);
-  RoundTrip<CLineItem>(bytes);
-  RoundTrip<CStringItem>(bytes);
-  RoundTrip<CMacroStringItem>(bytes);
+  using layoutrecord::Kind;
+  RoundTrip<CLayoutItem>(bytes, Kind::kLayoutItem);
+  RoundTrip<CLineItem>(bytes, Kind::kLine);
+  RoundTrip<CStringItem>(bytes, Kind::kString);
+  RoundTrip<CMacroStringItem>(bytes, Kind::kMacro);
   // Picture records name clip files; paths outside the clip folder are refused before any read.
-  RoundTrip<CBackgroundImageFrameItem>(bytes);
-  RoundTrip<CInsertImageFrameItem>(bytes);
+  RoundTrip<CBackgroundImageFrameItem>(bytes, Kind::kBackground);
+  RoundTrip<CInsertImageFrameItem>(bytes, Kind::kFrame);
   return 0;
 }
