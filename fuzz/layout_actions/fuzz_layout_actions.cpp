@@ -105,9 +105,9 @@ std::string RectText(const RECT& r) {
 }
 
 std::string Describe(const CLayoutManager& m, const CLayoutItem& item) {
+  // Not whether it is hidden: only while it is tracked, and the check at rest sees to that.
   std::string s = std::string(item.GetRuntimeClass()->m_lpszClassName) + " '" + item.m_name + "' " +
-                  RectText(item.GetRect(FALSE)) + (item.IsVisible() ? "" : " invisible") +
-                  (item.IsHidden() ? " hidden" : "");
+                  RectText(item.GetRect(FALSE)) + (item.IsVisible() ? "" : " invisible");
   const auto number = [](long long n) { return std::to_string(n); };
   if (const auto* picture = dynamic_cast<const CImageFrameItem*>(&item)) {
     const SIZE size = picture->GetImageSize();
@@ -181,13 +181,14 @@ class Player {
     if (!m_.SetupPaper(paper == 11 ? 3 : paper, direction, margin, 3000, FALSE)) std::abort();
     m_.SetZoomAll(0.2f, FALSE);
     stable_ = Snapshot(m_);
-    stableRecord_ = m_.m_pUndoInfo.get();
   }
 
   void Play() {
     for (int steps = 0; steps < 400 && !in_.Empty(); ++steps) {
       const std::uint8_t op = in_.Next();
       Before();
+      actionStart_ = Snapshot(m_);
+      actionRecord_ = m_.m_pUndoInfo.get();
       bool keepsInside = false;
       switch (op % 16) {
         case 0: {
@@ -592,19 +593,29 @@ class Player {
     if (!applied && now != was) Fail("an undo that did not apply changed the page: " + Difference(was, now));
     if (applied && now != change.before)
       Fail("an undo did not give back the page before its change: " + Difference(change.before, now));
-    NoteChange();
+    // What is left is the record of the change back.
+    if (m_.m_pUndoInfo) change_ = Change{was, now};
+    else change_.reset();
+    stable_ = actionStart_ = recordStart_ = now;
+    stableRecord_ = actionRecord_ = m_.m_pUndoInfo.get();
     return applied;
   }
 
-  // At rest after an action: a new record, or a page that changed while a record stays, is the
-  // change an undo must take back. (A record is told apart by its address: the sanitizers'
-  // quarantine keeps a freed record's address from the next one.)
+  // After every action. A record the action made holds the change from the page the action
+  // began with (the one it replaced, made during the same drag, is gone). At rest, a record
+  // made since the last rest is the change an undo must take back; a page that changed while the
+  // record stayed is a change of its own. (A record is told apart by its address: the
+  // sanitizers' quarantine keeps a freed record's address from the next one.)
   void NoteChange() {
-    if (m_.IsTracking()) return;
-    PageState now = Snapshot(m_);
     const CUndoInfo* record = m_.m_pUndoInfo.get();
+    if (record != actionRecord_) recordStart_ = actionStart_;
+    if (m_.IsTracking()) return;
+    for (const auto& owned : m_.m_itemList)
+      if (owned->IsHidden()) Fail("an item stays hidden when nothing is tracked: " + Describe(m_, *owned));
+    PageState now = Snapshot(m_);
     if (!record) change_.reset();
-    else if (record != stableRecord_ || now != stable_) change_ = Change{stable_, now};
+    else if (record != stableRecord_) change_ = Change{recordStart_, now};
+    else if (now != stable_) change_ = Change{stable_, now};
     stable_ = std::move(now);
     stableRecord_ = record;
   }
@@ -699,13 +710,15 @@ class Player {
   bool allInside_ = true, othersInside_ = true;
   bool textsPlaced_ = false;
   std::map<const CLayoutItem*, RECT> rects_;
-  // The page after the last action that left the manager at rest, the undo record then, and
-  // the change that record takes back: the page before it and after it.
+  // The page after the last action that left the manager at rest and the undo record then; the
+  // page and the record as the current action began; the page the current record's change
+  // began with; and the change an undo must take back: the page before it and after it.
   struct Change {
     PageState before, after;
   };
-  PageState stable_;
+  PageState stable_, actionStart_, recordStart_;
   const CUndoInfo* stableRecord_ = nullptr;
+  const CUndoInfo* actionRecord_ = nullptr;
   std::optional<Change> change_;
 };
 
