@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -225,9 +226,12 @@ bool IsRollPaperKey(const std::string& key) {
 }
 
 // A header's keys are compared when they are keys alone, each once, in the order the readers
-// take them: then none is passed over.
+// take them: then none is passed over. The readers take the first section, and a camera
+// document's header after it; any other section before the page is passed over.
 void CompareHeader(const scripttext::Text& in, const scripttext::Text& out, bool camera) {
-  for (const scripttext::Section& a : in.sections) {
+  const std::size_t taken = std::min<std::size_t>(in.sections.size(), camera ? 2 : 1);
+  for (std::size_t at = 0; at < taken; ++at) {
+    const scripttext::Section& a = in.sections[at];
     const std::vector<KeyRule>& rules = KeyRules(a.name, camera);
     if (rules.empty() || !a.onlyKeys) continue;
     std::size_t next = 0;
@@ -238,10 +242,9 @@ void CompareHeader(const scripttext::Text& in, const scripttext::Text& out, bool
       matched.push_back(&rules[next++]);
     }
     if (matched.size() != a.keys.size()) continue;
-    const scripttext::Section* b = nullptr;
-    for (const scripttext::Section& s : out.sections)
-      if (s.name == a.name) b = &s;
-    if (!b) Mismatch("section " + a.name + " was not written");
+    if (at >= out.sections.size() || out.sections[at].name != a.name)
+      Mismatch("section " + a.name + " was not written in its place");
+    const scripttext::Section* b = &out.sections[at];
     std::string paper;
     for (const auto& [name, value] : a.keys)
       if (name == "HdPhysicalPaperSize") paper = value;
