@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/ClipFiles.h"
 #include "fuzz/LayoutRecordFields.h"
 #include "layout/LayoutClipboardStream.h"
 #include "layout/LayoutItem.h"
@@ -26,7 +27,9 @@ namespace {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  CArchive archive(std::string(reinterpret_cast<const char*>(data), size));
+  // A picture's record names clip files; ClipFiles.h puts the harness's own in.
+  const std::string bytes = clipfiles::WithClipFiles(std::string(reinterpret_cast<const char*>(data), size));
+  CArchive archive(bytes);
   LayoutClipboardCounts counts;
   if (!ReadLayoutClipboardCounts(archive, &counts)) return 0;
   std::vector<std::unique_ptr<CLayoutItem>> items;
@@ -36,7 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (items.size() != static_cast<std::size_t>(counts.items)) std::abort();
   // The records one after the other from the counts on, each a kind code and the item's record.
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
   std::size_t at = 16;
   for (const auto& item : items) {
     layoutrecord::Reader in(bytes, at);
@@ -50,18 +52,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     layoutrecord::CheckKept(kind, *item, bytes, at + 4, end);
     at = end;
   }
-  if (at != size - archive.BytesLeft()) Fail("the stream's records end elsewhere than the reader stopped");
+  if (at != bytes.size() - archive.BytesLeft()) Fail("the stream's records end elsewhere than the reader stopped");
   CArchive again;
   WriteLayoutClipboardCounts(again, counts);
+  bool whole = true;
   for (auto& item : items) {
     if (!IsPlausibleClipboardItem(*item)) std::abort();
-    if (!WriteLayoutClipboardRecord(again, *item)) return 0;  // a text with no code-page form
+    if (!WriteLayoutClipboardRecord(again, *item)) {
+      whole = false;  // a text with no code-page form
+      break;
+    }
   }
-  CArchive reread(again.GetBytes());
-  LayoutClipboardCounts counts2;
-  std::vector<std::unique_ptr<CLayoutItem>> items2;
-  if (!ReadLayoutClipboardCounts(reread, &counts2) ||
-      !ReadLayoutClipboardRecords(reread, counts2, &items2) || items2.size() != items.size())
-    std::abort();
+  if (whole) {
+    CArchive reread(again.GetBytes());
+    LayoutClipboardCounts counts2;
+    std::vector<std::unique_ptr<CLayoutItem>> items2;
+    if (!ReadLayoutClipboardCounts(reread, &counts2) ||
+        !ReadLayoutClipboardRecords(reread, counts2, &items2) || items2.size() != items.size())
+      std::abort();
+  }
+  clipfiles::WithoutWrittenClipFiles(again.GetBytes());
   return 0;
 }

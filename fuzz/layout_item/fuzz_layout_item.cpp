@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/ClipFiles.h"
 #include "fuzz/LayoutRecordFields.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
@@ -30,19 +31,23 @@ void RoundTrip(const std::string& bytes, layoutrecord::Kind kind) {
   CArchive reload(first.GetBytes());
   if (!again.Serialize(reload) || reload.BytesLeft() != 0) std::abort();
   CArchive second;
-  if (!again.Serialize(second) || second.GetBytes() != first.GetBytes()) std::abort();
+  if (!again.Serialize(second)) std::abort();
+  // A picture's writes name clip files of their own.
+  if (clipfiles::WithoutWrittenClipFiles(second.GetBytes()) != clipfiles::WithoutWrittenClipFiles(first.GetBytes()))
+    std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const std::string bytes = clipfiles::WithClipFiles(std::string(reinterpret_cast<const char*>(data), size));
   using layoutrecord::Kind;
   RoundTrip<CLayoutItem>(bytes, Kind::kLayoutItem);
   RoundTrip<CLineItem>(bytes, Kind::kLine);
   RoundTrip<CStringItem>(bytes, Kind::kString);
   RoundTrip<CMacroStringItem>(bytes, Kind::kMacro);
-  // Picture records name clip files; paths outside the clip folder are refused before any read.
+  // Picture records name clip files; paths outside the clip folder are refused before any read
+  // (ClipFiles.h puts the harness's own in).
   RoundTrip<CBackgroundImageFrameItem>(bytes, Kind::kBackground);
   RoundTrip<CInsertImageFrameItem>(bytes, Kind::kFrame);
   return 0;
