@@ -445,15 +445,19 @@ class Player {
     const auto at = std::find(entries.begin(), entries.end(), services_.currentItem);
     return at == entries.end() ? fallback : static_cast<std::size_t>(at - entries.begin());
   }
-  // A press on an entry's name or thumbnail with Shift and Ctrl, as far as its release.
-  void ListPress(const std::vector<CLayoutItem*>& entries, std::size_t index, bool shift, bool ctrl) {
+  // A press on an entry's name or thumbnail with Shift and Ctrl; what its release does when it
+  // comes on the same entry.
+  enum class OnRelease { kNothing, kToggle, kSelectOnly };
+  OnRelease ListPress(const std::vector<CLayoutItem*>& entries, std::size_t index, bool shift, bool ctrl) {
     CLayoutItem* item = entries[index];
     if (!(shift && services_.currentItem)) services_.currentItem = item;
     const std::size_t anchor = AnchorIn(entries, index);
     if (ctrl && shift) SelectRange(entries, anchor, index, false);
-    else if (ctrl) item->SetSelected(!item->IsSelected());
+    else if (ctrl) return OnRelease::kToggle;
     else if (shift) SelectRange(entries, anchor, index, true);
+    else if (item->IsSelected()) return OnRelease::kSelectOnly;
     else SelectRange(entries, index, index, true);
+    return OnRelease::kNothing;
   }
 
   bool ItemList() {
@@ -467,8 +471,13 @@ class Player {
     const bool onEntry = index < entries.size();
     switch (b % 6) {
       case 0:  // a click
-        if (onEntry) ListPress(entries, index, shift, ctrl);
-        else if (!shift && !ctrl) m_.SelectAll(FALSE);
+        if (!onEntry) {
+          if (!shift && !ctrl) m_.SelectAll(FALSE);
+        } else if (const OnRelease then = ListPress(entries, index, shift, ctrl); then == OnRelease::kToggle) {
+          entries[index]->SetSelected(!entries[index]->IsSelected());
+        } else if (then == OnRelease::kSelectOnly) {
+          SelectRange(entries, index, index, true);
+        }
         return false;
       case 1:  // the visibility box
         if (onEntry && !IsFixedBack(entries, index)) {
@@ -483,10 +492,16 @@ class Player {
         if (!onEntry) return false;
         const std::size_t to = in_.Next() % (entries.size() + 1);
         const bool below = to == entries.size();
-        if (to == index || (below && services_.dscFrame)) return false;
-        if (!entries[index]->IsSelected()) ListPress(entries, index, shift, ctrl);
-        if (IsFixedBack(entries, entries.size() - 1) && entries.back()->IsSelected()) return false;
+        if (to == index) return false;
+        const OnRelease then = ListPress(entries, index, shift, ctrl);
+        if (IsFixedBack(entries, entries.size() - 1) && entries.back()->IsSelected()) {
+          // No drag: the release away from the pressed entry.
+          if (then == OnRelease::kSelectOnly) m_.SelectAll(FALSE);
+          return false;
+        }
         entries[index]->SetSelected(TRUE);
+        // A camera page takes no drop below its entries.
+        if (below && services_.dscFrame) return false;
         m_.MoveSelectionBefore(below ? nullptr : entries[to]);
         services_.currentItem = entries[index];
         return false;
