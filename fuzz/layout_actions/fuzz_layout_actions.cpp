@@ -4,14 +4,18 @@
 // commands, undo, copy, cut and paste, zoom, page and grid settings, with the shell's dialogs
 // answering as the bytes say. After every action the page must be sound: every pointer the
 // manager holds points into its list, numbers are unique, items stay inside the printable area
-// where the rules keep them (the shooting-data texts as well as the others), and an undo
-// followed by its redo gives the page back.
+// where the rules keep them (the shooting-data texts as well as the others); an undo gives back
+// the page as it was before the change it records, and the undo that follows (the redo) the page
+// after it. The item list offers what the tool box's list offers: every item but the
+// shooting-data texts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -93,42 +97,68 @@ class Bytes {
   std::size_t at_ = 0;
 };
 
-// One item as the user sees it, for comparing the page before an undo and after its redo.
-struct ItemState {
-  std::string kind, name;
-  RECT rect;
-  int number = 0, direction = 0;
-  BOOL visible = FALSE, hidden = FALSE;
-  bool operator==(const ItemState& o) const {
-    return kind == o.kind && name == o.name && rect == o.rect && number == o.number &&
-           direction == o.direction && visible == o.visible && hidden == o.hidden;
-  }
-};
+// The page as the user sees it, one line per item front to back: what each kind of item shows
+// and keeps, for comparing the page around an undo and its redo.
+std::string RectText(const RECT& r) {
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+         "," + std::to_string(r.bottom) + ")";
+}
 
-std::vector<ItemState> Snapshot(const CLayoutManager& m) {
-  std::vector<ItemState> out;
-  for (const auto& owned : m.m_itemList) {
-    const CLayoutItem* item = owned.get();
-    ItemState s;
-    s.kind = item->GetRuntimeClass()->m_lpszClassName;
-    s.name = item->m_name;
-    s.rect = item->GetRect(FALSE);
-    s.visible = item->IsVisible();
-    s.hidden = item->IsHidden();
-    if (const auto* f = dynamic_cast<const CInsertImageFrameItem*>(item)) {
-      s.number = f->GetFrameNumber();
-      s.direction = f->GetRotation();
-    } else if (const auto* l = dynamic_cast<const CLineItem*>(item)) {
-      s.number = l->GetNumber();
-    } else if (const auto* t = dynamic_cast<const CMacroStringItem*>(item)) {
-      s.number = t->GetKind();
-      s.direction = t->GetDirection();
-    } else if (const auto* t = dynamic_cast<const CStringItem*>(item)) {
-      s.direction = t->GetDirection();
-    }
-    out.push_back(s);
+std::string Describe(const CLayoutManager& m, const CLayoutItem& item) {
+  // Not whether it is hidden: only while it is tracked, and the check at rest sees to that.
+  std::string s = std::string(item.GetRuntimeClass()->m_lpszClassName) + " '" + item.m_name + "' " +
+                  RectText(item.GetRect(FALSE)) + (item.IsVisible() ? "" : " invisible");
+  const auto number = [](long long n) { return std::to_string(n); };
+  if (const auto* picture = dynamic_cast<const CImageFrameItem*>(&item)) {
+    const SIZE size = picture->GetImageSize();
+    s += " rotation " + number(picture->GetRotation()) + " placement " + number(picture->GetPlacement()) +
+         " code " + number(picture->GetPictureCode()) + " range " + RectText(picture->GetUsedRange()) +
+         " picture '" + picture->GetImagePath() + "' " + number(size.cx) + "x" + number(size.cy);
   }
+  if (const auto* f = dynamic_cast<const CInsertImageFrameItem*>(&item)) {
+    s += " frame " + number(f->GetFrameNumber()) + " aspect " + number(f->GetAspectRatio()) + " font '" +
+         f->GetFontName() + "' size " + number(f->GetFontSize()) + " colour " + number(f->GetFontColor()) +
+         " shows " + number(f->GetShowExposureTime()) + number(f->GetShowFNumber()) +
+         number(f->GetShowIsoSpeed()) + number(f->GetShowCameraName()) + number(f->GetShowFlash()) +
+         number(f->GetFullPathFileName());
+  } else if (const auto* b = dynamic_cast<const CBackgroundImageFrameItem*>(&item)) {
+    s += " fixed " + number(b->IsAspectFixed());
+  } else if (const auto* l = dynamic_cast<const CLineItem*>(&item)) {
+    s += " line " + number(l->GetNumber()) + " width " + number(l->GetWidth(FALSE)) + " colour " +
+         number(l->GetColor());
+  } else if (const auto* t = dynamic_cast<const CMacroStringItem*>(&item)) {
+    s += " kind " + number(t->GetKind()) + " direction " + number(t->GetDirection()) + " of item " +
+         number(t->GetLinkedFrame() ? m.GetItemIndex(t->GetLinkedFrame()) : -1);
+  } else if (const auto* t = dynamic_cast<const CStringItem*>(&item)) {
+    LOGFONT lf;
+    t->GetLogFont(&lf);
+    const POINT shadow = t->GetShadowOffset();
+    s += " text '" + t->GetText() + "' face '" + lf.lfFaceName + "' " + number(lf.lfHeight) + "/" +
+         number(lf.lfWeight) + "/" + number(lf.lfItalic) + " colours " + number(t->GetTextColor()) + "/" +
+         number(t->GetShadowColor()) + "/" + number(t->GetBackColor()) + " shadow " +
+         number(t->HasShadow()) + " " + number(shadow.x) + "," + number(shadow.y) + " background " +
+         number(t->HasBackground()) + " vertical " + number(t->IsVerticalWriting()) + " direction " +
+         number(t->GetDirection());
+  }
+  return s;
+}
+
+using PageState = std::vector<std::string>;
+
+PageState Snapshot(const CLayoutManager& m) {
+  PageState out;
+  for (const auto& owned : m.m_itemList) out.push_back(Describe(m, *owned));
   return out;
+}
+
+// The first item in which two pages differ.
+std::string Difference(const PageState& wanted, const PageState& got) {
+  for (std::size_t i = 0; i < std::max(wanted.size(), got.size()); ++i) {
+    if (i < wanted.size() && i < got.size() && wanted[i] == got[i]) continue;
+    return "item " + std::to_string(i) + " should be " + (i < wanted.size() ? wanted[i] : "none") +
+           ", is " + (i < got.size() ? got[i] : "none");
+  }
+  return "no difference";
 }
 
 bool Inside(const RECT& r, const RECT& p) {
@@ -150,12 +180,15 @@ class Player {
     const int margin = in_.Next() % 7;
     if (!m_.SetupPaper(paper == 11 ? 3 : paper, direction, margin, 3000, FALSE)) std::abort();
     m_.SetZoomAll(0.2f, FALSE);
+    stable_ = Snapshot(m_);
   }
 
   void Play() {
     for (int steps = 0; steps < 400 && !in_.Empty(); ++steps) {
       const std::uint8_t op = in_.Next();
       Before();
+      actionStart_ = Snapshot(m_);
+      actionRecord_ = m_.m_pUndoInfo.get();
       bool keepsInside = false;
       switch (op % 16) {
         case 0: {
@@ -183,7 +216,7 @@ class Player {
         case 9: Zoom(); break;
         case 10: Paper(); break;
         case 11: keepsInside = ContextMenu(); break;
-        case 12: ItemList(); break;
+        case 12: keepsInside = ItemList(); break;
         case 13: Grid(); break;
         case 14: Answers(); break;
         case 15: UndoAndRedo(); break;
@@ -290,7 +323,7 @@ class Player {
   // when it is one whose moves keep the items inside the printable area.
   bool Command(UINT id) {
     switch (id) {
-      case kUndo: m_.Undo(); return false;
+      case kUndo: UndoChecked(); return false;
       case kCut: m_.Cut(); return false;
       case kCopy: m_.Copy(); return false;
       case kPaste: {
@@ -367,34 +400,141 @@ class Player {
     const POINT p = Point();
     // The recording view's client is the page's own coordinate space.
     const int chosen = m_.OnContextMenu(&view_, p.x, p.y);
-    return chosen > 1 && Command(static_cast<UINT>(chosen));
+    return chosen > 1 && Offered(static_cast<UINT>(chosen)) && Command(static_cast<UINT>(chosen));
   }
 
-  // The tool box's item list: a click selects one item, Ctrl adds, the eye toggles the
-  // visibility with its own record, a drop moves the selection before an item.
-  void ItemList() {
+  // The popup just shown offers the command: it is there, and neither it nor a menu it lies in
+  // is greyed.
+  bool Offered(UINT id) const {
+    std::vector<bool> greyed;  // by depth, of the entries leading to the current one
+    for (const auto& e : services_.popup) {
+      greyed.resize(static_cast<std::size_t>(e.depth));
+      const bool reachable = std::find(greyed.begin(), greyed.end(), true) == greyed.end();
+      if (!e.popup && !e.separator && e.commandId == id) return reachable && !e.grayed;
+      greyed.push_back(e.grayed);
+    }
+    return false;
+  }
+
+  // The tool box's item list, front-most first: every item but the shooting-data texts. Its
+  // anchor is the page's current item. The view holds the mouse while the page tracks it, so
+  // the list is out of reach then. TRUE when the command its context menu answered keeps the
+  // items inside the printable area.
+  std::vector<CLayoutItem*> ListEntries() const {
+    std::vector<CLayoutItem*> entries;
+    for (const auto& owned : m_.m_itemList)
+      if (!dynamic_cast<const CMacroStringItem*>(owned.get())) entries.push_back(owned.get());
+    return entries;
+  }
+  // A camera page's back-most item has no visibility box and is never dragged.
+  bool IsFixedBack(const std::vector<CLayoutItem*>& entries, std::size_t index) const {
+    return services_.dscFrame && index + 1 == entries.size() &&
+           entries[index] == m_.m_itemList.back().get();
+  }
+  // Selects the entries from a to b, with deselectOthers only them: the list knows its own
+  // entries alone, so a shooting-data text keeps its selection.
+  static void SelectRange(const std::vector<CLayoutItem*>& entries, std::size_t a, std::size_t b,
+                          bool deselectOthers) {
+    const std::size_t lo = std::min(a, b), hi = std::max(a, b);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (i >= lo && i <= hi) entries[i]->SetSelected(TRUE);
+      else if (deselectOthers) entries[i]->SetSelected(FALSE);
+    }
+  }
+  std::size_t AnchorIn(const std::vector<CLayoutItem*>& entries, std::size_t fallback) const {
+    const auto at = std::find(entries.begin(), entries.end(), services_.currentItem);
+    return at == entries.end() ? fallback : static_cast<std::size_t>(at - entries.begin());
+  }
+  // A press on an entry's name or thumbnail with Shift and Ctrl; what its release does when it
+  // comes on the same entry.
+  enum class OnRelease { kNothing, kToggle, kSelectOnly };
+  OnRelease ListPress(const std::vector<CLayoutItem*>& entries, std::size_t index, bool shift, bool ctrl) {
+    CLayoutItem* item = entries[index];
+    if (!(shift && services_.currentItem)) services_.currentItem = item;
+    const std::size_t anchor = AnchorIn(entries, index);
+    if (ctrl && shift) SelectRange(entries, anchor, index, false);
+    else if (ctrl) return OnRelease::kToggle;
+    else if (shift) SelectRange(entries, anchor, index, true);
+    else if (item->IsSelected()) return OnRelease::kSelectOnly;
+    else SelectRange(entries, index, index, true);
+    return OnRelease::kNothing;
+  }
+
+  bool ItemList() {
     const std::uint8_t b = in_.Next();
-    CLayoutItem* item = ItemAt(in_.Next());
-    switch (b % 4) {
-      case 0:
-        m_.SelectAll(FALSE);
-        if (item) item->SetSelected(TRUE);
-        m_.SetToolBoxCurrentItem(item);
-        break;
-      case 1:
-        if (item) item->SetSelected(!item->IsSelected());
-        break;
-      case 2:
-        if (item && !m_.IsTracking()) {
+    const std::uint8_t at = in_.Next();
+    if (m_.IsTracking()) return false;
+    const std::vector<CLayoutItem*> entries = ListEntries();
+    const bool shift = b & 8, ctrl = b & 16;
+    // One place past the entries: the empty part of the list below them.
+    const std::size_t index = at % (entries.size() + 1);
+    const bool onEntry = index < entries.size();
+    switch (b % 6) {
+      case 0:  // a click
+        if (!onEntry) {
+          if (!shift && !ctrl) m_.SelectAll(FALSE);
+        } else if (const OnRelease then = ListPress(entries, index, shift, ctrl); then == OnRelease::kToggle) {
+          entries[index]->SetSelected(!entries[index]->IsSelected());
+        } else if (then == OnRelease::kSelectOnly) {
+          SelectRange(entries, index, index, true);
+        }
+        return false;
+      case 1:  // the visibility box
+        if (onEntry && !IsFixedBack(entries, index)) {
+          CLayoutItem* item = entries[index];
           m_.ClearUndoInfo();
           auto record = std::make_unique<CChangeStateUndoInfo>();
           if (record->AddItem(item)) m_.SetUndoInfo(std::move(record));
           item->SetVisible(!item->IsVisible());
         }
-        break;
-      default:
-        m_.MoveSelectionBefore(b & 4 ? nullptr : item);
-        break;
+        return false;
+      case 2: {  // a drag to another entry, or below the last one on a single frame
+        if (!onEntry) return false;
+        const std::size_t to = in_.Next() % (entries.size() + 1);
+        const bool below = to == entries.size();
+        if (to == index) return false;
+        const OnRelease then = ListPress(entries, index, shift, ctrl);
+        if (IsFixedBack(entries, entries.size() - 1) && entries.back()->IsSelected()) {
+          // No drag: the release away from the pressed entry.
+          if (then == OnRelease::kSelectOnly) m_.SelectAll(FALSE);
+          return false;
+        }
+        entries[index]->SetSelected(TRUE);
+        // A camera page takes no drop below its entries.
+        if (below && services_.dscFrame) return false;
+        m_.MoveSelectionBefore(below ? nullptr : entries[to]);
+        services_.currentItem = entries[index];
+        return false;
+      }
+      case 3: {  // the right button, and the command its menu answers
+        if (!onEntry) {
+          if (!shift && !ctrl) m_.SelectAll(FALSE);
+          return false;
+        }
+        CLayoutItem* item = entries[index];
+        if (shift || !ctrl) {
+          services_.currentItem = item;
+          if (!item->IsSelected()) SelectRange(entries, index, index, true);
+        } else if (!services_.currentItem) {
+          services_.currentItem = item;
+        }
+        static const UINT answers[] = {0,           kCut,           kCopy,           kCmdDelete,
+                                       kCmdBringToFront, kCmdSendToBack, kCmdRotateRight,
+                                       kCmdEditString,   kCmdImageInfo,  kCmdApplyPicture,
+                                       kCmdAspectFixed,  kCmdCover,      kCmdAutoRotation};
+        services_.popupAnswer = answers[in_.Next() % (sizeof answers / sizeof answers[0])];
+        CLayoutItem* first = nullptr;
+        for (CLayoutItem* entry : entries)
+          if (!first && entry->IsSelected()) first = entry;
+        const UINT chosen = first ? m_.ShowItemContextMenu(first, 0, 0) : 0;
+        return chosen != 0 && Offered(chosen) && Command(chosen);
+      }
+      case 4:  // a double click: the item's properties
+        if (onEntry) m_.EditItemProperties(entries[index]);
+        return false;
+      default:  // the Delete key
+        m_.DeleteSelection();
+        return false;
     }
   }
 
@@ -443,36 +583,56 @@ class Player {
     };
   }
 
-  // Undo, then undo again (the redo): the page must be as it was before the first.
+  // Undo, then undo again (the redo).
   void UndoAndRedo() {
-    if (m_.IsTracking() || !m_.m_pUndoInfo) {
-      m_.Undo();
-      return;
-    }
-    const std::vector<ItemState> before = Snapshot(m_);
-    if (!m_.Undo()) return;
-    Check();
-    if (!m_.m_pUndoInfo) return;
-    if (!m_.Undo()) return;
-    const std::vector<ItemState> after = Snapshot(m_);
-    if (after == before) return;
-    std::string what = "an undo and its redo did not give the page back:";
-    for (std::size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
-      if (i < before.size() && i < after.size() && before[i] == after[i]) continue;
-      what += " item " + std::to_string(i) + " was " +
-              (i < before.size() ? Describe(before[i]) : "none") + ", is " +
-              (i < after.size() ? Describe(after[i]) : "none");
-      break;
-    }
-    Fail(what);
+    if (UndoChecked()) UndoChecked();
   }
 
-  static std::string Describe(const ItemState& s) {
-    return s.kind + " '" + s.name + "' (" + std::to_string(s.rect.left) + "," +
-           std::to_string(s.rect.top) + "," + std::to_string(s.rect.right) + "," +
-           std::to_string(s.rect.bottom) + ") number " + std::to_string(s.number) +
-           " direction " + std::to_string(s.direction) + (s.visible ? " visible" : "") +
-           (s.hidden ? " hidden" : "");
+  // An undo at rest gives back the page before the change its record holds and leaves the
+  // record of the change back; one that does not apply changes nothing.
+  bool UndoChecked() {
+    const PageState was = Snapshot(m_);
+    if (m_.IsTracking() || !m_.m_pUndoInfo) {
+      if (m_.Undo()) Fail("an undo without a record or while tracking applied");
+      if (Snapshot(m_) != was) Fail("an undo that did not apply changed the page");
+      return false;
+    }
+    if (!change_) Fail("an undo record that no change made");
+    if (was != change_->after)
+      Fail("the page changed after the change its undo record holds, without a record of its own: " +
+           Difference(change_->after, was));
+    const Change change = *change_;
+    const bool applied = m_.Undo();
+    Check();
+    const PageState now = Snapshot(m_);
+    if (!applied && now != was) Fail("an undo that did not apply changed the page: " + Difference(was, now));
+    if (applied && now != change.before)
+      Fail("an undo did not give back the page before its change: " + Difference(change.before, now));
+    // What is left is the record of the change back.
+    if (m_.m_pUndoInfo) change_ = Change{was, now};
+    else change_.reset();
+    stable_ = actionStart_ = recordStart_ = now;
+    stableRecord_ = actionRecord_ = m_.m_pUndoInfo.get();
+    return applied;
+  }
+
+  // After every action. A record the action made holds the change from the page the action
+  // began with (the one it replaced, made during the same drag, is gone). At rest, a record
+  // made since the last rest is the change an undo must take back; a page that changed while the
+  // record stayed is a change of its own. (A record is told apart by its address: the
+  // sanitizers' quarantine keeps a freed record's address from the next one.)
+  void NoteChange() {
+    const CUndoInfo* record = m_.m_pUndoInfo.get();
+    if (record != actionRecord_) recordStart_ = actionStart_;
+    if (m_.IsTracking()) return;
+    for (const auto& owned : m_.m_itemList)
+      if (owned->IsHidden()) Fail("an item stays hidden when nothing is tracked: " + Describe(m_, *owned));
+    PageState now = Snapshot(m_);
+    if (!record) change_.reset();
+    else if (record != stableRecord_) change_ = Change{recordStart_, now};
+    else if (now != stable_) change_ = Change{stable_, now};
+    stable_ = std::move(now);
+    stableRecord_ = record;
   }
 
   // With FUZZ_LAYOUT_TRACE set, each action and the page after it go to stderr, to read a
@@ -513,6 +673,7 @@ class Player {
 
   void After(std::uint8_t op, bool keepsInside) {
     Check();
+    NoteChange();
     // Moves, resizes, new items, arrow keys, centring, turns, line widths, pastes and the
     // shooting-data command keep items inside the printable area, when everything was inside
     // before. A text from a wider paper may stick out: then the other items still stay inside
@@ -564,6 +725,16 @@ class Player {
   bool allInside_ = true, othersInside_ = true;
   bool textsPlaced_ = false;
   std::map<const CLayoutItem*, RECT> rects_;
+  // The page after the last action that left the manager at rest and the undo record then; the
+  // page and the record as the current action began; the page the current record's change
+  // began with; and the change an undo must take back: the page before it and after it.
+  struct Change {
+    PageState before, after;
+  };
+  PageState stable_, actionStart_, recordStart_;
+  const CUndoInfo* stableRecord_ = nullptr;
+  const CUndoInfo* actionRecord_ = nullptr;
+  std::optional<Change> change_;
 };
 
 }  // namespace

@@ -1,19 +1,35 @@
 // Feeds arbitrary bytes to the reader of the layout's clipboard stream, as another program
 // owning the clipboard could hand them over. A stream that reads must hold what its counts
-// announced, and every item must write and read back to the same bytes.
+// announced, every item must keep the values its record holds (a reading of the records of its
+// own, fuzz/LayoutRecordFields.h), and every item must write and read back to the same bytes.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "fuzz/ClipFiles.h"
+#include "fuzz/LayoutRecordFields.h"
 #include "layout/LayoutClipboardStream.h"
 #include "layout/LayoutItem.h"
 #include "platform/Archive.h"
 
+namespace {
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "layout clipboard: %s\n", what);
+  std::abort();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  CArchive archive(std::string(reinterpret_cast<const char*>(data), size));
+  // A picture's record names clip files; ClipFiles.h puts the harness's own in.
+  const std::string bytes = clipfiles::WithClipFiles(std::string(reinterpret_cast<const char*>(data), size));
+  CArchive archive(bytes);
   LayoutClipboardCounts counts;
   if (!ReadLayoutClipboardCounts(archive, &counts)) return 0;
   std::vector<std::unique_ptr<CLayoutItem>> items;
@@ -22,17 +38,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (items.size() != static_cast<std::size_t>(counts.items)) std::abort();
+  // The records one after the other from the counts on, each a kind code and the item's record.
+  std::size_t at = 16;
+  for (const auto& item : items) {
+    layoutrecord::Reader in(bytes, at);
+    const std::optional<std::int32_t> code = in.Int();
+    if (!code || *code != GetLayoutClipboardKind(*item)) Fail("a record became an item of another kind");
+    static const layoutrecord::Kind kinds[] = {layoutrecord::Kind::kLine, layoutrecord::Kind::kString,
+                                               layoutrecord::Kind::kBackground, layoutrecord::Kind::kFrame};
+    const layoutrecord::Kind kind = kinds[*code];
+    layoutrecord::Reader record(bytes, at + 4);
+    const std::size_t end = layoutrecord::RecordValues(kind, record) ? record.At() : at + 4;
+    layoutrecord::CheckKept(kind, *item, bytes, at + 4, end);
+    at = end;
+  }
+  if (at != bytes.size() - archive.BytesLeft()) Fail("the stream's records end elsewhere than the reader stopped");
   CArchive again;
   WriteLayoutClipboardCounts(again, counts);
+  bool whole = true;
   for (auto& item : items) {
     if (!IsPlausibleClipboardItem(*item)) std::abort();
-    if (!WriteLayoutClipboardRecord(again, *item)) return 0;  // a text with no code-page form
+    if (!WriteLayoutClipboardRecord(again, *item)) {
+      whole = false;  // a text with no code-page form
+      break;
+    }
   }
-  CArchive reread(again.GetBytes());
-  LayoutClipboardCounts counts2;
-  std::vector<std::unique_ptr<CLayoutItem>> items2;
-  if (!ReadLayoutClipboardCounts(reread, &counts2) ||
-      !ReadLayoutClipboardRecords(reread, counts2, &items2) || items2.size() != items.size())
-    std::abort();
+  if (whole) {
+    CArchive reread(again.GetBytes());
+    LayoutClipboardCounts counts2;
+    std::vector<std::unique_ptr<CLayoutItem>> items2;
+    if (!ReadLayoutClipboardCounts(reread, &counts2) ||
+        !ReadLayoutClipboardRecords(reread, counts2, &items2) || items2.size() != items.size())
+      std::abort();
+  }
+  clipfiles::WithoutWrittenClipFiles(again.GetBytes());
   return 0;
 }

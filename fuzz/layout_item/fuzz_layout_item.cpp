@@ -1,10 +1,14 @@
 // Feeds arbitrary bytes to the archive readers of the layout items, as pasted clipboard data
-// would reach them. An item that reads must write, read back and write again to the same bytes.
+// would reach them. An item that reads must keep every value its record holds (a reading of the
+// record of its own, fuzz/LayoutRecordFields.h), and write, read back and write again to the
+// same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/ClipFiles.h"
+#include "fuzz/LayoutRecordFields.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutItem.h"
@@ -16,29 +20,35 @@
 namespace {
 
 template <typename Item>
-void RoundTrip(const std::string& bytes) {
+void RoundTrip(const std::string& bytes, layoutrecord::Kind kind) {
   Item item;
   CArchive load(bytes);
   if (!item.Serialize(load)) return;
+  layoutrecord::CheckKept(kind, item, bytes, 0, bytes.size() - load.BytesLeft());
   CArchive first;
   if (!item.Serialize(first)) return;  // a name may hold text with no code page form
   Item again;
   CArchive reload(first.GetBytes());
   if (!again.Serialize(reload) || reload.BytesLeft() != 0) std::abort();
   CArchive second;
-  if (!again.Serialize(second) || second.GetBytes() != first.GetBytes()) std::abort();
+  if (!again.Serialize(second)) std::abort();
+  // A picture's writes name clip files of their own.
+  if (clipfiles::WithoutWrittenClipFiles(second.GetBytes()) != clipfiles::WithoutWrittenClipFiles(first.GetBytes()))
+    std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  RoundTrip<CLayoutItem>(bytes);
-  RoundTrip<CLineItem>(bytes);
-  RoundTrip<CStringItem>(bytes);
-  RoundTrip<CMacroStringItem>(bytes);
-  // Picture records name clip files; paths outside the clip folder are refused before any read.
-  RoundTrip<CBackgroundImageFrameItem>(bytes);
-  RoundTrip<CInsertImageFrameItem>(bytes);
+  const std::string bytes = clipfiles::WithClipFiles(std::string(reinterpret_cast<const char*>(data), size));
+  using layoutrecord::Kind;
+  RoundTrip<CLayoutItem>(bytes, Kind::kLayoutItem);
+  RoundTrip<CLineItem>(bytes, Kind::kLine);
+  RoundTrip<CStringItem>(bytes, Kind::kString);
+  RoundTrip<CMacroStringItem>(bytes, Kind::kMacro);
+  // Picture records name clip files; paths outside the clip folder are refused before any read
+  // (ClipFiles.h puts the harness's own in).
+  RoundTrip<CBackgroundImageFrameItem>(bytes, Kind::kBackground);
+  RoundTrip<CInsertImageFrameItem>(bytes, Kind::kFrame);
   return 0;
 }

@@ -1,11 +1,18 @@
 // Feeds arbitrary bytes to the script readers as a file, and to the argument splitter. A
 // single-frame or document script that reads must also write; what it wrote must read back and
-// write again to the same bytes, and read again to the same values. The bytes also give the
-// values of a hand-over script: when it is written, its lines must be exactly the ones asked for.
+// write again to the same bytes, and read again to the same values. What it wrote must also hold
+// every value the input held, as a reading of the text of its own gives them (ScriptText.h):
+// each draw line's arguments, and the header keys of a header whose keys stand in the order the
+// readers take them. The bytes also give the values of a hand-over script: when it is written,
+// its lines must be exactly the ones asked for.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +24,7 @@
 #include "Script/ZUFScript.h"
 #include "foundation/MemoryBlock.h"
 #include "platform/Codepage.h"
+#include "fuzz/script/ScriptText.h"
 #include "platform/Fs.h"
 
 namespace {
@@ -65,6 +73,234 @@ void SplitArguments(const std::string& bytes) {
   }
 }
 
+// ---- what the reader kept: the written text against the input, value by value -------------
+
+[[noreturn]] void Mismatch(const std::string& what) {
+  std::fprintf(stderr, "script value lost: %s\n", what.c_str());
+  std::abort();
+}
+
+enum class Arg { kNumber, kByte, kBottom, kText, kPath, kMacro, kCharText };
+
+struct DrawRule {
+  const char* name;
+  std::vector<Arg> args;
+  std::size_t least;  // the arguments after these may be left out, and are then 1
+};
+
+const std::vector<DrawRule>& DrawRules(bool document) {
+  using A = Arg;
+  static const std::vector<A> picture = {A::kPath, A::kNumber, A::kNumber, A::kNumber, A::kNumber,
+                                         A::kBottom, A::kNumber, A::kNumber, A::kNumber};
+  static const std::vector<A> line = {A::kNumber, A::kNumber, A::kNumber, A::kNumber, A::kNumber,
+                                      A::kByte,   A::kByte,   A::kByte};
+  static const std::vector<A> strings = {A::kText,   A::kNumber, A::kText,   A::kNumber, A::kNumber,
+                                         A::kNumber, A::kNumber, A::kNumber, A::kText,   A::kNumber,
+                                         A::kByte,   A::kByte,   A::kByte};
+  const auto with = [](std::vector<A> a, std::initializer_list<A> more) {
+    a.insert(a.end(), more);
+    return a;
+  };
+  static const std::vector<DrawRule> single = {
+      {"DrawPicture", picture, 9}, {"DrawLine", line, 8}, {"DrawStrings", strings, 13}};
+  static const std::vector<DrawRule> documents = [&] {
+    std::vector<A> macro = strings;
+    macro[2] = A::kMacro;
+    std::vector<A> chars = {A::kText, A::kCharText};
+    for (int i = 0; i < 6; ++i) chars.push_back(A::kNumber);
+    for (int i = 0; i < 9; ++i) chars.push_back(A::kByte);
+    for (int i = 0; i < 6; ++i) chars.push_back(A::kNumber);
+    return std::vector<DrawRule>{
+        {"DrawPicture", with(picture, {A::kNumber, A::kNumber, A::kNumber, A::kNumber, A::kNumber}), 13},
+        {"DrawLine", with(line, {A::kByte}), 8},
+        {"DrawStrings", with(macro, {A::kByte}), 13},
+        {"DrawChar", with(chars, {A::kByte, A::kByte}), 23}};
+  }();
+  return document ? documents : single;
+}
+
+// A path as the reader takes it: a relative one (".\name") joined to the script's folder (the
+// work folder, where the input lies).
+std::optional<std::string> PathValue(const std::string& text) {
+  if (text.empty() || text[0] != '.') return text;
+  if (text.size() == 1) return WorkFolder() + "\\.";
+  if (text[1] != '\\' && text[1] != '/') return std::nullopt;  // refused by the reader
+  return WorkFolder() + text.substr(1);
+}
+
+std::optional<std::string> Value(Arg kind, const std::string& raw) {
+  using namespace scripttext;
+  switch (kind) {
+    case Arg::kNumber:
+    case Arg::kByte:
+    case Arg::kBottom: {
+      if (kind == Arg::kBottom && raw == "N") return "-1";
+      const std::optional<std::int64_t> n = Number(raw);
+      if (!n) return std::nullopt;
+      return std::to_string(kind == Arg::kByte ? (*n & 0xFF) : *n);
+    }
+    default:
+      break;
+  }
+  const std::optional<std::string> text = Unquoted(raw);
+  if (!text) return std::nullopt;
+  switch (kind) {
+    case Arg::kPath: return PathValue(*text);
+    case Arg::kMacro: return Unescaped(Unescaped(*text, '"'), '%');
+    case Arg::kCharText: return CharText(*text);
+    default: return text;
+  }
+}
+
+void CompareDrawLines(const scripttext::Text& in, const scripttext::Text& out, bool document) {
+  if (!out.drawLinesSplit) Mismatch("the written page does not split into draw lines");
+  if (!in.drawLinesSplit) Mismatch("a page line that is no draw line was read");
+  if (in.page.size() != out.page.size())
+    Mismatch("the page had " + std::to_string(in.page.size()) + " draw lines, " +
+             std::to_string(out.page.size()) + " were written");
+  for (std::size_t i = 0; i < in.page.size(); ++i) {
+    const scripttext::DrawLine& a = in.page[i];
+    const scripttext::DrawLine& b = out.page[i];
+    const std::string where = "draw line " + std::to_string(i + 1) + " (" + a.name + ")";
+    if (a.name != b.name) Mismatch(where + " was written as " + b.name);
+    const DrawRule* rule = nullptr;
+    for (const DrawRule& r : DrawRules(document))
+      if (a.name == r.name) rule = &r;
+    if (!rule) Mismatch(where + " is of no kind the script holds");
+    if (a.args.size() < rule->least || a.args.size() > rule->args.size() ||
+        b.args.size() != rule->args.size())
+      Mismatch(where + ": " + std::to_string(a.args.size()) + " arguments read, " +
+               std::to_string(b.args.size()) + " written");
+    for (std::size_t k = 0; k < rule->args.size(); ++k) {
+      const std::optional<std::string> read =
+          k < a.args.size() ? Value(rule->args[k], a.args[k]) : std::optional<std::string>("1");
+      const std::optional<std::string> written = Value(rule->args[k], b.args[k]);
+      if (!read) {
+        if (rule->args[k] == Arg::kPath) continue;  // a name the reader refuses is never kept
+        Mismatch(where + " argument " + std::to_string(k + 1) + ": '" + a.args[k] +
+                 "' was read though the format does not allow it");
+      }
+      if (!written || *written != *read)
+        Mismatch(where + " argument " + std::to_string(k + 1) + ": '" +
+                 (k < a.args.size() ? a.args[k] : std::string("(left out)")) + "' was written as '" +
+                 b.args[k] + "'");
+    }
+  }
+}
+
+enum class Key { kDecimal, kText, kWord, kCount, kPath, kRoll };
+
+struct KeyRule {
+  const char* name;
+  Key kind;
+};
+
+const std::vector<KeyRule>& KeyRules(const std::string& section, bool camera) {
+  using K = Key;
+  static const std::vector<KeyRule> full = {
+      {"HdRevision", K::kDecimal},   {"HdAuthor", K::kText},     {"HdCopyright", K::kText},
+      {"HdCopyFlag", K::kWord},      {"HdChangeFlag", K::kWord}, {"HdKeyWord", K::kText},
+      {"HdTitle", K::kText},         {"HdComment", K::kText},    {"HdDirection", K::kWord},
+      {"HdSound", K::kText},         {"HdCapacity", K::kCount},  {"HdThumbnail", K::kPath},
+      {"HdPhysicalPaperSize", K::kWord}, {"HdMargines", K::kWord}, {"HdRollPaperLength", K::kRoll},
+      {"HdApplication", K::kText}};
+  static const std::vector<KeyRule> cameraHeader = {
+      {"HdRevision", K::kDecimal}, {"HdAuthor", K::kText}, {"HdDirection", K::kWord}, {"HdThumbnail", K::kPath}};
+  static const std::vector<KeyRule> cameraSection = {
+      {"HdRevision", K::kDecimal}, {"HdTitle", K::kText}, {"HdComment", K::kText}, {"HdClassification", K::kDecimal}};
+  static const std::vector<KeyRule> none;
+  if (section == "DSC_ZUF_HEADER") return camera ? cameraSection : none;
+  if (section == "HEADER") return camera ? cameraHeader : full;
+  return none;
+}
+
+std::optional<double> Decimal(const std::string& text) {
+  double value = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+bool IsRollPaperKey(const std::string& key) {
+  return key == "R89" || key == "R100" || key == "RA4" || key == "RA3N" || key == "R5IN";
+}
+
+// A header's keys are compared when they are keys alone, each once, in the order the readers
+// take them: then none is passed over. The readers take the first section, and a camera
+// document's header after it; any other section before the page is passed over.
+void CompareHeader(const scripttext::Text& in, const scripttext::Text& out, bool camera) {
+  const std::size_t taken = std::min<std::size_t>(in.sections.size(), camera ? 2 : 1);
+  for (std::size_t at = 0; at < taken; ++at) {
+    const scripttext::Section& a = in.sections[at];
+    const std::vector<KeyRule>& rules = KeyRules(a.name, camera);
+    if (rules.empty() || !a.onlyKeys) continue;
+    std::size_t next = 0;
+    std::vector<const KeyRule*> matched;
+    for (const auto& [name, value] : a.keys) {
+      while (next < rules.size() && name != rules[next].name) ++next;
+      if (next == rules.size()) break;
+      matched.push_back(&rules[next++]);
+    }
+    if (matched.size() != a.keys.size()) continue;
+    if (at >= out.sections.size() || out.sections[at].name != a.name)
+      Mismatch("section " + a.name + " was not written in its place");
+    const scripttext::Section* b = &out.sections[at];
+    std::string paper;
+    for (const auto& [name, value] : a.keys)
+      if (name == "HdPhysicalPaperSize") paper = value;
+    for (std::size_t i = 0; i < a.keys.size(); ++i) {
+      const std::string& name = a.keys[i].first;
+      const std::string& read = a.keys[i].second;
+      const Key kind = matched[i]->kind;
+      if (kind == Key::kRoll && !IsRollPaperKey(paper)) continue;  // only roll papers have one
+      const std::string* written = nullptr;
+      for (const auto& [key, value] : b->keys)
+        if (key == name) written = &value;
+      if (!written) Mismatch(a.name + " " + name + "=" + read + " was not written");
+      bool same = false;
+      switch (kind) {
+        case Key::kDecimal: {
+          const std::optional<double> x = Decimal(read), y = Decimal(*written);
+          // Written with two decimals.
+          same = x && y && std::fabs(*x - *y) <= 0.005 + 1e-9 * std::fabs(*x);
+          break;
+        }
+        case Key::kText: same = scripttext::Unquoted(read) == scripttext::Unquoted(*written); break;
+        case Key::kPath: {
+          const std::optional<std::string> x = scripttext::Unquoted(read);
+          const std::optional<std::string> y = scripttext::Unquoted(*written);
+          same = x && y && PathValue(*x) == *y;
+          break;
+        }
+        case Key::kCount:
+        case Key::kRoll:
+          same = scripttext::Number(read.empty() ? "0" : read) == scripttext::Number(*written);
+          break;
+        case Key::kWord: same = read == *written; break;
+      }
+      if (!same) Mismatch(a.name + " " + name + "=" + read + " was written as " + *written);
+    }
+  }
+}
+
+// The input, and the file written back from what was read of it.
+void CompareValues(const std::string& input, const std::string& written, bool document) {
+  const std::string raw = FileBytes(input);
+  bool camera = false;
+  if (document) {
+    const std::optional<scripttext::Text> first = scripttext::Read(raw, "[PAGE]");
+    camera = first && !first->sections.empty() && first->sections.front().name == "DSC_ZUF_HEADER";
+  }
+  const char* page = camera ? "[BASE_PAPER_INFO]" : "[PAGE]";
+  const std::optional<scripttext::Text> in = scripttext::Read(raw, page);
+  if (!in) return;  // a comment that is not code page 932: the reader left it out
+  const std::optional<scripttext::Text> out = scripttext::Read(FileBytes(written), page);
+  if (!out || !out->hasPage) Mismatch("the written file does not read as text");
+  if (!in->hasPage) Mismatch("a script without a page was read");
+  CompareHeader(*in, *out, camera);
+  CompareDrawLines(*in, *out, document);
+}
+
 void SingleFrame(const std::string& input, const std::string& first, const std::string& second) {
   CUDLScript header;
   header.ReadHeader(input);
@@ -72,6 +308,7 @@ void SingleFrame(const std::string& input, const std::string& first, const std::
   CUDLScript script;
   if (!script.Read(input)) return;
   if (!script.Write(first)) return;  // texts the writer refuses to put on a line
+  CompareValues(input, first, false);
   CUDLScript back;
   Check(back.Read(first));
   Check(back.Write(second));
@@ -112,6 +349,7 @@ void Document(const std::string& input, const std::string& first, const std::str
   CZUFScript script;
   if (!script.Read(input)) return;
   if (!script.Write(first)) return;
+  CompareValues(input, first, true);
   CZUFScript back;
   Check(back.Read(first));
   Check(back.Write(second));
