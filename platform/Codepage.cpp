@@ -204,6 +204,16 @@ std::string TextForm(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     const std::string_view one = utf8.substr(i, static_cast<std::size_t>(Utf8CharLength(utf8, i)));
     i += one.size();
+    // The half-width yen sign and overline have single-byte codes that read back as '\' and '~':
+    // a text takes their full-width forms, which look the same and read back as themselves.
+    if (one == "\u00A5") {
+      out += "\uFFE5";
+      continue;
+    }
+    if (one == "\u203E") {
+      out += "\uFFE3";
+      continue;
+    }
     std::string code, back;
     if (one.size() > 1 && Convert("CP932", "UTF-8", one, &code) && code.size() == 2 &&
         IsLeadByte(static_cast<unsigned char>(code[0])) && Convert("UTF-8", "CP932", code, &back))

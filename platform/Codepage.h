@@ -29,8 +29,8 @@ std::size_t CountedLength(std::string_view utf8);
 // back as another one is that one. These are single JIS characters that the two common mappings
 // name apart, and both names look alike: 〜 and ～, − and －, — and ―, ¢ and ￠, £ and ￡, ¬ and
 // ￢, ‖ and ∥. Typed or pasted texts take them so, and the page shows what the file will hold.
-// Every other character stays, ¥ and ‾ too: their codes read back as '\' and '~', which neither
-// look alike nor are safe in a script, so they keep having no form.
+// ¥ and ‾, whose codes read back as '\' and '~' (an escape in a script), become their full-width
+// forms ￥ and ￣. Every other character stays.
 std::string TextForm(std::string_view utf8);
 
 // Byte length of the UTF-8 character starting at s[i] (1 for a stray byte).

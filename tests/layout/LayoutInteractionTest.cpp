@@ -575,10 +575,11 @@ TEST_F(Interaction, EditStringTakesATypedTextAsItsFileWillHoldIt) {
   CStringItem* text = page.Text("T");
   text->SetSelected(TRUE);
   shell.fontAnswer = IDOK;
-  // A wave dash and a minus as Linux input methods give them: CP932 holds them as ～ and －.
-  shell.fontHook = [](StringFontDialogFields* f) { f->m_strText = "10\u301C12 \u22125"; };
+  // A wave dash, a minus and a yen sign as Linux input methods give them: CP932 holds them as
+  // ～, － and ￥.
+  shell.fontHook = [](StringFontDialogFields* f) { f->m_strText = "10\u301C12 \u22125 \u00A5"; };
   ASSERT_TRUE(m().EditString(nullptr));
-  EXPECT_EQ(text->GetText(), "10\uFF5E12 \uFF0D5");
+  EXPECT_EQ(text->GetText(), "10\uFF5E12 \uFF0D5 \uFFE5");
   EXPECT_EQ(text->m_name, text->GetText());
 }
 

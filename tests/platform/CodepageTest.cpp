@@ -46,10 +46,10 @@ TEST(Codepage, ConvertsTheWindowsExtensions) {
 }
 
 // A character whose code reads back as another one (or that the converter drops) has no form
-// for a name; a text takes the look-alike that a double-byte code reads back as.
+// for a name; a text takes a full-width form that reads back as itself.
 TEST(Codepage, ACharacterWhoseCodeReadsBackAsAnotherHasNoForm) {
   std::vector<zuftest::LookAlike> cases(zuftest::kLookAlikes.begin(), zuftest::kLookAlikes.end());
-  cases.push_back({"\U000E0041", ""});  // a tag character, dropped
+  cases.push_back({"\U000E0041", "", "\U000E0041"});  // a tag character, dropped; no text form
   for (const zuftest::LookAlike& c : cases) {
     SCOPED_TRACE(c.character);
     const std::string name = std::string("x") + c.character + "y";
@@ -59,19 +59,18 @@ TEST(Codepage, ACharacterWhoseCodeReadsBackAsAnotherHasNoForm) {
     EXPECT_FALSE(cp932::FromUtf8(name, &out, cp932::ByteForms()));
     EXPECT_EQ(cp932::ByteLength(name), -1);
     EXPECT_EQ(cp932::CountedLength(name), name.size());
-    // Only a full-width look-alike is taken for a text; '\\', '~' and nothing are not.
-    const bool lookAlike = std::string(c.readBack).size() > 1;
     const std::string text = cp932::TextForm("表" + name + "①");
-    EXPECT_EQ(text, "表x" + std::string(lookAlike ? c.readBack : c.character) + "y①");
+    EXPECT_EQ(text, "表x" + std::string(c.textForm) + "y①");
+    const bool held = std::string(c.textForm) != c.character;
     std::string bytes, back;
-    EXPECT_EQ(cp932::FromUtf8(text, &bytes), lookAlike);
-    if (lookAlike) {
+    EXPECT_EQ(cp932::FromUtf8(text, &bytes), held);
+    if (held) {
       ASSERT_TRUE(cp932::ToUtf8(bytes, &back));
       EXPECT_EQ(back, text);
     }
   }
   // Texts that convert, and those with no form at all, are kept as they are.
-  for (const char* same : {"", "～\\~ ¥100", "photo \xF0\x9F\x98\x80", "\xC3"})
+  for (const char* same : {"", "～\\~ ￥100", "photo \xF0\x9F\x98\x80", "\xC3"})
     EXPECT_EQ(cp932::TextForm(same), same);
 }
 
