@@ -4,6 +4,28 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
+namespace {
+
+// Zeroed pixel memory from the heap, so that the pages of released surfaces serve the next ones:
+// temporary images come and go on every redraw, and fresh pages cost more to fault in than to
+// draw. Large surfaces (whole photos, pages at a screen's resolution) are laid on huge pages where
+// the system gives them: a blend over them is bound by memory, and small pages add a miss of the
+// address cache every 4 KB of each plane.
+void* AllocatePixels(size_t bytes) {
+  constexpr size_t kHugePage = size_t{2} << 20;
+  if (bytes < 4 * kHugePage) return std::calloc(bytes, 1);
+  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* bits = std::aligned_alloc(kHugePage, rounded);
+  if (!bits) return nullptr;
+  madvise(bits, rounded, MADV_HUGEPAGE);  // only advice: without huge pages it is the same memory
+  std::memset(bits, 0, rounded);
+  return bits;
+}
+
+}  // namespace
+
 int DibStride(int width, int bitsPerPixel) {
   long long bits = static_cast<long long>(width) * bitsPerPixel;
   long long bytes = ((bits + 31) / 32) * 4;
@@ -20,10 +42,7 @@ Bitmap* Bitmap::Create(int width, int height, int bitsPerPixel, const RGBQUAD* p
   if (stride <= 0) return nullptr;
   long long total = static_cast<long long>(stride) * height;
   if (total > INT_MAX) return nullptr;
-  // From the heap, so that the pages of released surfaces serve the next ones: temporary images
-  // come and go on every redraw, and fresh pages cost more to fault in than to draw.
-  // 16 spare bytes let vector loops read a whole register at the last pixel.
-  void* bits = std::calloc(static_cast<size_t>(total) + 16, 1);
+  void* bits = AllocatePixels(static_cast<size_t>(total) + 16);
   if (!bits) return nullptr;
   auto* b = new Bitmap;
   b->m_width = width;

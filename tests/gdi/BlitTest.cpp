@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/gdi/DeviceContext.h"
@@ -27,6 +29,22 @@ TEST(GdiBlit, PixelLayoutIsBottomUpBgrx) {
   EXPECT_EQ(p[1], 20);
   EXPECT_EQ(p[2], 10);
   EXPECT_EQ(s.bitmap->Stride(), 12);
+}
+
+// Surfaces of every size start black, with their spare bytes past the last pixel, also those
+// large enough to be laid on huge pages, and a second one made in the memory of a released one.
+TEST(GdiBlit, NewSurfacesOfEverySizeStartAtZero) {
+  for (const int side : {3, 1000, 2100, 3000}) {
+    SCOPED_TRACE(side);
+    for (int round = 0; round < 2; ++round) {
+      std::unique_ptr<Bitmap> b(Bitmap::Create(side, side, 32, nullptr, 0, true));
+      ASSERT_TRUE(b);
+      const std::size_t bytes = static_cast<std::size_t>(b->Stride()) * side + 16;
+      const BYTE* bits = b->Bits();
+      EXPECT_EQ(std::count(bits, bits + bytes, 0), static_cast<std::ptrdiff_t>(bytes));
+      std::memset(b->Bits(), 0xA5, bytes);
+    }
+  }
 }
 
 TEST(GdiBlit, BitBltCopiesAndClips) {
