@@ -332,6 +332,11 @@ BOOL CZUFEditorApp::InitInstance() {
   m_ptSavedModeBar = GetChangeModeWindowPos();
   if (!file.empty()) AddRecentFile(file);
   const BOOL maximize = GetMainWindowMaximize();
+  // What instances killed or crashed before their end left behind is removed from the event
+  // loop, from the start's first window on (the logo, the wizard, the main window; modal loops
+  // too), so that a user who ends the program at any of them leaves none of it: thousands of
+  // folders must not hold up the window.
+  m_pShell->cleanup = std::make_unique<EndedInstancesCleanup>();
   if (GetShowOpeningOnStartUp()) {
     CLogoDialog logo;
     logo.DoModal();
@@ -383,9 +388,6 @@ BOOL CZUFEditorApp::InitInstance() {
   // A signal taken while the start-up ran: the run ends here, as it would have in the loop.
   if (m_bEndingSession || endrequest::Raised()) return FALSE;
   TakeEarlyHandOvers();
-  // What instances killed or crashed before their end left behind, removed from the event
-  // loop: thousands of folders must not hold up the window.
-  m_pShell->cleanup = std::make_unique<EndedInstancesCleanup>();
   return TRUE;
 }
 

@@ -496,4 +496,29 @@ TEST_F(TwoInstances, ASecondStartNamesItsDocumentWhenTheFirstIsFrozen) {
       << "the document the second start named opened after all";
 }
 
+// What killed instances left goes while the start's first window is up (the logo, the wizard):
+// a user who ends the program there leaves none of it behind.
+TEST_F(TwoInstances, EndedInstancesFoldersGoWhileTheStartsFirstWindowIsUp) {
+  const struct {
+    const char* window;
+    bool logo;
+  } starts[] = {{"the logo", true}, {"the wizard", false}};
+  for (const auto& s : starts) {
+    SCOPED_TRACE(s.window);
+    const std::vector<std::string> ended = instances::PlantEndedFolders(30, 3);
+    bool goneMeanwhile = false;
+    WhenModal([&](QWidget* window) {
+      goneMeanwhile = QTest::qWaitFor([&ended] { return instances::CountExisting(ended) == 0; }, 60000);
+      if (!s.logo) {
+        FinishWizard(window);
+      } else if (window->isVisible()) {
+        QTest::mouseClick(window, Qt::LeftButton);
+      }
+    });
+    ASSERT_TRUE(Launch(s.logo, !s.logo));
+    EXPECT_TRUE(goneMeanwhile) << instances::CountExisting(ended) << " ended folders were left while it was up";
+    Leave();
+  }
+}
+
 }  // namespace
