@@ -183,9 +183,11 @@ TEST_F(TwoInstances, AKilledInstancesFolderGoesAtALaterStartAndALiveInstancesFol
   // The removal runs once the later start's window shows.
   EXPECT_TRUE(QTest::qWaitFor([&left] { return instances::MissingFiles(left).size() == left.size(); }, 60000))
       << "the killed instance's working copies stayed";
+  // The folder itself goes last, a little after its files.
   for (const std::string& folder : leftFolders) {
     if (folder != first) {
-      EXPECT_FALSE(stdfs::exists(folder)) << "the killed instance's folder stayed";
+      EXPECT_TRUE(QTest::qWaitFor([&folder] { return !stdfs::exists(stdfs::symlink_status(folder)); }, 60000))
+          << "the killed instance's folder stayed";
     }
   }
   EXPECT_EQ(instances::MissingFiles(copies), std::vector<std::string>{}) << "the live instance's working copies went";
