@@ -220,9 +220,10 @@ void CZUFEditorApp::ReceiveHandOver(HandOverRequest request) {
     // The start's own document is open and the user is at the wizard: the file opens when it
     // closes, as one named on the command line would have opened without it.
     std::string path;
-    const bool file = !request.PathBytes().empty();
-    const bool take = !file || (m_pShell->wizardHandOver.empty() && CMainFrame::HandOverPath(request.PathBytes(), &path));
-    if (take && file) m_pShell->wizardHandOver = request.PathBytes();
+    const std::string& bytes = request.PathBytes();
+    const bool take =
+        bytes.empty() || (m_pShell->wizardHandOver.empty() && CMainFrame::HandOverPath(bytes, &path));
+    if (take && !bytes.empty()) m_pShell->wizardHandOver = bytes;
     if (QWidget* top = QApplication::activeModalWidget()) {
       top->raise();
       top->activateWindow();
