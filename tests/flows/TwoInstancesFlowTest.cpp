@@ -69,10 +69,11 @@ class TwoInstances : public InstancesFlow {
     return said + program->readAllStandardOutput();
   }
   // The recent files the last instance to end wrote (Windows form).
-  std::set<std::string> RecentFiles() {
+  static std::set<std::string> RecentFiles() {
+    const settings::UserSettings store(CZUFEditorApp::kRegistryKey, CZUFEditorApp::kAppTitle);
     std::set<std::string> recent;
     for (int n = 1; n <= CZUFEditorApp::kMaxRecentFiles; ++n) {
-      const std::string file = StoredText("RecentUsedFile", "RecentUsedFile" + std::to_string(n));
+      const std::string file = store.GetString("RecentUsedFile", "RecentUsedFile" + std::to_string(n), "");
       if (!file.empty()) recent.insert(file);
     }
     return recent;
