@@ -154,16 +154,19 @@ LRESULT CMainFrame::OnLayoutChanged(WPARAM code, LPARAM) {
 
 bool CMainFrame::IsIdle() { return QApplication::activeModalWidget() == nullptr; }
 
+bool CMainFrame::HandOverPath(const std::string& pathBytes, std::string* path) {
+  return !pathBytes.empty() &&
+         cp932::ToUtf8(SingleInstance::CutCp932Bytes(pathBytes, SingleInstance::kMaxPathBytes), path) &&
+         path->find('\0') == std::string::npos;
+}
+
 LRESULT CMainFrame::OnOpenFileMessage(const std::string& pathBytes) {
-  if (!IsIdle() || !m_strPendingPath.empty() || pathBytes.empty()) return 0;
+  if (!IsIdle() || !m_strPendingPath.empty()) return FALSE;
   std::string path;
-  if (!cp932::ToUtf8(SingleInstance::CutCp932Bytes(pathBytes, SingleInstance::kMaxPathBytes), &path) ||
-      path.find('\0') != std::string::npos) {
-    return 0;
-  }
+  if (!HandOverPath(pathBytes, &path)) return FALSE;
   m_strPendingPath = path;
   QCoreApplication::postEvent(this, new FrameMessageEvent(WM_OPEN_PENDING_FILE, 0, 0));
-  return 0;
+  return TRUE;
 }
 
 LRESULT CMainFrame::OnOpenPendingFile() {

@@ -72,9 +72,13 @@ class CMainFrame : public QMainWindow, public Window, public MainFrameLink, publ
   // WM_LAYOUT_CHANGED from the view: 2 the layout information, 3 and 4 the item list rebuilt
   // and the readout, 5 the item list repainted and the readout, 6 the readout; else nothing.
   LRESULT OnLayoutChanged(WPARAM code, LPARAM lParam);
-  // A second start's hand-over: raises the window; the path bytes (code page 932) are kept and
-  // their opening posted, unless a modal window is open or a path is pending already.
+  // A second start's hand-over: the path bytes (code page 932) are kept and their opening
+  // posted, unless a modal window is open or a path is pending already. TRUE when kept (the
+  // second start is told the file was taken), FALSE when not.
   LRESULT OnOpenFileMessage(const std::string& pathBytes);
+  // The path (UTF-8) that hand-over bytes name; false when they name none (empty, not code
+  // page 932, a zero byte inside).
+  static bool HandOverPath(const std::string& pathBytes, std::string* path);
   // Opens the pending path when no modal window is open; otherwise it stays pending and opens
   // when the modal window has closed.
   LRESULT OnOpenPendingFile();

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -15,7 +16,7 @@
 namespace {
 
 const QByteArray kHeader("activate\n");
-const int kMaxMessage = static_cast<int>(9 + SingleInstance::kMaxPathBytes);
+const int kMaxMessage = static_cast<int>(9 + SingleInstance::kMaxPathBytes + 1);
 
 std::string RuntimeFolder() {
   const std::string probe = namedlock::LockFilePath(SingleInstance::kLockName);
@@ -92,7 +93,7 @@ void SingleInstance::Unlock() {
   m_lock.reset();
 }
 
-bool SingleInstance::Listen(std::function<void(const std::string&)> onHandOver) {
+bool SingleInstance::Listen(std::function<void(HandOverRequest)> onHandOver) {
   if (!IsLocked() || m_server) return false;
   const std::string folder = SocketFolder();
   bool made = false;
@@ -112,25 +113,31 @@ bool SingleInstance::Listen(std::function<void(const std::string&)> onHandOver) 
   m_server = server;
   m_onHandOver = std::move(onHandOver);
   connect(server, &QLocalServer::newConnection, this, [this] {
+    // Each connection is the server's child, so an end that stops serving closes those still
+    // waiting for an answer.
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+      connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
       auto buffer = std::make_shared<QByteArray>();
-      auto take = [socket, buffer] {
+      auto take = [this, socket, buffer] {
+        // What lies beyond the message is never kept.
+        if (socket->property("read").toBool()) {
+          socket->readAll();
+          return;
+        }
         const qint64 room = kMaxMessage - buffer->size();
         if (room > 0) buffer->append(socket->read(room));
-        // What lies beyond the longest message is never kept.
-        if (buffer->size() >= kMaxMessage) socket->readAll();
-      };
-      auto finish = [this, socket, buffer, take] {
-        if (socket->property("done").toBool()) return;
-        socket->setProperty("done", true);
-        take();
+        if (!IsWholeMessage(*buffer)) return;
+        socket->setProperty("read", true);
+        socket->readAll();
         std::string path;
-        if (ParseMessage(*buffer, &path) && m_onHandOver) m_onHandOver(path);
-        socket->deleteLater();
+        if (!ParseMessage(*buffer, &path)) {
+          socket->abort();
+          return;
+        }
+        if (m_onHandOver) m_onHandOver(HandOverRequest(socket, std::move(path)));
       };
       connect(socket, &QLocalSocket::readyRead, this, take);
-      connect(socket, &QLocalSocket::disconnected, this, finish);
-      if (socket->state() == QLocalSocket::UnconnectedState) finish();
+      if (socket->bytesAvailable() > 0) take();
     }
   });
   return true;
@@ -138,27 +145,49 @@ bool SingleInstance::Listen(std::function<void(const std::string&)> onHandOver) 
 
 bool SingleInstance::IsListening() const { return m_server && m_server->isListening(); }
 
-bool SingleInstance::HandOver(const std::string& pathBytes, int timeoutMs) {
+SingleInstance::HandOverResult SingleInstance::HandOver(const std::string& pathBytes, int answerMs,
+                                                        int startingAnswerMs) {
   const std::string folder = SocketFolder();
-  if (folder.empty() || !PrivateFolder(folder, false)) return false;
+  if (folder.empty() || !PrivateFolder(folder, false)) return kNotServed;
   QLocalSocket socket;
   socket.connectToServer(QString::fromStdString(SocketPath()));
-  if (!socket.waitForConnected(timeoutMs)) return false;
+  if (!socket.waitForConnected(answerMs)) return kNotServed;
   socket.write(MakeMessage(pathBytes));
-  if (!socket.waitForBytesWritten(timeoutMs)) return false;
-  socket.disconnectFromServer();
-  if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);
-  return true;
+  socket.flush();
+  QElapsedTimer clock;
+  clock.start();
+  qint64 limit = answerMs;
+  for (;;) {
+    char answer = 0;
+    while (socket.getChar(&answer)) {
+      if (answer == kTakenAnswer) return kTaken;
+      if (answer == kNotTakenAnswer) return kNotTaken;
+      if (answer != kWaitAnswer) return kNoAnswer;  // not an instance of this program
+      limit = startingAnswerMs;
+      clock.restart();
+    }
+    if (socket.state() != QLocalSocket::ConnectedState) return kNoAnswer;
+    const qint64 left = limit - clock.elapsed();
+    if (left <= 0) return kNoAnswerInTime;
+    // False on the limit and at the connection's end alike; the loop tells them apart.
+    socket.waitForReadyRead(static_cast<int>(left));
+  }
 }
 
 QByteArray SingleInstance::MakeMessage(const std::string& pathBytes) {
   const std::string cut = CutCp932Bytes(pathBytes, kMaxPathBytes);
-  return kHeader + QByteArray(cut.data(), static_cast<qsizetype>(cut.size()));
+  return kHeader + QByteArray(cut.data(), static_cast<qsizetype>(cut.size())) + QByteArray(1, '\0');
+}
+
+bool SingleInstance::IsWholeMessage(const QByteArray& data) {
+  return data.contains('\0') || data.size() >= kMaxMessage;
 }
 
 bool SingleInstance::ParseMessage(const QByteArray& data, std::string* pathBytes) {
   if (!data.startsWith(kHeader)) return false;
-  const QByteArray rest = data.mid(kHeader.size());
+  QByteArray rest = data.mid(kHeader.size());
+  // No path holds a zero byte: the message ends there.
+  if (const qsizetype end = rest.indexOf('\0'); end >= 0) rest.truncate(end);
   *pathBytes = CutCp932Bytes(std::string(rest.constData(), static_cast<std::size_t>(rest.size())),
                              kMaxPathBytes);
   return true;

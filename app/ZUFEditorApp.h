@@ -16,6 +16,7 @@
 #include "platform/gdi/GdiTypes.h"
 
 class CMainFrame;
+class HandOverRequest;
 class CZUFEditorDoc;
 class CZUFEditorView;
 
@@ -142,8 +143,15 @@ class CZUFEditorApp {
   // A second start's file has a name without a code-page-932 form, which no hand-over can
   // carry; the file, native.
   static constexpr int kUnnamableHandOverText = 300;
+  // The running instance did not take a second start's file: a dialog of its is open, or it is
+  // opening another file; the file, native.
+  static constexpr int kHandOverNotTakenText = 301;
   // How long a second start waits for the running instance to serve its hand-over.
   static constexpr int kHandOverWaitMs = 5000;
+  // How long a second start waits for the running instance's answer, and for the answer of
+  // one that said it is still starting (its logo, the opening of its own file).
+  static constexpr int kHandOverAnswerWaitMs = 10000;
+  static constexpr int kHandOverStartingWaitMs = 60000;
 
   // The program's arguments after its name (native paths), read by InitInstance.
   void SetCommandLine(std::vector<std::string> arguments);
@@ -162,12 +170,14 @@ class CZUFEditorApp {
   // then answers FALSE.
   void EndSessionWithoutQuestions();
   BOOL IsEndingSession() const { return m_bEndingSession; }
-  // TRUE when another instance runs; it was handed the command line's file. An instance that
-  // holds the lock but serves no hand-over yet (it is starting) is waited for, at most
-  // kHandOverWaitMs; when the lock comes free meanwhile this start takes it. A file that could
-  // not be handed over in that time is named in text 299, one whose name has no code-page-932
-  // form in text 300. FALSE: this is the first instance, which holds the single-instance lock
-  // from now on.
+  // TRUE when another instance runs; it was handed the command line's file and has answered.
+  // An instance that holds the lock but serves no hand-over yet (it is starting), or that
+  // ended the hand-over without an answer (it ended or died), is waited for, at most
+  // kHandOverWaitMs each time; when the lock comes free meanwhile this start takes it. A file
+  // that could not be handed over in that time, or whose hand-over was not answered in time, is
+  // named in text 299; one the running instance did not take in text 301; one whose name has no
+  // code-page-932 form in text 300. FALSE: this is the first instance, which holds the
+  // single-instance lock from now on.
   BOOL ActivatePreviousInstance();
 
   // Null without a main window; else the main window's document.
@@ -200,8 +210,14 @@ class CZUFEditorApp {
   };
   void PlaceBars();
   void ShowBars();
-  // A hand-over from a second start; kept until the start-up is done, then taken as it comes.
-  void ReceiveHandOver(const std::string& pathBytes);
+  // A hand-over from a second start. During the start-up it is kept unanswered until the
+  // start-up is done (one that comes while the start's wizard is open is answered at once and
+  // opens once the start-up is done); then it is taken or not as the main window decides.
+  void ReceiveHandOver(HandOverRequest request);
+  // The instance comes to the front and, for a file, the main window takes it or not.
+  bool TakeHandOver(const std::string& pathBytes);
+  // A hand-over kept during the start-up names a file the main window would take.
+  bool HasEarlyFileHandOver() const;
   // The start-up is done: the hand-overs kept meanwhile are taken.
   void TakeEarlyHandOvers();
 

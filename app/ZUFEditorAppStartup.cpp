@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 #include "app/ChangeModeBar.h"
 #include "app/DialogService.h"
 #include "app/EndedInstancesCleanup.h"
+#include "app/HandOverRequest.h"
 #include "app/LogoDialog.h"
 #include "app/MainFrame.h"
 #include "app/MiniDockFrameWndEx.h"
@@ -51,8 +53,12 @@ struct CZUFEditorApp::Shell {
   std::unique_ptr<CSingleDocTemplate> docTemplate;
   QMetaObject::Connection sessionEnd;
   std::unique_ptr<SessionEndSignals> endSignals;
-  // Hand-overs that came while the start-up ran, in their order; taken once it is done.
-  std::vector<std::string> earlyHandOvers;
+  // Hand-overs that came while the start-up ran, in their order, unanswered: a start that dies
+  // before its end must leave the file to its sender, which then runs as the first.
+  std::vector<HandOverRequest> earlyHandOvers;
+  // The file taken while the start's wizard was open (path bytes), opened once the start is done.
+  std::string wizardHandOver;
+  bool inStartWizard = false;
   bool startUpDone = false;
   std::unique_ptr<EndedInstancesCleanup> cleanup;
 };
@@ -163,17 +169,35 @@ BOOL CZUFEditorApp::ActivatePreviousInstance() {
       !file.empty() && !cp932::FromUtf8(profile::CutToCp932Bytes(file, SingleInstance::kMaxPathBytes), &bytes);
   if (unnamable) bytes.clear();
   // The file opens nowhere: the user is told which one, and why.
-  const auto tell = [&file](int textId) {
+  const auto tell = [&file, unnamable](int textId) {
+    if (file.empty()) return;
     const std::vector<FormatArg> args{fs::ToNativePath(file)};
-    LocalizedMessageBox(textId, MB_ICONHAND, &args);
+    LocalizedMessageBox(unnamable ? kUnnamableHandOverText : textId, MB_ICONHAND, &args);
   };
   // The holder may be starting: it serves the hand-over just after it took the lock. It may
-  // also be ending, or have ended: once the lock is free this start is the first.
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHandOverWaitMs);
+  // also be ending, or have ended or died, before it answered: once the lock is free this start
+  // is the first. A holder that ends hand-overs without answering them gets a few more waits
+  // only, so that nothing keeps this start forever.
+  constexpr int kMoreWaits = 3;
+  int moreWaits = kMoreWaits;
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHandOverWaitMs);
   for (;;) {
-    if (SingleInstance::HandOver(bytes, 500)) {
-      if (unnamable) tell(kUnnamableHandOverText);
-      return TRUE;
+    switch (SingleInstance::HandOver(bytes, kHandOverAnswerWaitMs, kHandOverStartingWaitMs)) {
+      case SingleInstance::kTaken:
+        if (unnamable) tell(kUnnamableHandOverText);
+        return TRUE;
+      case SingleInstance::kNotTaken:
+        tell(kHandOverNotTakenText);
+        return TRUE;
+      case SingleInstance::kNoAnswerInTime:
+        tell(kHandOverFailedText);
+        return TRUE;
+      case SingleInstance::kNoAnswer:
+        if (moreWaits-- > 0)
+          giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHandOverWaitMs);
+        break;
+      case SingleInstance::kNotServed:
+        break;
     }
     if (m_pShell->instance.TryLock() == SingleInstance::kLocked) return FALSE;
     // Asked to end meanwhile: nobody asked for a message then.
@@ -181,33 +205,64 @@ BOOL CZUFEditorApp::ActivatePreviousInstance() {
     if (std::chrono::steady_clock::now() >= giveUp) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  if (!file.empty()) tell(unnamable ? kUnnamableHandOverText : kHandOverFailedText);
+  tell(kHandOverFailedText);
   return TRUE;
 }
 
-void CZUFEditorApp::ReceiveHandOver(const std::string& pathBytes) {
-  // During the start-up the path would open before the start's own document, or be dropped by
-  // a window not made yet; it waits until the start-up is done.
-  if (!m_pShell->startUpDone) {
-    m_pShell->earlyHandOvers.push_back(pathBytes);
+void CZUFEditorApp::ReceiveHandOver(HandOverRequest request) {
+  // A sender that gave up has named its file already, and one that died asks nothing.
+  if (!request.SenderWaits()) return;
+  if (m_pShell->startUpDone) {
+    request.Answer(TakeHandOver(request.PathBytes()));
     return;
   }
+  if (m_pShell->inStartWizard) {
+    // The start's own document is open and the user is at the wizard: the file opens when it
+    // closes, as one named on the command line would have opened without it.
+    std::string path;
+    const std::string& bytes = request.PathBytes();
+    const bool take =
+        bytes.empty() || (m_pShell->wizardHandOver.empty() && CMainFrame::HandOverPath(bytes, &path));
+    if (take && !bytes.empty()) m_pShell->wizardHandOver = bytes;
+    if (QWidget* top = QApplication::activeModalWidget()) {
+      top->raise();
+      top->activateWindow();
+    }
+    request.Answer(take);
+    return;
+  }
+  // During the rest of the start-up the file would open before the start's own document, or
+  // be dropped by a window not made yet: it waits until the start-up is done.
+  request.AskToWait();
+  m_pShell->earlyHandOvers.push_back(std::move(request));
+}
+
+bool CZUFEditorApp::TakeHandOver(const std::string& pathBytes) {
   CMainFrame* frame = GetMainWindow();
-  if (!frame) return;
+  if (!frame) return false;
   // The instance raises itself: a second start cannot raise another program's window.
   if (frame->isMinimized()) frame->showNormal();
   QWidget* top = QApplication::activeModalWidget();
   if (!top) top = frame;
   top->raise();
   top->activateWindow();
-  frame->OnOpenFileMessage(pathBytes);
+  return pathBytes.empty() || frame->OnOpenFileMessage(pathBytes);
+}
+
+bool CZUFEditorApp::HasEarlyFileHandOver() const {
+  std::string path;
+  for (const HandOverRequest& request : m_pShell->earlyHandOvers)
+    if (request.SenderWaits() && CMainFrame::HandOverPath(request.PathBytes(), &path)) return true;
+  return false;
 }
 
 void CZUFEditorApp::TakeEarlyHandOvers() {
   m_pShell->startUpDone = true;
-  std::vector<std::string> early = std::move(m_pShell->earlyHandOvers);
+  // Answered already: it comes first.
+  if (!m_pShell->wizardHandOver.empty()) TakeHandOver(std::exchange(m_pShell->wizardHandOver, {}));
+  std::vector<HandOverRequest> early = std::move(m_pShell->earlyHandOvers);
   m_pShell->earlyHandOvers.clear();
-  for (const std::string& bytes : early) ReceiveHandOver(bytes);
+  for (HandOverRequest& request : early) ReceiveHandOver(std::move(request));
 }
 
 BOOL CZUFEditorApp::InitInstance() {
@@ -223,7 +278,7 @@ BOOL CZUFEditorApp::InitInstance() {
   // Served as early as can be, so a second start finds it; what it hands over waits for the
   // start-up's end (ReceiveHandOver).
   if (m_pShell->instance.IsLocked())
-    m_pShell->instance.Listen([this](const std::string& bytes) { ReceiveHandOver(bytes); });
+    m_pShell->instance.Listen([this](HandOverRequest request) { ReceiveHandOver(std::move(request)); });
   if (endrequest::Raised()) return FALSE;
 
   std::string folder;
@@ -278,6 +333,11 @@ BOOL CZUFEditorApp::InitInstance() {
   m_ptSavedModeBar = GetChangeModeWindowPos();
   if (!file.empty()) AddRecentFile(file);
   const BOOL maximize = GetMainWindowMaximize();
+  // What instances killed or crashed before their end left behind is removed from the event
+  // loop, from the start's first window on (the logo, the wizard, the main window; modal loops
+  // too), so that a user who ends the program at any of them leaves none of it: thousands of
+  // folders must not hold up the window.
+  m_pShell->cleanup = std::make_unique<EndedInstancesCleanup>();
   if (GetShowOpeningOnStartUp()) {
     CLogoDialog logo;
     logo.DoModal();
@@ -298,9 +358,14 @@ BOOL CZUFEditorApp::InitInstance() {
   const RECT place = PlaceMainWindow(m_rcSavedMainWindow, WidgetWindowRect(frame), GetWorkArea());
   SetWindowOuterRect(frame, place);
 
+  // A file handed over before the wizard shows is as much the user's wish as one named on the
+  // command line: the wizard is left out, and the file opens once the start is done.
   if (GetActiveDocument() && GetShowNewWizardOnStartUp() && !openingFile && firstSucceeded &&
-      !m_bEndingSession)
+      !m_bEndingSession && !HasEarlyFileHandOver()) {
+    m_pShell->inStartWizard = true;
     Dialogs().RunNewWizard(frame, WIZARD_START);
+    m_pShell->inStartWizard = false;
+  }
 
   if (maximize) {
     frame->showMaximized();
@@ -324,9 +389,6 @@ BOOL CZUFEditorApp::InitInstance() {
   // A signal taken while the start-up ran: the run ends here, as it would have in the loop.
   if (m_bEndingSession || endrequest::Raised()) return FALSE;
   TakeEarlyHandOvers();
-  // What instances killed or crashed before their end left behind, removed from the event
-  // loop: thousands of folders must not hold up the window.
-  m_pShell->cleanup = std::make_unique<EndedInstancesCleanup>();
   return TRUE;
 }
 
@@ -387,8 +449,9 @@ void CZUFEditorApp::ShowBars() {
 
 int CZUFEditorApp::ExitInstance() {
   if (m_pShell) {
-    // A second start from now on waits for the lock's end and runs as the first: this
-    // instance would never open what it handed over.
+    // A second start from now on waits for the lock's end and runs as the first, one still
+    // waiting for an answer too: this instance would never open what it is handed.
+    m_pShell->earlyHandOvers.clear();
     m_pShell->instance.StopListening();
     m_pShell->cleanup.reset();
   }

@@ -124,6 +124,7 @@ TEST_F(MainFrame, TheViewsNotificationsReachTheToolBox) {
   EXPECT_NE(frame->GetToolBox()->GetInfoTexts().values, a4);
 }
 
+// Each hand-over says whether it was taken, so the second start can name a file that was not.
 TEST_F(MainFrame, AHandOverDuringAModalWindowIsDroppedAndAPendingOneOpensAfterIt) {
   QuietStart(false);
   ASSERT_TRUE(app_.InitInstance());
@@ -134,21 +135,24 @@ TEST_F(MainFrame, AHandOverDuringAModalWindowIsDroppedAndAPendingOneOpensAfterIt
   {
     QDialog dialog(frame);
     std::string pendingDuring = "?";
+    LRESULT taken = TRUE;
     QTimer::singleShot(0, &dialog, [&] {
-      frame->OnOpenFileMessage("Z:\\a.zuk");
+      taken = frame->OnOpenFileMessage("Z:\\a.zuk");
       pendingDuring = frame->GetPendingPath();
       dialog.accept();
     });
     dialog.exec();
     Settle();
     EXPECT_EQ(pendingDuring, "");
+    EXPECT_FALSE(taken);
     EXPECT_TRUE(app_.openings.empty());
   }
   // Stored while idle, then a dialog opens before the opening: it opens after the dialog.
   {
     std::string bytes;
     ASSERT_TRUE(cp932::FromUtf8("Z:\\写真\\b.zuk", &bytes));
-    frame->OnOpenFileMessage(bytes);
+    EXPECT_TRUE(frame->OnOpenFileMessage(bytes));
+    EXPECT_FALSE(frame->OnOpenFileMessage("Z:\\c.zuk")) << "taken while another was pending";
     QDialog dialog(frame);
     std::string pendingDuring;
     std::size_t openedDuring = 99;
@@ -167,13 +171,13 @@ TEST_F(MainFrame, AHandOverDuringAModalWindowIsDroppedAndAPendingOneOpensAfterIt
     EXPECT_EQ(frame->GetPendingPath(), "");
   }
   // Nothing stays blocked: the next hand-over opens, cut to 259 bytes.
-  frame->OnOpenFileMessage("Z:\\" + std::string(300, 'c'));
+  EXPECT_TRUE(frame->OnOpenFileMessage("Z:\\" + std::string(300, 'c')));
   Settle();
   ASSERT_EQ(app_.openings.size(), 2u);
   EXPECT_EQ(app_.openings[1].size(), 259u);
   // Bytes that are not a path in the code page open nothing.
-  frame->OnOpenFileMessage(std::string("Z:\\\x80\xFF", 5));
-  frame->OnOpenFileMessage(std::string("Z:\\a\0b", 6));
+  EXPECT_FALSE(frame->OnOpenFileMessage(std::string("Z:\\\x80\xFF", 5)));
+  EXPECT_FALSE(frame->OnOpenFileMessage(std::string("Z:\\a\0b", 6)));
   Settle();
   EXPECT_EQ(app_.openings.size(), 2u);
 }

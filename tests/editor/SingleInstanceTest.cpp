@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,26 @@
 #include <sys/stat.h>
 
 #include "tests/common/TempFolder.h"
+
+namespace {
+
+// A second start's hand-over from a thread of its own, so that this thread's events, the
+// receiver's, run meanwhile.
+std::future<SingleInstance::HandOverResult> HandOverFromAThread(const std::string& bytes, int answerMs = 30000,
+                                                                int startingMs = 30000) {
+  return std::async(std::launch::async,
+                    [bytes, answerMs, startingMs] { return SingleInstance::HandOver(bytes, answerMs, startingMs); });
+}
+
+// Its result, this thread's events running until it comes.
+SingleInstance::HandOverResult ResultOf(std::future<SingleInstance::HandOverResult>& sent) {
+  EXPECT_TRUE(QTest::qWaitFor([&sent] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                              60000))
+      << "the hand-over never returned";
+  return sent.get();
+}
+
+}  // namespace
 
 TEST(SingleInstance, PathBytesAreCutBetweenWholeCharacters) {
   const std::string kanji = "\x8E\xCA";  // one double-byte character
@@ -47,6 +69,17 @@ TEST(SingleInstance, OnlyAnActivationMessageCarriesAPath) {
   // A longer message from elsewhere is cut the same way.
   ASSERT_TRUE(SingleInstance::ParseMessage(QByteArray("activate\n") + QByteArray(400, 'y'), &path));
   EXPECT_EQ(path.size(), 259u);
+  // The zero byte ends the message: what follows is no part of the path.
+  ASSERT_TRUE(SingleInstance::ParseMessage(QByteArray("activate\nab\0cd", 14), &path));
+  EXPECT_EQ(path, "ab");
+}
+
+TEST(SingleInstance, AMessageIsWholeAtItsZeroByteOrAtTheLongestLength) {
+  EXPECT_FALSE(SingleInstance::IsWholeMessage("activate\nZ:\\a"));
+  EXPECT_TRUE(SingleInstance::IsWholeMessage(SingleInstance::MakeMessage("Z:\\a")));
+  EXPECT_TRUE(SingleInstance::IsWholeMessage(SingleInstance::MakeMessage("")));
+  EXPECT_FALSE(SingleInstance::IsWholeMessage(QByteArray("activate\n") + QByteArray(259, 'y')));
+  EXPECT_TRUE(SingleInstance::IsWholeMessage(QByteArray("activate\n") + QByteArray(260, 'y')));
 }
 
 TEST(SingleInstance, TheFirstHoldsTheLockAndServesAPrivateSocket) {
@@ -55,17 +88,21 @@ TEST(SingleInstance, TheFirstHoldsTheLockAndServesAPrivateSocket) {
   EXPECT_EQ(SingleInstance::LockPath(), zuftest::TempFolder() + "/runtime/TORVANEX");
   SingleInstance second;
   EXPECT_EQ(second.TryLock(), SingleInstance::kHeld);
-  EXPECT_FALSE(SingleInstance::HandOver("Z:\\a.zuk", 200));  // nobody serves yet
+  EXPECT_EQ(SingleInstance::HandOver("Z:\\a.zuk", 200, 200), SingleInstance::kNotServed);  // nobody serves yet
 
   std::vector<std::string> received;
-  ASSERT_TRUE(first.Listen([&](const std::string& bytes) { received.push_back(bytes); }));
+  ASSERT_TRUE(first.Listen([&](HandOverRequest request) {
+    received.push_back(request.PathBytes());
+    request.Answer(true);
+  }));
   struct stat st;
   ASSERT_EQ(lstat((zuftest::TempFolder() + "/runtime/TORVANEX_OpenFile").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-  ASSERT_TRUE(SingleInstance::HandOver(std::string(300, 'p'), 1000));
-  ASSERT_TRUE(SingleInstance::HandOver("", 1000));
-  ASSERT_TRUE(QTest::qWaitFor([&received] { return received.size() >= 2; }, 30000));
+  auto sent = HandOverFromAThread(std::string(300, 'p'));
+  EXPECT_EQ(ResultOf(sent), SingleInstance::kTaken);
+  sent = HandOverFromAThread("");
+  EXPECT_EQ(ResultOf(sent), SingleInstance::kTaken);
   ASSERT_EQ(received.size(), 2u);
   EXPECT_EQ(received[0], std::string(259, 'p'));
   EXPECT_EQ(received[1], "");
@@ -74,17 +111,78 @@ TEST(SingleInstance, TheFirstHoldsTheLockAndServesAPrivateSocket) {
   EXPECT_EQ(second.TryLock(), SingleInstance::kLocked);
 }
 
+// The sender returns with what the receiver did: answered either way, asked it to wait and then
+// answered, dropped the request unanswered (its end, its death), or never answered in time.
+TEST(SingleInstance, TheSecondStartLearnsWhatTheFirstDidWithItsHandOver) {
+  enum Does { kTakes, kRefuses, kWaitsThenTakes, kDrops, kKeepsSilent, kWaitsThenKeepsSilent };
+  const struct {
+    const char* why;
+    Does does;
+    SingleInstance::HandOverResult want;
+  } cases[] = {
+      {"taken", kTakes, SingleInstance::kTaken},
+      {"not taken", kRefuses, SingleInstance::kNotTaken},
+      {"taken after a wait", kWaitsThenTakes, SingleInstance::kTaken},
+      {"dropped unanswered", kDrops, SingleInstance::kNoAnswer},
+      {"never answered", kKeepsSilent, SingleInstance::kNoAnswerInTime},
+      {"never answered after a wait", kWaitsThenKeepsSilent, SingleInstance::kNoAnswerInTime},
+  };
+  SingleInstance first;
+  ASSERT_EQ(first.TryLock(), SingleInstance::kLocked);
+  std::optional<HandOverRequest> kept;
+  Does does = kTakes;
+  ASSERT_TRUE(first.Listen([&](HandOverRequest request) {
+    switch (does) {
+      case kTakes: request.Answer(true); break;
+      case kRefuses: request.Answer(false); break;
+      case kDrops: break;
+      case kWaitsThenTakes:
+      case kWaitsThenKeepsSilent: request.AskToWait(); [[fallthrough]];
+      case kKeepsSilent: kept = request; break;
+    }
+  }));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    does = c.does;
+    kept.reset();
+    // Without an answer the short limit passes; after a wait the long one.
+    const bool silent = c.does == kKeepsSilent || c.does == kWaitsThenKeepsSilent;
+    auto sent = HandOverFromAThread("Z:\\a.zuk", c.does == kKeepsSilent ? 300 : 30000,
+                                    c.does == kWaitsThenKeepsSilent ? 300 : 30000);
+    if (c.does == kWaitsThenTakes) {
+      ASSERT_TRUE(QTest::qWaitFor([&kept] { return kept.has_value(); }, 60000));
+      EXPECT_TRUE(kept->SenderWaits());
+      EXPECT_EQ(sent.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "it did not wait";
+      kept->Answer(true);
+    }
+    EXPECT_EQ(ResultOf(sent), c.want);
+    if (silent) {
+      ASSERT_TRUE(kept.has_value());
+      EXPECT_FALSE(kept->SenderWaits()) << "a sender that gave up still counts as waiting";
+    }
+  }
+}
+
 // An ending first instance stops serving before it gives the lock up: a second start then finds
 // nobody to hand its file to (and waits for the lock) instead of handing it to an instance that
-// will never read it.
+// will never read it; one whose hand-over it holds unanswered learns that it got none.
 TEST(SingleInstance, AnEndingFirstStopsServingWhileItStillHoldsTheLock) {
   SingleInstance first;
   ASSERT_EQ(first.TryLock(), SingleInstance::kLocked);
-  ASSERT_TRUE(first.Listen([](const std::string&) {}));
-  ASSERT_TRUE(SingleInstance::HandOver("", 1000));
+  std::optional<HandOverRequest> held;
+  ASSERT_TRUE(first.Listen([&held](HandOverRequest request) {
+    request.AskToWait();
+    held = request;
+  }));
+  auto sent = HandOverFromAThread("Z:\\a.zuk");
+  ASSERT_TRUE(QTest::qWaitFor([&held] { return held.has_value(); }, 60000));
   first.StopListening();
   EXPECT_FALSE(first.IsListening());
-  EXPECT_FALSE(SingleInstance::HandOver("Z:\\a.zuk", 200)) << "a hand-over nobody reads was taken";
+  EXPECT_EQ(ResultOf(sent), SingleInstance::kNoAnswer);
+  EXPECT_FALSE(held->SenderWaits());
+  held.reset();
+  EXPECT_EQ(SingleInstance::HandOver("Z:\\a.zuk", 200, 200), SingleInstance::kNotServed)
+      << "a hand-over nobody reads was taken";
   SingleInstance second;
   EXPECT_EQ(second.TryLock(), SingleInstance::kHeld);
   first.Unlock();
@@ -97,8 +195,8 @@ TEST(SingleInstance, ASocketFolderOthersCanEnterIsNotUsed) {
   chmod(folder.c_str(), 0777);
   SingleInstance first;
   ASSERT_EQ(first.TryLock(), SingleInstance::kLocked);
-  EXPECT_FALSE(first.Listen([](const std::string&) {}));
-  EXPECT_FALSE(SingleInstance::HandOver("Z:\\a.zuk", 200));
+  EXPECT_FALSE(first.Listen([](HandOverRequest) {}));
+  EXPECT_EQ(SingleInstance::HandOver("Z:\\a.zuk", 200, 200), SingleInstance::kNotServed);
 }
 
 // The end takes the socket's folder away with the socket when this instance made it, and
@@ -118,7 +216,7 @@ TEST(SingleInstance, TheEndLeavesTheRuntimeFolderAsItWasFound) {
     {
       SingleInstance first;
       ASSERT_EQ(first.TryLock(), SingleInstance::kLocked);
-      ASSERT_TRUE(first.Listen([](const std::string&) {}));
+      ASSERT_TRUE(first.Listen([](HandOverRequest) {}));
       first.Unlock();
     }
     struct stat st;

@@ -20,6 +20,7 @@
 #include "foundation/TempFolders.h"
 #include "platform/Codepage.h"
 #include "platform/NamedLock.h"
+#include "tests/editor/HandOverPeers.h"
 #include "tests/editor/StartupFixture.h"
 #include "tests/foundation/FakeScreenServices.h"
 
@@ -51,10 +52,9 @@ TEST_F(Startup, EveryRefusedStartEndsWithoutWritingSettings) {
   } cases[] = {
       {"another instance holds the lock",
        [](StartupApp*) {
-         auto other = std::make_shared<SingleInstance>();
-         EXPECT_EQ(other->TryLock(), SingleInstance::kLocked);
-         // It runs: the activation is handed to it at once.
-         EXPECT_TRUE(other->Listen([](const std::string&) {}));
+         // It runs: the activation is handed to it, and answered, at once.
+         auto other = std::make_shared<zuftest::FirstInAThread>(true);
+         EXPECT_TRUE(other->IsUp());
          return std::shared_ptr<void>(other);
        },
        false, -1, ""},

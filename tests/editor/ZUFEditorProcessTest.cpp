@@ -14,6 +14,7 @@
 #include "app/SingleInstance.h"
 #include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
+#include "tests/editor/HandOverPeers.h"
 
 #ifdef ZUF_EDITOR_EXE
 
@@ -44,7 +45,7 @@ bool WaitForServer(int limitMs) {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < limitMs) {
-    if (SingleInstance::HandOver("", 200)) return true;
+    if (zuftest::IsServed(SingleInstance::SocketPath())) return true;
     QTest::qWait(50);
   }
   return false;
@@ -58,7 +59,10 @@ TEST(ZUFEditorProcess, ASecondStartHandsOver259BytesAndEnds) {
   SingleInstance first;
   ASSERT_EQ(first.TryLock(), SingleInstance::kLocked);
   std::vector<std::string> received;
-  ASSERT_TRUE(first.Listen([&](const std::string& bytes) { received.push_back(bytes); }));
+  ASSERT_TRUE(first.Listen([&](HandOverRequest request) {
+    received.push_back(request.PathBytes());
+    request.Answer(true);
+  }));
 
   const std::string native = "/" + std::string(299, 'p');  // 300 bytes
   QProcess second;
@@ -95,7 +99,7 @@ TEST(ZUFEditorProcess, AfterAFirstInstanceWasKilledTheNextStartIsTheFirst) {
   ASSERT_TRUE(WaitForServer(10000)) << "the first start never served the hand-over";
   killed.kill();
   ASSERT_TRUE(killed.waitForFinished(5000));
-  EXPECT_FALSE(SingleInstance::HandOver("", 200));  // its socket is left, unserved
+  EXPECT_FALSE(zuftest::IsServed(SingleInstance::SocketPath()));  // its socket is left, unserved
 
   QProcess next;
   Start(&next, {});

@@ -6,33 +6,30 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTest>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/inotify.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include "app/SingleInstance.h"
 #include "layout/InsertImageFrameItem.h"
 #include "platform/Fs.h"
+#include "tests/editor/HandOverPeers.h"
 #include "tests/flows/FlowFixture.h"
 
 namespace instances {
@@ -74,46 +71,38 @@ inline std::unique_ptr<QProcess> Start(const QString& exe, const std::string& ru
   return program;
 }
 
-// The first instance of runtime serves its hand-over; asked as a second start asks it (an
-// activation without a file).
-inline bool Serves(const std::string& runtime) {
-  QLocalSocket socket;
-  socket.connectToServer(QString::fromStdString(runtime + "/TORVANEX_OpenFile/socket"));
-  if (!socket.waitForConnected(200)) return false;
-  socket.write(SingleInstance::MakeMessage(""));
-  socket.waitForBytesWritten(1000);
-  socket.disconnectFromServer();
-  return true;
+// The hand-over's socket of the instances of runtime.
+inline std::string SocketOf(const std::string& runtime) { return runtime + "/TORVANEX_OpenFile/socket"; }
+
+// The first instance of runtime serves its hand-over.
+inline bool Serves(const std::string& runtime) { return zuftest::IsServed(SocketOf(runtime)); }
+
+// The hand-over's socket folder of the instances of runtime.
+inline std::string SocketFolderOf(const std::string& runtime) { return runtime + "/TORVANEX_OpenFile"; }
+
+// The sockets, served and connected, bound in folder, as the system lists them (by the name a
+// socket was bound to, which the toolkit gives the served one before it moves it to its place):
+// a second start that has connected shows here whether or not the first has read it.
+inline int SocketsBoundIn(const std::string& folder) {
+  std::istringstream lines(zuftest::ReadNativeFile("/proc/net/unix"));
+  int n = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t path = line.find(" /");
+    if (path != std::string::npos && line.compare(path + 1, folder.size() + 1, folder + "/") == 0) ++n;
+  }
+  return n;
 }
 
-// A second start's hand-over to the instance of runtime, made as the program makes it, that
-// returns once that instance has read it whole and closed its end (its events running here
-// meanwhile): the sender then says it is done (a half-close), and the receiver's close is seen.
-// False when nobody served or nothing was read within the limit.
-inline bool HandOverAndSeeItRead(const std::string& runtime, const std::string& pathBytes) {
-  const std::string path = runtime + "/TORVANEX_OpenFile/socket";
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) {
-    close(fd);
-    return false;
+// The messages a program of the close-box harness read out ("message: " lines), its line feeds
+// back in place.
+inline std::vector<std::string> MessagesSaid(const QByteArray& said) {
+  std::vector<std::string> messages;
+  for (const QByteArray& line : said.split('\n')) {
+    if (!line.startsWith("message: ")) continue;
+    QString text = QString::fromUtf8(line.mid(9));
+    messages.push_back(text.replace("\\n", "\n").toStdString());
   }
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const QByteArray message = SingleInstance::MakeMessage(pathBytes);
-  bool read = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-              send(fd, message.constData(), static_cast<std::size_t>(message.size()), MSG_NOSIGNAL) ==
-                  message.size() &&
-              shutdown(fd, SHUT_WR) == 0;
-  if (read) {
-    read = QTest::qWaitFor([fd] {
-      char byte;
-      return recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
-    }, 60000);
-  }
-  close(fd);
-  return read;
+  return messages;
 }
 
 // Sees a file opened (by anyone) from now on: inotify on the file.

@@ -84,7 +84,7 @@ TEST_F(SessionEnd, EachEndingSignalWritesTheSettingsAndRecentFilesAndRemovesItsW
     program.start(ZUF_EDITOR_EXE, {QString::fromStdString(document)});
     ASSERT_TRUE(program.waitForStarted(30000));
     // The hand-over is served once the program has taken the signals.
-    ASSERT_TRUE(QTest::qWaitFor([] { return SingleInstance::HandOver("", 200); }, 60000))
+    ASSERT_TRUE(QTest::qWaitFor([] { return zuftest::IsServed(SingleInstance::SocketPath()); }, 60000))
         << "the program never served the hand-over";
     // The working copy of the document's picture, in its own work folder.
     std::set<std::string> own;

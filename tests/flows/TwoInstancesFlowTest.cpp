@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,6 +57,26 @@ class TwoInstances : public InstancesFlow {
     }, 60000);
     EXPECT_TRUE(came) << "no working copies within the limit";
     return made;
+  }
+  // What program says on standard output until it ends; ended tells whether it did within the
+  // limit (its events and this process's run meanwhile).
+  static QByteArray SaidUntilItEnds(QProcess* program, bool* ended) {
+    QByteArray said;
+    *ended = QTest::qWaitFor([&] {
+      said += program->readAllStandardOutput();
+      return program->state() == QProcess::NotRunning;
+    }, 120000);
+    return said + program->readAllStandardOutput();
+  }
+  // The recent files the last instance to end wrote (Windows form).
+  static std::set<std::string> RecentFiles() {
+    const settings::UserSettings store(CZUFEditorApp::kRegistryKey, CZUFEditorApp::kAppTitle);
+    std::set<std::string> recent;
+    for (int n = 1; n <= CZUFEditorApp::kMaxRecentFiles; ++n) {
+      const std::string file = store.GetString("RecentUsedFile", "RecentUsedFile" + std::to_string(n), "");
+      if (!file.empty()) recent.insert(file);
+    }
+    return recent;
   }
 };
 
@@ -163,10 +184,10 @@ TEST_F(TwoInstances, AKilledInstancesFolderGoesAtALaterStartAndALiveInstancesFol
   // The removal runs once the later start's window shows.
   EXPECT_TRUE(QTest::qWaitFor([&left] { return instances::MissingFiles(left).size() == left.size(); }, 60000))
       << "the killed instance's working copies stayed";
-  // The folder goes right after its files, in the later instance's same step: waited for.
+  // The folder itself goes last, a little after its files.
   for (const std::string& folder : leftFolders) {
     if (folder != first) {
-      EXPECT_TRUE(QTest::qWaitFor([&folder] { return !stdfs::exists(folder); }, 60000))
+      EXPECT_TRUE(QTest::qWaitFor([&folder] { return !stdfs::exists(stdfs::symlink_status(folder)); }, 60000))
           << "the killed instance's folder stayed";
     }
   }
@@ -257,12 +278,9 @@ TEST_F(TwoInstances, ASecondStartThatCannotHandOverItsDocumentNamesIt) {
     SCOPED_TRACE(c.why);
     const std::string document = zuftest::TempFolder() + "/" + c.name;
     zuftest::WriteNativeFile(document, "");
-    SingleInstance holder;
-    ASSERT_EQ(holder.TryLock(), SingleInstance::kLocked);
-    std::vector<std::string> received;
-    if (c.served) {
-      ASSERT_TRUE(holder.Listen([&received](const std::string& bytes) { received.push_back(bytes); }));
-    }
+    // In a thread of its own, so that it answers this thread's start.
+    zuftest::FirstInAThread holder(c.served);
+    ASSERT_TRUE(holder.IsUp());
     std::vector<std::string> texts;
     WhenModal([&texts](QWidget* modal) {
       if (auto* box = qobject_cast<QMessageBox*>(modal)) texts.push_back(box->text().toStdString());
@@ -275,34 +293,238 @@ TEST_F(TwoInstances, ASecondStartThatCannotHandOverItsDocumentNamesIt) {
     EXPECT_EQ(Frame(), nullptr);
     End();
     if (c.served) {
-      EXPECT_TRUE(QTest::qWaitFor([&received] { return !received.empty(); }, 60000));
-      EXPECT_EQ(received, std::vector<std::string>{""}) << "the running instance was not activated";
+      EXPECT_EQ(holder.Received(), std::vector<std::string>{""}) << "the running instance was not activated";
     }
   }
 }
 
-// A document handed over while the first instance still starts (its logo up, its own document
-// not open yet) is neither lost nor opened before the start's own: it opens once the start is
-// done.
+// A document handed over while the first instance still starts is neither lost nor opened
+// before the start's own: it is answered once the start is done, and opens then. Handed over
+// before the wizard shows, it leaves the wizard out, as a document named on the command line
+// does; handed over while the wizard is up, it is taken at once and opens when the wizard closes.
 TEST_F(TwoInstances, ADocumentHandedOverDuringTheStartOpensOnceTheStartIsDone) {
   const std::string own = zuftest::TempFolder() + "/own.zuk";
   const std::string handed = zuftest::TempFolder() + "/handed.zuk";
   SaveDocumentWithPictures(own, 1);
   SaveDocumentWithPictures(handed, 2);
   if (HasFatalFailure()) return;
-  const std::string runtime = zuftest::TempFolder() + "/runtime";
-  bool read = false;
-  WhenModal([&](QWidget* logo) {
-    read = instances::HandOverAndSeeItRead(runtime, HandOverBytes(handed));
-    QTest::mouseClick(logo, Qt::LeftButton);
+  const std::string socket = instances::SocketOf(zuftest::TempFolder() + "/runtime");
+  const std::string w{SingleInstance::kWaitAnswer}, t{SingleInstance::kTakenAnswer};
+  const struct {
+    const char* when;
+    bool logo, wizard, ownDocument;
+    bool wizardShows;
+    std::string answers;
+  } cases[] = {
+      {"while the logo is up, before the start's own document opens", true, false, true, false, w + t},
+      {"before the wizard shows", true, true, false, false, w + t},
+      {"while the wizard is up", false, true, false, true, t},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    std::optional<zuftest::HandOverSender> sender;
+    std::string answers;
+    const auto handOver = [&] {
+      sender.emplace(socket, HandOverBytes(handed));
+      answers += sender->NextAnswer();
+    };
+    bool wizardShown = false;
+    const auto finishWizard = [&wizardShown](QWidget* wizard) {
+      wizardShown = true;
+      FinishWizard(wizard);
+    };
+    if (c.logo) {
+      WhenModal([&, wizard = c.wizard](QWidget* logo) {
+        handOver();
+        if (wizard) WhenModal(finishWizard);
+        QTest::mouseClick(logo, Qt::LeftButton);
+      });
+    } else {
+      WhenModal([&](QWidget* wizard) {
+        handOver();
+        finishWizard(wizard);
+      });
+    }
+    ASSERT_TRUE(Launch(c.logo, c.wizard, c.ownDocument ? std::vector<std::string>{own} : std::vector<std::string>{}));
+    ASSERT_TRUE(sender.has_value()) << "no window of the start came up";
+    while (const char answer = sender->NextAnswer()) answers += answer;
+    EXPECT_EQ(answers, c.answers) << "w: asked to wait, t: taken";
+    EXPECT_EQ(wizardShown, c.wizardShows);
+    EXPECT_TRUE(QTest::qWaitFor([this, &handed] {
+      return Doc() && Doc()->GetPathName() == fs::FromNativePath(handed);
+    }, 60000)) << "the handed document did not open; open: " << (Doc() ? Doc()->GetPathName() : "nothing");
+    EXPECT_EQ(instances::WorkingCopies(Layout()).size(), 2u);
+    Leave();
+  }
+}
+
+// The first instance dies in its start (here while its start's message waits for the user) with
+// a second start's hand-over unanswered: nobody took the document, so the second start, which
+// waits for the answer, runs as the first once the lock is free and opens the document itself.
+TEST_F(TwoInstances, ADocumentHandedToAFirstThatDiesInItsStartOpensInTheSecond) {
+  const std::string document = zuftest::TempFolder() + "/handed.zuk";
+  SaveDocumentWithPictures(document, 1);
+  if (HasFatalFailure()) return;
+  const std::string damaged = zuftest::TempFolder() + "/damaged.zuk";
+  zuftest::WriteNativeFile(damaged, "no frame");
+  const std::string runtime = instances::MakeRuntimeFolder("runtime-died");
+  const std::string sockets = instances::SocketFolderOf(runtime);
+  // The damaged document's message holds its start up until the user answers it.
+  QProcess* first = StartInstance(ZUF_EDITOR_EXE, runtime, {QString::fromStdString(damaged)});
+  ASSERT_TRUE(QTest::qWaitFor([&runtime] { return instances::Serves(runtime); }, 60000))
+      << "the first instance never served its hand-over";
+  ASSERT_TRUE(QTest::qWaitFor([&sockets] { return instances::SocketsBoundIn(sockets) == 1; }, 60000))
+      << "the first instance kept a look at its socket open";
+  const std::set<std::string> before = instances::WorkingCopiesThere();
+  QProcess* second = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime, {QString::fromStdString(document)});
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return instances::SocketsBoundIn(sockets) > 1 || second->state() == QProcess::NotRunning;
+  }, 60000)) << "the second start never handed over";
+  ASSERT_EQ(kill(static_cast<pid_t>(first->processId()), SIGKILL), 0);
+  ASSERT_TRUE(QTest::qWaitFor([first] { return first->state() == QProcess::NotRunning; }, 60000));
+  const std::set<std::string> copies = CopiesMadeBy(second, before, 1);
+  ASSERT_EQ(second->state(), QProcess::Running) << "the second start ended; its document opened nowhere";
+  EXPECT_EQ(copies.size(), 1u) << "the second start did not open its document";
+  second->write("close\n");
+  ExpectCleanEnd(second);
+}
+
+// A user selects several frame files in a file manager and opens them: five starts at once, each
+// with a document. One runs; every other start's document opens in it, or that start names the
+// document it could not hand over.
+TEST_F(TwoInstances, FiveStartsAtOnceEachOpenTheirDocumentOrNameIt) {
+  constexpr int kStarts = 5;
+  std::vector<std::string> documents;
+  for (int i = 0; i < kStarts; ++i) {
+    documents.push_back(zuftest::TempFolder() + "/five-" + std::to_string(i) + ".zuk");
+    SaveDocumentWithPictures(documents.back(), 1);
+    if (HasFatalFailure()) return;
+  }
+  const std::string runtime = instances::MakeRuntimeFolder("runtime-five");
+  std::vector<QProcess*> starts;
+  for (const std::string& d : documents)
+    starts.push_back(StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime, {QString::fromStdString(d)}));
+  std::vector<QByteArray> said(kStarts);
+  const auto listen = [&] {
+    int running = 0;
+    for (int i = 0; i < kStarts; ++i) {
+      said[i] += starts[i]->readAllStandardOutput();
+      running += starts[i]->state() == QProcess::NotRunning ? 0 : 1;
+    }
+    return running;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return listen() <= 1; }, 120000)) << "more than one start runs";
+  int firstAt = -1;
+  for (int i = 0; i < kStarts; ++i) {
+    if (starts[i]->state() != QProcess::NotRunning) {
+      firstAt = i;
+    } else {
+      ExpectCleanEnd(starts[i]);
+    }
+  }
+  ASSERT_GE(firstAt, 0) << "every start ended";
+  starts[firstAt]->write("close\n");
+  ExpectCleanEnd(starts[firstAt]);
+  listen();
+  const std::set<std::string> opened = RecentFiles();
+  for (int i = 0; i < kStarts; ++i) {
+    SCOPED_TRACE(documents[i]);
+    bool named = false;
+    for (const std::string& message : instances::MessagesSaid(said[i]))
+      named = named || message.find(documents[i]) != std::string::npos;
+    const bool open = opened.count(fs::FromNativePath(documents[i])) > 0;
+    EXPECT_TRUE(open || named) << "the document opened nowhere, and its start said nothing";
+    EXPECT_FALSE(open && named) << "the document opened, yet its start said it did not";
+    if (i == firstAt) {
+      EXPECT_TRUE(open) << "the running start's own document did not open";
+    }
+  }
+}
+
+// A second start while the running instance shows a dialog (here the open dialog): the
+// instance takes nothing then, and the second start names its document and why, so the user
+// can open it again once the dialog is closed.
+TEST_F(TwoInstances, ASecondStartWhileTheFirstShowsADialogNamesItsDocument) {
+  const std::string document = zuftest::TempFolder() + "/later.zuk";
+  SaveDocumentWithPictures(document, 1);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Launch(false, false));
+  QByteArray said;
+  bool ended = false;
+  WhenModal([&](QWidget* dialog) {
+    QProcess* second = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, zuftest::TempFolder() + "/runtime",
+                                     {QString::fromStdString(document)});
+    said = SaidUntilItEnds(second, &ended);
+    static_cast<QDialog*>(dialog)->reject();
   });
-  ASSERT_TRUE(Launch(true, false, {own}));
-  EXPECT_TRUE(read) << "the starting instance did not read the hand-over";
-  EXPECT_TRUE(QTest::qWaitFor([this, &handed] {
-    return Doc() && Doc()->GetPathName() == fs::FromNativePath(handed);
-  }, 60000)) << "the handed document did not open; open: " << (Doc() ? Doc()->GetPathName() : "nothing");
-  EXPECT_EQ(instances::WorkingCopies(Layout()).size(), 2u);
+  ChooseMenuCommand(kCmdFileOpen);
+  ASSERT_TRUE(ended) << "the second start did not end while the dialog was up";
+  const std::vector<std::string> messages = instances::MessagesSaid(said);
+  ASSERT_EQ(messages.size(), 1u) << "the second start ended without a word";
+  EXPECT_NE(messages[0].find(document), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("\xE3\x83\x80\xE3\x82\xA4\xE3\x82\xA2\xE3\x83\xAD\xE3\x82\xB0"), std::string::npos)
+      << messages[0];  // ダイアログ
+  IdleOnce();
+  EXPECT_NE(Doc()->GetPathName(), fs::FromNativePath(document)) << "a document said not taken opened";
+  EXPECT_EQ(Frame()->GetPendingPath(), "");
   Leave();
+}
+
+// A frozen running instance (stopped) never answers: the second start names its document in the
+// text that says the editor does not answer, and the instance, going on later, does not open
+// what the second start said it could not.
+TEST_F(TwoInstances, ASecondStartNamesItsDocumentWhenTheFirstIsFrozen) {
+  const std::string document = zuftest::TempFolder() + "/frozen.zuk";
+  SaveDocumentWithPictures(document, 1);
+  if (HasFatalFailure()) return;
+  const std::string runtime = instances::MakeRuntimeFolder("runtime-frozen");
+  QProcess* first = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime);
+  QByteArray firstSaid;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    firstSaid += first->readAllStandardOutput();
+    return firstSaid.contains("ready\n");
+  }, 60000)) << "the first instance never got to its main loop";
+  const pid_t frozen = static_cast<pid_t>(first->processId());
+  ASSERT_EQ(kill(frozen, SIGSTOP), 0);
+  QProcess* second = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime, {QString::fromStdString(document)});
+  bool ended = false;
+  const QByteArray said = SaidUntilItEnds(second, &ended);
+  ASSERT_EQ(kill(frozen, SIGCONT), 0);
+  ASSERT_TRUE(ended) << "the second start waited on";
+  ExpectCleanEnd(second);
+  const std::vector<std::string> messages = instances::MessagesSaid(said);
+  ASSERT_EQ(messages.size(), 1u) << "the second start ended without a word";
+  EXPECT_NE(messages[0].find(document), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("\xE5\xBF\x9C\xE7\xAD\x94"), std::string::npos) << messages[0];  // 応答
+  first->write("close\n");
+  ExpectCleanEnd(first);
+  EXPECT_EQ(RecentFiles().count(fs::FromNativePath(document)), 0u)
+      << "the document the second start named opened after all";
+}
+
+// What killed instances left goes while the start's first window is up (the logo, the wizard):
+// a user who ends the program there leaves none of it behind.
+TEST_F(TwoInstances, EndedInstancesFoldersGoWhileTheStartsFirstWindowIsUp) {
+  const struct {
+    const char* window;
+    bool logo;
+  } starts[] = {{"the logo", true}, {"the wizard", false}};
+  for (const auto& s : starts) {
+    SCOPED_TRACE(s.window);
+    const std::vector<std::string> ended = instances::PlantEndedFolders(30, 3);
+    bool goneMeanwhile = false;
+    WhenModal([&](QWidget* window) {
+      goneMeanwhile = QTest::qWaitFor([&ended] { return instances::CountExisting(ended) == 0; }, 60000);
+      if (!s.logo) {
+        FinishWizard(window);
+      } else if (window->isVisible()) {
+        QTest::mouseClick(window, Qt::LeftButton);
+      }
+    });
+    ASSERT_TRUE(Launch(s.logo, !s.logo));
+    EXPECT_TRUE(goneMeanwhile) << instances::CountExisting(ended) << " ended folders were left while it was up";
+    Leave();
+  }
 }
 
 }  // namespace
