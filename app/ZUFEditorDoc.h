@@ -150,6 +150,8 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   void SetSetBaseName(const std::string& name) { m_strSetBaseName = name; }
   // The template of new photo frames; its picture is the one new frames show.
   CInsertImageFrameItem* GetFrameTemplate() { return &m_frameTemplate; }
+  // The template without a picture of its own (the sample picture); the setting stays.
+  void ClearFrameTemplatePicture();
 
   // ---- picture export, single-frame conversion, companion thumbnail
   // (The script and list types are declared where they are named, to keep this block whole.)
@@ -323,8 +325,6 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   // the sample picture.
   void InitFrameTemplate();
   void ResetFrameTemplate();
-  // The template without a picture of its own (the sample picture); the setting stays.
-  void ClearFrameTemplatePicture();
   // Opening steps shared by the two new layouts.
   void BeginNewLayout(BOOL dsc);
   static BOOL StoreLayoutText(std::string* member, const std::string& text);

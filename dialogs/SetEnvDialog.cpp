@@ -279,14 +279,7 @@ BOOL CSetEnvDialog::ApplyPictureToTemplate(fs::WriteFailure* failure) {
     // The picture cannot be used: new frames fall back to the default picture.
     if (kept) DeleteFolder(folder);
     if (!frame.GetWorkFilePath().empty()) DeleteFileForce(frame.GetWorkFilePath());
-    frame.SetImagePath("");
-    frame.SetWorkFilePath("");
-    const RECT none{0, 0, 0, 0};
-    frame.SetUsedRange(&none);
-    frame.GetImage()->LoadBitmapResource(kDefaultPictureId);
-    frame.GetImage90()->Release();
-    frame.GetImage180()->Release();
-    frame.GetImage270()->Release();
+    doc->ClearFrameTemplatePicture();
     m_nFrameImage = 0;
     return TRUE;
   }
