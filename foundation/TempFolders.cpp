@@ -58,9 +58,13 @@ BOOL WorkFolder(std::string* out, Place place, const char* name, BOOL create,
   // The root is there: the work folder is one level below it.
   if (create && !FolderExists(entry)) {
     errno = 0;
-    if (!fs::CreateDirectory(entry) && !FolderExists(entry)) {
-      Report(failure, fs::FailureOf(entry));
-      return FALSE;
+    if (!fs::CreateDirectory(entry)) {
+      // Taken before the look below, whose own failure would set errno.
+      fs::WriteFailure made = fs::FailureOf(entry);
+      if (!FolderExists(entry)) {
+        Report(failure, std::move(made));
+        return FALSE;
+      }
     }
   }
   *out = std::move(path);

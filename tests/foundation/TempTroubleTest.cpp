@@ -12,6 +12,9 @@
 #include <string>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "foundation/TempFolders.h"
 #include "platform/Fs.h"
 #include "platform/FsInstance.h"
@@ -164,6 +167,29 @@ TEST(TempTrouble, AWorkFolderRefusedInAFolderThatIsThereNamesItself) {
   EXPECT_EQ(fs::ToNativePath(failure.path), blocker);
   EXPECT_EQ(FindTempTrouble(failure), TempTrouble::kNone) << "the folder itself takes files";
   std::filesystem::remove(blocker);
+}
+
+// A work folder that a full folder does not take keeps the error of its own making (no room),
+// not that of the look that finds it missing afterwards.
+TEST(TempTrouble, AWorkFolderAFullFolderDoesNotTakeKeepsItsOwnError) {
+  const std::string native = zuftest::TempFolder() + "/few-entries";
+  const zuftest::SmallFolder small(native, "size=256k,nr_inodes=32");
+  if (!small.Ready()) GTEST_SKIP() << small.Why();
+  const zuftest::TmpDirAs tmpdir(native);
+  std::string root;
+  ASSERT_TRUE(fs::GetInstanceTempPath(&root));
+  // Every entry the folder has left goes to files of its own.
+  for (int i = 0; i < 64; ++i) {
+    const int fd = open((native + "/filler" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) break;
+    close(fd);
+  }
+  fs::WriteFailure failure;
+  std::string folder;
+  EXPECT_FALSE(GetTempPackagePreviewFolder(&folder, TRUE, &failure));
+  EXPECT_EQ(failure.error, ENOSPC);
+  EXPECT_EQ(fs::ToNativePath(failure.path), fs::ToNativePath(root + "TRVXTempPackagePreview"));
+  EXPECT_EQ(FindTempTrouble(failure), TempTrouble::kFull);
 }
 
 }  // namespace
