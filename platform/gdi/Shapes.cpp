@@ -61,17 +61,14 @@ double Centre(int x, int width, const gdi::DeviceScale& scale) {
 // One-pixel line from (x0, y0) towards (x1, y1); the end point is left out.
 void ThinLine(Raster& raster, HDC dc, const Pen& pen, int x0, int y0, int x1, int y1) {
   const gdi::DeviceScale scale = dc->Scale();
-  if (!scale.IsIdentity()) {
-    // Each logical pixel of the line as its cell.
-    const std::vector<int>& pattern = DashPattern(pen.Style());
-    if (pattern.empty() && !pen.HasPattern() && (x0 == x1 || y0 == y1)) {
-      const int l = x0 == x1 ? x0 : (x1 > x0 ? x0 : x1 + 1), r = x0 == x1 ? x0 + 1 : (x1 > x0 ? x1 : x0 + 1);
-      const int t = y0 == y1 ? y0 : (y1 > y0 ? y0 : y1 + 1), b = y0 == y1 ? y0 + 1 : (y1 > y0 ? y1 : y0 + 1);
-      FillLogical(raster, scale, l, t, r, b, pen.Colour(), dc->rop2);
-      return;
-    }
-  }
   const std::vector<int>& pattern = DashPattern(pen.Style());
+  if (!scale.IsIdentity() && pattern.empty() && !pen.HasPattern() && (x0 == x1 || y0 == y1)) {
+    // A solid straight line: the cells of its logical pixels in one fill, its end point left out.
+    const int l = std::min(x0, x1 + (x1 < x0)), r = std::max(x0 + 1, x1 + (x1 < x0));
+    const int t = std::min(y0, y1 + (y1 < y0)), b = std::max(y0 + 1, y1 + (y1 < y0));
+    FillLogical(raster, scale, l, t, r, b, pen.Colour(), dc->rop2);
+    return;
+  }
   int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
   int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int err = dx - dy;
