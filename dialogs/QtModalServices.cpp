@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "dialogs/WidgetWindow.h"
 #include "platform/Fs.h"
 
 namespace {
@@ -84,12 +85,8 @@ class CheckedFolderChooser : public QFileDialog {
 }  // namespace
 
 QWidget* QtModalServices::OwnerWidget(Window* owner) {
-  QWidget* w = dynamic_cast<QWidget*>(owner);
-  if (!w) w = QApplication::activeModalWidget();
-  if (!w) w = QApplication::activeWindow();
-  if (w && (w->windowFlags() & Qt::WindowType_Mask) == Qt::Tool && w->parentWidget())
-    w = w->parentWidget()->window();
-  return w;
+  if (auto* w = dynamic_cast<QWidget*>(owner)) return OwningWindow(w);
+  return ActiveOwnerWindow();
 }
 
 int QtModalServices::MessageBox(Window* owner, int, const std::string& text,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QWindow>
 
 #include "platform/gdi/Font.h"
@@ -92,4 +93,15 @@ void SetWindowOuterRect(QWidget* window, const RECT& r) {
 void SetWidgetFont(QWidget* widget, const LOGFONT* font) {
   if (!widget) return;
   widget->setFont(font ? FontFromLogFont(*font) : QFont());
+}
+
+QWidget* OwningWindow(QWidget* w) {
+  if (w && (w->windowFlags() & Qt::WindowType_Mask) == Qt::Tool && w->parentWidget())
+    return w->parentWidget()->window();
+  return w;
+}
+
+QWidget* ActiveOwnerWindow() {
+  QWidget* w = QApplication::activeModalWidget();
+  return OwningWindow(w ? w : QApplication::activeWindow());
 }
