@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "dialogs/ChooserColumns.h"
 #include "dialogs/WidgetWindow.h"
 #include "platform/Fs.h"
 
@@ -122,6 +123,7 @@ bool QtModalServices::ChooseFile(const FileChooserRequest& request, FileChooserA
     dialog.selectNameFilter(filters[index]);
   }
   if (!request.initialName.empty()) dialog.selectFile(Q(request.initialName));
+  KeepChooserColumnsFitted(&dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   answer->path = dialog.selectedFiles().front().toStdString();
   const int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));

@@ -35,12 +35,17 @@ struct Seen {
   std::string focus;  // the object name of the widget with the focus
 };
 
-// The chooser that is up: framed, its folder listed with every row's size and date; what its
-// columns cut and where the focus is; then the name typed at once and Return.
+// The chooser that is up, as soon as it is framed and active: where the focus is, the name
+// typed at once; then, once its folder is listed with every row's size and date, what its
+// columns cut; then Return.
 void LookAndType(QFileDialog* chooser, const QString& typed, Seen* seen) {
   QWidget* window = chooser->window();
-  seen->framed = QTest::qWaitFor([&] { return IsFramed(window); }, framedshell::kFramedLimitMs);
+  seen->framed = QTest::qWaitFor([&] { return IsFramed(window) && window->isActiveWindow(); },
+                                 framedshell::kFramedLimitMs);
   if (!seen->framed) return;
+  QWidget* focus = QApplication::focusWidget();
+  seen->focus = focus ? focus->objectName().toStdString() : "";
+  if (focus) QTest::keyClicks(focus, typed);
   auto* model = chooser->findChild<QFileSystemModel*>();
   QTreeView* view = chooser->findChild<QTreeView*>(QStringLiteral("treeView"));
   if (!model || !view) return;
@@ -57,12 +62,7 @@ void LookAndType(QFileDialog* chooser, const QString& typed, Seen* seen) {
   // The columns follow once the chooser has handled its listing.
   (void)QTest::qWaitFor([&] { return ClippedColumns(view).empty(); }, 5000);
   seen->clipped = ClippedColumns(view);
-  (void)QTest::qWaitForWindowActive(window, framedshell::kFramedLimitMs);
-  QWidget* focus = QApplication::focusWidget();
-  seen->focus = focus ? focus->objectName().toStdString() : "";
-  if (!focus) return;
-  QTest::keyClicks(focus, typed);
-  QTest::keyClick(focus, Qt::Key_Return);
+  if (QWidget* now = QApplication::focusWidget()) QTest::keyClick(now, Qt::Key_Return);
 }
 
 class FileChoosersFrames : public FramedShell {
@@ -139,3 +139,4 @@ TEST_F(FileChoosersFrames, TheLayoutOpenDialogShowsItsColumnsAndTakesTheTypedNam
 }
 
 }  // namespace
+
