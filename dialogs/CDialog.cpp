@@ -271,7 +271,8 @@ int CDialog::DoModal() {
   // The loan ends with the run, so that the window never outlives the dialog's object.
   QPointer<QWidget> borrowed;
   if (!parentWidget()) {
-    borrowed = ActiveOwnerWindow();
+    QWidget* owner = ActiveOwnerWindow();
+    if (owner && owner != this && !isAncestorOf(owner)) borrowed = owner;
     if (borrowed) setParent(borrowed, windowFlags());
   }
   setResult(0);

@@ -103,5 +103,7 @@ QWidget* OwningWindow(QWidget* w) {
 
 QWidget* ActiveOwnerWindow() {
   QWidget* w = QApplication::activeModalWidget();
-  return OwningWindow(w ? w : QApplication::activeWindow());
+  if (!w) w = QApplication::activeWindow();
+  // A window that was closed may still be the active one until the next activation.
+  return w && w->isVisible() ? OwningWindow(w) : nullptr;
 }

@@ -36,5 +36,5 @@ void SetWidgetFont(QWidget* widget, const LOGFONT* font);
 // parent window.
 QWidget* OwningWindow(QWidget* w);
 // The window a dialog or box without a parent belongs to: the owning window of the active modal
-// window, else of the active window; null when no window of the program is active.
+// window, else of the active window; null when no shown window of the program is active.
 QWidget* ActiveOwnerWindow();

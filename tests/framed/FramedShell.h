@@ -19,6 +19,7 @@
 #include "app/ZUFEditorDoc.h"
 #include "dialogs/ArtworkResources.h"
 #include "platform/Fs.h"
+#include "platform/Types.h"
 #include "tests/foundation/FakeFoundationServices.h"
 #include "tests/foundation/FakeModalServices.h"
 #include "tests/framed/FramedApplication.h"
@@ -37,12 +38,17 @@ inline bool IsFramed(const QWidget* w) {
   return window && window->isExposed() && !window->frameMargins().isNull();
 }
 
-// The centre of the window's outer rectangle as the window system has it, frame included.
-inline QPoint OuterCentre(const QWidget& w) {
+// The window's outer rectangle as the window system has it: the inside and the frame it reports.
+inline RECT OuterOf(const QWidget& w) {
   const QMargins m = w.windowHandle()->frameMargins();
   const QRect g = w.geometry();
-  return QPoint(g.left() - m.left() + (g.width() + m.left() + m.right()) / 2,
-                g.top() - m.top() + (g.height() + m.top() + m.bottom()) / 2);
+  return RECT{g.left() - m.left(), g.top() - m.top(), g.left() + g.width() + m.right(),
+              g.top() + g.height() + m.bottom()};
+}
+
+inline QPoint OuterCentre(const QWidget& w) {
+  const RECT r = OuterOf(w);
+  return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 }  // namespace framedshell
