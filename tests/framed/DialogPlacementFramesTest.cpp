@@ -3,7 +3,7 @@
 // screen's centre: each opens centred over the main window, not over the screen.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <functional>
 #include <string>
 
