@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -175,6 +176,7 @@ BOOL CDialog::Create() {
       if (auto* push = qobject_cast<QPushButton*>(widget)) push->setDefault(true);
     }
     widget->setVisible(!(t.flags & kHidden));
+    widget->installEventFilter(this);
     Connect(control.get());
     m_byId.emplace(t.id, control.get());
     m_controls.push_back(std::move(control));
@@ -182,8 +184,26 @@ BOOL CDialog::Create() {
   // Group boxes are frames behind the controls they surround.
   for (const auto& c : m_controls)
     if (c->Kind() == ControlKind::GroupBox) c->Widget()->lower();
+  GiveLabelsTheirControls();
   m_created = true;
   return TRUE;
+}
+
+void CDialog::GiveLabelsTheirControls() {
+  // A label's key takes the focus to the first control after it that can hold the focus, as
+  // the platform's statics do.
+  for (std::size_t i = 0; i < m_controls.size(); ++i) {
+    DialogControl* c = m_controls[i].get();
+    auto* label = qobject_cast<QLabel*>(c->Widget());
+    if (!label || c->Kind() != ControlKind::Static || (c->Flags() & kIcon)) continue;
+    for (std::size_t j = i + 1; j < m_controls.size(); ++j) {
+      QWidget* next = m_controls[j]->Widget();
+      if (next->focusPolicy() == Qt::NoFocus) continue;
+      label->setBuddy(next);
+      c->SetWindowText(c->GetWindowText());  // shown again, its key now marked
+      break;
+    }
+  }
 }
 
 void CDialog::Connect(DialogControl* control) {
@@ -193,7 +213,6 @@ void CDialog::Connect(DialogControl* control) {
     connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id, BN_CLICKED); });
   } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     connect(edit, &QLineEdit::textChanged, this, [this, id] { OnCommand(id, EN_CHANGE); });
-    edit->installEventFilter(this);
   } else if (auto* list = qobject_cast<QListWidget*>(w)) {
     connect(list, &QListWidget::currentRowChanged, this, [this, id] {
       if (!IsLoading()) OnCommand(id, LBN_SELCHANGE);
@@ -201,7 +220,6 @@ void CDialog::Connect(DialogControl* control) {
     connect(list, &QListWidget::itemDoubleClicked, this, [this, id] { OnCommand(id, LBN_DBLCLK); });
   } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
     connect(combo, &QComboBox::activated, this, [this, id] { OnCommand(id, CBN_SELCHANGE); });
-    combo->installEventFilter(this);
   } else if (auto* slider = qobject_cast<QSlider*>(w)) {
     connect(slider, &QAbstractSlider::actionTriggered, this, [this, id, slider](int action) {
       const int code = SliderCode(action);
@@ -217,6 +235,15 @@ void CDialog::Connect(DialogControl* control) {
 }
 
 bool CDialog::eventFilter(QObject* watched, QEvent* event) {
+  // Alt with a letter is a key of the dialog's controls; one that no control takes is dropped,
+  // never typed into a field or taken as a search in a list.
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    if ((mods & Qt::AltModifier) && !(mods & (Qt::ControlModifier | Qt::MetaModifier)) &&
+        !key->text().isEmpty() && key->text().front().isPrint())
+      return true;
+  }
   if (event->type() == QEvent::FocusOut) {
     for (const auto& c : m_controls) {
       if (c->Widget() != watched) continue;
@@ -239,11 +266,21 @@ BOOL CDialog::CreateModeless(QWidget* parent) {
 
 int CDialog::DoModal() {
   if (!Create()) return -1;
+  // Made without a parent, it belongs to the window the user is working in while it runs: it
+  // opens over that window, as the platform makes the application's window a dialog's owner.
+  // The loan ends with the run, so that the window never outlives the dialog's object.
+  QPointer<QWidget> borrowed;
+  if (!parentWidget()) {
+    QWidget* owner = ActiveOwnerWindow();
+    if (owner && owner != this && !isAncestorOf(owner)) borrowed = owner;
+    if (borrowed) setParent(borrowed, windowFlags());
+  }
   setResult(0);
   m_endedEarly = false;
   OnInitDialog();
-  if (m_endedEarly) return m_endResult;
-  return exec();
+  const int result = m_endedEarly ? m_endResult : exec();
+  if (borrowed && parentWidget() == borrowed) setParent(nullptr, windowFlags());
+  return result;
 }
 
 BOOL CDialog::OnInitDialog() {

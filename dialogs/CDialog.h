@@ -5,7 +5,9 @@
 //
 // Modal results are the platform's numbers: IDOK 1, IDCANCEL 2, 3 for a failure, IDNO 7, and -1
 // when the dialog could not be made. Enter presses the focused push button, else the default
-// button (IDOK when there is none); Esc and the window's close box are Cancel (2).
+// button (IDOK when there is none); Esc and the window's close box are Cancel (2). A letter
+// marked with '&' is a key with Alt: a button's presses it, a label's moves the focus to the
+// control after the label; Alt with a letter that is no key does nothing.
 #include <map>
 #include <memory>
 #include <string>
@@ -56,7 +58,8 @@ class CDialog : public QDialog, public Window {
   ~CDialog() override;
 
   // Makes the dialog, runs OnInitDialog and waits for EndDialog: its result, or -1 when the
-  // dialog could not be made.
+  // dialog could not be made. A dialog without a parent takes the active window as its parent
+  // for the run (ActiveOwnerWindow), so that it opens over it.
   virtual int DoModal();
   // Makes the controls (once). FALSE without a template.
   BOOL Create();
@@ -141,6 +144,7 @@ class CDialog : public QDialog, public Window {
  private:
   void Init();
   void Connect(DialogControl* control);
+  void GiveLabelsTheirControls();
   void PressEnter();
 
   int m_templateId = 0;

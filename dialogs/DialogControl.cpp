@@ -67,7 +67,7 @@ void DialogControl::SetWindowText(const std::string& text) {
   } else if (auto* group = qobject_cast<QGroupBox*>(m_widget)) {
     group->setTitle(Shown(text));
   } else if (auto* label = qobject_cast<QLabel*>(m_widget)) {
-    if (!(m_flags & kIcon)) label->setText(Shown(StripMnemonics(text)));
+    if (!(m_flags & kIcon)) label->setText(Shown(label->buddy() ? text : StripMnemonics(text)));
   } else if (auto* combo = qobject_cast<QComboBox*>(m_widget)) {
     if (combo->isEditable()) combo->setEditText(QString::fromStdString(text));
   } else if (auto* multiLine = qobject_cast<QPlainTextEdit*>(m_widget)) {

@@ -35,7 +35,9 @@ class DialogControl : public Window {
   ControlKind m_kind;
   unsigned m_flags;
   QWidget* m_widget;
-  std::string m_text;  // the text as set, '&' marks included (a label shows it without them)
+  // The text as set, '&' marks included; a label shows them as its key only when it has a
+  // control to hand the focus to, else it shows the text without them.
+  std::string m_text;
 };
 
 // A text without its mnemonic marks: "&&" is one '&', any other '&' is dropped.

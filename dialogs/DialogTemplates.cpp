@@ -58,7 +58,7 @@ const DialogTemplate kPaperSetting{
         {1035, ControlKind::RadioButton, R(120, 102, 37, 10), "横(&Y)", 0},
         {1030, ControlKind::RadioButton, R(174, 88, 69, 10), "標準(&N)", kGroup | kTabStop},
         {1031, ControlKind::RadioButton, R(249, 88, 69, 10), "最大(&M)", 0},
-        {1032, ControlKind::RadioButton, R(174, 131, 69, 10), "フチなし(&B)", 0},
+        {1032, ControlKind::RadioButton, R(174, 131, 69, 10), "フチなし(&F)", 0},
         {1033, ControlKind::RadioButton, R(249, 131, 69, 10), "ロール紙(&R)", 0},
         {1102, ControlKind::CheckBox, R(249, 142, 73, 10), "オートカッター(&A)", kGroup | kTabStop},
         {2010, ControlKind::Static, R(94, 60, 21, 16), "", kIcon | kHidden},
@@ -343,7 +343,7 @@ const DialogTemplate kSelectExistsLayout{
         {1525, ControlKind::ComboBox, R(220, 59, 90, 60), "", kGroup | kTabStop},
         {1301, ControlKind::ListBox, R(86, 74, 236, 66), "", kGroup | kTabStop},
         {2080, ControlKind::Static, R(86, 144, 170, 10), "一覧にないフレームは［参照］から開きます。", 0},
-        {1200, ControlKind::PushButton, R(266, 142, 56, 14), "参照(&B)...", kGroup | kTabStop},
+        {1200, ControlKind::PushButton, R(266, 142, 56, 14), "参照(&O)...", kGroup | kTabStop},
     },
 };
 

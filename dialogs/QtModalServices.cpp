@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "dialogs/ChooserColumns.h"
+#include "dialogs/WidgetWindow.h"
 #include "platform/Fs.h"
 
 namespace {
@@ -84,12 +86,8 @@ class CheckedFolderChooser : public QFileDialog {
 }  // namespace
 
 QWidget* QtModalServices::OwnerWidget(Window* owner) {
-  QWidget* w = dynamic_cast<QWidget*>(owner);
-  if (!w) w = QApplication::activeModalWidget();
-  if (!w) w = QApplication::activeWindow();
-  if (w && (w->windowFlags() & Qt::WindowType_Mask) == Qt::Tool && w->parentWidget())
-    w = w->parentWidget()->window();
-  return w;
+  if (auto* w = dynamic_cast<QWidget*>(owner)) return OwningWindow(w);
+  return ActiveOwnerWindow();
 }
 
 int QtModalServices::MessageBox(Window* owner, int, const std::string& text,
@@ -125,6 +123,7 @@ bool QtModalServices::ChooseFile(const FileChooserRequest& request, FileChooserA
     dialog.selectNameFilter(filters[index]);
   }
   if (!request.initialName.empty()) dialog.selectFile(Q(request.initialName));
+  KeepChooserColumnsFitted(&dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   answer->path = dialog.selectedFiles().front().toStdString();
   const int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));

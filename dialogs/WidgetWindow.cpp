@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QWindow>
 
 #include "platform/gdi/Font.h"
@@ -92,4 +93,17 @@ void SetWindowOuterRect(QWidget* window, const RECT& r) {
 void SetWidgetFont(QWidget* widget, const LOGFONT* font) {
   if (!widget) return;
   widget->setFont(font ? FontFromLogFont(*font) : QFont());
+}
+
+QWidget* OwningWindow(QWidget* w) {
+  if (w && (w->windowFlags() & Qt::WindowType_Mask) == Qt::Tool && w->parentWidget())
+    return w->parentWidget()->window();
+  return w;
+}
+
+QWidget* ActiveOwnerWindow() {
+  QWidget* w = QApplication::activeModalWidget();
+  if (!w) w = QApplication::activeWindow();
+  // A window that was closed may still be the active one until the next activation.
+  return w && w->isVisible() ? OwningWindow(w) : nullptr;
 }

@@ -31,3 +31,10 @@ void MoveWindowFrameTo(QWidget* window, const RECT& r);
 // Moves and sizes a top-level window so that its outer rectangle is r, by the frame known now.
 void SetWindowOuterRect(QWidget* window, const RECT& r);
 void SetWidgetFont(QWidget* widget, const LOGFONT* font);
+
+// The window a dialog or box over w belongs to: w, or for a floating tool window its own
+// parent window.
+QWidget* OwningWindow(QWidget* w);
+// The window a dialog or box without a parent belongs to: the owning window of the active modal
+// window, else of the active window; null when no shown window of the program is active.
+QWidget* ActiveOwnerWindow();

@@ -310,9 +310,19 @@ TEST_F(CDialogTest, ControlsAreWindowsOfTheDialog) {
   EXPECT_EQ(d.GetParent(), nullptr);
   EXPECT_EQ(d.GetDlgItem(77)->GetWindowText(), "&Apply");
   EXPECT_EQ(d.GetDlgItemAs<QPushButton>(77)->text().toStdString(), "&Apply");
+  // A label hands its key to the control after it, and shows its marks as the toolkit's
+  // (Qt shows "A && B &x" as "A & B x", x the key); one with no control after it shows the text
+  // without them.
   d.SetDlgItemText(200, "A && B &x");
-  EXPECT_EQ(d.GetDlgItemAs<QLabel>(200)->text().toStdString(), "A & B x");
+  EXPECT_EQ(d.GetDlgItemAs<QLabel>(200)->text().toStdString(), "A && B &x");
+  EXPECT_EQ(d.GetDlgItemAs<QLabel>(200)->buddy(), d.GetDlgItemWidget(201));
   EXPECT_EQ(d.GetDlgItemText(200), "A && B &x");
+  const DialogTemplate alone{400, 100, 40, "", {{200, ControlKind::Static, R(5, 5, 90, 8), "", 0}}};
+  TestDialog lone(&alone);
+  ASSERT_TRUE(lone.Create());
+  lone.SetDlgItemText(200, "A && B &x");
+  EXPECT_EQ(lone.GetDlgItemAs<QLabel>(200)->text().toStdString(), "A & B x");
+  EXPECT_EQ(lone.GetDlgItemAs<QLabel>(200)->buddy(), nullptr);
   EXPECT_EQ(StripMnemonics("&&&"), "&");
 }
 

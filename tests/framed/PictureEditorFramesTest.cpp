@@ -9,8 +9,6 @@
 #include <memory>
 #include <string>
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -19,36 +17,24 @@
 #include "app/ZUFEditorApp.h"
 #include "app/ZUFEditorAppInstance.h"
 #include "app/ZUFEditorDoc.h"
-#include "dialogs/ArtworkResources.h"
 #include "dialogs/WidgetWindow.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
 #include "picture/PictureRangeDialog.h"
 #include "picture/PictureTransparencyDialog.h"
 #include "platform/Fs.h"
-#include "tests/foundation/FakeFoundationServices.h"
-#include "tests/foundation/FakeModalServices.h"
-#include "tests/framed/FramedApplication.h"
+#include "tests/framed/FramedShell.h"
 #include "tests/layout/PictureTestSupport.h"
 
 using picturetest::WriteJpeg;
 
 namespace {
 
-// These only end a window manager that never frames the window, or a window that never
-// reaches its place; a framed window settles within a few round trips.
-constexpr int kFramedLimitMs = 30000;
+using framedshell::kFramedLimitMs;
+using framedshell::OuterOf;
+
+// This only ends a window that never reaches its place.
 constexpr int kSettleLimitMs = 10000;
-
-std::string SourceRes() { return fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res"); }
-
-// The window's outer rectangle as the window system has it: the inside and the frame it reports.
-RECT OuterOf(const QWidget& w) {
-  const QMargins m = w.windowHandle()->frameMargins();
-  const QRect g = w.geometry();
-  return RECT{g.left() - m.left(), g.top() - m.top(), g.left() + g.width() + m.right(),
-              g.top() + g.height() + m.bottom()};
-}
 
 std::string Text(const RECT& r) {
   return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ") " +
@@ -98,39 +84,16 @@ Seen OpenAndCancel(CLayoutItem* item, const RECT* want, const std::function<RECT
   return seen;
 }
 
-// The program's artwork and localization, an application with default settings, an active
-// document that is no camera frame set, a photo frame and a background picture to edit, and
-// the screen's work area as the desktop's.
-class PictureEditorFrames : public testing::Test {
+// The shell of FramedShell, and a photo frame and a background picture to edit.
+class PictureEditorFrames : public FramedShell {
  protected:
   void SetUp() override {
-    ZUF_REQUIRE_FRAMED_DISPLAY();
-    artwork_ = std::make_unique<ArtworkResourceProvider>(SourceRes());
-    shell_ = std::make_unique<FakeFoundationServices>(SourceRes() + "/Localize.ini");
-    modal_ = std::make_unique<FakeModalServices>();
-    app_ = std::make_unique<CZUFEditorApp>();
-    document_ = std::make_unique<CZUFEditorDoc>();
-    previousResources_ = GetResourceProvider();
-    previousCursors_ = GetCursorProvider();
-    SetResourceProvider(artwork_.get());
-    SetCursorProvider(artwork_.get());
-    SetZUFEditorApp(app_.get());
-    SetActiveDocument(document_.get());
-    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
-    modal_->workArea = RECT{work.left(), work.top(), work.left() + work.width(),
-                            work.top() + work.height()};
+    FramedShell::SetUp();
+    if (IsSkipped()) return;
     photo_ = std::make_unique<CInsertImageFrameItem>();
     ASSERT_EQ(photo_->LoadImageFile(WriteJpeg("photo.jpg", 800, 600)), 0);
     background_ = std::make_unique<CBackgroundImageFrameItem>();
     ASSERT_EQ(background_->LoadImageFile(WriteJpeg("background.jpg", 600, 400)), 0);
-    set_up_ = true;
-  }
-  void TearDown() override {
-    if (!set_up_) return;
-    SetActiveDocument(nullptr);
-    SetZUFEditorApp(nullptr);
-    SetCursorProvider(previousCursors_);
-    SetResourceProvider(previousResources_);
   }
 
   Editor RangeEditor() {
@@ -208,16 +171,8 @@ class PictureEditorFrames : public testing::Test {
   }
 
  private:
-  bool set_up_ = false;
-  std::unique_ptr<ArtworkResourceProvider> artwork_;
-  std::unique_ptr<FakeFoundationServices> shell_;
-  std::unique_ptr<FakeModalServices> modal_;
-  std::unique_ptr<CZUFEditorApp> app_;
-  std::unique_ptr<CZUFEditorDoc> document_;
   std::unique_ptr<CInsertImageFrameItem> photo_;
   std::unique_ptr<CBackgroundImageFrameItem> background_;
-  ResourceProvider* previousResources_ = nullptr;
-  CursorProvider* previousCursors_ = nullptr;
 };
 
 TEST_F(PictureEditorFrames, RangeEditorComesBackAtItsStoredRectangle) {
