@@ -139,9 +139,10 @@ class DocTempFolder : public PictureDocumentFixture {
   }
   // The texts an open of path shows to a user who is not root: here when this process is not
   // root; else in a child turned into the nobody user (root reads every file), with a document
-  // and a temporary folder of that user's made in reach (where that user may enter). {-1} when
-  // the child could not become that user.
-  std::vector<int> TextsOfOpenAsAnotherUser(const std::string& path, const zuftest::FolderForNobody& reach) {
+  // and a temporary folder of that user's, made in reach. {-1} when the child could not become
+  // that user.
+  std::vector<int> TextsOfOpenAsAnotherUser(const std::string& path,
+                                            const zuftest::FolderForNobody& reach) {
     ForgetBoxes();
     if (geteuid() != 0) {
       Doc()->OnOpenDocument(path);
@@ -344,7 +345,8 @@ TEST_F(DocTempFolder, ASingleFramesPhotoWithoutRoomForItsWorkingCopyOpensWithout
 // A frame file the user may not read (mode 0) is told as a damaged file, text 25, whatever its
 // kind; a packaged frame's package is read before anything is unpacked into the temporary
 // folder, which is never blamed for it. Root reads every file, so as root the open runs in a
-// child turned into the nobody user, with a temporary folder of that user's.
+// child turned into the nobody user, with a temporary folder of that user's; the frame files lie
+// where that user may enter, whatever folder TMPDIR names.
 TEST_F(DocTempFolder, AFrameFileTheUserMayNotReadIsADamagedFile) {
   const zuftest::FolderForNobody reach;
   ASSERT_TRUE(reach.Ready()) << reach.Why();
