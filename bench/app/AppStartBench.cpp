@@ -4,10 +4,16 @@
 // destroyed. The goal is under 100 ms per start; both report milliseconds per start.
 #include <benchmark/benchmark.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
@@ -27,6 +33,7 @@
 #include "bench/common/BenchRatio.h"
 #include "dialogs/ArtworkResources.h"
 #include "dialogs/QtModalServices.h"
+#include "platform/EndRequest.h"
 #include "platform/Fs.h"
 #include "platform/Settings.h"
 #include "platform/gdi/Cursor.h"
@@ -50,18 +57,44 @@ class BenchFoundation : public AppFoundationServices {
   std::string GetLocalizeFilePath() override { return fs::FromNativePath(kRes + "Localize.ini"); }
 };
 
-// Notes the first paint a widget gets.
+// Notes the first paint of a widget that counts takes. Installed on the application, it sees the
+// paints of widgets that do not exist yet: the editor's start-up shows its main window and lets
+// the view paint before it returns.
 class PaintWatch : public QObject {
  public:
+  explicit PaintWatch(std::function<bool(const QObject*)> counts) : counts_(std::move(counts)) {}
   bool painted = false;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) painted = true;
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Paint && counts_(object)) painted = true;
     return false;
   }
+
+ private:
+  std::function<bool(const QObject*)> counts_;
 };
 
-void WaitForPaint(const PaintWatch& watch) {
-  while (!watch.painted) QApplication::processEvents(QEventLoop::AllEvents, 5);
+// A paint that has not come after this long never will: the case fails instead of waiting on.
+constexpr int kPaintWaitMs = 10000;
+
+// False when no paint came in time, or the session's end was asked for meanwhile.
+bool WaitForPaint(const PaintWatch& watch) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!watch.painted && !endrequest::Raised() && clock.elapsed() < kPaintWaitMs)
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  return watch.painted;
+}
+
+// The editor's start takes the session's end signals (SIGTERM, SIGHUP, SIGINT) for its own way
+// out, which runs from an event loop this bench never enters: while a start lives, a signal
+// only raises the end request. The cases stop when they see it, and main then ends by SIGTERM.
+bool g_endAsked = false;
+
+bool EndAsked(benchmark::State& state) {
+  if (!g_endAsked && !endrequest::Raised()) return false;
+  g_endAsked = true;
+  state.SkipWithError("ended by a signal");
+  return true;
 }
 
 void EditorStart(benchmark::State& state) {
@@ -82,19 +115,24 @@ void EditorStart(benchmark::State& state) {
   store.SetInt("App Info", "ShowOpeningOnStartUp", 0);
   store.SetInt("App Info", "ShowNewWizardOnStartUp", 0);
   for (auto _ : state) {
+    if (EndAsked(state)) break;
     BenchApp app;
     SetZUFEditorApp(&app);
-    if (!app.InitInstance()) {
-      state.SkipWithError("the start-up failed");
-      app.ExitInstance();
-      break;
-    }
-    PaintWatch watch;
-    app.GetActiveView()->viewport()->installEventFilter(&watch);
-    WaitForPaint(watch);
-    app.GetActiveView()->viewport()->removeEventFilter(&watch);
+    PaintWatch watch([](const QObject* object) {
+      const auto* view = qobject_cast<const CZUFEditorView*>(object->parent());
+      return view && object == view->viewport();
+    });
+    qApp->installEventFilter(&watch);
+    const bool started = app.InitInstance();
+    const bool painted = started && WaitForPaint(watch);
+    qApp->removeEventFilter(&watch);
     app.ExitInstance();
     SetZUFEditorApp(nullptr);
+    if (EndAsked(state)) break;
+    if (!painted) {
+      state.SkipWithError(started ? "the view was not painted" : "the start-up failed");
+      break;
+    }
   }
   SetCursorProvider(nullptr);
   SetResourceProvider(nullptr);
@@ -116,6 +154,7 @@ class JapaneseText : public QWidget {
 
 void BareWindowStart(benchmark::State& state) {
   for (auto _ : state) {
+    if (EndAsked(state)) break;
     auto* window = new QMainWindow;
     for (const char* title : {"File", "Edit", "View", "Item", "Options", "Help"}) {
       QMenu* menu = window->menuBar()->addMenu(title);
@@ -123,21 +162,26 @@ void BareWindowStart(benchmark::State& state) {
     }
     auto* text = new JapaneseText;
     window->setCentralWidget(text);
-    PaintWatch watch;
+    PaintWatch watch([text](const QObject* object) { return object == text; });
     text->installEventFilter(&watch);
     window->resize(400, 500);
     window->show();
-    WaitForPaint(watch);
+    const bool painted = WaitForPaint(watch);
     text->removeEventFilter(&watch);
     delete window;
+    if (!painted) {
+      state.SkipWithError("the window was not painted");
+      break;
+    }
   }
 }
 
-// A private folder for the settings, the lock and the temporary files.
-void UsePrivateFolders() {
+// A private folder for the settings, the lock and the temporary files; empty when none could
+// be made.
+std::string UsePrivateFolders() {
   char pattern[] = "/tmp/bench_app-XXXXXX";
   const char* root = mkdtemp(pattern);
-  if (!root) return;
+  if (!root) return {};
   const std::string base = root;
   for (const char* sub : {"config", "etc", "data", "runtime", "tmp"}) mkdir((base + "/" + sub).c_str(), 0700);
   setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
@@ -145,6 +189,7 @@ void UsePrivateFolders() {
   setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (base + "/runtime").c_str(), 1);
   setenv("TMPDIR", (base + "/tmp").c_str(), 1);
+  return base;
 }
 
 }  // namespace
@@ -154,9 +199,20 @@ BENCHMARK(BareWindowStart)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  UsePrivateFolders();
-  QApplication qt(argc, argv);
-  // The goal is absolute (under 100 ms per start), not a ratio to the bare window, so no pair
-  // is listed; the two cases' lines give both times and their ratio.
-  return benchratio::Main(argc, argv, {});
+  const std::string folder = UsePrivateFolders();
+  int status = 0;
+  {
+    QApplication qt(argc, argv);
+    // The goal is absolute (under 100 ms per start), not a ratio to the bare window, so no pair
+    // is listed; the two cases' lines give both times and their ratio.
+    status = benchratio::Main(argc, argv, {});
+  }
+  std::error_code ignored;
+  if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+  if (g_endAsked) {
+    // No start lives now, so the signal's own action is back: the end the signal asked for.
+    std::signal(SIGTERM, SIG_DFL);
+    std::raise(SIGTERM);
+  }
+  return status;
 }

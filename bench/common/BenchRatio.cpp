@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "bench/common/KeptSetup.h"
+
 namespace benchratio {
 
 namespace {
@@ -57,6 +59,7 @@ int Main(int argc, char** argv, const std::vector<Pair>& pairs) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  benchkept::Release();
   bool header = false;
   for (const Pair& pair : pairs) {
     double ours = 0, reference = 0;

@@ -18,7 +18,8 @@ struct Pair {
 };
 
 // Runs the registered cases as BENCHMARK_MAIN does, then prints the table of pairs whose two
-// cases both ran (a reference that was not built, or filtered out, leaves its pair out).
+// cases both ran (a reference that was not built, or filtered out, leaves its pair out). The
+// kept setups (bench/common/KeptSetup.h) go before it returns.
 int Main(int argc, char** argv, const std::vector<Pair>& pairs);
 
 }  // namespace benchratio

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 
 #include "ImageProcessing/JpegFile.h"
+#include "bench/common/KeptSetup.h"
 #include "dialogs/ArtworkResources.h"
 #include "layout/InsertImageFrameItem.h"
 #include "picture/RangePictureView.h"
@@ -35,7 +36,7 @@ struct Setup {
 };
 
 Setup& Shared() {
-  static Setup s = [] {
+  static Setup& s = benchkept::Keep([] {
     Setup setup;
     setup.artwork = std::make_unique<ArtworkResourceProvider>(
         fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res"));
@@ -75,7 +76,7 @@ Setup& Shared() {
     setup.view->SetZoom(100, 0, 0);
     setup.ok = setup.view->viewport()->size() == QSize(kClientWidth, kClientHeight);
     return setup;
-  }();
+  }());
   return s;
 }
 
@@ -133,5 +134,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  benchkept::Release();
   return 0;
 }

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 
 #include "ImageProcessing/BMPFile.h"
+#include "bench/common/KeptSetup.h"
 #include "dialogs/ArtworkResources.h"
 #include "dialogs/CDialog.h"
 #include "dialogs/DialogTemplate.h"
@@ -43,7 +44,7 @@ struct Setup {
 };
 
 Setup& Shared() {
-  static Setup s = [] {
+  static Setup& s = benchkept::Keep([] {
     Setup setup;
     setup.artwork = std::make_unique<ArtworkResourceProvider>(
         fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res"));
@@ -81,7 +82,7 @@ Setup& Shared() {
     }
     setup.ok = setup.view->viewport()->size() == QSize(kClientWidth, kClientHeight);
     return setup;
-  }();
+  }());
   return s;
 }
 

@@ -33,4 +33,17 @@ std::string ReadNativeFile(const std::string& path) {
   return s.str();
 }
 
+void RemoveTree(const std::string& folder) {
+  // Made removable first: a folder without its write bit keeps its entries.
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_symlink(ec)) {
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, ec);
+    }
+  }
+  std::filesystem::remove_all(folder, ec);
+}
+
 }  // namespace zuftest

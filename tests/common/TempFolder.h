@@ -11,5 +11,7 @@ const std::string& TempFolder();
 void WriteNativeFile(const std::string& path, const std::string& bytes);
 // Reads a native file whole; empty when it cannot be read.
 std::string ReadNativeFile(const std::string& path);
+// Removes a native folder and all below it, read-only files and folders a test left included.
+void RemoveTree(const std::string& folder);
 
 }  // namespace zuftest

@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include "tests/common/TempFolder.h"
+
 namespace zuftest {
 void SetTempFolder(const std::string& folder);
 }
@@ -41,16 +43,8 @@ class FreshFolderPerTest : public testing::EmptyTestEventListener {
 
   void OnTestEnd(const testing::TestInfo&) override {
     if (folder_.empty()) return;
-    // Tests may leave read-only files and folders behind; make them removable first.
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder_, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      if (!it->is_symlink(ec)) {
-        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-      }
-    }
-    std::filesystem::remove_all(folder_, ec);
+    // Tests may leave read-only files and folders behind.
+    zuftest::RemoveTree(folder_);
     folder_.clear();
     setenv("TMPDIR", base_tmp_.c_str(), 1);
   }

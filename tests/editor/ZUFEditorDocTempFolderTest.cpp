@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +27,7 @@
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutManager.h"
 #include "platform/Fs.h"
+#include "tests/common/AnotherUser.h"
 #include "tests/common/ChildProcess.h"
 #include "tests/common/FileTree.h"
 #include "tests/common/TempFolderTrouble.h"
@@ -139,28 +139,23 @@ class DocTempFolder : public PictureDocumentFixture {
   }
   // The texts an open of path shows to a user who is not root: here when this process is not
   // root; else in a child turned into the nobody user (root reads every file), with a document
-  // and a temporary folder of that user's. {-1} when the child could not become that user.
-  std::vector<int> TextsOfOpenAsAnotherUser(const std::string& path) {
+  // and a temporary folder of that user's, made in reach. {-1} when the child could not become
+  // that user.
+  std::vector<int> TextsOfOpenAsAnotherUser(const std::string& path,
+                                            const zuftest::FolderForNobody& reach) {
     ForgetBoxes();
     if (geteuid() != 0) {
       Doc()->OnOpenDocument(path);
       return BoxIds();
     }
-    constexpr uid_t kNobody = 65534;
-    const std::string tmp = zuftest::TempFolder() + "/nobody-tmp";
-    std::filesystem::create_directories(tmp);
-    // The nobody user must reach the frame's folder and own its temporary folder.
-    if (chmod(zuftest::TempFolder().c_str(), 0711) != 0 ||
-        chown(tmp.c_str(), kNobody, kNobody) != 0)
-      return {-1};
+    const std::string tmp = reach.OwnedByNobody("tmp");
+    if (tmp.empty()) return {-1};
     int channel[2];
     if (pipe(channel) != 0) return {-1};
     const int code = zuftest::RunInChild([&] {
       close(channel[0]);
       setenv("TMPDIR", tmp.c_str(), 1);
-      if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
-          setresuid(kNobody, kNobody, kNobody) != 0)
-        return 1;
+      if (!zuftest::BecomeNobody()) return 1;
       CZUFEditorDoc doc;
       // The pool's threads are the parent's: this process has none.
       doc.SetPictureWorkers(FALSE);
@@ -350,20 +345,23 @@ TEST_F(DocTempFolder, ASingleFramesPhotoWithoutRoomForItsWorkingCopyOpensWithout
 // A frame file the user may not read (mode 0) is told as a damaged file, text 25, whatever its
 // kind; a packaged frame's package is read before anything is unpacked into the temporary
 // folder, which is never blamed for it. Root reads every file, so as root the open runs in a
-// child turned into the nobody user, with a temporary folder of that user's.
+// child turned into the nobody user, with a temporary folder of that user's; the frame files lie
+// where that user may enter, whatever folder TMPDIR names.
 TEST_F(DocTempFolder, AFrameFileTheUserMayNotReadIsADamagedFile) {
-  const std::string frames = zuftest::TempFolder() + "/frames";
-  std::filesystem::create_directories(frames);
+  const zuftest::FolderForNobody reach;
+  ASSERT_TRUE(reach.Ready()) << reach.Why();
+  std::filesystem::create_directories(reach.Path() + "/frames");
   ASSERT_TRUE(Doc()->NewSingleFrame(3, 0, 0));
   MakePage(1);
-  const std::vector<std::string> paths{TestPath("frames/locked.zuk"), TestPath("frames/locked.usd"),
-                                       TestPath("frames/locked.fdp")};
+  std::vector<std::string> paths;
+  for (const char* name : {"locked.zuk", "locked.usd", "locked.fdp"})
+    paths.push_back(fs::FromNativePath(reach.Path() + "/frames/" + name));
   for (const std::string& path : paths) ASSERT_TRUE(Doc()->OnSaveDocument(path)) << path;
   Layout()->Clear();
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     ASSERT_EQ(chmod(fs::ToNativePath(path).c_str(), 0), 0);
-    EXPECT_EQ(TextsOfOpenAsAnotherUser(path), std::vector<int>{kDamaged});
+    EXPECT_EQ(TextsOfOpenAsAnotherUser(path, reach), std::vector<int>{kDamaged});
   }
 }
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kBlack = RGB(0, 0, 0);
 const double kFractional[] = {1.25, 1.5, 1.75};
 

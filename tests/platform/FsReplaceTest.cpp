@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "platform/Fs.h"
+#include "tests/common/AnotherUser.h"
 #include "tests/common/ChildProcess.h"
 #include "tests/common/TempFolder.h"
 
@@ -22,8 +22,9 @@ std::size_t EntryCount(const std::string& folder) {
 }
 
 // A folder of its own holding one file with the given bytes; answers the file's native path.
-std::string FolderWithFile(const std::string& name, const std::string& bytes) {
-  const std::string folder = zuftest::TempFolder() + "/" + name;
+std::string FolderWithFile(const std::string& name, const std::string& bytes,
+                           const std::string& base = zuftest::TempFolder()) {
+  const std::string folder = base + "/" + name;
   std::filesystem::create_directories(folder);
   zuftest::WriteNativeFile(folder + "/f.bin", bytes);
   return folder + "/f.bin";
@@ -149,24 +150,20 @@ TEST(AtomicReplace, WritesThatSkipTheDiskFlushEndAsAnyOther) {
 
 // In a child: the folder refuses new files to the (possibly changed) user, the file itself may
 // be written. Root is turned into the nobody user first, since root may create anything.
-constexpr uid_t kNobody = 65534;
-
 bool LockFolderAgainstNewFiles(const std::string& folder, const std::string& file) {
   if (geteuid() == 0) {
-    if (chown(folder.c_str(), kNobody, kNobody) != 0 || chown(file.c_str(), kNobody, kNobody) != 0)
+    if (chown(folder.c_str(), zuftest::kNobody, zuftest::kNobody) != 0 ||
+        chown(file.c_str(), zuftest::kNobody, zuftest::kNobody) != 0)
       return false;
     if (chmod(folder.c_str(), 0555) != 0) return false;
-    return setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
-           setresuid(kNobody, kNobody, kNobody) == 0;
+    return zuftest::BecomeNobody();
   }
   return chmod(folder.c_str(), 0555) == 0;
 }
 
 TEST(AtomicReplace, AFolderThatRefusesNewFilesIsWrittenInPlaceAndRestoredOnFailure) {
-  // The nobody user must be able to reach the test's folder.
-  if (geteuid() == 0) {
-    ASSERT_EQ(chmod(zuftest::TempFolder().c_str(), 0711), 0);
-  }
+  const zuftest::FolderForNobody reach;
+  ASSERT_TRUE(reach.Ready()) << reach.Why();
   const std::string old = "the old content, thirty-five bytes";
   struct Case {
     const char* why;
@@ -182,7 +179,7 @@ TEST(AtomicReplace, AFolderThatRefusesNewFilesIsWrittenInPlaceAndRestoredOnFailu
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    const std::string file = FolderWithFile("inplace" + std::to_string(n++), old);
+    const std::string file = FolderWithFile("inplace" + std::to_string(n++), old, reach.Path());
     const std::string folder = std::filesystem::path(file).parent_path();
     const int code = zuftest::RunInChild([&] {
       if (!LockFolderAgainstNewFiles(folder, file)) return 100;

@@ -1,0 +1,70 @@
+#include "tests/common/AnotherUser.h"
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "tests/common/TempFolder.h"
+
+namespace zuftest {
+
+namespace {
+
+// Every folder from path up to the root lets a user who is neither owner nor in the group pass.
+bool AllMayPass(std::filesystem::path path) {
+  for (;; path = path.parent_path()) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !(st.st_mode & S_IXOTH)) return false;
+    if (path == path.root_path() || !path.has_relative_path()) return true;
+  }
+}
+
+}  // namespace
+
+bool BecomeNobody() {
+  return setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
+         setresuid(kNobody, kNobody, kNobody) == 0;
+}
+
+FolderForNobody::FolderForNobody() {
+  const std::filesystem::path own = TempFolder();
+  if (AllMayPass(own.parent_path())) {
+    if (chmod(own.c_str(), 0711) != 0) {
+      why_ = "cannot open " + own.string() + " to other users: " + std::strerror(errno);
+      return;
+    }
+    path_ = own.string() + "/for-nobody";
+    if (mkdir(path_.c_str(), 0711) != 0) {
+      why_ = "cannot make " + path_ + ": " + std::strerror(errno);
+      path_.clear();
+    }
+    return;
+  }
+  std::string pattern = "/tmp/zuftest-nobody-XXXXXX";
+  if (!AllMayPass("/tmp") || !mkdtemp(pattern.data())) {
+    why_ = "no folder the nobody user may enter: neither " + own.parent_path().string() +
+           " nor /tmp lets all users pass";
+    return;
+  }
+  path_ = pattern;
+  outside_ = true;
+  if (chmod(path_.c_str(), 0711) != 0) why_ = "cannot open " + path_ + " to other users";
+}
+
+FolderForNobody::~FolderForNobody() {
+  if (outside_) RemoveTree(path_);
+}
+
+std::string FolderForNobody::OwnedByNobody(const std::string& name) const {
+  const std::string folder = path_ + "/" + name;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec || chown(folder.c_str(), kNobody, kNobody) != 0) return {};
+  return folder;
+}
+
+}  // namespace zuftest
