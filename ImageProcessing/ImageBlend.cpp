@@ -117,8 +117,8 @@ inline int LeadIn(const BYTE* dst, unsigned align) {
 }  // namespace
 
 // The vector blends go a cache line of each stream (sixteen pixels) a step: a line of clear
-// mask reads neither source nor destination (and asks for none of their lines ahead), a line of
-// opaque mask takes the source's colours, any other blends. The steps start where dst is aligned. The first and the last vector of the
+// mask reads neither source nor destination, a line of opaque mask takes the source's colours,
+// any other blends. The steps start where dst is aligned. The first and the last vector of the
 // row are worked out before any step stores over their pixels and stored last, so the pixels
 // they share with the steps come out the same and no pixel is left to a slower loop; the last
 // is read only when the steps reach it, not ahead of the row.
@@ -142,6 +142,8 @@ void BlendVector(const BYTE* src, const BYTE* mask, BYTE* dst, int count) {
   for (; i + 16 <= last; i += 16) {
     const BYTE* m = mask + 4 * i;
     Prefetch<kBlendAhead>(m);
+    Prefetch<kBlendAhead>(src + 4 * i);
+    Prefetch<kBlendAhead>(dst + 4 * i);
     const __m128i m0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m));
     const __m128i m1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + 16));
     const __m128i m2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + 32));
@@ -151,8 +153,6 @@ void BlendVector(const BYTE* src, const BYTE* mask, BYTE* dst, int count) {
     const __m128i any = _mm_or_si128(_mm_or_si128(m0, m1), _mm_or_si128(m2, m3));
     const BYTE* s = src + 4 * i;
     BYTE* d = dst + 4 * i;
-    Prefetch<kBlendAhead>(s);
-    Prefetch<kBlendAhead>(d);
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(any, red), zero)) == 0xFFFF) {
       // Opaque: s * 255 / 255 is s.
       for (int k = 0; k < 64; k += 16) {
@@ -183,10 +183,11 @@ void CompositeVector(const BYTE* src, const BYTE* srcMask, BYTE* dst, BYTE* dstM
   const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
   int i = 0;
   for (; i + 4 <= count; i += 4) {
-    const bool lineStart = i % 16 == 0;
-    if (lineStart) {
+    if (i % 16 == 0) {
       Prefetch(srcMask + 4 * i);
       Prefetch(dstMask + 4 * i);
+      Prefetch(src + 4 * i);
+      Prefetch(dst + 4 * i);
     }
     __m128i sm = _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcMask + 4 * i));
     __m128i dm = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dstMask + 4 * i));
@@ -195,13 +196,6 @@ void CompositeVector(const BYTE* src, const BYTE* srcMask, BYTE* dst, BYTE* dstM
     int gClear = _mm_movemask_epi8(_mm_cmpeq_epi32(g, red));
     int hClear = _mm_movemask_epi8(_mm_cmpeq_epi32(h, red));
     int gOpaque = _mm_movemask_epi8(_mm_cmpeq_epi32(g, _mm_setzero_si128()));
-    // Nothing of the source shows (never together with the first case below): neither colour
-    // stream is read, nor asked for ahead.
-    if (hClear == 0xFFFF && gClear == 0) continue;
-    if (lineStart) {
-      Prefetch(src + 4 * i);
-      Prefetch(dst + 4 * i);
-    }
     if ((hOpaque | gClear) == 0xFFFF) {
       // Every pixel takes the source colour and transparency.
       __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
@@ -212,6 +206,7 @@ void CompositeVector(const BYTE* src, const BYTE* srcMask, BYTE* dst, BYTE* dstM
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dstMask + 4 * i), dm);
       continue;
     }
+    if (hClear == 0xFFFF && gClear == 0) continue;  // nothing of the source shows
     if (gOpaque == 0xFFFF) {
       // An opaque destination: the plain blend, the mask stays 0 (h = 0 and 255 included).
       __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
@@ -322,10 +317,10 @@ ZUF_AVX2 void BlendAvx2(const BYTE* src, const BYTE* mask, BYTE* dst, int count)
     const BYTE* s = src + 4 * i;
     BYTE* d = dst + 4 * i;
     Prefetch<kBlendAhead>(m);
-    const __m256i m0 = Load8(m), m1 = Load8(m + 32);
-    if (AllClear(_mm256_and_si256(m0, m1))) continue;
     Prefetch<kBlendAhead>(s);
     Prefetch<kBlendAhead>(d);
+    const __m256i m0 = Load8(m), m1 = Load8(m + 32);
+    if (AllClear(_mm256_and_si256(m0, m1))) continue;
     const __m256i s0 = Load8(s), s1 = Load8(s + 32);
     const __m256i d0 = Load8(d), d1 = Load8(d + 32);
     if (AllOpaque(_mm256_or_si256(m0, m1))) {
@@ -350,19 +345,19 @@ ZUF_AVX2 void CompositeAvx2(const BYTE* src, const BYTE* srcMask, BYTE* dst, BYT
   for (; i + 8 <= count; i += 8) {
     Prefetch(srcMask + 4 * i);
     Prefetch(dstMask + 4 * i);
+    Prefetch(src + 4 * i);
+    Prefetch(dst + 4 * i);
     const __m256i sm = Load8(srcMask + 4 * i), dm = Load8(dstMask + 4 * i);
     const __m256i h = _mm256_and_si256(sm, red), g = _mm256_and_si256(dm, red);
     const __m256i hOpaque = _mm256_cmpeq_epi32(h, zero), gClear = _mm256_cmpeq_epi32(g, red);
-    // Nothing shows (never together with the first case below): no colour stream is read.
-    if (All(_mm256_cmpeq_epi32(h, red)) && _mm256_movemask_epi8(gClear) == 0) continue;
-    Prefetch(src + 4 * i);
-    Prefetch(dst + 4 * i);
     if (All(_mm256_or_si256(hOpaque, gClear))) {
       // Every pixel takes the source colour and transparency.
       Store8(dst + 4 * i, TakeColour(Load8(src + 4 * i), Load8(dst + 4 * i)));
       Store8(dstMask + 4 * i, _mm256_or_si256(_mm256_andnot_si256(red, dm), h));
       continue;
     }
+    const int gClearBits = _mm256_movemask_epi8(gClear);
+    if (All(_mm256_cmpeq_epi32(h, red)) && gClearBits == 0) continue;  // nothing shows
     if (All(_mm256_cmpeq_epi32(g, zero))) {
       // An opaque destination: the plain blend, the mask stays 0.
       __m256i mlo, mhi;
