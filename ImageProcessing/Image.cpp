@@ -53,6 +53,11 @@ BITMAPINFO* CImage::BuildBitmapInfo(int width, int height, int bitsPerPixel,
 }
 
 int CImage::CreateDIB(int cx, int cy, int bitsPerPixel, int paletteCount, const RGBQUAD* palette) {
+  return CreateSurface(cx, cy, bitsPerPixel, paletteCount, palette, true);
+}
+
+int CImage::CreateSurface(int cx, int cy, int bitsPerPixel, int paletteCount, const RGBQUAD* palette,
+                          bool white) {
   Release();
   HDC screen = ::GetDC(nullptr);
   BITMAPINFO* header = nullptr;
@@ -71,8 +76,10 @@ int CImage::CreateDIB(int cx, int cy, int bitsPerPixel, int paletteCount, const 
     header = nullptr;
     m_hPrevObject = ::SelectObject(m_hDC, m_hBitmap);
     Require(m_hPrevObject != nullptr, 0);
-    RECT all{0, 0, cx, cy};
-    ::FillRect(m_hDC, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    if (white) {
+      RECT all{0, 0, cx, cy};
+      ::FillRect(m_hDC, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
     m_pMask = std::make_unique<CImage>();
     ReleaseDC(nullptr, screen);
     return 1;
@@ -369,9 +376,8 @@ void CImage::DeselectBitmap() {
 
 int CImage::CreateMask() {
   if (!m_pMask) m_pMask = std::make_unique<CImage>();
-  if (!m_pMask->Create(GetWidth(), GetHeight())) return 0;
-  m_pMask->FillRect(0, 0, GetWidth(), GetHeight(), RGB(0, 0, 0));
-  return 1;
+  // Opaque everywhere: the new surface's zeroed pixels, written by nobody until drawn on.
+  return m_pMask->CreateSurface(GetWidth(), GetHeight(), 32, 0, nullptr, false);
 }
 
 BYTE* CImage::GetMaskPlane() const {

@@ -184,6 +184,10 @@ class CImage {
   void Serialize(CArchive& archive);
 
  private:
+  // CreateDIB's work; without white the new pixels stay black, as the zeroed surface is made.
+  int CreateSurface(int cx, int cy, int bitsPerPixel, int paletteCount, const RGBQUAD* palette,
+                    bool white);
+
   HDC m_hDC = nullptr;
   HBITMAP m_hBitmap = nullptr;
   HGDIOBJ m_hPrevObject = nullptr;

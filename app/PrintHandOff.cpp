@@ -1,40 +1,15 @@
 #include "app/PrintHandOff.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
 #include "app/SiblingApps.h"
 #include "app/ZUFEditorDoc.h"
+#include "dialogs/HeldInput.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutManager.h"
 #include "platform/Fs.h"
-
-namespace {
-
-class InputDropper : public QObject {
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::KeyPress:
-      case QEvent::KeyRelease:
-      case QEvent::ShortcutOverride:
-      case QEvent::Shortcut:
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::MouseMove:
-        return true;
-      default:
-        return false;
-    }
-  }
-};
-
-}  // namespace
 
 BOOL IsPrintAvailable(CZUFEditorDoc* doc) {
   CLayoutManager* lm = doc ? doc->GetLayoutManager() : nullptr;
@@ -58,11 +33,4 @@ BOOL StartPrintingProgram(const std::string& program, const std::string& udoPath
   return QProcess::startDetached(exe, arguments) ? TRUE : FALSE;
 }
 
-void DispatchPendingDroppingInput() {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app) return;
-  InputDropper dropper;
-  app->installEventFilter(&dropper);
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-  app->removeEventFilter(&dropper);
-}
+void DispatchPendingDroppingInput() { DeliverWaitingEventsDroppingInput(); }

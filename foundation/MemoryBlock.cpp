@@ -1,58 +1,33 @@
 #include "foundation/MemoryBlock.h"
 
-#include <sys/mman.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "platform/PixelMemory.h"
+
 namespace {
 
-// The header in front of each region keeps its length and where it came from; 64 bytes keep
-// the data aligned for vector code.
+// The header in front of each region keeps its length; 64 bytes keep the data aligned for
+// vector code. Large regions and small ones follow the pixel memory's one rule.
 constexpr std::size_t kHeader = 64;
-// Regions from 1 MB on are mapped by themselves and ask for huge pages: first touching
-// fresh memory page by page is what bounds work on large canvases, and 2 MB pages fault 512
-// times less often. Smaller ones (tiles, bands, headers) come from the heap, which reuses
-// memory already touched instead of mapping and unmapping it for every tile.
-constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
-
-struct RegionHeader {
-  std::size_t total;
-  bool mapped;
-};
-static_assert(sizeof(RegionHeader) <= kHeader);
 
 }  // namespace
 
 void* AllocVirtualMemory(int size) {
   if (size <= 0) return nullptr;
   const std::size_t total = static_cast<std::size_t>(size) + kHeader;
-  void* base = nullptr;
-  const bool mapped = total >= kMappedFrom;
-  if (mapped) {
-    base = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED) return nullptr;
-    madvise(base, total, MADV_HUGEPAGE);
-  } else {
-    const std::size_t rounded = (total + kHeader - 1) / kHeader * kHeader;
-    base = std::aligned_alloc(kHeader, rounded);
-    if (!base) return nullptr;
-    std::memset(base, 0, rounded);
-  }
-  *static_cast<RegionHeader*>(base) = RegionHeader{total, mapped};
+  void* base = pixelmemory::Allocate(total);
+  if (!base) return nullptr;
+  *static_cast<std::size_t*>(base) = total;
   return static_cast<BYTE*>(base) + kHeader;
 }
 
 int FreeVirtualMemory(void* region) {
   if (!region) return 0;
   void* base = static_cast<BYTE*>(region) - kHeader;
-  const RegionHeader header = *static_cast<RegionHeader*>(base);
-  if (!header.mapped) {
-    std::free(base);
-    return 1;
-  }
-  return munmap(base, header.total) == 0 ? 1 : 0;
+  pixelmemory::Free(base, *static_cast<std::size_t*>(base));
+  return 1;
 }
 
 // The process heap is the C library's; a source with a data word would name another heap, which

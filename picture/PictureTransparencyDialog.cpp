@@ -60,6 +60,15 @@ QIcon IconOf(int id) {
   return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
+// The icon drawn for a screen's device pixel ratio, shown at its logical size.
+QPixmap PixmapAt(int id, double ratio) {
+  HICON icon = LoadIconById(id, ratio);
+  if (!icon) return {};
+  const QImage image = IconToImage(icon);
+  DestroyIcon(icon);
+  return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
 std::string Caption(int textId) {
   std::string text;
   CLocalizeScript script;
@@ -187,7 +196,7 @@ void CPictureTransparencyDialog::SetIcon(int id, int iconId) {
     button->setText(QString());
     button->setIcon(icon);
   } else if (auto* label = qobject_cast<QLabel*>(w)) {
-    label->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(16, 16));
+    label->setPixmap(icon.isNull() ? QPixmap() : PixmapAt(iconId, label->devicePixelRatioF()));
   }
   m_iconIds[id] = icon.isNull() ? 0 : iconId;
 }

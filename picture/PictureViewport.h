@@ -8,6 +8,19 @@
 #include "dialogs/WidgetWindow.h"
 #include "platform/Window.h"
 
+// The one key both picture editors answer themselves, wherever it arrives (the view, or its
+// client area while the tracker holds the keyboard): Shift down or up goes to the view's square
+// rule; every other key is left to the dialog.
+template <typename View>
+void PassSquareKey(View* view, QKeyEvent* event, bool down) {
+  if (event->key() != Qt::Key_Shift) {
+    event->ignore();
+    return;
+  }
+  view->OnSquareKey(down);
+  event->accept();
+}
+
 template <typename View>
 class PictureViewport : public QWidget, public Window {
  public:
@@ -25,18 +38,9 @@ class PictureViewport : public QWidget, public Window {
 
  protected:
   // While the tracker holds the keyboard the keys come here.
-  void keyPressEvent(QKeyEvent* event) override { SquareKey(event, true); }
-  void keyReleaseEvent(QKeyEvent* event) override { SquareKey(event, false); }
+  void keyPressEvent(QKeyEvent* event) override { PassSquareKey(m_view, event, true); }
+  void keyReleaseEvent(QKeyEvent* event) override { PassSquareKey(m_view, event, false); }
 
  private:
-  void SquareKey(QKeyEvent* event, bool down) {
-    if (event->key() != Qt::Key_Shift) {
-      event->ignore();
-      return;
-    }
-    m_view->OnSquareKey(down);
-    event->accept();
-  }
-
   View* m_view;
 };

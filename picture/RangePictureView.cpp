@@ -15,6 +15,7 @@
 
 #include "CUtilFilter/Rotate.h"
 #include "ImageProcessing/JpegFile.h"
+#include "ImageProcessing/PixelConvert.h"
 #include "app/DesktopServices.h"
 #include "dialogs/CDialog.h"
 #include "dialogs/ErrorReporter.h"
@@ -22,8 +23,8 @@
 #include "foundation/Check.h"
 #include "foundation/MemoryBlock.h"
 #include "layout/ImageFrameItem.h"
+#include "picture/BackImageShift.h"
 #include "picture/DevicePictureMap.h"
-#include "picture/IconImage.h"
 #include "picture/LiveMouseMove.h"
 #include "picture/PictureViewport.h"
 #include "platform/Geometry.h"
@@ -32,35 +33,6 @@ using rangeview::ScaleDown;
 using rangeview::ScaleUp;
 using rangeview::Unscale;
 using rangeview::UnscaleUp;
-
-namespace {
-
-// Frees a page buffer when it goes out of scope.
-struct PageFreer {
-  void operator()(BYTE* p) const { FreeVirtualMemory(p); }
-};
-using PagePtr = std::unique_ptr<BYTE, PageFreer>;
-
-// Moves the image's content by dx, dy; the uncovered pixels keep what they had.
-void ShiftImage(QImage& image, int dx, int dy) {
-  const int w = image.width(), h = image.height();
-  if (std::abs(dx) >= w || std::abs(dy) >= h) return;
-  const int count = w - std::abs(dx);
-  const int fromX = dx < 0 ? -dx : 0;
-  const int toX = dx < 0 ? 0 : dx;
-  auto moveRow = [&](int from, int to) {
-    const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(from)) + fromX;
-    auto* dst = reinterpret_cast<QRgb*>(image.scanLine(to)) + toX;
-    std::memmove(dst, src, static_cast<std::size_t>(count) * sizeof(QRgb));
-  };
-  if (dy > 0) {
-    for (int y = h - 1; y >= dy; --y) moveRow(y - dy, y);
-  } else {
-    for (int y = 0; y < h + dy; ++y) moveRow(y - dy, y);
-  }
-}
-
-}  // namespace
 
 CRangePictureView::CRangePictureView()
     : m_client(new PictureViewport<CRangePictureView>(this)),
@@ -121,10 +93,7 @@ void CRangePictureView::Reset() {
 void CRangePictureView::LoadItem(CImageFrameItem* item) {
   Reset();
   if (!item || item->GetWorkFilePath().empty()) throw EID_FAILED;
-  m_hZoomIn = LoadCursorById(kCursorZoomIn);
-  m_hZoomOut = LoadCursorById(kCursorZoomOut);
-  m_hNoZoom = LoadCursorById(kCursorNoZoom);
-  if (!m_hZoomIn || !m_hZoomOut || !m_hNoZoom) throw EID_FAILED;
+  if (!m_cursors.Load()) throw EID_FAILED;
 
   const SIZE full = item->GetImageSize();
   int rotation = item->GetRotation();
@@ -144,14 +113,14 @@ void CRangePictureView::LoadItem(CImageFrameItem* item) {
   CJpegFile jpeg;
   if (jpeg.ReadRaw(item->GetWorkFilePath(), &raw, nullptr, size, nullptr) != 0 || !raw)
     throw EID_NO_RESOURCE;
-  PagePtr pixels(raw);
+  pixelconvert::PageBuffer pixels(raw);
   int w = size[0], h = size[1];
 
   // Rotation 1 and 2 turn the way the item turns its previews; 3 the other way.
   const int turns = rotation == 2 ? 2 : rotation == 0 ? 0 : 1;
   const int direction = rotation == 3 ? 0 : 1;
   for (int i = 0; i < turns; ++i) {
-    PagePtr turned(static_cast<BYTE*>(AllocVirtualMemory(w * h * 4)));
+    pixelconvert::PageBuffer turned(static_cast<BYTE*>(AllocVirtualMemory(w * h * 4)));
     if (!turned) throw EID_NO_RESOURCE;
     CRotate rotate;
     if (rotate.ExecuteBuffers(direction, pixels.get(), w, h, turned.get(), h, w) != 1)
@@ -297,7 +266,7 @@ void CRangePictureView::Render(bool allowShift) {
   const bool shift = allowShift && whole && zoom >= 100 && (dx != 0 || dy != 0) &&
                      std::abs(sx) < w && std::abs(sy) < h;
   if (shift) {
-    ShiftImage(m_display, sx, sy);
+    ShiftBackImage(m_display.bits(), m_display.bytesPerLine(), w, h, sx, sy);
     // The strips the shift uncovered: columns on one side, rows on the other.
     if (sx > 0) RenderRect(QRect(0, 0, sx, h));
     if (sx < 0) RenderRect(QRect(w + sx, 0, -sx, h));
@@ -433,21 +402,9 @@ void CRangePictureView::mouseMoveEvent(QMouseEvent* event) {
   Guarded([&] { UpdateCursor(POINT{p.x(), p.y()}); });
 }
 
-void CRangePictureView::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Shift) {
-    OnSquareKey(true);
-    return;
-  }
-  event->ignore();  // the dialog's keys
-}
+void CRangePictureView::keyPressEvent(QKeyEvent* event) { PassSquareKey(this, event, true); }
 
-void CRangePictureView::keyReleaseEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Shift) {
-    OnSquareKey(false);
-    return;
-  }
-  event->ignore();
-}
+void CRangePictureView::keyReleaseEvent(QKeyEvent* event) { PassSquareKey(this, event, false); }
 
 void CRangePictureView::OnSquareKey(bool shiftDown) {
   if (shiftDown == m_bSquare) return;
@@ -577,25 +534,8 @@ void CRangePictureView::UpdateCursor(POINT point) {
     else
       id = m_scroll.GetZoom() <= rangeview::kMinZoom ? kCursorNoZoom : kCursorZoomOut;
   }
-  ApplyCursor(id);
-}
-
-void CRangePictureView::ApplyCursor(int id) {
   m_nCursorId = id;
-  if (id == IDC_ARROW) {
-    m_client->setCursor(Qt::ArrowCursor);
-    return;
-  }
-  if (id == IDC_CROSS) {
-    m_client->setCursor(Qt::CrossCursor);
-    return;
-  }
-  auto found = m_qtCursors.find(id);
-  if (found == m_qtCursors.end()) {
-    const HCURSOR cursor = id == kCursorZoomIn ? m_hZoomIn : id == kCursorZoomOut ? m_hZoomOut : m_hNoZoom;
-    found = m_qtCursors.emplace(id, CursorToQCursor(cursor)).first;
-  }
-  m_client->setCursor(found->second);
+  m_cursors.Apply(m_client, id);
 }
 
 // ---- Window ---------------------------------------------------------------------------------

@@ -6,17 +6,14 @@
 //
 // Failures inside are enumErrorID values: LoadItem throws them; the event handlers report them
 // and end the parent dialog with 3 while it runs modally.
-#include <map>
-
 #include <QAbstractScrollArea>
-#include <QCursor>
 #include <QImage>
 
 #include "picture/RangeGeometry.h"
 #include "picture/ScrolledPictureViewport.h"
 #include "picture/Tracker.h"
+#include "picture/ZoomCursors.h"
 #include "platform/Window.h"
-#include "platform/gdi/Cursor.h"
 #include "platform/gdi/DeviceScale.h"
 
 class CDialog;
@@ -25,18 +22,14 @@ class QTimer;
 template <typename View>
 class PictureViewport;
 
-// The platform's arrow and cross cursors, by their system ids.
-constexpr int IDC_ARROW = 32512;
-constexpr int IDC_CROSS = 32515;
-
 class CRangePictureView : public QAbstractScrollArea, public Window {
   Q_OBJECT
 
  public:
   static constexpr int kControlId = 10000;
-  static constexpr int kCursorZoomIn = 300;
-  static constexpr int kCursorZoomOut = 301;
-  static constexpr int kCursorNoZoom = 303;
+  static constexpr int kCursorZoomIn = ZoomCursors::kZoomIn;
+  static constexpr int kCursorZoomOut = ZoomCursors::kZoomOut;
+  static constexpr int kCursorNoZoom = ZoomCursors::kNoZoom;
   static constexpr int kAutoScrollStep = 10;     // picture pixels per step
   static constexpr int kAutoScrollInterval = 100;  // ms
   // The application workspace colour behind the picture.
@@ -135,7 +128,6 @@ class CRangePictureView : public QAbstractScrollArea, public Window {
   void OnTrackerChanged(RECT* previous, CTracker* tracker);
   void OnTimer();
   void UpdateCursor(POINT point);
-  void ApplyCursor(int id);
 
   CDialog* m_pParentDialog = nullptr;
   PictureViewport<CRangePictureView>* m_client;
@@ -157,10 +149,7 @@ class CRangePictureView : public QAbstractScrollArea, public Window {
   double m_dRemainY = 0;
   int m_nMode = 0;
   bool m_bSquare = false;
-  HCURSOR m_hZoomIn = nullptr;
-  HCURSOR m_hZoomOut = nullptr;
-  HCURSOR m_hNoZoom = nullptr;
+  ZoomCursors m_cursors;
   int m_nCursorId = IDC_ARROW;
-  std::map<int, QCursor> m_qtCursors;
   QTimer* m_timer;
 };

@@ -9,19 +9,17 @@
 // Failures inside are enumErrorID values: the calls throw them; the message and event handlers
 // report them and end the parent dialog with 3 while it runs modally.
 #include <array>
-#include <map>
 #include <vector>
 
 #include <QAbstractScrollArea>
-#include <QCursor>
 
 #include "ImageProcessing/Image.h"
 #include "foundation/Check.h"
 #include "picture/ScrolledPictureViewport.h"
 #include "picture/Tracker.h"
+#include "picture/ZoomCursors.h"
 #include "platform/FsWriteFailure.h"
 #include "platform/Window.h"
-#include "platform/gdi/Cursor.h"
 
 class CDialog;
 class CImageFrameItem;
@@ -57,9 +55,9 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   static constexpr int kTimerPolygon = 3;
 
   static constexpr int kControlId = 10000;
-  static constexpr int kCursorZoomIn = 300;
-  static constexpr int kCursorZoomOut = 301;
-  static constexpr int kCursorNoZoom = 303;
+  static constexpr int kCursorZoomIn = ZoomCursors::kZoomIn;
+  static constexpr int kCursorZoomOut = ZoomCursors::kZoomOut;
+  static constexpr int kCursorNoZoom = ZoomCursors::kNoZoom;
   static constexpr int kCheckerTile = 422;
   static constexpr int kGridRow = 423;     // 1024 x 1 dots
   static constexpr int kGridColumn = 502;  // 1 x 1024 dots
@@ -324,9 +322,6 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   int m_nInputState = 0;
   BOOL m_bAutoScroll = FALSE;
   CProgressDialog* m_pProgress = nullptr;
-  HCURSOR m_hZoomIn = nullptr;
-  HCURSOR m_hZoomOut = nullptr;
-  HCURSOR m_hNoZoom = nullptr;
   BOOL m_bSquare = FALSE;
   BOOL m_bChecker = FALSE;
   BOOL m_bRenderOn = FALSE;
@@ -336,8 +331,8 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   CImage m_checkerTile;
   CImage m_gridRow;
   CImage m_gridColumn;
-  int m_nCursorId = 32512;  // the system arrow
-  std::map<int, QCursor> m_qtCursors;
+  ZoomCursors m_cursors;
+  int m_nCursorId = IDC_ARROW;
   CImage m_strokePattern;
   std::array<QTimer*, 3> m_timers{};
 };

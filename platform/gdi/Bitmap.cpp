@@ -1,30 +1,9 @@
 #include "platform/gdi/Bitmap.h"
 
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 
-#include <sys/mman.h>
-
-namespace {
-
-// Zeroed pixel memory from the heap, so that the pages of released surfaces serve the next ones:
-// temporary images come and go on every redraw, and fresh pages cost more to fault in than to
-// draw. Large surfaces (whole photos, pages at a screen's resolution) are laid on huge pages where
-// the system gives them: a blend over them is bound by memory, and small pages add a miss of the
-// address cache every 4 KB of each plane.
-void* AllocatePixels(size_t bytes) {
-  constexpr size_t kHugePage = size_t{2} << 20;
-  if (bytes < 4 * kHugePage) return std::calloc(bytes, 1);
-  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* bits = std::aligned_alloc(kHugePage, rounded);
-  if (!bits) return nullptr;
-  madvise(bits, rounded, MADV_HUGEPAGE);  // only advice: without huge pages it is the same memory
-  std::memset(bits, 0, rounded);
-  return bits;
-}
-
-}  // namespace
+#include "platform/PixelMemory.h"
 
 int DibStride(int width, int bitsPerPixel) {
   long long bits = static_cast<long long>(width) * bitsPerPixel;
@@ -42,7 +21,9 @@ Bitmap* Bitmap::Create(int width, int height, int bitsPerPixel, const RGBQUAD* p
   if (stride <= 0) return nullptr;
   long long total = static_cast<long long>(stride) * height;
   if (total > INT_MAX) return nullptr;
-  void* bits = AllocatePixels(static_cast<size_t>(total) + 16);
+  // Zeroed: a new surface is black without being written.
+  const size_t bytes = static_cast<size_t>(total) + 16;
+  void* bits = pixelmemory::Allocate(bytes);
   if (!bits) return nullptr;
   auto* b = new Bitmap;
   b->m_width = width;
@@ -53,6 +34,7 @@ Bitmap* Bitmap::Create(int width, int height, int bitsPerPixel, const RGBQUAD* p
   b->m_stride = stride;
   b->m_dib = dibSection;
   b->m_bits = static_cast<BYTE*>(bits);
+  b->m_bytes = bytes;
   if (bitsPerPixel <= 8) {
     b->m_palette.assign(static_cast<size_t>(1) << bitsPerPixel, RGBQUAD{});
     b->SetPalette(palette, paletteCount);
@@ -68,7 +50,7 @@ Bitmap* Bitmap::CreateAtRatio(int logicalWidth, int logicalHeight, double ratio,
   return b;
 }
 
-Bitmap::~Bitmap() { std::free(m_bits); }
+Bitmap::~Bitmap() { pixelmemory::Free(m_bits, m_bytes); }
 
 void Bitmap::SetDevicePixelRatio(double ratio, int logicalWidth, int logicalHeight) {
   m_scale = gdi::DeviceScale(ratio);

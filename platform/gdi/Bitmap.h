@@ -4,6 +4,7 @@
 // A surface made for a screen carries that screen's device pixel ratio: its pixels are the
 // device's, its logical size (what drawing calls on it count in) is the pixel size over the
 // ratio. Everything else made here has a ratio of 1, its logical size its pixel size.
+#include <cstddef>
 #include <vector>
 
 #include "platform/gdi/DeviceScale.h"
@@ -72,6 +73,7 @@ class Bitmap : public GdiObject {
   int m_stride = 0;
   bool m_dib = false;
   BYTE* m_bits = nullptr;
+  std::size_t m_bytes = 0;
   std::vector<RGBQUAD> m_palette;
 };
 

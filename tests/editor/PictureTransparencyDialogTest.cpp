@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QTest>
@@ -31,11 +32,13 @@
 #include "tests/editor/ArtworkFixture.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
+#include "picture/IconImage.h"
 #include "picture/PictureTransparencyDialog.h"
 #include "picture/TransparencyPictureView.h"
 #include "platform/Fs.h"
 #include "platform/FsSystem.h"
 #include "platform/Geometry.h"
+#include "platform/gdi/Icon.h"
 #include "tests/foundation/FakeFoundationServices.h"
 #include "tests/foundation/FakeModalServices.h"
 #include "tests/layout/FakeLayoutServices.h"
@@ -142,6 +145,39 @@ class PictureTransparencyDialogTest : public ArtworkFixture {
     if (shift) QTest::keyRelease(client, Qt::Key_Shift);
   }
 
+  // The mode indicator in each mode as the screen shows it: at the logical size of the icon at
+  // scale 1, every device pixel that of the icon drawn at the screen's ratio (not the scale-1
+  // icon enlarged).
+  void ExpectModeIndicatorAtTheScreensRatio() {
+    auto item = Background("indicator.jpg");
+    Dialog dialog;
+    Run(dialog, item.get(), [](Dialog& d) {
+      auto* label = d.GetDlgItemAs<QLabel>(Dialog::kModeIndicatorId);
+      ASSERT_NE(label, nullptr);
+      const double ratio = label->devicePixelRatioF();
+      auto drawn = [](int id, double at) {
+        HICON icon = LoadIconById(id, at);
+        const QImage image = IconToImage(icon);
+        if (icon) DestroyIcon(icon);
+        return image;
+      };
+      for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        if (d.GetMode() != mode)
+          QTest::mouseClick(d.GetDlgItemAs<QAbstractButton>(Dialog::kModeId), Qt::LeftButton);
+        ASSERT_EQ(d.GetMode(), mode);
+        const int id = d.GetIconId(Dialog::kModeIndicatorId);
+        const QImage atOne = drawn(id, 1.0), atRatio = drawn(id, ratio);
+        ASSERT_FALSE(atOne.isNull());
+        const QPixmap shown = label->pixmap();
+        EXPECT_EQ(shown.devicePixelRatio(), ratio);
+        EXPECT_EQ(shown.deviceIndependentSize(), atOne.deviceIndependentSize());
+        EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_ARGB32),
+                  atRatio.convertToFormat(QImage::Format_ARGB32));
+      }
+    });
+  }
+
   FakeModalServices modal_;
   FakeLayoutServices layout_;
   CZUFEditorApp app_;
@@ -177,6 +213,20 @@ TEST_F(PictureTransparencyDialogTest, RefusesWhatIsNoBackgroundPictureAndShowsNo
   EXPECT_FALSE(dialog.IsCreated());
   EXPECT_FALSE(AnyWindowShown());
   EXPECT_TRUE(modal_.boxes.empty());
+}
+
+TEST_F(PictureTransparencyDialogTest, ModeIndicatorIsDrawnAtTheScreensRatio) {
+  ExpectModeIndicatorAtTheScreensRatio();
+}
+
+TEST_F(PictureTransparencyDialogTest, ModeIndicatorIsDrawnAtTheScreensRatioAtScreenScale) {
+  if (qApp->devicePixelRatio() != 2.0) GTEST_SKIP() << "runs under QT_SCALE_FACTOR=2 (ctest editor_scaled)";
+  ExpectModeIndicatorAtTheScreensRatio();
+}
+
+TEST_F(PictureTransparencyDialogTest, ModeIndicatorIsDrawnAtTheScreensRatioAtFractionalScale) {
+  if (qApp->devicePixelRatio() != 1.5) GTEST_SKIP() << "runs under QT_SCALE_FACTOR=1.5 (ctest editor_fractional)";
+  ExpectModeIndicatorAtTheScreensRatio();
 }
 
 TEST_F(PictureTransparencyDialogTest, OpensWithTheStoredSettingsAndIconsOfTheMode) {

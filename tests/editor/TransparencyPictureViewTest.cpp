@@ -737,6 +737,39 @@ TEST_F(TransparencyPictureViewTest, InputWaitingWhileAShapeIsAppliedIsDropped) {
   EXPECT_FALSE(v.IsSquare());
 }
 
+// What a shortcut's key sends its owner: counted where it arrives.
+class ShortcutOwner : public QObject {
+ public:
+  int fired = 0;
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::Shortcut) ++fired;
+    return QObject::event(event);
+  }
+};
+
+TEST_F(TransparencyPictureViewTest, AShortcutTypedWhileAShapeIsAppliedDoesNotFire) {
+  auto item = Item(100, 100);
+  View& v = Open(item.get(), 200, 200);
+  v.SetZoom(100, 0, 0);
+  v.SetTool(0);
+  ShortcutOwner owner;
+  auto postShortcut = [&owner] {
+    QCoreApplication::postEvent(&owner, new QShortcutEvent(QKeySequence(QStringLiteral("Alt+O")), 1));
+  };
+  for (int radius : {0, 5}) {  // without and with the progress box
+    SCOPED_TRACE(radius);
+    v.SetBlurRadius(radius);
+    postShortcut();
+    v.ApplyShape(RECT{10, 10, 30, 30});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(owner.fired, 0);
+  }
+  // Typed once the view answers again, it fires.
+  postShortcut();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(owner.fired, 1);
+}
+
 // The program's artwork without the checker tile.
 class NoCheckerTile : public ResourceProvider {
  public:
