@@ -281,6 +281,9 @@ class CLayoutManager : public CItem {
   void DrawPaper(CImage* target, BOOL outlinePrintable, const POINT* origin);
   void DrawGrid(CImage* target, const POINT* origin);
   void DrawPrintAreaOverlay(CImage* target, const POINT* origin);
+  // The point the items are placed from on the page's drawing: the printable area's corner at
+  // the page's scale, moved by its origin.
+  POINT ItemsOrigin(const PagePixels& page) const;
 
   // Item copies, for deletion records, the clipboard and the other undo records. A new item of
   // the source's class (line, string, macro text, background picture, photo frame, tested in
