@@ -25,6 +25,13 @@ POINT CLayoutManager::ItemsOrigin(const PagePixels& page) const {
   return o;
 }
 
+RECT CLayoutManager::DrawnRect(const CItem& item, const PagePixels& page) const {
+  const RECT r = item.GetScaledRect(page.Scale());
+  const POINT at = PlaceOf(item, page.Scale(), ItemsOrigin(page));
+  return RECT{at.x, at.y, at.x + std::max<LONG>(r.right - r.left, 1),
+              at.y + std::max<LONG>(r.bottom - r.top, 1)};
+}
+
 BOOL CLayoutManager::DrawAtZoom(CImage* target, const POINT* origin) {
   DrawPaper(target, TRUE, origin);
   DrawGrid(target, origin);
@@ -55,15 +62,9 @@ void CLayoutManager::DrawSelection(CImage* target, const POINT* origin) {
     std::vector<RECT> drawn;
     if (device) {
       const PagePixels page(target, GetZoom(), origin);
-      const POINT itemsOrigin = ItemsOrigin(page);
       for (auto it = m_itemList.rbegin(); it != m_itemList.rend(); ++it) {
         const CLayoutItem* item = it->get();
-        if (!item || !item->IsVisible() || !item->IsSelected()) continue;
-        const RECT r = item->GetScaledRect(page.Scale());
-        const POINT at = PlaceOf(*item, page.Scale(), itemsOrigin);
-        // At least a pixel each way, as the items draw themselves.
-        drawn.push_back(RECT{at.x, at.y, at.x + std::max<LONG>(r.right - r.left, 1),
-                             at.y + std::max<LONG>(r.bottom - r.top, 1)});
+        if (item && item->IsVisible() && item->IsSelected()) drawn.push_back(DrawnRect(*item, page));
       }
     }
     std::size_t next = 0;
