@@ -22,6 +22,7 @@
 #include "dialogs/ChooserColumns.h"
 #include "dialogs/ImagePainting.h"
 #include "dialogs/PackagePreview.h"
+#include "dialogs/ScreenStretch.h"
 #include "dialogs/WidgetWindow.h"
 #include "foundation/Folders.h"
 #include "foundation/FoundationServices.h"
@@ -315,7 +316,7 @@ void CUDLOpenFileDialog::BuildPreview(const std::string& path) {
       cx = static_cast<int>(std::floor(static_cast<double>(kThumbnailSide) / h * w));
       x = static_cast<int>(std::floor((kThumbnailSide - cx) * 0.5)) + 1;
     }
-    if (cx > 0 && cy > 0) picture.StretchBltToImage(&m_imgThumb, x, y, cx, cy, 0, 0, w, h, SRCCOPY);
+    StretchToScreen(&picture, &m_imgThumb, x, y, cx, cy);
   }
   DrawTextBox();
   update();

@@ -1,5 +1,6 @@
 #include "layout/ImageFrameItem.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -23,7 +24,8 @@ void CImageFrameItem::SetPreviewDevicePixelRatio(double ratio) {
 }
 
 int CImageFrameItem::PreviewSide() {
-  return static_cast<int>(std::lround(kPreviewSize * g_previewRatio.load()));
+  const long side = std::lround(kPreviewSize * g_previewRatio.load());
+  return static_cast<int>(std::min<long>(side, kMaxPreviewSide));
 }
 
 CImageFrameItem::~CImageFrameItem() { DeleteWorkFile(); }

@@ -31,9 +31,14 @@ class CImageFrameItem : public CLayoutItem {
   };
   // The preview's largest side for a screen of device pixel ratio 1.
   static constexpr int kPreviewSize = 800;
+  // The ceiling of the preview's largest side at any ratio: a preview holds at most
+  // 1600 x 1600 pixels (10 MB with its mask), so twenty photos stay within a few hundred MB on
+  // any screen, and a screen above 200 % shows them from pixels of 200 %.
+  static constexpr int kMaxPreviewSide = 2 * kPreviewSize;
   // Previews are made for the screens the page is shown on: kPreviewSize times the largest
   // device pixel ratio among them (1 until the shell says; read from the picture workers too),
-  // so that photos are as sharp on a high-density screen as on a plain one.
+  // so that photos are as sharp on a high-density screen as on a plain one, up to
+  // kMaxPreviewSide.
   static void SetPreviewDevicePixelRatio(double ratio);
   static int PreviewSide();
 

@@ -14,17 +14,12 @@
 #include "layout/LayoutServices.h"
 #include "layout/MacroStringItem.h"
 #include "layout/SamplePictures.h"
+#include "layout/SelectionMarks.h"
 #include "platform/Archive.h"
 #include "platform/Fs.h"
 #include "platform/Geometry.h"
 
 IMPLEMENT_DYNAMIC(CInsertImageFrameItem, CImageFrameItem)
-
-namespace {
-
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-
-}  // namespace
 
 CInsertImageFrameItem::CInsertImageFrameItem() {
   m_minSize = SIZE{160, 160};
@@ -205,17 +200,15 @@ BOOL CInsertImageFrameItem::Draw(CImage* target, float scale, const POINT* origi
   return TRUE;
 }
 
-void CInsertImageFrameItem::DrawHandles(CImage* target, const POINT* origin) {
+void CInsertImageFrameItem::DrawHandles(CImage* target, const POINT* origin, const RECT* drawn) {
   if (!IsDSCDocument()) {
-    CImageFrameItem::DrawHandles(target, origin);
+    CImageFrameItem::DrawHandles(target, origin, drawn);
     return;
   }
   if (!IsVisible() || !IsSelected() || IsHidden()) return;
-  RECT outline = MovedTo(GetRect(TRUE), origin);
-  if (!LiesOnTarget(target, outline)) return;
-  outline.left -= 1;
-  outline.top -= 1;
-  target->DrawFrame(&outline, 1, kBlack, PS_SOLID);
+  const RECT r = MovedTo(GetRect(TRUE), origin);
+  if (!LiesOnTarget(target, r)) return;
+  selection::DrawOutline(target, r, drawn);
 }
 
 int CInsertImageFrameItem::HitTest(POINT pt) {

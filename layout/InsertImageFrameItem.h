@@ -94,7 +94,7 @@ class CInsertImageFrameItem : public CImageFrameItem {
   // The picture, then (on screen in an ordinary document) the number and the edge marks.
   BOOL Draw(CImage* target, float scale, const POINT* origin, BOOL force) override;
   // In a camera document only the outline.
-  void DrawHandles(CImage* target, const POINT* origin) override;
+  void DrawHandles(CImage* target, const POINT* origin, const RECT* drawn) override;
   // In a camera document the handles are not tested.
   int HitTest(POINT pt) override;
   // The picture item's record, the frame number, ten zero words (links, front flag, display

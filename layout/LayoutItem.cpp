@@ -5,6 +5,7 @@
 
 #include "foundation/Units.h"
 #include "layout/MultiLineText.h"
+#include "layout/SelectionMarks.h"
 #include "platform/Archive.h"
 #include "platform/Geometry.h"
 
@@ -102,15 +103,12 @@ POINT CLayoutItem::GetHandlePoint(int index, BOOL scaled) const {
   }
 }
 
-void CLayoutItem::DrawHandles(CImage* target, const POINT* origin) {
+void CLayoutItem::DrawHandles(CImage* target, const POINT* origin, const RECT* drawn) {
   if (!IsVisible() || !IsSelected() || IsHidden()) return;
   const RECT scaled = GetRect(TRUE);
   const RECT r = MovedTo(scaled, origin);
   if (!LiesOnTarget(target, r)) return;
-  RECT outline = r;
-  outline.left -= 1;
-  outline.top -= 1;
-  target->DrawFrame(&outline, 1, kBlack, PS_SOLID);
+  selection::DrawOutline(target, r, drawn);
   DrawHandleBoxes(target, scaled, r, origin, kAllHandles, 8);
 }
 
@@ -120,7 +118,7 @@ void CLayoutItem::DrawHandleBoxes(CImage* target, const RECT& scaled, const RECT
     const POINT p = GetHandlePoint(handles[i], TRUE);
     RECT box{p.x - 3, p.y - 3, p.x + 3, p.y + 3};
     if (origin) OffsetRect(&box, r.left - scaled.left, r.top - scaled.top);
-    target->DrawRectangleRect(box, kBlack, kWhite);
+    selection::DrawHandleBox(target, box);
   }
 }
 

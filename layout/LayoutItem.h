@@ -36,7 +36,9 @@ class CLayoutItem : public CItem {
   virtual float GetThumbnailScale() const { return m_thumbScale; }
   virtual void SetThumbnailScale(float scale) { m_thumbScale = scale; }
   // The outline and the eight handle boxes of a visible, selected item that is not hidden.
-  virtual void DrawHandles(CImage* target, const POINT* origin);
+  // drawn: on a target made for a screen, the device rectangle the page drew the item in, which
+  // the outline meets (null: the cells of its logical rectangle).
+  virtual void DrawHandles(CImage* target, const POINT* origin, const RECT* drawn);
   // The centre of handle index 0..7 on the rectangle grown by 4; (0, 0) for any other index.
   virtual POINT GetHandlePoint(int index, BOOL scaled) const;
 

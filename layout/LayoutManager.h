@@ -281,6 +281,16 @@ class CLayoutManager : public CItem {
   void DrawPaper(CImage* target, BOOL outlinePrintable, const POINT* origin);
   void DrawGrid(CImage* target, const POINT* origin);
   void DrawPrintAreaOverlay(CImage* target, const POINT* origin);
+  // The point the items are placed from on the page's drawing: the printable area's corner at
+  // the page's scale, moved by its origin.
+  POINT ItemsOrigin(const PagePixels& page) const;
+  // The rectangle the page's drawing gives item (at least a pixel each way), in the target's
+  // pixels: device pixels on an image made for a screen.
+  RECT DrawnRect(const CItem& item, const PagePixels& page) const;
+  // Whether point (view pixels relative to the printable area) lies on a logical pixel whose
+  // device pixels show part of item on the view's screen image; false without a screen image
+  // at a device pixel ratio other than 1.
+  bool HitsDrawnItem(const CItem& item, POINT point, CImage* screen, POINT at) const;
 
   // Item copies, for deletion records, the clipboard and the other undo records. A new item of
   // the source's class (line, string, macro text, background picture, photo frame, tested in

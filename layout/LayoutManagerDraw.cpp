@@ -1,4 +1,7 @@
 // Drawing the whole page, the selection handles and the feedback of a drag.
+#include <algorithm>
+#include <vector>
+
 #include "ImageProcessing/Image.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutServices.h"
@@ -15,14 +18,26 @@ POINT PlaceOf(const CItem& item, float zoom, POINT o) {
 
 }  // namespace
 
+POINT CLayoutManager::ItemsOrigin(const PagePixels& page) const {
+  POINT o = GetPrintableOrigin(FALSE);
+  ScalePoint(&o, page.Scale());
+  if (page.Origin()) o = POINT{o.x + page.Origin()->x, o.y + page.Origin()->y};
+  return o;
+}
+
+RECT CLayoutManager::DrawnRect(const CItem& item, const PagePixels& page) const {
+  const RECT r = item.GetScaledRect(page.Scale());
+  const POINT at = PlaceOf(item, page.Scale(), ItemsOrigin(page));
+  return RECT{at.x, at.y, at.x + std::max<LONG>(r.right - r.left, 1),
+              at.y + std::max<LONG>(r.bottom - r.top, 1)};
+}
+
 BOOL CLayoutManager::DrawAtZoom(CImage* target, const POINT* origin) {
   DrawPaper(target, TRUE, origin);
   DrawGrid(target, origin);
   {
     const PagePixels page(target, GetZoom(), origin);
-    POINT o = GetPrintableOrigin(FALSE);
-    ScalePoint(&o, page.Scale());
-    if (page.Origin()) o = POINT{o.x + page.Origin()->x, o.y + page.Origin()->y};
+    const POINT o = ItemsOrigin(page);
     const double thumbnailRatio = target && target->IsValid() ? target->GetDevicePixelRatio() : 1.0;
     for (auto it = m_itemList.rbegin(); it != m_itemList.rend(); ++it) {
       CLayoutItem* item = it->get();
@@ -41,11 +56,23 @@ void CLayoutManager::DrawSelection(CImage* target, const POINT* origin) {
   POINT o = GetPrintableOrigin(TRUE);
   if (origin) o = POINT{o.x + origin->x, o.y + origin->y};
   if (!m_bDragging) {
+    // The outlines meet the items where the page drew them: on an image for a screen, at the
+    // page's device scale and origin.
+    const bool device = target->GetDevicePixelRatio() != 1.0;
+    std::vector<RECT> drawn;
+    if (device) {
+      const PagePixels page(target, GetZoom(), origin);
+      for (auto it = m_itemList.rbegin(); it != m_itemList.rend(); ++it) {
+        const CLayoutItem* item = it->get();
+        if (item && item->IsVisible() && item->IsSelected()) drawn.push_back(DrawnRect(*item, page));
+      }
+    }
+    std::size_t next = 0;
     for (auto it = m_itemList.rbegin(); it != m_itemList.rend(); ++it) {
       CLayoutItem* item = it->get();
       if (!item || !item->IsVisible() || !item->IsSelected()) continue;
       const POINT at = PlaceOf(*item, GetZoom(), o);
-      item->DrawHandles(target, &at);
+      item->DrawHandles(target, &at, device ? &drawn[next++] : nullptr);
     }
     return;
   }

@@ -14,8 +14,10 @@
 #include "layout/LayoutServices.h"
 #include "layout/LineItem.h"
 #include "layout/MacroStringItem.h"
+#include "layout/PagePixels.h"
 #include "layout/StringItem.h"
 #include "platform/Geometry.h"
+#include "platform/gdi/DeviceScale.h"
 
 namespace {
 
@@ -52,10 +54,36 @@ RECT Span(POINT a, POINT b) {
 
 }  // namespace
 
+bool CLayoutManager::HitsDrawnItem(const CItem& item, POINT point, CImage* screen, POINT at) const {
+  if (!screen || !screen->IsValid()) return false;
+  const gdi::DeviceScale scale(screen->GetDevicePixelRatio());
+  if (scale.IsIdentity()) return false;
+  RECT drawn;
+  {
+    const PagePixels page(screen, GetZoom(), &at);
+    drawn = DrawnRect(item, page);
+  }
+  // The view pixel of the press, and the logical pixels whose device pixels hold the drawing.
+  const POINT printable = GetPrintableOrigin(TRUE);
+  const POINT client{point.x + printable.x + at.x, point.y + printable.y + at.y};
+  const RECT cover = scale.Cover(drawn);
+  return PtInRect(&cover, client) != FALSE;
+}
+
 int CLayoutManager::HitTestItems(const POINT* point, CLayoutItem** item) {
   if (item) *item = nullptr;
   if (!point) return 0;
   const BOOL dsc = IsDSCDocument();
+  // On a screen image of another ratio the page is drawn in device pixels, whose rounding the
+  // logical rectangles do not follow: a press on what shows an item's body hits it.
+  LayoutServices* services = GetLayoutServices();
+  CImage* screen = services ? services->GetViewScreenImage() : nullptr;
+  if (screen && (!screen->IsValid() || screen->GetDevicePixelRatio() == 1.0)) screen = nullptr;
+  POINT at{};
+  if (screen) {
+    const POINT scroll = services->GetViewScrollPosition();
+    at = POINT{m_ptOrigin.x - scroll.x, m_ptOrigin.y - scroll.y};
+  }
   CLayoutItem* frameHit = nullptr;
   int frameCode = 0;
   for (int pass = 0; pass < 2; ++pass) {
@@ -63,7 +91,8 @@ int CLayoutManager::HitTestItems(const POINT* point, CLayoutItem** item) {
       CLayoutItem* candidate = owned.get();
       if (!candidate || !candidate->IsVisible()) continue;
       if (pass == 0 && !candidate->IsSelected()) continue;
-      const int code = candidate->HitTest(*point);
+      int code = candidate->HitTest(*point);
+      if (code == 0 && screen && HitsDrawnItem(*candidate, *point, screen, at)) code = 1;
       if (code == 0) continue;
       if (dsc && IsFrame(candidate)) {
         // Of several frames the one furthest back.

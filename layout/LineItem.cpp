@@ -96,7 +96,7 @@ POINT CLineItem::GetHandlePoint(int index, BOOL scaled) const {
   return POINT{0, 0};
 }
 
-void CLineItem::DrawHandles(CImage* target, const POINT* origin) {
+void CLineItem::DrawHandles(CImage* target, const POINT* origin, const RECT*) {
   if (!IsVisible() || !IsSelected() || IsHidden()) return;
   const RECT scaled = GetRect(TRUE);
   const RECT r = MovedTo(scaled, origin);

@@ -35,7 +35,7 @@ class CLineItem : public CLayoutItem {
   BOOL Draw(CImage* target, float scale, const POINT* origin, BOOL force) override;
   // The two end handles (box of +-3 around each), then the stroke band widened to 4 pixels.
   int HitTest(POINT pt) override;
-  void DrawHandles(CImage* target, const POINT* origin) override;
+  void DrawHandles(CImage* target, const POINT* origin, const RECT* drawn) override;
   // Index 1 and 6 for a vertical line, 3 and 4 for a horizontal one: 4 pixels beyond the ends
   // of the stroke's centre line; (0, 0) for any other index.
   POINT GetHandlePoint(int index, BOOL scaled) const override;

@@ -5,6 +5,7 @@
 #include "foundation/Units.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutServices.h"
+#include "layout/SelectionMarks.h"
 #include "platform/Archive.h"
 #include "platform/Codepage.h"
 #include "platform/Geometry.h"
@@ -313,15 +314,12 @@ POINT CMacroStringItem::GetHandlePoint(int index, BOOL scaled) const {
   return POINT{0, 0};
 }
 
-void CMacroStringItem::DrawHandles(CImage* target, const POINT* origin) {
+void CMacroStringItem::DrawHandles(CImage* target, const POINT* origin, const RECT* drawn) {
   if (!IsVisible() || !IsSelected() || IsHidden()) return;
   const RECT scaled = GetRect(TRUE);
   const RECT r = MovedTo(scaled, origin);
   if (!LiesOnTarget(target, r)) return;
-  RECT outline = r;
-  outline.left -= 1;
-  outline.top -= 1;
-  target->DrawFrame(&outline, 1, kBlack, PS_SOLID);
+  selection::DrawOutline(target, r, drawn);
   int handles[2];
   EndHandles(&handles[0], &handles[1]);
   DrawHandleBoxes(target, scaled, r, origin, handles, 2);

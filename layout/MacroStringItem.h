@@ -54,7 +54,7 @@ class CMacroStringItem : public CLayoutItem {
   // rectangle's text cell; FALSE without a frame or when nothing of it lies on the target.
   BOOL Draw(CImage* target, float scale, const POINT* origin, BOOL force) override;
   int HitTest(POINT pt) override;
-  void DrawHandles(CImage* target, const POINT* origin) override;
+  void DrawHandles(CImage* target, const POINT* origin, const RECT* drawn) override;
   POINT GetHandlePoint(int index, BOOL scaled) const override;
   // CLayoutItem's record, kind, direction and a word for the link; reading leaves the link null.
   BOOL Serialize(CArchive& archive) override;

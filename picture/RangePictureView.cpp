@@ -27,6 +27,7 @@
 #include "picture/DevicePictureMap.h"
 #include "picture/LiveMouseMove.h"
 #include "picture/PictureViewport.h"
+#include "picture/RangeFrame.h"
 #include "platform/Geometry.h"
 
 using rangeview::ScaleDown;
@@ -317,32 +318,7 @@ gdi::DeviceScale CRangePictureView::ScreenScale() const {
 }
 
 void CRangePictureView::XorFrame(const QRect& frame, const QRect& clip) {
-  if (m_display.isNull() || frame.isEmpty()) return;
-  const gdi::DeviceScale scale(m_display.devicePixelRatio());
-  if (scale.IsIdentity()) {
-    QPainter painter(&m_display);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.setClipRect(clip);
-    painter.setPen(QPen(QColor(128, 128, 128), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(frame.adjusted(0, 0, -1, -1));
-    return;
-  }
-  // The pixels the two-pixel pen covers at ratio 1 (from a pixel before the left and top edge
-  // to the right and bottom edge, less the inside), each as its device cells.
-  const int l = frame.left(), t = frame.top(), r = l + frame.width(), b = t + frame.height();
-  const RECT outer = scale.Rect(RECT{l - 1, t - 1, r, b});
-  const RECT inner = scale.Rect(RECT{l + 1, t + 1, std::max(l + 1, r - 2), std::max(t + 1, b - 2)});
-  const RECT limit = scale.Rect(RECT{clip.left(), clip.top(), clip.left() + clip.width(), clip.top() + clip.height()});
-  const int top = std::max<int>({outer.top, limit.top, 0}), bottom = std::min<int>({outer.bottom, limit.bottom, m_display.height()});
-  const int left = std::max<int>({outer.left, limit.left, 0}), right = std::min<int>({outer.right, limit.right, m_display.width()});
-  for (int y = top; y < bottom; ++y) {
-    QRgb* row = reinterpret_cast<QRgb*>(m_display.scanLine(y));
-    const bool band = y < inner.top || y >= inner.bottom;
-    for (int x = left; x < right; ++x)
-      if (band || x < inner.left || x >= inner.right) row[x] ^= 0x808080u;
-  }
+  rangeview::XorRangeFrame(m_display, frame, clip);
 }
 
 void CRangePictureView::DrawRange() {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <QApplication>
 #include <QTest>
@@ -31,6 +32,7 @@
 #include "picture/TrackerOverlay.h"
 #include "picture/TransparencyPictureView.h"
 #include "platform/Fs.h"
+#include "platform/gdi/DeviceScale.h"
 #include "tests/common/LogFonts.h"
 #include "tests/editor/ArtworkFixture.h"
 #include "tests/editor/ViewTestSupport.h"
@@ -327,6 +329,55 @@ TEST(TrackerAtFractionalScale, TheDragFrameIsAsWideOnEverySide) {
     EXPECT_EQ(right, 2);
     EXPECT_EQ(top, 2);
     EXPECT_EQ(bottom, 2);
+  }
+}
+
+// A press on the outermost device row or column of a picture selects it at 150 %, as a press
+// on its outermost pixels does at 100 %: what is drawn as the item is hit as the item.
+class ViewAtFractionalScale : public viewtest::ViewFixture {};
+
+TEST_F(ViewAtFractionalScale, APressOnTheOutermostDevicePixelsOfAPictureSelectsIt) {
+  REQUIRE_FRACTIONAL_SCALE();
+  constexpr QRgb kPicture = qRgb(200, 30, 60);
+  ShowAt(500, 400, 0.1f);
+  auto* picture = Add(std::make_unique<CBackgroundImageFrameItem>(), RECT{333, 517, 1111, 1203});
+  std::vector<BYTE> colour(40 * 30 * 4, 0);
+  for (size_t i = 0; i < colour.size(); i += 4) {
+    colour[i] = qBlue(kPicture);
+    colour[i + 1] = qGreen(kPicture);
+    colour[i + 2] = qRed(kPicture);
+  }
+  ASSERT_EQ(picture->GetImage()->SetFromBGRA(colour.data(), 40, 30, nullptr, nullptr, 0, FALSE), 0);
+  picture->SetHidden(FALSE);
+  lm()->m_nTool = CLayoutManager::kToolSelect;
+  const gdi::DeviceScale scale(1.5);
+  // The logical pixel whose device pixels hold device pixel d.
+  const auto logical = [&](int d) {
+    int x = static_cast<int>(d / 1.5);
+    while (scale.Edge(x + 1) <= d) ++x;
+    while (scale.Edge(x) > d) --x;
+    return x;
+  };
+  for (const float zoom : {0.1f, 0.13f, 0.23f}) {
+    SCOPED_TRACE(zoom);
+    lm()->SetZoomAll(zoom, FALSE);
+    view_.RecalcScrollSizes();
+    view_.CenterLayout();
+    QImage shown = ToQImage(&view_.m_imgScreen);
+    shown.setDevicePixelRatio(1);
+    QRect drawn;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        if ((shown.pixel(x, y) & 0xFFFFFFu) == (kPicture & 0xFFFFFFu)) drawn |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(drawn.isEmpty());
+    const QPoint middle = drawn.center();
+    for (const QPoint d : {QPoint(drawn.left(), middle.y()), QPoint(drawn.right(), middle.y()),
+                           QPoint(middle.x(), drawn.top()), QPoint(middle.x(), drawn.bottom())}) {
+      picture->SetSelected(FALSE);
+      const QPoint press(logical(d.x()), logical(d.y()));
+      QTest::mouseClick(view_.viewport(), Qt::LeftButton, Qt::NoModifier, press);
+      EXPECT_TRUE(picture->IsSelected()) << "device " << d.x() << "," << d.y();
+    }
   }
 }
 

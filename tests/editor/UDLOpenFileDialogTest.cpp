@@ -23,6 +23,7 @@
 #include "dialogs/UDLOpenFileDialog.h"
 #include "foundation/Paths.h"
 #include "foundation/SystemFolders.h"
+#include "platform/gdi/DeviceScale.h"
 #include "tests/editor/ExistsLayoutFixture.h"
 
 using namespace picturefixture;
@@ -313,6 +314,45 @@ TEST_F(UDLOpenFile, EveryTextOfTheEmbeddedChooserIsJapanese) {
     EXPECT_GE(checked, 20);
   });
   RemoveToolkitTranslation();
+}
+
+// On a screen of ratio 1.5 or 2 the thumbnail box has the screen's pixels: a 100 x 50 thumbnail
+// takes the device pixels of the rectangle it takes at ratio 1 (1, 31 to 121, 91), and is
+// resampled smoothly into them, not enlarged in blocks of repeated columns.
+void ExpectASmoothThumbnailInTheCellsOfRatioOne(const std::string& path) {
+  CUDLOpenFileDialog dialog;
+  ASSERT_TRUE(dialog.CreateModeless(nullptr));
+  dialog.BuildPreview(path);
+  const double ratio = dialog.m_imgThumb.GetDevicePixelRatio();
+  ASSERT_GT(ratio, 1.0);
+  const gdi::DeviceScale scale(ratio);
+  QImage box = ToQImage(&dialog.m_imgThumb);
+  box.setDevicePixelRatio(1);
+  const RECT cells = scale.Rect(RECT{1, 31, 121, 91});
+  const RECT inside = scale.Rect(RECT{2, 2, 120, 120});
+  int misplaced = 0;
+  for (int y = inside.top; y < inside.bottom; ++y)
+    for (int x = inside.left; x < inside.right; ++x) {
+      const bool picture = x >= cells.left && x < cells.right && y >= cells.top && y < cells.bottom;
+      misplaced += picture ? qBlue(box.pixel(x, y)) >= 180 : box.pixel(x, y) != kBox;
+    }
+  EXPECT_EQ(misplaced, 0);
+  // Red grows across the gradient: an enlargement by whole pixels repeats a column for every
+  // device column more than the thumbnail has; a smooth one only now and then.
+  const int y = (cells.top + cells.bottom) / 2;
+  int repeated = 0;
+  for (int x = cells.left + 1; x < cells.right; ++x) repeated += box.pixel(x, y) == box.pixel(x - 1, y);
+  EXPECT_LT(repeated, (cells.right - cells.left - 100) / 2);
+}
+
+TEST_F(UDLOpenFile, TheThumbnailIsSmoothInTheCellsOfItsBoxAtScreenScale) {
+  if (qApp->devicePixelRatio() != 2.0) GTEST_SKIP() << "runs under QT_SCALE_FACTOR=2 (ctest editor_scaled)";
+  ExpectASmoothThumbnailInTheCellsOfRatioOne(FrameWithThumbnail("WIDE", 100, 50));
+}
+
+TEST_F(UDLOpenFile, TheThumbnailIsSmoothInTheCellsOfItsBoxAtFractionalScale) {
+  if (qApp->devicePixelRatio() != 1.5) GTEST_SKIP() << "runs under QT_SCALE_FACTOR=1.5 (ctest editor_fractional)";
+  ExpectASmoothThumbnailInTheCellsOfRatioOne(FrameWithThumbnail("WIDE", 100, 50));
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST(LayoutItemTest, HandlesAreDrawnOnlyForAVisibleSelectedShownItem) {
     item.SetHidden(c.hidden);
     CImage target;
     MakeTarget(&target, 50, 50, kGrey);
-    item.DrawHandles(&target, nullptr);
+    item.DrawHandles(&target, nullptr, nullptr);
     if (!c.drawn) {
       EXPECT_EQ(InkBounds(target, kGrey), (RECT{}));
       continue;
@@ -130,10 +130,10 @@ TEST(LayoutItemTest, HandlesFollowTheOriginAndOffTargetItemsDrawNone) {
   item.SetHidden(FALSE);
   CImage target;
   MakeTarget(&target, 50, 50, kGrey);
-  item.DrawHandles(&target, nullptr);
+  item.DrawHandles(&target, nullptr, nullptr);
   EXPECT_EQ(InkBounds(target, kGrey), (RECT{}));
   const POINT origin{10, 10};
-  item.DrawHandles(&target, &origin);
+  item.DrawHandles(&target, &origin, nullptr);
   EXPECT_EQ(InkBounds(target, kGrey), (RECT{3, 3, 37, 33}));  // boxes around (6..34, 6..30)
 }
 

@@ -130,12 +130,12 @@ TEST(LineItemTest, OnlyTheTwoEndHandlesAreDrawnWithoutAnOutline) {
   Shape(&line, RECT{20, 10, 20, 40}, 3);  // d = 2, h = 1: handles (21, 7) and (21, 43)
   CImage target;
   MakeTarget(&target, 50, 50, kWhite);
-  line.DrawHandles(&target, nullptr);
+  line.DrawHandles(&target, nullptr, nullptr);
   EXPECT_EQ(InkBounds(target, kWhite), (RECT{}));  // not selected
   line.SetSelected(TRUE);
   const RECT grey{0, 0, 50, 50};
   target.FillRect(grey.left, grey.top, 50, 50, RGB(9, 9, 9));
-  line.DrawHandles(&target, nullptr);
+  line.DrawHandles(&target, nullptr, nullptr);
   Expected want(50, 50, RGB(9, 9, 9));
   want.Rectangle(RECT{18, 4, 24, 10}, kBlack, kWhite);
   want.Rectangle(RECT{18, 40, 24, 46}, kBlack, kWhite);

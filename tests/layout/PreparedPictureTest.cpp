@@ -160,17 +160,20 @@ TEST(PreparedPictureTest, APreparedPictureNobodyTakesDeletesItsWorkingCopy) {
 }
 
 // Previews are made for the screen: on one of ratio 2 the photo keeps twice the pixels, read by
-// rows or whole.
+// rows or whole; above 2 they stop at the ceiling.
 TEST(PreparedPictureTest, PreviewsAreMadeAtTheScreensDevicePixelRatio) {
   const std::string path = WriteJpeg("screen.jpg", 2500, 1100);
   struct Restore {
     ~Restore() { CImageFrameItem::SetPreviewDevicePixelRatio(1.0); }
   } restore;
   const CInsertImageFrameItem kind;
-  for (double ratio : {1.0, 2.0, 1.5}) {
+  const struct {
+    double ratio;
+    int side;
+  } cases[] = {{1.0, 800}, {2.0, 1600}, {1.5, 1200}, {3.0, 1600}, {4.0, 1600}};
+  for (const auto& [ratio, side] : cases) {
     SCOPED_TRACE(ratio);
     CImageFrameItem::SetPreviewDevicePixelRatio(ratio);
-    const int side = static_cast<int>(std::lround(CImageFrameItem::kPreviewSize * ratio));
     PreparedPicture byRows, whole;
     ASSERT_TRUE(byRows.MakeWorkFile());
     byRows.ReadWithWorkCopy(path, kind.GetPictureLimits(), kind.GetWorkCopyWriter(),
