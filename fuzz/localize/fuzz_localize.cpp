@@ -195,8 +195,11 @@ void CheckFonts(const Holds& file, CLocalizeScript& reader) {
     const std::optional<int> id = KeyNumber(key);
     if (!id) continue;
     auto f = Fields(file.Value("Font", key), 3, false);
-    // A face that does not fit the face field is refused, never cut.
-    if (f && !(cp932::ByteLength((*f)[1]) >= 0 && cp932::ByteLength((*f)[1]) < LF_FACESIZE)) f.reset();
+    // A face that does not fit the face field, or holds a zero byte, is refused, never cut.
+    if (f && !(cp932::ByteLength((*f)[1]) >= 0 && cp932::ByteLength((*f)[1]) < LF_FACESIZE &&
+               (*f)[1].find('\0') == std::string::npos)) {
+      f.reset();
+    }
     LocalizeFont font;
     if (reader.GetFont(*id, &font) != (f ? 1 : 0)) Fail("font read or refused wrongly", "Font", key);
     if (f && (font.pointSize != Decimal((*f)[0]) || std::string(font.faceName) != (*f)[1] ||
