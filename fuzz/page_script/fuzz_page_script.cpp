@@ -29,7 +29,7 @@
 #include "app/ZUFEditorAppInstance.h"
 #include "app/ZUFEditorDoc.h"
 #include "dialogs/ArtworkResources.h"
-#include "foundation/Folders.h"
+#include "fuzz/ScratchFolder.h"
 #include "layout/LayoutManager.h"
 #include "platform/Fs.h"
 #include "tests/editor/FramePageShot.h"
@@ -62,10 +62,7 @@ struct World {
   std::unique_ptr<ArtworkResourceProvider> artwork;
 
   World() {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string folder = std::string(base) + "/fuzz_page_script.XXXXXX";
-    if (!mkdtemp(folder.data())) std::abort();
-    root = folder;
+    root = fuzzscratch::Folder("fuzz_page_script");
     for (const char* sub : {"/tmp", "/config", "/runtime", "/data", "/frames", "/saved"})
       fs::CreateDirectory(fs::FromNativePath(root + sub), 0700);
     setenv("TMPDIR", (root + "/tmp").c_str(), 1);
@@ -97,7 +94,6 @@ struct World {
     CBMPFile back;
     if (back.SaveRaw(frames + "\\back.bmp", pixels.data(), nullptr, 180, 240) != IMG_OK) std::abort();
   }
-  ~World() { DeleteFolder(fs::FromNativePath(root)); }
 };
 
 World& TheWorld() {
