@@ -4,7 +4,8 @@
 // that is refused must say so. A page that opened must save; the save may change nothing but
 // the pictures' files (now in the companion folder); what it wrote must open again without a
 // word (the paper the editor does not offer aside) and give back the page saved, with what the
-// format keeps of it: items, kinds, rectangles, texts, fonts, colours and picture files.
+// format keeps of it: items, kinds, rectangles, texts, fonts, colours and picture files. The page
+// first read must also hold the file's own values (PageAgainstFile.h).
 //
 // The document is the editor's own, below its windows: its open and save roads need no view,
 // and the message boxes they show are recorded. FUZZ_PAGE_TRACE set prints each page.
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,9 +34,13 @@
 #include "fuzz/ScratchFolder.h"
 #include "layout/LayoutManager.h"
 #include "platform/Fs.h"
+#include "fuzz/page_script/PageAgainstFile.h"
 #include "tests/editor/FramePageShot.h"
 #include "tests/foundation/FakeFoundationServices.h"
 #include "tests/foundation/FakeModalServices.h"
+
+// The folder is scratch: flushing every saved file to the disk would only slow the run down.
+extern "C" int fsync(int) { return 0; }
 
 namespace {
 
@@ -42,14 +48,14 @@ using namespace framepage;
 
 constexpr int kAdjustedText = 169;
 constexpr int kPaperNotOfferedText = 240;
+constexpr int kFontSubstitutedText = 208;
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "page script: %s\n", what.c_str());
   std::abort();
 }
 
-// A private folder (on the memory file system when there is one: every save syncs its files)
-// with the user's store, the temporary folder, the frames read and the frames saved; the
+// A private folder below TMPDIR with the user's store, the temporary folder, the frames read and the frames saved; the
 // program's localization file and artwork; an application with default settings; and the
 // pictures the seeds name beside the frames: a photo and a background picture.
 struct World {
@@ -160,6 +166,10 @@ void RoundTrip(const std::string& bytes, const char* extension, const FormatRule
   const std::vector<int> opened = BoxIds();
   const PageShot read = Shoot(first.get(), true);
   Trace(std::string(extension) + " read", read);
+  if (const std::optional<std::string> wrong = pagefile::Compare(bytes, format.kind == Kind::kDocument, first.get(),
+                                                                  Shown(opened, kAdjustedText), Shown(opened, kFontSubstitutedText))) {
+    Fail(std::string("the ") + extension + " read is not the file: " + *wrong + "\n" + Lines(Describe(read)));
+  }
 
   world.modal->boxes.clear();
   const std::string output = world.saved + "\\page" + extension;
