@@ -100,10 +100,12 @@ inline bool TextMatches(const scripttext::DrawLine& d, const CStringItem& text, 
 
 // The first difference between the page and the file, or nothing. adjusted and substituted:
 // the open said it adjusted the file (text 169) or put another face in place (text 208).
+// cameraSet: the file is a page of a camera set.
 inline std::optional<std::string> Compare(const std::string& bytes, bool document, CZUFEditorDoc* doc, bool adjusted,
-                                          bool substituted) {
+                                          bool substituted, bool cameraSet = false) {
   const std::optional<scripttext::Text> probe = scripttext::Read(bytes, "[PAGE]");
-  const bool camera = document && probe && !probe->sections.empty() && probe->sections.front().name == "DSC_ZUF_HEADER";
+  const bool camera = cameraSet || (document && probe && !probe->sections.empty() &&
+                                    probe->sections.front().name == "DSC_ZUF_HEADER");
   const std::optional<scripttext::Text> file = scripttext::Read(bytes, camera ? "[BASE_PAPER_INFO]" : "[PAGE]");
   if (!file || !file->drawLinesSplit) return std::nullopt;  // not text the rules read
   std::vector<const scripttext::DrawLine*> lines, pictures, strings, chars;
