@@ -8,9 +8,8 @@
 //   and the saved set opens again without a word (the paper the editor does not offer aside),
 //   giving the page the saved set file and its first page file hold.
 //
-// Input: the set file, then up to eight page files, separated by NUL; page i is written as the
-// i-th page name of a camera set called ABCDEF_0 ("ABCDEF00.usd" ...), beside the set, whose
-// companion folder holds a background picture (".\ABCDEF_0\ABCDEF.eff").
+// Input: a set file and its pages (fuzz/SetInput.h); the set's companion folder holds a
+// background picture (".\ABCDEF_0\ABCDEF.eff").
 #include <unistd.h>
 
 #include <cstddef>
@@ -27,6 +26,7 @@
 #include "ImageProcessing/EFFFile.h"
 #include "app/ZUFEditorDoc.h"
 #include "fuzz/EditorWorld.h"
+#include "fuzz/SetInput.h"
 #include "fuzz/SetText.h"
 #include "fuzz/page_script/PageAgainstFile.h"
 #include "layout/BackgroundImageFrameItem.h"
@@ -43,8 +43,6 @@ namespace stdfs = std::filesystem;
 
 constexpr int kAdjustedText = 169;
 constexpr int kPaperNotOfferedText = 240;
-const char* const kPages[8] = {"ABCDEF00.usd", "ABCDEF01.usd", "ABCDEF11.usd", "ABCDEF10.usd",
-                               "ABCDEF21.usd", "ABCDEF20.usd", "ABCDEF31.usd", "ABCDEF30.usd"};
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "fuzz_camera_set: %s\n", what.c_str());
@@ -142,24 +140,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   editorworld::World& world = TheWorld();
   const std::string frames = Native(world.frames), saved = Native(world.saved);
-  std::vector<std::string_view> parts;
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
-  for (std::size_t from = 0;;) {
-    const std::size_t at = input.find('\0', from);
-    parts.push_back(input.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
-    if (at == std::string_view::npos || parts.size() == 9) break;
-    from = at + 1;
-  }
-  const std::string setFile = frames + "/ABCDEF_0.usm";
-  if (!fs::OverwriteFile(fs::FromNativePath(setFile), parts[0].data(), parts[0].size())) abort();
-  for (std::size_t i = 0; i < 8; ++i) {
-    const std::string page = frames + "/" + kPages[i];
-    if (i + 1 < parts.size()) {
-      if (!fs::OverwriteFile(fs::FromNativePath(page), parts[i + 1].data(), parts[i + 1].size())) abort();
-    } else {
-      unlink(page.c_str());
-    }
-  }
+  const std::vector<std::string_view> parts = setinput::Split(data, size);
+  const std::string setFile = setinput::Write(frames, parts);
 
   world.modal->boxes.clear();
   auto first = std::make_unique<CZUFEditorDoc>();

@@ -7,9 +7,8 @@
 // read, one it finds malformed refused, and a set read must give its count, names, title and
 // comment.
 //
-// Input: the set file, then up to eight page files, separated by NUL; page i is written as the
-// i-th page name of a camera set called ABCDEF_0 ("ABCDEF00.usd" ...). A file "outside.usd"
-// lies beside the set's folder, for names that try to leave it.
+// Input: a set file and its pages (fuzz/SetInput.h). A file "outside.usd" lies beside the set's
+// folder, for names that try to leave it.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +26,7 @@
 #include "Script/USMFile.h"
 #include "fuzz/PathRules.h"
 #include "fuzz/ScratchFolder.h"
+#include "fuzz/SetInput.h"
 #include "fuzz/SetText.h"
 #include "foundation/Folders.h"
 #include "foundation/Paths.h"
@@ -34,8 +34,6 @@
 
 namespace {
 
-const char* const kPages[8] = {"ABCDEF00.usd", "ABCDEF01.usd", "ABCDEF11.usd", "ABCDEF10.usd",
-                               "ABCDEF21.usd", "ABCDEF20.usd", "ABCDEF31.usd", "ABCDEF30.usd"};
 constexpr char kOutsidePage[] =
     "[HEADER]\r\nHdRevision=02.10\r\nHdDirection=Vertical\r\nHdThumbnail=\"\"\r\n"
     "HdPhysicalPaperSize=L\r\nHdMargines=0,0,0,0\r\n[PAGE]\r\n[END]\r\n";
@@ -82,23 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   (void)made;
 
-  std::vector<std::string_view> parts;
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
-  for (std::size_t from = 0;;) {
-    const std::size_t at = input.find('\0', from);
-    parts.push_back(input.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
-    if (at == std::string_view::npos || parts.size() == 9) break;
-    from = at + 1;
-  }
-  Write(Scratch() + "/set/ABCDEF_0.usm", parts[0]);
-  for (std::size_t i = 0; i < 8; ++i) {
-    const std::string page = Scratch() + "/set/" + kPages[i];
-    if (i + 1 < parts.size()) {
-      Write(page, parts[i + 1]);
-    } else {
-      unlink(page.c_str());
-    }
-  }
+  const std::vector<std::string_view> parts = setinput::Split(data, size);
+  setinput::Write(Scratch() + "/set", parts);
 
   const std::string folder = fs::FromNativePath(Scratch() + "/set");
   const std::string path = folder + "\\ABCDEF_0.usm";
