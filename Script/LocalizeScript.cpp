@@ -115,9 +115,12 @@ int CLocalizeScript::GetFont(int fontId, LocalizeFont* out) {
     NullCheck(out, 0, __FILE__, __LINE__);
     const std::vector<std::string> f = SplitFields(Read("Font", std::to_string(fontId)), 3, false);
     out->pointSize = ToInt(f[0]);
-    // A face cut short would name another font (or none): refuse it instead.
+    // A face cut short would name another font (or none): refuse it instead. A zero byte inside
+    // it would cut it where the face field is read.
     const int bytes = cp932::ByteLength(f[1]);
-    BoolCheck(bytes >= 0 && bytes < LF_FACESIZE && f[1].size() < sizeof out->faceName, 0, __FILE__, __LINE__);
+    BoolCheck(bytes >= 0 && bytes < LF_FACESIZE && f[1].size() < sizeof out->faceName &&
+                  f[1].find('\0') == std::string::npos,
+              0, __FILE__, __LINE__);
     std::memset(out->faceName, 0, sizeof out->faceName);
     std::memcpy(out->faceName, f[1].data(), f[1].size());
     out->charSet = ToInt(f[2]);

@@ -1,14 +1,14 @@
 #pragma once
-// The picture readers take paths, so each fuzz input is written to one private temporary file
-// and handed over in the program's path form.
+// The picture readers take paths, so each fuzz input is written to one file in the run's private
+// folder and handed over in the program's path form.
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "fuzz/ScratchFolder.h"
 #include "platform/Fs.h"
 
 namespace fuzzinput {
@@ -17,9 +17,8 @@ inline const std::string& Write(const std::uint8_t* data, std::size_t size) {
   static int fd = -1;
   static std::string path;
   if (fd < 0) {
-    const char* tmp = getenv("TMPDIR");
-    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/zuf-fuzz-XXXXXX";
-    fd = mkstemp(name.data());
+    const std::string name = fuzzscratch::Folder("zuf-fuzz") + "/input";
+    fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) abort();
     path = fs::FromNativePath(name);
   }

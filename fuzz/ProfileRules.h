@@ -1,8 +1,16 @@
 #pragma once
 // The profile rules the fuzzers check readers against, written down once: blanks around names
 // and values are trimmed and one pair of double quotes around a value is removed.
+#include <cstddef>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/AsciiCase.h"
+#include "platform/Codepage.h"
+#include "platform/Profile.h"
 
 namespace profilerules {
 
@@ -21,5 +29,81 @@ inline std::string Value(std::string_view written) {
   if (v.size() > 1 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
   return v;
 }
+
+// The file as the reader must see it, read once by the profile rules: lines end in LF (a CR
+// before it, or closing the file, is not part of the line); a line that is not CP932 is no
+// section and no key; names and values are trimmed, one pair of quotes around a value removed;
+// names match without case; only the first section of a name, and in it the first key of a
+// name, is read.
+class FileText {
+ public:
+  explicit FileText(const std::string& bytes) {
+    Section* current = nullptr;
+    bool currentRead = false;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+      std::size_t lf = bytes.find('\n', pos);
+      std::size_t end = lf == std::string::npos ? bytes.size() : lf;
+      const std::size_t next = lf == std::string::npos ? bytes.size() : lf + 1;
+      if (end > pos && bytes[end - 1] == '\r') --end;
+      std::string line;
+      const bool text = cp932::ToUtf8(std::string_view(bytes).substr(pos, end - pos), &line);
+      pos = next;
+      line = Trim(line);
+      if (!text || line.empty() || line[0] == ';') continue;
+      if (line[0] == '[') {
+        const std::size_t close = line.find(']');
+        const std::string name =
+            Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+        currentRead = !m_index.count(ascii::Lower(name));
+        if (currentRead) {
+          m_sections.push_back(Section{name, {}, {}});
+          m_index[ascii::Lower(name)] = m_sections.size() - 1;
+        }
+        current = currentRead ? &m_sections.back() : nullptr;
+        continue;
+      }
+      if (!current) continue;
+      const std::size_t eq = line.find('=');
+      const std::string name = Trim(line.substr(0, eq));
+      const std::string value = eq == std::string::npos ? std::string() : profilerules::Value(line.substr(eq + 1));
+      if (current->values.count(ascii::Lower(name))) continue;
+      current->values[ascii::Lower(name)] = value;
+      current->keys.push_back(name);
+    }
+  }
+  // The whole value; nothing when the section or the key is not there.
+  std::optional<std::string> Find(const std::string& section, const std::string& key) const {
+    const auto s = m_index.find(ascii::Lower(section));
+    if (s == m_index.end()) return std::nullopt;
+    const auto& values = m_sections[s->second].values;
+    const auto k = values.find(ascii::Lower(key));
+    if (k == values.end()) return std::nullopt;
+    return k->second;
+  }
+  // The value as a reader's buffer of size bytes takes it; empty when it is not there.
+  std::string Value(const std::string& section, const std::string& key, DWORD size) const {
+    const std::optional<std::string> value = Find(section, key);
+    return value ? profile::CutToCp932Bytes(*value, size - 1) : std::string();
+  }
+  std::vector<std::string> Sections() const {
+    std::vector<std::string> names;
+    for (const Section& s : m_sections) names.push_back(s.name);
+    return names;
+  }
+  std::vector<std::string> Keys(const std::string& section) const {
+    const auto s = m_index.find(ascii::Lower(section));
+    return s == m_index.end() ? std::vector<std::string>() : m_sections[s->second].keys;
+  }
+
+ private:
+  struct Section {
+    std::string name;
+    std::vector<std::string> keys;
+    std::map<std::string, std::string> values;
+  };
+  std::vector<Section> m_sections;  // first of each name, in file order
+  std::map<std::string, std::size_t> m_index;
+};
 
 }  // namespace profilerules

@@ -1,1 +1,1 @@
-zuf_fuzz(exif SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/exif/fuzz_exif.cpp DEPS imaging)
+zuf_fuzz(exif SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/exif/fuzz_exif.cpp DEPS imaging JPEG::JPEG)

@@ -34,9 +34,12 @@ constexpr int kMessageCameraFrame = 241;
 
 // An item that sticks out of the printable rectangle is fitted into it at its top-left
 // corner, shrunk only when too large; a line stays a line of its former axis, its width taken
-// from the fitted thickness.
+// from the fitted thickness. Another program may hand corners over in either order: the fit
+// takes the rectangle they span.
 void FitPastedItem(CLayoutItem* item, const RECT& printable) {
-  const RECT r = CLayoutManager::GetItemBounds(*item);
+  RECT r = CLayoutManager::GetItemBounds(*item);
+  if (r.right < r.left) std::swap(r.left, r.right);
+  if (r.bottom < r.top) std::swap(r.top, r.bottom);
   const RECT inside{printable.left, printable.top, printable.right + 1, printable.bottom + 1};
   if (PtInRect(&inside, POINT{r.left, r.top}) && PtInRect(&inside, POINT{r.right, r.bottom})) return;
   RECT fitted;

@@ -1,16 +1,155 @@
-// Camera files from outside: the Exif preview reader and its TIFF directory walk.
+// Camera files from outside: the Exif preview reader and its TIFF directory walk. A preview
+// read must have the pixels of the preview the file holds, found by a walk of the target's own
+// (Preview below): a JPEG preview as libjpeg decodes it (LibjpegReference.h) within
+// kJpegTolerance, uncompressed rows exactly.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <map>
+#include <optional>
 
 #include "ImageProcessing/Image.h"
 #include "ImageProcessing/JpegFile.h"
 #include "ImageProcessing/TiffTagReader.h"
+#include "foundation/MemoryBlock.h"
 #include "fuzz/FuzzInputFile.h"
+#include "fuzz/LibjpegReference.h"
+#include "fuzz/PixelCompare.h"
+
+namespace {
+
+// The reader decodes a JPEG preview with the program's own streaming decoder; its inverse
+// transform and rounding differ from libjpeg's by at most this much (3 was the most seen over
+// the picture targets' seeds and their mutations).
+constexpr int kJpegTolerance = 8;
+
+// The TIFF data of the first "Exif" APP1 segment among the application segments after SOI.
+struct Tiff {
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+  bool big = false;
+
+  bool Has(std::size_t at, std::size_t n) const { return at <= size && n <= size - at; }
+  std::uint32_t U16(std::size_t at) const {
+    return big ? data[at] << 8 | data[at + 1] : data[at] | data[at + 1] << 8;
+  }
+  std::uint32_t U32(std::size_t at) const {
+    return big ? U16(at) << 16 | U16(at + 2) : U16(at) | U16(at + 2) << 16;
+  }
+};
+
+std::optional<Tiff> ExifTiff(const std::uint8_t* data, std::size_t size) {
+  std::size_t at = 2;
+  for (int i = 0; i < 32 && at + 10 <= size && data[at] == 0xFF && data[at + 1] >= 0xE0 && data[at + 1] <= 0xEF; ++i) {
+    const std::size_t length = data[at + 2] << 8 | data[at + 3];
+    if (data[at + 1] == 0xE1 && std::memcmp(data + at + 4, "Exif", 4) == 0) {
+      if (length < 8) return std::nullopt;
+      Tiff tiff{data + at + 10, std::min(length - 8, size - (at + 10)), false};
+      if (tiff.size < 8 || !(tiff.data[0] == tiff.data[1] && (tiff.data[0] == 'I' || tiff.data[0] == 'M'))) {
+        return std::nullopt;
+      }
+      tiff.big = tiff.data[0] == 'M';
+      return tiff;
+    }
+    if (length < 2) return std::nullopt;
+    at += 2 + length;
+  }
+  return std::nullopt;
+}
+
+// The one-value short or long entries of a directory, by tag, and the offset of the next one.
+struct Directory {
+  std::map<std::uint32_t, std::uint32_t> numbers;
+  std::map<std::uint32_t, bool> any;  // every tag, whatever its type
+  std::uint32_t next = 0;
+};
+
+std::optional<Directory> ReadDirectory(const Tiff& t, std::uint32_t offset) {
+  if (!t.Has(offset, 2)) return std::nullopt;
+  const std::uint32_t count = t.U16(offset);
+  if (!t.Has(offset + 2, std::size_t{count} * 12 + 4)) return std::nullopt;
+  Directory d;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t e = offset + 2 + std::size_t{i} * 12;
+    const std::uint32_t tag = t.U16(e), type = t.U16(e + 2), n = t.U32(e + 4);
+    if (d.any.count(tag)) return std::nullopt;  // a tag twice: which one counts is the reader's choice
+    d.any[tag] = true;
+    if (n == 1 && type == 3) d.numbers[tag] = t.U16(e + 8);
+    if (n == 1 && type == 4) d.numbers[tag] = t.U32(e + 8);
+  }
+  d.next = t.U32(offset + 2 + std::size_t{count} * 12);
+  return d;
+}
+
+constexpr std::uint32_t kPreviewTags[] = {256, 259, 273, 278, 279, 513, 514};
+
+// The preview the file holds, red, green and blue, top row first: in the second directory, when
+// neither the first nor its Exif directory holds any of the preview's tags (which would then be
+// the ones a search finds first). Nothing when there is none, or no such plain one.
+struct Expected {
+  fuzzpixels::Picture picture;
+  int tolerance = 0;
+};
+
+std::optional<Expected> Preview(const std::uint8_t* data, std::size_t size) {
+  const std::optional<Tiff> t = ExifTiff(data, size);
+  if (!t) return std::nullopt;
+  const std::optional<Directory> first = ReadDirectory(*t, t->U32(4));
+  if (!first || first->next == 0) return std::nullopt;
+  std::optional<Directory> exif;
+  if (first->numbers.count(0x8769)) {
+    exif = ReadDirectory(*t, first->numbers.at(0x8769));
+    if (!exif) return std::nullopt;
+  }
+  for (std::uint32_t tag : kPreviewTags) {
+    if (first->any.count(tag) || (exif && exif->any.count(tag))) return std::nullopt;
+  }
+  const std::optional<Directory> second = ReadDirectory(*t, first->next);
+  if (!second) return std::nullopt;
+  const auto number = [&](std::uint32_t tag) -> std::optional<std::uint32_t> {
+    const auto it = second->numbers.find(tag);
+    if (it == second->numbers.end()) return std::nullopt;
+    return it->second;
+  };
+  const std::optional<std::uint32_t> compression = number(259);
+  if (compression == 6u && number(513) && number(514) && t->Has(*number(513), *number(514))) {
+    const std::optional<fuzzpixels::Picture> decoded =
+        fuzzlibjpeg::Decode(t->data + *number(513), *number(514), fuzzlibjpeg::Colours::kStreamDecoder);
+    if (!decoded) return std::nullopt;
+    return Expected{*decoded, kJpegTolerance};
+  }
+  if (compression == 1u && number(256) && number(278) && number(273) && number(279)) {
+    const std::uint64_t w = *number(256), h = *number(278);
+    if (w == 0 || h == 0 || w * h > 4096 * 4096 || *number(279) != w * h * 3 || !t->Has(*number(273), w * h * 3)) {
+      return std::nullopt;
+    }
+    fuzzpixels::Picture p(static_cast<int>(w), static_cast<int>(h), 3);
+    std::memcpy(p.samples.data(), t->data + *number(273), p.samples.size());
+    return Expected{p, 0};  // the samples as stored
+  }
+  return std::nullopt;
+}
+
+void CompareWithThePreview(const std::uint8_t* data, std::size_t size, const CImage& image) {
+  const std::optional<Expected> preview = Preview(data, size);
+  if (!preview || preview->picture.channels != 3) return;
+  BYTE* pixels = image.GetBGRA();
+  if (!pixels) {
+    std::fprintf(stderr, "fuzz_exif: a preview read without its pixels\n");
+    __builtin_trap();
+  }
+  const fuzzpixels::Picture rgba = fuzzpixels::FromBottomUpBgr(pixels, nullptr, image.GetWidth(), image.GetHeight());
+  FreeVirtualMemory(pixels);
+  fuzzpixels::Compare("fuzz_exif", "LoadExifThumbnail", rgba, preview->picture, preview->tolerance);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& path = fuzzinput::Write(data, size);
   CImage image;
-  CJpegFile().LoadExifThumbnail(path, &image);
+  if (CJpegFile().LoadExifThumbnail(path, &image) == IMG_OK) CompareWithThePreview(data, size, image);
   // The tag reader straight over the input, as TIFF data of exactly its length.
   if (size <= 70000) {
     CTiffTagReader reader(data, static_cast<int>(size));

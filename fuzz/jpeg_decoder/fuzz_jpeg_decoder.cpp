@@ -1,12 +1,50 @@
 // Feeds DecodeJpegStream hostile streams in chunks of varying sizes, with output buffers of
 // varying sizes, the way the picture files drive it. The first two input bytes choose the
-// chunking and the output size; the rest is the stream.
+// chunking and the output size; the rest is the stream. A stream decoded to its end must give
+// the pixels libjpeg gives (LibjpegReference.h) within kTolerance.
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "ImageProcessing/JpegDecoder.h"
+#include "fuzz/LibjpegReference.h"
+#include "fuzz/PixelCompare.h"
+
+namespace {
+
+// The two decoders' inverse transforms and rounding are not the same; a sample may differ by
+// this much (3 was the most seen over the seeds and their mutations). A swapped channel, a
+// shifted row or a lost fourth sample differs by far more in pictures with any detail.
+constexpr int kTolerance = 8;
+
+// The rows the decoder produced (top row first, components samples a pixel) against libjpeg's
+// reading of the same stream. Four components come from libjpeg as inks, from the decoder as
+// 255 minus the inks (the YCCK form); the fourth sample is the same in both.
+void CompareWithLibjpeg(const std::uint8_t* data, std::size_t size, const std::vector<std::uint8_t>& rows,
+                        int width, int height) {
+  const std::optional<fuzzpixels::Picture> reference =
+      fuzzlibjpeg::Decode(data, size, fuzzlibjpeg::Colours::kStreamDecoder);
+  if (!reference) return;
+  fuzzpixels::Picture theirs = *reference;
+  if (theirs.channels == 4) {
+    for (std::size_t i = 0; i < theirs.samples.size(); ++i) {
+      if (i % 4 != 3) theirs.samples[i] = static_cast<std::uint8_t>(255 - theirs.samples[i]);
+    }
+  }
+  fuzzpixels::Picture ours(width, height, theirs.channels);
+  if (rows.size() != ours.samples.size()) {
+    std::fprintf(stderr, "fuzz_jpeg_decoder: %zu bytes of rows for %dx%d pictures of %d samples\n", rows.size(),
+                 width, height, theirs.channels);
+    __builtin_trap();
+  }
+  ours.samples = rows;
+  fuzzpixels::Compare("fuzz_jpeg_decoder", "the decoded stream", ours, theirs, kTolerance);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
@@ -29,12 +67,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t offset = 0;
   std::size_t len = std::min(nextChunk(), size);
   std::size_t total = 0;
+  std::vector<std::uint8_t> rows;
+  bool finished = false;
+  int width = 0, height = 0;
   for (int calls = 0; calls < 1000000; ++calls) {
     int produced = 0, w = 0, h = 0, rw = 0, rc = 0;
     const int answer = DecodeJpegStream(data + offset, static_cast<int>(len), out.data(), outSize,
                                         &produced, &w, &h, &rw, &rc, 0);
     if (produced < 0 || produced > outSize) __builtin_trap();
     total += static_cast<std::size_t>(produced);
+    if (w > 0 && h > 0) {
+      width = w;
+      height = h;
+    }
+    // A picture the size the targets allow is kept to compare.
+    if (rows.size() + static_cast<std::size_t>(produced) <= (std::size_t{1} << 24)) {
+      rows.insert(rows.end(), out.data(), out.data() + produced);
+    }
+    finished = answer == kJpegDecodeFinished;
     if (answer == kJpegDecodeFailed || answer == kJpegDecodeFinished) break;
     if (answer == kJpegDecodeRows || answer == kJpegDecodeNeedInput) {
       if (len == 0) __builtin_trap();  // an ended stream must not ask for more
@@ -46,5 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   (void)total;
   ResetJpegDecoder();
+  if (finished && rows.size() == total) CompareWithLibjpeg(data, size, rows, width, height);
   return 0;
 }

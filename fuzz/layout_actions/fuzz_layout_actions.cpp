@@ -24,7 +24,7 @@
 #include <unistd.h>
 
 #include "ImageProcessing/BMPFile.h"
-#include "foundation/Folders.h"
+#include "fuzz/ScratchFolder.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/ChangeStateUndoInfo.h"
 #include "layout/InsertImageFrameItem.h"
@@ -50,16 +50,13 @@ void Fail(const std::string& what) {
 }
 
 // A private folder for the work files and one small picture for the picture commands; the
-// folder goes when the run ends.
+// folder goes when the run ends, failed or not.
 struct Setup {
   std::string root;
   std::string picture;
   std::string localize;
-  ~Setup() { DeleteFolder(fs::FromNativePath(root)); }
   Setup() {
-    char folder[] = "/tmp/fuzz_layout_actions.XXXXXX";
-    if (!mkdtemp(folder)) std::abort();
-    root = folder;
+    root = fuzzscratch::Folder("fuzz_layout_actions");
     for (const char* sub : {"/tmp", "/config", "/runtime", "/data"})
       fs::CreateDirectory(fs::FromNativePath(root + sub), 0700);
     setenv("TMPDIR", (root + "/tmp").c_str(), 1);

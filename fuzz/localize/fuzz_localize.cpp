@@ -78,74 +78,13 @@ bool StaysInFolder(const std::string& name) {
   return !pathrules::ClimbsOut(name);
 }
 
-// The file as the reader must see it, read once by the profile rules: lines end in LF (a CR
-// before it, or closing the file, is not part of the line); a line that is not CP932 is no
-// section and no key; names and values are trimmed, one pair of quotes around a value removed;
-// names match without case; only the first section of a name, and in it the first key of a
-// name, is read.
-class Holds {
+// The file as the reader must see it (profilerules::FileText), values cut to its buffer.
+class Holds : public profilerules::FileText {
  public:
-  explicit Holds(const std::string& bytes) {
-    Section* current = nullptr;
-    bool currentRead = false;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-      std::size_t lf = bytes.find('\n', pos);
-      std::size_t end = lf == std::string::npos ? bytes.size() : lf;
-      const std::size_t next = lf == std::string::npos ? bytes.size() : lf + 1;
-      if (end > pos && bytes[end - 1] == '\r') --end;
-      std::string line;
-      const bool text = cp932::ToUtf8(std::string_view(bytes).substr(pos, end - pos), &line);
-      pos = next;
-      line = profilerules::Trim(line);
-      if (!text || line.empty() || line[0] == ';') continue;
-      if (line[0] == '[') {
-        const std::size_t close = line.find(']');
-        const std::string name =
-            profilerules::Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-        currentRead = !m_index.count(ascii::Lower(name));
-        if (currentRead) {
-          m_sections.push_back(Section{name, {}, {}});
-          m_index[ascii::Lower(name)] = m_sections.size() - 1;
-        }
-        current = currentRead ? &m_sections.back() : nullptr;
-        continue;
-      }
-      if (!current) continue;
-      const std::size_t eq = line.find('=');
-      const std::string name = profilerules::Trim(line.substr(0, eq));
-      const std::string value = eq == std::string::npos ? std::string() : profilerules::Value(line.substr(eq + 1));
-      if (current->values.count(ascii::Lower(name))) continue;
-      current->values[ascii::Lower(name)] = value;
-      current->keys.push_back(name);
-    }
-  }
-  // The value as the reader's buffer of size bytes takes it.
+  explicit Holds(const std::string& bytes) : FileText(bytes) {}
   std::string Value(const std::string& section, const std::string& key, DWORD size = kValueBuffer) const {
-    const auto s = m_index.find(ascii::Lower(section));
-    if (s == m_index.end()) return std::string();
-    const auto& values = m_sections[s->second].values;
-    const auto k = values.find(ascii::Lower(key));
-    return k == values.end() ? std::string() : profile::CutToCp932Bytes(k->second, size - 1);
+    return FileText::Value(section, key, size);
   }
-  std::vector<std::string> Sections() const {
-    std::vector<std::string> names;
-    for (const Section& s : m_sections) names.push_back(s.name);
-    return names;
-  }
-  std::vector<std::string> Keys(const std::string& section) const {
-    const auto s = m_index.find(ascii::Lower(section));
-    return s == m_index.end() ? std::vector<std::string>() : m_sections[s->second].keys;
-  }
-
- private:
-  struct Section {
-    std::string name;
-    std::vector<std::string> keys;
-    std::map<std::string, std::string> values;
-  };
-  std::vector<Section> m_sections;  // first of each name, in file order
-  std::map<std::string, std::size_t> m_index;
 };
 
 void CheckCaptions(const Holds& file, CLocalizeScript& reader) {
@@ -195,8 +134,11 @@ void CheckFonts(const Holds& file, CLocalizeScript& reader) {
     const std::optional<int> id = KeyNumber(key);
     if (!id) continue;
     auto f = Fields(file.Value("Font", key), 3, false);
-    // A face that does not fit the face field is refused, never cut.
-    if (f && !(cp932::ByteLength((*f)[1]) >= 0 && cp932::ByteLength((*f)[1]) < LF_FACESIZE)) f.reset();
+    // A face that does not fit the face field, or holds a zero byte, is refused, never cut.
+    if (f && !(cp932::ByteLength((*f)[1]) >= 0 && cp932::ByteLength((*f)[1]) < LF_FACESIZE &&
+               (*f)[1].find('\0') == std::string::npos)) {
+      f.reset();
+    }
     LocalizeFont font;
     if (reader.GetFont(*id, &font) != (f ? 1 : 0)) Fail("font read or refused wrongly", "Font", key);
     if (f && (font.pointSize != Decimal((*f)[0]) || std::string(font.faceName) != (*f)[1] ||

@@ -3,7 +3,8 @@
 // opens it as the editor does (the analysis of its scripts), asks every query about every
 // layout and file, and unpacks it. Every answer must agree with the index: the entries the
 // queries give are the index's entries with the index's bytes, and an unpack writes exactly
-// those bytes below its target, or nothing when it fails.
+// those bytes below its target, or nothing when it fails; an unpack that succeeds wrote every
+// file the package lists (set file, its thumbnail, scripts, thumbnails, sounds, pictures).
 #include <unistd.h>
 
 #include <cstddef>
@@ -11,14 +12,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "fuzz/PackageFiles.h"
 #include "fuzz/ScratchFolder.h"
 #include "package/PZUFPackageInfo.h"
 #include "package/ResolvePath.h"
 #include "package/ResultCodes.h"
+#include "platform/AsciiCase.h"
 #include "platform/Fs.h"
 #include "sdk/PackageZUF.h"
 
@@ -87,6 +92,21 @@ void CheckQueries(const PathBuffer& path, const PZUFPackageInfo& info) {
   if (package.GetLayoutInfo(0, name, &header) != PKGERR_NOT_OPEN) Fail("a failed query left it open", "");
 }
 
+// Every file the package lists, with a size, is one of the files written (by its path below the
+// target, without regard to case: an entry named twice is written once), with the index's bytes.
+void CheckEveryListedFileWritten(const PathBuffer& path, const PZUFPackageInfo& info, const std::string& target,
+                                 const std::map<std::string, std::string>& written) {
+  PZUFUnpackAnalize analysis;
+  if (analysis.Open(path) != SDKERR_OK) Fail("a package that unpacked does not open", "");
+  for (const PackageFileEntry& entry : fuzzpackage::Listed(analysis)) {
+    const std::optional<std::string> placed = fuzzpackage::PlacedPath(entry, fs::FromNativePath(target));
+    if (!placed) Fail("a listed file has no place below the target", entry.name);
+    const auto file = written.find(ascii::Lower(fs::ToNativePath(*placed)));
+    if (file == written.end()) Fail("an unpack that succeeded left out a listed file", entry.name);
+    if (file->second != Bytes(info, entry.name, entry.size)) Fail("a listed file is not the index's bytes", entry.name);
+  }
+}
+
 // Unpacking writes exactly the index's bytes below the target, or nothing at all.
 void CheckUnpack(const PathBuffer& path, const PZUFPackageInfo& info) {
   const std::string target = Scratch() + "/out";
@@ -97,6 +117,7 @@ void CheckUnpack(const PathBuffer& path, const PZUFPackageInfo& info) {
   PathBuffer folder;
   if (!folder.Set(fs::FromNativePath(target))) abort();
   const int rc = package.Unpack(path, folder, nullptr);
+  std::map<std::string, std::string> written;  // by lower-case path
   for (const stdfs::directory_entry& e : stdfs::recursive_directory_iterator(target)) {
     if (rc != SDKERR_OK) Fail("a failed unpack left a file", e.path().string());
     if (e.is_symlink()) Fail("an unpack made a link", e.path().string());
@@ -104,10 +125,12 @@ void CheckUnpack(const PathBuffer& path, const PZUFPackageInfo& info) {
     const std::string name = e.path().filename().string();
     DWORD offset = 0, size = 0;
     if (info.FindFile(name.c_str(), &offset, &size) != SDKERR_OK) Fail("an unpacked file the index does not hold", name);
-    std::string written;
-    if (!fs::ReadFileBytes(fs::FromNativePath(e.path().string()), &written)) abort();
-    if (written != Bytes(info, name.c_str(), size)) Fail("an unpacked file is not the index's bytes", name);
+    std::string bytes;
+    if (!fs::ReadFileBytes(fs::FromNativePath(e.path().string()), &bytes)) abort();
+    if (bytes != Bytes(info, name.c_str(), size)) Fail("an unpacked file is not the index's bytes", name);
+    written[ascii::Lower(e.path().string())] = std::move(bytes);
   }
+  if (rc == SDKERR_OK) CheckEveryListedFileWritten(path, info, target, written);
   stdfs::remove_all(target, ec);
 }
 

@@ -8,7 +8,10 @@
 // - a refused package leaves nothing: no file in the decode folder, no working copy the
 //   document does not hold;
 // - a package that opens lists only pictures inside the decode folder (the package's folder),
-//   and every working copy is one a picture of the page holds.
+//   and every working copy is one a picture of the page holds;
+// - a package that opens was unpacked whole: every file it lists lies in the decode folder with
+//   the package's bytes, and every picture of the page inside it is the package's file of
+//   that name.
 // A picture the editor reads lies outside all of them, as "Z:\proc\self\fd\250\outside.jpg"
 // (the folder held open under that descriptor), for frames that name a picture elsewhere.
 #include <fcntl.h>
@@ -24,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -37,6 +41,7 @@
 #include "foundation/FoundationServices.h"
 #include "foundation/ModalServices.h"
 #include "foundation/TempFolders.h"
+#include "fuzz/PackageFiles.h"
 #include "fuzz/ScratchFolder.h"
 #include "layout/ImageFrameItem.h"
 #include "layout/LayoutManager.h"
@@ -157,6 +162,30 @@ std::string NativeFolder(BOOL (*getter)(std::string*, BOOL)) {
   return native;
 }
 
+// What the open unpacked and shows against the package itself.
+void CheckOpenedAgainstThePackage(const std::string& package, const std::string& decodeFolder,
+                                  const std::vector<std::string>& pictures) {
+  PathBuffer path;
+  if (!path.Set(fs::FromNativePath(package))) abort();
+  PZUFUnpackAnalize analysis;
+  if (analysis.Open(path) != SDKERR_OK) Fail("an opened package does not read", package);
+  const PZUFPackageInfo& info = analysis.GetPackageInfo();
+  for (const PackageFileEntry& entry : fuzzpackage::Listed(analysis)) {
+    const std::optional<std::string> placed = fuzzpackage::PlacedPath(entry, decodeFolder);
+    std::string bytes;
+    if (!placed || !fs::ReadFileBytes(*placed, &bytes)) Fail("an opened package left out a listed file", entry.name);
+    if (bytes != fuzzpackage::IndexBytes(info, entry.name)) Fail("an unpacked file is not the package's", entry.name);
+  }
+  for (const std::string& picture : pictures) {
+    const std::string name = stdfs::path(fs::ToNativePath(picture)).filename().string();
+    const std::optional<std::string> packed = fuzzpackage::IndexBytes(info, name.c_str());
+    std::string bytes;
+    if (!packed || !fs::ReadFileBytes(picture, &bytes) || bytes != *packed) {
+      Fail("a picture of the page is not the package's file", picture);
+    }
+  }
+}
+
 }  // namespace
 
 // Leaks inside the system font library, outside our code.
@@ -233,6 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The page's pictures and the working copies they hold.
   std::set<std::string> held;
+  std::vector<std::string> pictures;  // the page's pictures in the decode folder
   CLayoutManager* layout = w.doc->GetLayoutManager();
   for (int i = 0; CLayoutItem* item = layout->GetItemAt(i); ++i) {
     const auto* picture = dynamic_cast<const CImageFrameItem*>(item);
@@ -242,10 +272,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (opened && !image.empty() && !Inside(fs::ToNativePath(image), decode)) {
       Fail("an opened package names a picture outside its folder", image);
     }
+    if (opened && !image.empty()) pictures.push_back(image);
   }
   for (const auto& [path, kind] : after) {
     if (Inside(path, images) && kind != "folder" && !held.count(path)) Fail("a working copy nothing holds", path);
   }
+  if (opened) CheckOpenedAgainstThePackage(package, w.doc->GetDecodeFolder(), pictures);
   if (!opened) {
     for (const auto& [path, kind] : after) {
       if (Inside(path, decode) && kind != "folder") Fail("a refused package left a file", path);

@@ -2,7 +2,9 @@
 // program's profile calls, and reads the file back after each change: every key set reads back
 // as the value written (as the reading rules give it: trimmed, one pair of quotes removed),
 // every key removed is gone, and every other key keeps the value it had; a refused write leaves
-// the file as it was.
+// the file as it was. What the file holds at the start, and after each change, is also read by
+// the profile rules written down in ProfileRules.h, not by the reader checked: the reader must
+// give exactly that.
 //
 // Input: the file's bytes up to the first NUL, then operations separated by NUL. An operation is
 // a kind byte (modulo 3: set, remove the key, delete the section) followed by the section, the
@@ -103,6 +105,29 @@ Model ModelOf(const profile::ProfileText& text) {
   return model;
 }
 
+// The file as the profile rules read it, without the reader checked.
+Model ModelOf(const profilerules::FileText& file) {
+  Model model;
+  for (const std::string& name : file.Sections()) {
+    Section& section = model[NameKey(name)];
+    section.name = name;
+    for (const std::string& k : file.Keys(name)) section.keys[NameKey(k)] = Key{k, *file.Find(name, k)};
+  }
+  return model;
+}
+
+// Every key of now is in the model with the same value.
+void CheckNothingMore(const Model& model, const Model& now, const char* whose) {
+  for (const auto& [sk, section] : now) {
+    const auto it = model.find(sk);
+    for (const auto& [kk, key] : section.keys) {
+      if (it == model.end()) Fail(whose, section.name, key.name);
+      const auto k = it->second.keys.find(kk);
+      if (k == it->second.keys.end() || k->second.value != key.value) Fail(whose, section.name, key.name);
+    }
+  }
+}
+
 // The file on disk gives exactly what the model holds, through the text and through the
 // program's file lookups, and nothing the model does not hold.
 void Check(const Model& model, const std::string& file) {
@@ -117,16 +142,8 @@ void Check(const Model& model, const std::string& file) {
       if (looked != *got) Fail("the file lookup differs from the text", section.name, key.name);
     }
   }
-  const Model now = ModelOf(text);
-  for (const auto& [sk, section] : now) {
-    const auto it = model.find(sk);
-    for (const auto& [kk, key] : section.keys) {
-      if (it == model.end()) Fail("a key in a section that should have none", section.name, key.name);
-      const auto k = it->second.keys.find(kk);
-      if (k == it->second.keys.end()) Fail("a key that should not be there", section.name, key.name);
-      if (k->second.value != key.value) Fail("a listed key has another value", section.name, key.name);
-    }
-  }
+  CheckNothingMore(model, ModelOf(text), "the reader lists a key the file should not hold");
+  CheckNothingMore(model, ModelOf(profilerules::FileText(text.Bytes())), "the file holds a key it should not");
 }
 
 std::vector<std::string_view> Split(std::string_view s, char separator) {
@@ -159,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string file = fs::FromNativePath(fuzzscratch::Folder("fuzz_profile") + "/settings.ini");
   if (!fs::OverwriteFile(file, bytes.data(), bytes.size())) abort();
 
-  Model model = ModelOf(profile::ProfileText(std::string(bytes)));
+  Model model = ModelOf(profilerules::FileText(std::string(bytes)));
   Check(model, file);
   if (end == std::string_view::npos) return 0;
 

@@ -1,10 +1,54 @@
-// TIFF files from outside, through libtiff's RGBA road.
+// TIFF files from outside, through libtiff's RGBA road. The pixels and the alpha plane of a
+// picture read must be the ones the target's own read of the file with libtiff's
+// TIFFReadRGBAImageOriented gives, top row first, within kTolerance.
+#include <tiffio.h>
+
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "ImageProcessing/TIFFFile.h"
 #include "foundation/MemoryBlock.h"
 #include "fuzz/FuzzInputFile.h"
+#include "fuzz/PixelCompare.h"
+
+namespace {
+
+// Both reads are libtiff's conversion of the same file: only the way into the reader's buffer
+// (row order, byte order, the plane) differs, so any sample differs by nothing.
+constexpr int kTolerance = 0;
+
+void Silent(const char*, const char*, va_list) {}
+
+// Red, green, blue and alpha, top row first; nothing when libtiff does not convert the file.
+std::optional<fuzzpixels::Picture> Reference(const std::string& native) {
+  TIFFSetErrorHandler(Silent);
+  TIFFSetWarningHandler(Silent);
+  const std::unique_ptr<TIFF, void (*)(TIFF*)> tif(TIFFOpen(native.c_str(), "r"), TIFFClose);
+  uint32_t w = 0, h = 0;
+  if (!tif || !TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h) ||
+      w == 0 || h == 0 || std::uint64_t{w} * h > 1024 * 1024) {
+    return std::nullopt;
+  }
+  std::vector<uint32_t> raster(std::size_t{w} * h);
+  if (!TIFFReadRGBAImageOriented(tif.get(), w, h, raster.data(), ORIENTATION_TOPLEFT, 1)) return std::nullopt;
+  fuzzpixels::Picture p(static_cast<int>(w), static_cast<int>(h), 4);
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint32_t v = raster[std::size_t{y} * w + x];
+      p.At(x, y, 0) = static_cast<std::uint8_t>(TIFFGetR(v));
+      p.At(x, y, 1) = static_cast<std::uint8_t>(TIFFGetG(v));
+      p.At(x, y, 2) = static_cast<std::uint8_t>(TIFFGetB(v));
+      p.At(x, y, 3) = static_cast<std::uint8_t>(TIFFGetA(v));
+    }
+  }
+  return p;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& path = fuzzinput::Write(data, size);
@@ -13,6 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BYTE* plane = nullptr;
   int dims[2] = {0, 0};
   if (CTiffFile().ReadRaw(path, &pixels, &plane, dims, limit) == IMG_OK) {
+    const std::optional<fuzzpixels::Picture> reference = Reference(fs::ToNativePath(path));
+    if (!reference) {
+      std::fprintf(stderr, "fuzz_tiff: a picture read that libtiff does not convert\n");
+      __builtin_trap();
+    }
+    fuzzpixels::Compare("fuzz_tiff", "ReadRaw", fuzzpixels::FromBottomUpBgr(pixels, plane, dims[0], dims[1]),
+                        *reference, kTolerance);
     FreeVirtualMemory(pixels);
     FreeVirtualMemory(plane);
   }

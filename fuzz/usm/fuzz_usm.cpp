@@ -2,11 +2,13 @@
 // the way the editor's open does: the set file, then every page it lists, joined to the set's
 // folder. Every name the join accepts must stay inside that folder, and every page the set
 // lists must be either read or refused: the count the set gives is the number of names it
-// lists, each of them is there, and a page that is read was there to read.
+// lists, each of them is there, and a page that is read was there to read. The set file is also
+// read by a reading of the target's own (fuzz/SetText.h): a set it finds well formed must be
+// read, one it finds malformed refused, and a set read must give its count, names, title and
+// comment.
 //
-// Input: the set file, then up to eight page files, separated by NUL; page i is written as the
-// i-th page name of a camera set called ABCDEF_0 ("ABCDEF00.usd" ...). A file "outside.usd"
-// lies beside the set's folder, for names that try to leave it.
+// Input: a set file and its pages (fuzz/SetInput.h). A file "outside.usd" lies beside the set's
+// folder, for names that try to leave it.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,14 +26,14 @@
 #include "Script/USMFile.h"
 #include "fuzz/PathRules.h"
 #include "fuzz/ScratchFolder.h"
+#include "fuzz/SetInput.h"
+#include "fuzz/SetText.h"
 #include "foundation/Folders.h"
 #include "foundation/Paths.h"
 #include "platform/Fs.h"
 
 namespace {
 
-const char* const kPages[8] = {"ABCDEF00.usd", "ABCDEF01.usd", "ABCDEF11.usd", "ABCDEF10.usd",
-                               "ABCDEF21.usd", "ABCDEF20.usd", "ABCDEF31.usd", "ABCDEF30.usd"};
 constexpr char kOutsidePage[] =
     "[HEADER]\r\nHdRevision=02.10\r\nHdDirection=Vertical\r\nHdThumbnail=\"\"\r\n"
     "HdPhysicalPaperSize=L\r\nHdMargines=0,0,0,0\r\n[PAGE]\r\n[END]\r\n";
@@ -56,6 +59,17 @@ bool Inside(const std::string& path, const std::string& folder) {
   return !pathrules::ClimbsOut(std::string_view(path).substr(folder.size() + 1));
 }
 
+// The reader's answer against the set file's own reading.
+void CompareWithTheFile(std::string_view bytes, const CUSMFile& set, bool read) {
+  const settext::SetText file{std::string(bytes)};
+  if (file.verdict() == settext::SetText::Verdict::kWellFormed && !read) Fail("a well-formed set refused", "");
+  if (file.verdict() == settext::SetText::Verdict::kMalformed && read) Fail("a malformed set read", "");
+  if (!read || file.verdict() != settext::SetText::Verdict::kWellFormed) return;
+  if (set.GetPageCount() != file.count) Fail("the count is not the file's", std::to_string(set.GetPageCount()));
+  if (set.GetHeader().fileNames != file.names) Fail("the page names are not the file's", "");
+  if (set.GetTitle() != file.title || set.GetComment() != file.comment) Fail("the title or comment is not the file's", "");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -66,28 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   (void)made;
 
-  std::vector<std::string_view> parts;
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
-  for (std::size_t from = 0;;) {
-    const std::size_t at = input.find('\0', from);
-    parts.push_back(input.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
-    if (at == std::string_view::npos || parts.size() == 9) break;
-    from = at + 1;
-  }
-  Write(Scratch() + "/set/ABCDEF_0.usm", parts[0]);
-  for (std::size_t i = 0; i < 8; ++i) {
-    const std::string page = Scratch() + "/set/" + kPages[i];
-    if (i + 1 < parts.size()) {
-      Write(page, parts[i + 1]);
-    } else {
-      unlink(page.c_str());
-    }
-  }
+  const std::vector<std::string_view> parts = setinput::Split(data, size);
+  setinput::Write(Scratch() + "/set", parts);
 
   const std::string folder = fs::FromNativePath(Scratch() + "/set");
   const std::string path = folder + "\\ABCDEF_0.usm";
   CUSMFile set;
-  if (!set.Read(path)) {
+  const bool accepted = set.Read(path);
+  CompareWithTheFile(parts[0], set, accepted);
+  if (!accepted) {
     // A refused set gives nothing to read.
     if (set.GetPageCount() != 0 || set.GetPageFileName(0) != "" || !set.GetTitle().empty()) Fail("a refused set keeps values", path);
     return 0;

@@ -140,6 +140,19 @@ TEST_F(LocalizeScriptTest, FontsRefuseAnEmptyOrTooLongFace) {
   EXPECT_EQ(script.GetFont(5, &font), 0);  // 32 bytes
 }
 
+TEST(LocalizeScriptFont, AFaceHoldingAZeroByteIsRefused) {
+  // The zero byte would cut the face where the face field is read.
+  const std::string bytes("[Font]\n1=9,\0,W\n2=9,IPA\0Gothic,128\n3=9,IPAGothic,128\n", 52);
+  const std::string native = zuftest::TempFolder() + "/Localize.ini";
+  zuftest::WriteNativeFile(native, bytes);
+  CLocalizeScript script(fs::FromNativePath(native));
+  LocalizeFont font;
+  EXPECT_EQ(script.GetFont(1, &font), 0);
+  EXPECT_EQ(script.GetFont(2, &font), 0);
+  ASSERT_EQ(script.GetFont(3, &font), 1);
+  EXPECT_STREQ(font.faceName, "IPAGothic");
+}
+
 TEST_F(LocalizeScriptTest, PaperNamesStopAtTheFirstGapAndEmptyOnFailure) {
   CLocalizeScript script(path_);
   PaperSizeStringList list;

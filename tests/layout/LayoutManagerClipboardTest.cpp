@@ -284,6 +284,9 @@ TEST(LayoutManagerClipboardTest, ItemsThatStickOutAreFitted) {
        {P.left, P.top, P.left + 200, P.top + 100}, 0},
       {"an item inside keeps its place", false, {P.left + 10, P.top + 20, P.right, P.bottom}, 0,
        {P.left + 10, P.top + 20, P.right, P.bottom}, 0},
+      // Another program may hand a line over with its ends in either order.
+      {"a line given right to left and sticking out is fitted as drawn left to right", true,
+       {P.right + 100, P.top + 10, P.left + 100, P.top + 10}, 5, {P.left, P.top, P.right, P.top}, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

@@ -1,0 +1,195 @@
+// Opens arbitrary bytes as a camera set (".usm" with its page files) the way File > Open does,
+// saves it again through the document, and opens what it saved. The set file and its pages are
+// read by readings of the target's own (fuzz/SetText.h, fuzz/script/ScriptText.h):
+// - a set that is refused says so; a malformed set file never opens;
+// - a set that opens lists only pages that are there, and the page built has the set's title and
+//   comment and the pictures its first page file holds (CheckFirstPage);
+// - an opened set saves; the saved set file is well formed, each page it lists lies beside it,
+//   and the saved set opens again without a word (the paper the editor does not offer aside),
+//   giving the page the saved set file and its first page file hold.
+//
+// Input: a set file and its pages (fuzz/SetInput.h); the set's companion folder holds a
+// background picture (".\ABCDEF_0\ABCDEF.eff").
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ImageProcessing/EFFFile.h"
+#include "app/ZUFEditorDoc.h"
+#include "fuzz/EditorWorld.h"
+#include "fuzz/SetInput.h"
+#include "fuzz/SetText.h"
+#include "fuzz/page_script/PageAgainstFile.h"
+#include "layout/BackgroundImageFrameItem.h"
+#include "layout/InsertImageFrameItem.h"
+#include "layout/LayoutManager.h"
+#include "platform/Fs.h"
+
+// The folder is scratch: flushing every saved file to the disk would only slow the run down.
+extern "C" int fsync(int) { return 0; }
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+constexpr int kAdjustedText = 169;
+constexpr int kPaperNotOfferedText = 240;
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "fuzz_camera_set: %s\n", what.c_str());
+  __builtin_trap();
+}
+
+editorworld::World& TheWorld() { return editorworld::TheWorld("fuzz_camera_set"); }
+std::vector<int> Boxes() { return editorworld::BoxIds(TheWorld()); }
+
+std::string Native(const std::string& path) { return fs::ToNativePath(path); }
+
+std::optional<std::string> FileBytes(const std::string& native) {
+  std::string bytes;
+  if (!fs::ReadFileBytes(fs::FromNativePath(native), &bytes)) return std::nullopt;
+  return bytes;
+}
+
+// The page a set's document shows against the set file and its first page file, which lies in
+// folder: the set's title and comment; the page's author (a short one: longer ones are the
+// header reader's to cut); the one photo frame the first picture of the page makes; and the
+// background picture the second makes, when the page has one, with its file and, unless the
+// open said it adjusted the file (text 169), its code, placement and, on an upright page, its
+// turn.
+void CheckFirstPage(const settext::SetText& set, const std::string& folder, CZUFEditorDoc* doc, bool adjusted,
+                    const char* when) {
+  const std::string where = std::string(when) + ": ";
+  const std::optional<std::string> bytes = FileBytes(folder + "/" + set.names.front());
+  if (!bytes) Fail(where + "the first page is not there: " + set.names.front());
+  if (doc->GetLayoutTitle() != set.title || doc->GetLayoutComment() != set.comment) {
+    Fail(where + "the title or comment is not the set file's");
+  }
+  const std::optional<scripttext::Text> page = scripttext::Read(*bytes, "[PAGE]");
+  if (!page || !page->drawLinesSplit) return;  // not text the rules read
+  if (!page->sections.empty() && page->sections.front().onlyKeys) {
+    for (const auto& [key, value] : page->sections.front().keys) {
+      if (key != "HdAuthor") continue;
+      const std::optional<std::string> author = scripttext::Unquoted(value);
+      if (author && author->size() < 32 && doc->GetLayoutAuthor() != *author) Fail(where + "the author is not the page's");
+      break;
+    }
+  }
+  std::vector<const scripttext::DrawLine*> pictures;
+  for (const scripttext::DrawLine& d : page->page) {
+    if (d.name == "DrawPicture") pictures.push_back(&d);
+  }
+  int frames = 0;
+  const CBackgroundImageFrameItem* background = nullptr;
+  CLayoutManager* layout = doc->GetLayoutManager();
+  for (int i = 0; CLayoutItem* item = layout->GetItemAt(i); ++i) {
+    if (auto* frame = dynamic_cast<CInsertImageFrameItem*>(item)) {
+      ++frames;
+      if (frame->GetFrameNumber() != 1) Fail(where + "a camera frame of another number than 1");
+    } else if (auto* picture = dynamic_cast<CBackgroundImageFrameItem*>(item)) {
+      if (background) Fail(where + "two background pictures");
+      background = picture;
+    } else {
+      Fail(where + "an item a camera page does not hold");
+    }
+  }
+  if (frames != 1 || pictures.empty() || pagefile::Num(*pictures[0], 1) != 1) {
+    Fail(where + "the photo frame is not the page's first picture");
+  }
+  if (!background) return;  // a picture the open passed over is no fault of this check's
+  if (pictures.size() < 2) Fail(where + "a background picture the page does not hold");
+  const scripttext::DrawLine& d = *pictures[1];
+  const std::optional<std::string> file = d.args.empty() ? std::nullopt : scripttext::Unquoted(d.args[0]);
+  const std::string name = file ? file->substr(file->find_last_of('\\') + 1) : std::string();
+  if (!file || !fs::EqualsNoCase(stdfs::path(Native(background->GetImagePath())).filename().string(), name)) {
+    Fail(where + "the background picture is not the page's file " + (file ? *file : std::string()));
+  }
+  if (adjusted) return;  // the open said it adjusted what the file gives
+  if (pagefile::Num(d, 8) != background->GetPictureCode() || pagefile::Num(d, 7) != background->GetPlacement() ||
+      (layout->GetOrientation() == 0 && pagefile::Num(d, 6) != background->GetRotation())) {
+    Fail(where + "the background picture's code, placement or turn (" + std::to_string(background->GetPictureCode()) +
+         ", " + std::to_string(background->GetPlacement()) + ", " + std::to_string(background->GetRotation()) +
+         ") is not the page's");
+  }
+}
+
+}  // namespace
+
+// The font library keeps its configuration for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The set's companion folder holds a camera-size background picture, ".\ABCDEF_0\ABCDEF.eff".
+  const std::string companion = TheWorld().frames + "\\ABCDEF_0";
+  if (!fs::CreateDirectory(companion, 0700)) abort();
+  std::vector<BYTE> pixels(704 * 1024 * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<BYTE>(i * 5 + i / 2816);
+  if (CEFFFile().SaveRaw(companion + "\\ABCDEF.eff", pixels.data(), nullptr, 704, 1024) != IMG_OK) abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  editorworld::World& world = TheWorld();
+  const std::string frames = Native(world.frames), saved = Native(world.saved);
+  const std::vector<std::string_view> parts = setinput::Split(data, size);
+  const std::string setFile = setinput::Write(frames, parts);
+
+  world.modal->boxes.clear();
+  auto first = std::make_unique<CZUFEditorDoc>();
+  if (!first->OnOpenDocument(fs::FromNativePath(setFile))) {
+    if (world.modal->boxes.empty()) Fail("a refused set said nothing");
+    return 0;
+  }
+  const std::vector<int> opened = Boxes();
+  const settext::SetText set{std::string(parts[0])};
+  if (set.verdict() == settext::SetText::Verdict::kMalformed) Fail("a malformed set opened");
+  if (set.verdict() == settext::SetText::Verdict::kWellFormed) {
+    for (const std::string& name : set.names) {
+      if (!FileBytes(frames + "/" + name)) Fail("an opened set lists a page that is not there: " + name);
+    }
+    CheckFirstPage(set, frames, first.get(), editorworld::Shown(opened, kAdjustedText), "opened");
+  }
+
+  // Saved into an empty folder, so the set file it wrote is the only one there.
+  std::error_code ec;
+  stdfs::remove_all(saved, ec);
+  stdfs::create_directory(saved, ec);
+  world.modal->boxes.clear();
+  if (!first->OnSaveDocument(world.saved + "\\ROUNDT_5.usm")) {
+    Fail("an opened set did not save, messages" + editorworld::Ids(Boxes()));
+  }
+  first.reset();
+  std::string savedSet;
+  for (const stdfs::directory_entry& e : stdfs::directory_iterator(saved, ec)) {
+    if (e.path().extension() == ".usm") savedSet = e.path().string();
+  }
+  if (savedSet.empty()) Fail("the save wrote no set file");
+  const std::optional<std::string> savedBytes = FileBytes(savedSet);
+  const settext::SetText written{savedBytes.value_or(std::string())};
+  if (written.verdict() != settext::SetText::Verdict::kWellFormed) Fail("the saved set file is not well formed");
+  for (const std::string& name : written.names) {
+    if (!FileBytes(saved + "/" + name)) Fail("the saved set lists a page that is not there: " + name);
+  }
+
+  world.modal->boxes.clear();
+  auto second = std::make_unique<CZUFEditorDoc>();
+  if (!second->OnOpenDocument(fs::FromNativePath(savedSet))) {
+    Fail("the saved set did not open, messages" + editorworld::Ids(Boxes()));
+  }
+  const std::vector<int> reopened = Boxes();
+  for (int id : reopened) {
+    if (id == kPaperNotOfferedText && editorworld::Shown(opened, kPaperNotOfferedText)) continue;
+    Fail("the saved set opened with message " + std::to_string(id));
+  }
+  CheckFirstPage(written, saved, second.get(), false, "reopened");
+  return 0;
+}
