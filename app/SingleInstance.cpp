@@ -15,8 +15,7 @@
 
 namespace {
 
-const QByteArray kHeader("activate\n");
-const int kMaxMessage = static_cast<int>(9 + SingleInstance::kMaxPathBytes + 1);
+const int kMaxMessage = static_cast<int>(SingleInstance::kMaxMessageBytes);
 
 std::string RuntimeFolder() {
   const std::string probe = namedlock::LockFilePath(SingleInstance::kLockName);
@@ -202,22 +201,4 @@ SingleInstance::HandOverResult SingleInstance::HandOver(const std::string& pathB
     // False on the limit and at the connection's end alike; the loop tells them apart.
     socket.waitForReadyRead(static_cast<int>(left));
   }
-}
-
-QByteArray SingleInstance::MakeMessage(const std::string& pathBytes) {
-  if (pathBytes.size() > kMaxPathBytes || pathBytes.find('\0') != std::string::npos) return {};
-  return kHeader + QByteArray(pathBytes.data(), static_cast<qsizetype>(pathBytes.size())) + QByteArray(1, '\0');
-}
-
-bool SingleInstance::IsWholeMessage(const QByteArray& data) {
-  return data.contains('\0') || data.size() >= kMaxMessage;
-}
-
-bool SingleInstance::ParseMessage(const QByteArray& data, std::string* pathBytes) {
-  if (!data.startsWith(kHeader)) return false;
-  const qsizetype end = data.indexOf('\0', kHeader.size());
-  // A path is never cut: without its end within the longest message it is no hand-over.
-  if (end < 0 || end >= kMaxMessage) return false;
-  pathBytes->assign(data.constData() + kHeader.size(), static_cast<std::size_t>(end - kHeader.size()));
-  return true;
 }

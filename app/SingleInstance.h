@@ -36,6 +36,8 @@ class SingleInstance : public QObject {
  public:
   // The longest path a hand-over carries: the longest the system takes.
   static constexpr std::size_t kMaxPathBytes = 4096;
+  // "activate", a line feed, the longest path and the zero byte.
+  static constexpr std::size_t kMaxMessageBytes = 9 + kMaxPathBytes + 1;
   static constexpr const char* kLockName = "TORVANEX";
   // The first instance's answers.
   static constexpr char kWaitAnswer = 'w';
@@ -78,7 +80,7 @@ class SingleInstance : public QObject {
   enum HandOverResult { kTaken, kNotTaken, kNamedFailure, kNotServed, kNoAnswer, kNoAnswerInTime };
   static HandOverResult HandOver(const std::string& pathBytes, int answerMs, int startingAnswerMs);
 
-  // The message: "activate", a line feed, the path bytes, a zero byte. Empty when the path is
+  // The message (SingleInstanceMessage.cpp): "activate", a line feed, the path bytes, a zero byte. Empty when the path is
   // longer than kMaxPathBytes or holds a zero byte: no message carries it.
   static QByteArray MakeMessage(const std::string& pathBytes);
   // A message is whole once its zero byte came, or once it is as long as the longest message
