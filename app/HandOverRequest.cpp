@@ -65,7 +65,7 @@ void HandOverRequest::Confirm(std::function<void(bool)> confirmed, int limitMs) 
   State* state = m_state.get();
   QLocalSocket* socket = state->socket;
   if (state->answered || !socket || socket->state() != QLocalSocket::ConnectedState) {
-    QTimer::singleShot(0, [confirmed] { confirmed(false); });
+    confirmed(false);
     return;
   }
   state->StopConfirming();
