@@ -69,6 +69,16 @@ class TwoInstances : public InstancesFlow {
     }, 120000);
     return said + program->readAllStandardOutput();
   }
+  // A close-box instance of runtime once it has got to its main loop; null when it never did.
+  QProcess* StartReadyInstance(const std::string& runtime) {
+    QProcess* program = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime);
+    QByteArray said;
+    const bool ready = QTest::qWaitFor([&] {
+      said += program->readAllStandardOutput();
+      return said.contains("ready\n");
+    }, 60000);
+    return ready ? program : nullptr;
+  }
   // The recent files the last instance to end wrote (Windows form).
   static std::set<std::string> RecentFiles() {
     const settings::UserSettings store(CZUFEditorApp::kRegistryKey, CZUFEditorApp::kAppTitle);
@@ -493,12 +503,8 @@ TEST_F(TwoInstances, ConnectionsThatNeverFinishAMessageAreDropped) {
   Store("ShowOpeningOnStartUp", 0);
   Store("ShowNewWizardOnStartUp", 0);
   const std::string runtime = instances::MakeRuntimeFolder("runtime-silent");
-  QProcess* first = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime);
-  QByteArray said;
-  ASSERT_TRUE(QTest::qWaitFor([&] {
-    said += first->readAllStandardOutput();
-    return said.contains("ready\n");
-  }, 60000)) << "the first instance never got to its main loop";
+  QProcess* first = StartReadyInstance(runtime);
+  ASSERT_NE(first, nullptr) << "the first instance never got to its main loop";
   const std::string fds = "/proc/" + std::to_string(first->processId()) + "/fd";
   const auto descriptors = [&fds] {
     std::error_code ec;
@@ -652,12 +658,8 @@ TEST_F(TwoInstances, ASecondStartNamesItsDocumentWhenTheFirstIsFrozen) {
   SaveDocumentWithPictures(document, 1);
   if (HasFatalFailure()) return;
   const std::string runtime = instances::MakeRuntimeFolder("runtime-frozen");
-  QProcess* first = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime);
-  QByteArray firstSaid;
-  ASSERT_TRUE(QTest::qWaitFor([&] {
-    firstSaid += first->readAllStandardOutput();
-    return firstSaid.contains("ready\n");
-  }, 60000)) << "the first instance never got to its main loop";
+  QProcess* first = StartReadyInstance(runtime);
+  ASSERT_NE(first, nullptr) << "the first instance never got to its main loop";
   const pid_t frozen = static_cast<pid_t>(first->processId());
   ASSERT_EQ(kill(frozen, SIGSTOP), 0);
   QProcess* second = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime, {QString::fromStdString(document)});
