@@ -162,12 +162,12 @@ bool CMainFrame::HandOverPath(const std::string& pathBytes, std::string* path) {
 bool CMainFrame::TakesHandOver() const { return IsIdle() && m_strPendingPath.empty(); }
 
 LRESULT CMainFrame::OnOpenFileMessage(const std::string& pathBytes,
-                                      std::function<void(const std::string& path)> open) {
+                                      std::function<void(const std::string& path)> opener) {
   if (!TakesHandOver()) return FALSE;
   std::string path;
   if (!HandOverPath(pathBytes, &path)) return FALSE;
   m_strPendingPath = path;
-  m_openPending = std::move(open);
+  m_openPending = std::move(opener);
   QCoreApplication::postEvent(this, new FrameMessageEvent(WM_OPEN_PENDING_FILE, 0, 0));
   return TRUE;
 }
@@ -177,8 +177,8 @@ LRESULT CMainFrame::OnOpenPendingFile() {
   if (!IsIdle() || m_strPendingPath.empty()) return 0;
   const std::string path = std::move(m_strPendingPath);
   m_strPendingPath.clear();
-  if (const auto open = std::exchange(m_openPending, {})) {
-    open(path);
+  if (const auto opener = std::exchange(m_openPending, {})) {
+    opener(path);
   } else if (CZUFEditorApp* app = GetZUFEditorApp()) {
     app->OpenDocumentFile(&path);
   }

@@ -75,10 +75,10 @@ class CMainFrame : public QMainWindow, public Window, public MainFrameLink, publ
   LRESULT OnLayoutChanged(WPARAM code, LPARAM lParam);
   // A second start's hand-over: the path bytes (code page 932) are kept and their opening
   // posted, unless a modal window is open or a path is pending already. TRUE when kept, FALSE
-  // when not. open, when given, opens the path when it is due (its sender waits to hear how
+  // when not. opener, when given, opens the path when it is due (its sender waits to hear how
   // that went); otherwise the application opens it.
   LRESULT OnOpenFileMessage(const std::string& pathBytes,
-                            std::function<void(const std::string& path)> open = {});
+                            std::function<void(const std::string& path)> opener = {});
   // A hand-over would be taken now: no modal window is open and no path is pending.
   bool TakesHandOver() const;
   // The path (UTF-8) that hand-over bytes name; false when they name none (empty, not code

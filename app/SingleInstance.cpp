@@ -116,29 +116,38 @@ bool SingleInstance::Listen(std::function<void(HandOverRequest)> onHandOver, int
       connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
       auto buffer = std::make_shared<QByteArray>();
       auto reading = std::make_shared<QMetaObject::Connection>();
+      auto whole = std::make_shared<bool>(false);
       // A client that never finishes its message must not hold a descriptor for ever.
       auto* limit = new QTimer(socket);
       limit->setSingleShot(true);
-      connect(limit, &QTimer::timeout, socket, [socket] {
-        socket->abort();
-        socket->deleteLater();
-      });
-      limit->start(messageMs);
-      auto take = [this, socket, buffer, reading, limit] {
+      // True once the message is whole (and handed on, or refused).
+      auto take = [this, socket, buffer, reading, whole, limit] {
+        if (*whole) return true;
         const qint64 room = kMaxMessage - buffer->size();
         if (room > 0) buffer->append(socket->read(room));
-        if (!IsWholeMessage(*buffer)) return;
+        if (!IsWholeMessage(*buffer)) return false;
+        *whole = true;
         // What comes after the message is the request's to read.
         disconnect(*reading);
-        delete limit;
+        limit->stop();
+        limit->deleteLater();
         std::string path;
         if (!ParseMessage(*buffer, &path)) {
           socket->abort();
           socket->deleteLater();
-          return;
+          return true;
         }
         if (m_onHandOver) m_onHandOver(HandOverRequest(socket, std::move(path)));
+        return true;
       };
+      connect(limit, &QTimer::timeout, socket, [socket, take] {
+        // A message that lies there unread (this instance was frozen) still counts.
+        socket->waitForReadyRead(0);
+        if (take()) return;
+        socket->abort();
+        socket->deleteLater();
+      });
+      limit->start(messageMs);
       *reading = connect(socket, &QLocalSocket::readyRead, this, take);
       if (socket->bytesAvailable() > 0) take();
     }
