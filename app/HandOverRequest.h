@@ -4,6 +4,7 @@
 // answered once. When the last copy goes unanswered, the connection is closed without an
 // answer: the second start then waits for the lock and runs as the first, so a file this
 // instance never took is never lost.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,11 +19,19 @@ class HandOverRequest {
   const std::string& PathBytes() const;
   // The second start still waits for the answer: it has neither given up nor died.
   bool SenderWaits() const;
-  // Tells the second start that the answer comes later (this instance is still starting), so
-  // it waits longer than for an idle instance; nothing when answered already.
+  // Tells the second start that the answer comes later (this instance is still starting, or
+  // the file waits behind the start's wizard), so it waits longer than for an idle instance;
+  // nothing when answered already.
   void AskToWait();
-  // The answer, once: taken (this instance opens the file, or was activated) or not taken.
-  void Answer(bool taken);
+  // Asks the second start whether it still waits, before the file is opened: confirmed(true)
+  // once it said so, within limitMs; confirmed(false) when it ended the connection instead (its
+  // limit had passed: it names the file itself) or said nothing in time. Either way once, and
+  // never after the last copy has gone.
+  void Confirm(std::function<void(bool)> confirmed, int limitMs);
+  enum Outcome { kTaken, kNotTaken, kNamedFailure };
+  // The answer, once. kTaken: the file is open (or the instance was activated); kNotTaken: the
+  // second start names the file; kNamedFailure: this instance has named it and why.
+  void Answer(Outcome outcome);
   bool IsAnswered() const;
 
  private:

@@ -1,5 +1,7 @@
 #include "app/MainFrame.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -18,7 +20,6 @@
 #include "app/MainMenu.h"
 #include "app/MiniDockFrameWndEx.h"
 #include "app/SiblingApps.h"
-#include "app/SingleInstance.h"
 #include "app/ToolBoxBar.h"
 #include "app/ZUFEditorAppInstance.h"
 #include "app/ZUFEditorDoc.h"
@@ -155,16 +156,18 @@ LRESULT CMainFrame::OnLayoutChanged(WPARAM code, LPARAM) {
 bool CMainFrame::IsIdle() { return QApplication::activeModalWidget() == nullptr; }
 
 bool CMainFrame::HandOverPath(const std::string& pathBytes, std::string* path) {
-  return !pathBytes.empty() &&
-         cp932::ToUtf8(SingleInstance::CutCp932Bytes(pathBytes, SingleInstance::kMaxPathBytes), path) &&
-         path->find('\0') == std::string::npos;
+  return !pathBytes.empty() && cp932::ToUtf8(pathBytes, path) && path->find('\0') == std::string::npos;
 }
 
-LRESULT CMainFrame::OnOpenFileMessage(const std::string& pathBytes) {
-  if (!IsIdle() || !m_strPendingPath.empty()) return FALSE;
+bool CMainFrame::TakesHandOver() const { return IsIdle() && m_strPendingPath.empty(); }
+
+LRESULT CMainFrame::OnOpenFileMessage(const std::string& pathBytes,
+                                      std::function<void(const std::string& path)> opener) {
+  if (!TakesHandOver()) return FALSE;
   std::string path;
   if (!HandOverPath(pathBytes, &path)) return FALSE;
   m_strPendingPath = path;
+  m_openPending = std::move(opener);
   QCoreApplication::postEvent(this, new FrameMessageEvent(WM_OPEN_PENDING_FILE, 0, 0));
   return TRUE;
 }
@@ -174,7 +177,11 @@ LRESULT CMainFrame::OnOpenPendingFile() {
   if (!IsIdle() || m_strPendingPath.empty()) return 0;
   const std::string path = std::move(m_strPendingPath);
   m_strPendingPath.clear();
-  if (CZUFEditorApp* app = GetZUFEditorApp()) app->OpenDocumentFile(&path);
+  if (const auto opener = std::exchange(m_openPending, {})) {
+    opener(path);
+  } else if (CZUFEditorApp* app = GetZUFEditorApp()) {
+    app->OpenDocumentFile(&path);
+  }
   return 0;
 }
 

@@ -7,6 +7,7 @@
 //
 // The program's private window messages reach it through SendMessage; the ones it posts to
 // itself arrive as FrameMessageEvent.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -73,9 +74,13 @@ class CMainFrame : public QMainWindow, public Window, public MainFrameLink, publ
   // and the readout, 5 the item list repainted and the readout, 6 the readout; else nothing.
   LRESULT OnLayoutChanged(WPARAM code, LPARAM lParam);
   // A second start's hand-over: the path bytes (code page 932) are kept and their opening
-  // posted, unless a modal window is open or a path is pending already. TRUE when kept (the
-  // second start is told the file was taken), FALSE when not.
-  LRESULT OnOpenFileMessage(const std::string& pathBytes);
+  // posted, unless a modal window is open or a path is pending already. TRUE when kept, FALSE
+  // when not. opener, when given, opens the path when it is due (its sender waits to hear how
+  // that went); otherwise the application opens it.
+  LRESULT OnOpenFileMessage(const std::string& pathBytes,
+                            std::function<void(const std::string& path)> opener = {});
+  // A hand-over would be taken now: no modal window is open and no path is pending.
+  bool TakesHandOver() const;
   // The path (UTF-8) that hand-over bytes name; false when they name none (empty, not code
   // page 932, a zero byte inside).
   static bool HandOverPath(const std::string& pathBytes, std::string* path);
@@ -140,6 +145,7 @@ class CMainFrame : public QMainWindow, public Window, public MainFrameLink, publ
   CToolBoxBar* m_wndToolBox = nullptr;
   CChangeModeBar* m_wndChangeMode = nullptr;
   std::string m_strPendingPath;
+  std::function<void(const std::string&)> m_openPending;
   std::string m_strTitle;
   CZUFEditorDoc* m_pDocument = nullptr;
   CZUFEditorView* m_pView = nullptr;

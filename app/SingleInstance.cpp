@@ -6,7 +6,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QVariant>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,8 +15,7 @@
 
 namespace {
 
-const QByteArray kHeader("activate\n");
-const int kMaxMessage = static_cast<int>(9 + SingleInstance::kMaxPathBytes + 1);
+const int kMaxMessage = static_cast<int>(SingleInstance::kMaxMessageBytes);
 
 std::string RuntimeFolder() {
   const std::string probe = namedlock::LockFilePath(SingleInstance::kLockName);
@@ -44,8 +43,6 @@ std::string SocketFolder() {
   const std::string runtime = RuntimeFolder();
   return runtime.empty() ? std::string() : runtime + "/TORVANEX_OpenFile";
 }
-
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 }  // namespace
 
@@ -93,7 +90,7 @@ void SingleInstance::Unlock() {
   m_lock.reset();
 }
 
-bool SingleInstance::Listen(std::function<void(HandOverRequest)> onHandOver) {
+bool SingleInstance::Listen(std::function<void(HandOverRequest)> onHandOver, int messageMs) {
   if (!IsLocked() || m_server) return false;
   const std::string folder = SocketFolder();
   bool made = false;
@@ -112,31 +109,46 @@ bool SingleInstance::Listen(std::function<void(HandOverRequest)> onHandOver) {
   }
   m_server = server;
   m_onHandOver = std::move(onHandOver);
-  connect(server, &QLocalServer::newConnection, this, [this] {
+  connect(server, &QLocalServer::newConnection, this, [this, messageMs] {
     // Each connection is the server's child, so an end that stops serving closes those still
     // waiting for an answer.
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
       connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
       auto buffer = std::make_shared<QByteArray>();
-      auto take = [this, socket, buffer] {
-        // What lies beyond the message is never kept.
-        if (socket->property("read").toBool()) {
-          socket->readAll();
-          return;
-        }
+      auto reading = std::make_shared<QMetaObject::Connection>();
+      auto whole = std::make_shared<bool>(false);
+      // A client that never finishes its message must not hold a descriptor for ever.
+      auto* limit = new QTimer(socket);
+      limit->setSingleShot(true);
+      // True once the message is whole (and handed on, or refused).
+      auto take = [this, socket, buffer, reading, whole, limit] {
+        if (*whole) return true;
         const qint64 room = kMaxMessage - buffer->size();
         if (room > 0) buffer->append(socket->read(room));
-        if (!IsWholeMessage(*buffer)) return;
-        socket->setProperty("read", true);
-        socket->readAll();
+        if (!IsWholeMessage(*buffer)) return false;
+        *whole = true;
+        // What comes after the message is the request's to read.
+        disconnect(*reading);
+        limit->stop();
+        limit->deleteLater();
         std::string path;
         if (!ParseMessage(*buffer, &path)) {
           socket->abort();
-          return;
+          socket->deleteLater();
+          return true;
         }
         if (m_onHandOver) m_onHandOver(HandOverRequest(socket, std::move(path)));
+        return true;
       };
-      connect(socket, &QLocalSocket::readyRead, this, take);
+      connect(limit, &QTimer::timeout, socket, [socket, take] {
+        // A message that lies there unread (this instance was frozen) still counts.
+        socket->waitForReadyRead(0);
+        if (take()) return;
+        socket->abort();
+        socket->deleteLater();
+      });
+      limit->start(messageMs);
+      *reading = connect(socket, &QLocalSocket::readyRead, this, take);
       if (socket->bytesAvailable() > 0) take();
     }
   });
@@ -147,58 +159,55 @@ bool SingleInstance::IsListening() const { return m_server && m_server->isListen
 
 SingleInstance::HandOverResult SingleInstance::HandOver(const std::string& pathBytes, int answerMs,
                                                         int startingAnswerMs) {
+  const QByteArray message = MakeMessage(pathBytes);
+  if (message.isEmpty()) return kNotServed;
   const std::string folder = SocketFolder();
   if (folder.empty() || !PrivateFolder(folder, false)) return kNotServed;
   QLocalSocket socket;
   socket.connectToServer(QString::fromStdString(SocketPath()));
   if (!socket.waitForConnected(answerMs)) return kNotServed;
-  socket.write(MakeMessage(pathBytes));
+  socket.write(message);
   socket.flush();
   QElapsedTimer clock;
   clock.start();
   qint64 limit = answerMs;
+  bool confirmed = false;
   for (;;) {
     char answer = 0;
     while (socket.getChar(&answer)) {
-      if (answer == kTakenAnswer) return kTaken;
-      if (answer == kNotTakenAnswer) return kNotTaken;
-      if (answer != kWaitAnswer) return kNoAnswer;  // not an instance of this program
-      limit = startingAnswerMs;
-      clock.restart();
+      switch (answer) {
+        case kTakenAnswer: return kTaken;
+        case kNotTakenAnswer: return kNotTaken;
+        case kNamedFailureAnswer: return kNamedFailure;
+        case kWaitAnswer:
+          if (!confirmed) {
+            limit = startingAnswerMs;
+            clock.restart();
+          }
+          break;
+        case kReadyAnswer:
+          // The limit is looked at and the open confirmed in one step: past it this start names
+          // the file, and the connection's end tells the first not to open it.
+          if (confirmed) return kNoAnswer;
+          if (clock.elapsed() >= limit) return kNoAnswerInTime;
+          socket.putChar(kGoOn);
+          socket.flush();
+          confirmed = true;
+          break;
+        default:
+          return kNoAnswer;  // not an instance of this program
+      }
     }
     if (socket.state() != QLocalSocket::ConnectedState) return kNoAnswer;
+    if (confirmed) {
+      // The document is the first's now: it opens there, or the first names it, or the first's
+      // end ends the connection.
+      socket.waitForReadyRead(-1);
+      continue;
+    }
     const qint64 left = limit - clock.elapsed();
     if (left <= 0) return kNoAnswerInTime;
     // False on the limit and at the connection's end alike; the loop tells them apart.
     socket.waitForReadyRead(static_cast<int>(left));
   }
-}
-
-QByteArray SingleInstance::MakeMessage(const std::string& pathBytes) {
-  const std::string cut = CutCp932Bytes(pathBytes, kMaxPathBytes);
-  return kHeader + QByteArray(cut.data(), static_cast<qsizetype>(cut.size())) + QByteArray(1, '\0');
-}
-
-bool SingleInstance::IsWholeMessage(const QByteArray& data) {
-  return data.contains('\0') || data.size() >= kMaxMessage;
-}
-
-bool SingleInstance::ParseMessage(const QByteArray& data, std::string* pathBytes) {
-  if (!data.startsWith(kHeader)) return false;
-  QByteArray rest = data.mid(kHeader.size());
-  // No path holds a zero byte: the message ends there.
-  if (const qsizetype end = rest.indexOf('\0'); end >= 0) rest.truncate(end);
-  *pathBytes = CutCp932Bytes(std::string(rest.constData(), static_cast<std::size_t>(rest.size())),
-                             kMaxPathBytes);
-  return true;
-}
-
-std::string SingleInstance::CutCp932Bytes(const std::string& bytes, std::size_t maxBytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const std::size_t step = IsLeadByte(static_cast<unsigned char>(bytes[i])) ? 2 : 1;
-    if (i + step > maxBytes || i + step > bytes.size()) break;
-    i += step;
-  }
-  return bytes.substr(0, i);
 }

@@ -2,15 +2,22 @@
 // One running editor per user. The first instance holds the lock file "TORVANEX" in the per-user
 // runtime folder from start to end and serves a local socket in a folder of its own beside it
 // (mode 0700, user access only) from just after it has the lock until its end begins. A second
-// start finds the lock held and sends "activate", a line feed, the path it was given (at most
-// 259 bytes in code page 932, cut between whole characters) and a zero byte over that socket.
-// The bytes after "activate" are only ever taken as a path to open. Like a synchronous
-// message, the hand-over returns only once the first has answered: one byte, taken or not
-// taken, after which the first ends the connection. A first that cannot answer yet (it is still
-// starting) first says so with a third byte, so the sender waits longer for it than for one
-// that does not answer at all. A lock left behind by an instance that died counts as free. At
-// the end the socket goes, and its folder too when this instance made it, so a clean end
-// leaves the runtime folder as it was.
+// start finds the lock held and sends "activate", a line feed, the whole path it was given (in
+// code page 932, at most kMaxPathBytes; a longer one is never cut, the second names it itself)
+// and a zero byte over that socket. The bytes after "activate" are only ever taken as a path to
+// open. Like a synchronous message, the hand-over returns only once the first has answered:
+//   'w'  it is still starting (or the document waits behind the start's wizard): the sender
+//        waits longer for it than for one that does not answer at all;
+//   'r'  it is about to open the document: the sender confirms with 'g' while its limit has not
+//        passed, and from then on waits for the outcome; a sender past its limit ends the
+//        connection instead, so a document it names as failed is never opened;
+//   't'  taken: the document is open (or the instance was only activated);
+//   'n'  not taken: the sender names the file;
+//   'f'  the open failed and the first has named the file and why.
+// After its answer the first ends the connection. A connection that has not sent a whole
+// message within the limit Listen is given is dropped. A lock left behind by an instance that
+// died counts as free. At the end the socket goes, and its folder too when this instance made
+// it, so a clean end leaves the runtime folder as it was.
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,12 +34,19 @@ class SingleInstance : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr std::size_t kMaxPathBytes = 259;
+  // The longest path a hand-over carries: the longest the system takes.
+  static constexpr std::size_t kMaxPathBytes = 4096;
+  // "activate", a line feed, the longest path and the zero byte.
+  static constexpr std::size_t kMaxMessageBytes = 9 + kMaxPathBytes + 1;
   static constexpr const char* kLockName = "TORVANEX";
   // The first instance's answers.
+  static constexpr char kWaitAnswer = 'w';
+  static constexpr char kReadyAnswer = 'r';
   static constexpr char kTakenAnswer = 't';
   static constexpr char kNotTakenAnswer = 'n';
-  static constexpr char kWaitAnswer = 'w';
+  static constexpr char kNamedFailureAnswer = 'f';
+  // The sender's confirmation of a ready answer.
+  static constexpr char kGoOn = 'g';
 
   SingleInstance();
   ~SingleInstance() override;
@@ -49,28 +63,31 @@ class SingleInstance : public QObject {
   void Unlock();
 
   // The first instance serves the socket; each whole hand-over read comes as a request to
-  // answer. False when the socket cannot be served.
-  bool Listen(std::function<void(HandOverRequest request)> onHandOver);
+  // answer. A connection without a whole message after messageMs is dropped. False when the
+  // socket cannot be served.
+  bool Listen(std::function<void(HandOverRequest request)> onHandOver, int messageMs);
   bool IsListening() const;
   // The socket goes while the lock stays: a second start then waits for the lock's end and
   // runs as the first, instead of handing its file to an instance that no longer reads.
   void StopListening();
 
-  // A second start's hand-over. kNotServed: nobody serves the socket (yet, or any more);
-  // kNoAnswer: the connection ended without an answer (the first ended or died first);
-  // kNoAnswerInTime: no answer within answerMs, or within startingAnswerMs once the first
-  // said it is still starting (it is frozen or stuck).
-  enum HandOverResult { kTaken, kNotTaken, kNotServed, kNoAnswer, kNoAnswerInTime };
+  // A second start's hand-over. kTaken: the document is open there; kNotTaken: the first did
+  // not take it; kNamedFailure: the first tried and told the user why it could not; kNotServed:
+  // nobody serves the socket (yet, or any more); kNoAnswer: the connection ended without an
+  // answer (the first ended or died first); kNoAnswerInTime: no answer within answerMs, or
+  // within startingAnswerMs once the first said it is still starting (it is frozen or stuck).
+  // Once this start has confirmed the open it waits for the outcome as long as the first lives.
+  enum HandOverResult { kTaken, kNotTaken, kNamedFailure, kNotServed, kNoAnswer, kNoAnswerInTime };
   static HandOverResult HandOver(const std::string& pathBytes, int answerMs, int startingAnswerMs);
 
-  // The message: "activate", a line feed, the path bytes cut to 259, a zero byte.
+  // The message (SingleInstanceMessage.cpp): "activate", a line feed, the path bytes, a zero byte. Empty when the path is
+  // longer than kMaxPathBytes or holds a zero byte: no message carries it.
   static QByteArray MakeMessage(const std::string& pathBytes);
-  // A message is whole once its zero byte came, or once it is as long as the longest message.
+  // A message is whole once its zero byte came, or once it is as long as the longest message
+  // (and then no hand-over).
   static bool IsWholeMessage(const QByteArray& data);
-  // False when data is not a hand-over; else the path bytes up to the zero byte, cut to 259.
+  // False when data is not a whole hand-over; else the path bytes before the zero byte.
   static bool ParseMessage(const QByteArray& data, std::string* pathBytes);
-  // Bytes in code page 932 cut to at most maxBytes, never between a lead and its trail byte.
-  static std::string CutCp932Bytes(const std::string& bytes, std::size_t maxBytes);
 
  private:
   std::unique_ptr<QLockFile> m_lock;

@@ -130,6 +130,9 @@ class CZUFEditorApp {
   // Set while the document opens a file, so that a second open (a path handed over meanwhile)
   // is refused.
   BOOL m_bOpening = FALSE;
+  // Set while a file a second start handed over opens: a failure's message names the file, as
+  // the user may have started several at once.
+  BOOL m_bOpeningHandedOver = FALSE;
 
   // ---- start-up, single instance and shutdown (ZUFEditorAppStartup.cpp) ----
   static constexpr const char* kLocalizeFileName = "Localize.ini";
@@ -146,6 +149,8 @@ class CZUFEditorApp {
   // The running instance did not take a second start's file: a dialog of its is open, or it is
   // opening another file; the file, native.
   static constexpr int kHandOverNotTakenText = 301;
+  // A second start's file has a path longer than any hand-over carries; the file, native.
+  static constexpr int kPathTooLongForHandOverText = 341;
   // How long a second start waits for the running instance to serve its hand-over.
   static constexpr int kHandOverWaitMs = 5000;
   // How long a second start waits for the running instance's answer, and for the answer of
@@ -170,14 +175,16 @@ class CZUFEditorApp {
   // then answers FALSE.
   void EndSessionWithoutQuestions();
   BOOL IsEndingSession() const { return m_bEndingSession; }
-  // TRUE when another instance runs; it was handed the command line's file and has answered.
-  // An instance that holds the lock but serves no hand-over yet (it is starting), or that
-  // ended the hand-over without an answer (it ended or died), is waited for, at most
+  // TRUE when another instance runs; it was handed the command line's file and has answered
+  // (once the file is open there, or it named the file itself). An instance that holds the lock
+  // but serves no hand-over yet (it is starting), or that ended the hand-over without an answer
+  // (it ended or died, also after this start confirmed the open), is waited for, at most
   // kHandOverWaitMs each time; when the lock comes free meanwhile this start takes it. A file
   // that could not be handed over in that time, or whose hand-over was not answered in time, is
   // named in text 299; one the running instance did not take in text 301; one whose name has no
-  // code-page-932 form in text 300. FALSE: this is the first instance, which holds the
-  // single-instance lock from now on.
+  // code-page-932 form in text 300; one whose path is too long for any hand-over in text 341.
+  // The file is never cut. FALSE: this is the first instance, which holds the single-instance
+  // lock from now on.
   BOOL ActivatePreviousInstance();
 
   // Null without a main window; else the main window's document.
@@ -210,12 +217,14 @@ class CZUFEditorApp {
   };
   void PlaceBars();
   void ShowBars();
-  // A hand-over from a second start. During the start-up it is kept unanswered until the
-  // start-up is done (one that comes while the start's wizard is open is answered at once and
-  // opens once the start-up is done); then it is taken or not as the main window decides.
+  // A hand-over from a second start. During the start-up it is asked to wait and kept until
+  // the start-up is done (an activation during the start's wizard is answered at once); then
+  // the instance comes to the front and, for a file, the main window takes it or not. A file
+  // taken is opened once its sender confirms it still waits, and answered once its open ended.
   void ReceiveHandOver(HandOverRequest request);
-  // The instance comes to the front and, for a file, the main window takes it or not.
-  bool TakeHandOver(const std::string& pathBytes);
+  // The confirmed file of the hand-over being opened is due to open (the main window's pending
+  // path): it opens, and the sender learns how that went.
+  void OpenHandedOverFile(const std::string& path);
   // A hand-over kept during the start-up names a file the main window would take.
   bool HasEarlyFileHandOver() const;
   // The start-up is done: the hand-overs kept meanwhile are taken.

@@ -1,6 +1,7 @@
 // The application's start-up, single instance and shutdown.
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -56,8 +57,9 @@ struct CZUFEditorApp::Shell {
   // Hand-overs that came while the start-up ran, in their order, unanswered: a start that dies
   // before its end must leave the file to its sender, which then runs as the first.
   std::vector<HandOverRequest> earlyHandOvers;
-  // The file taken while the start's wizard was open (path bytes), opened once the start is done.
-  std::string wizardHandOver;
+  // The hand-over whose file is being opened (its sender is asked to confirm, or its file is
+  // pending in the main window or opening): no other file is taken meanwhile.
+  std::optional<HandOverRequest> opening;
   bool inStartWizard = false;
   bool startUpDone = false;
   std::unique_ptr<EndedInstancesCleanup> cleanup;
@@ -164,15 +166,20 @@ BOOL CZUFEditorApp::ActivatePreviousInstance() {
   if (m_pShell->instance.TryLock() != SingleInstance::kHeld) return FALSE;
   std::string bytes;
   const std::string file = CommandLineFile(m_arguments);
-  // A name without a code-page form cannot be handed over; activation still is.
-  const bool unnamable =
-      !file.empty() && !cp932::FromUtf8(profile::CutToCp932Bytes(file, SingleInstance::kMaxPathBytes), &bytes);
-  if (unnamable) bytes.clear();
+  // A name without a code-page form, or a path longer than any hand-over carries, cannot be
+  // handed over (a cut one would name another file); activation still is.
+  int cannotHandOver = 0;
+  if (!file.empty() && !cp932::FromUtf8(file, &bytes)) {
+    cannotHandOver = kUnnamableHandOverText;
+  } else if (bytes.size() > SingleInstance::kMaxPathBytes) {
+    cannotHandOver = kPathTooLongForHandOverText;
+  }
+  if (cannotHandOver) bytes.clear();
   // The file opens nowhere: the user is told which one, and why.
-  const auto tell = [&file, unnamable](int textId) {
+  const auto tell = [&file, cannotHandOver](int textId) {
     if (file.empty()) return;
     const std::vector<FormatArg> args{fs::ToNativePath(file)};
-    LocalizedMessageBox(unnamable ? kUnnamableHandOverText : textId, MB_ICONHAND, &args);
+    LocalizedMessageBox(cannotHandOver ? cannotHandOver : textId, MB_ICONHAND, &args);
   };
   // The holder may be starting: it serves the hand-over just after it took the lock. It may
   // also be ending, or have ended or died, before it answered: once the lock is free this start
@@ -184,10 +191,13 @@ BOOL CZUFEditorApp::ActivatePreviousInstance() {
   for (;;) {
     switch (SingleInstance::HandOver(bytes, kHandOverAnswerWaitMs, kHandOverStartingWaitMs)) {
       case SingleInstance::kTaken:
-        if (unnamable) tell(kUnnamableHandOverText);
+        if (cannotHandOver) tell(cannotHandOver);
         return TRUE;
       case SingleInstance::kNotTaken:
         tell(kHandOverNotTakenText);
+        return TRUE;
+      case SingleInstance::kNamedFailure:
+        // The running instance has told the user which file and why.
         return TRUE;
       case SingleInstance::kNoAnswerInTime:
         tell(kHandOverFailedText);
@@ -212,41 +222,81 @@ BOOL CZUFEditorApp::ActivatePreviousInstance() {
 void CZUFEditorApp::ReceiveHandOver(HandOverRequest request) {
   // A sender that gave up has named its file already, and one that died asks nothing.
   if (!request.SenderWaits()) return;
-  if (m_pShell->startUpDone) {
-    request.Answer(TakeHandOver(request.PathBytes()));
-    return;
-  }
-  if (m_pShell->inStartWizard) {
-    // The start's own document is open and the user is at the wizard: the file opens when it
-    // closes, as one named on the command line would have opened without it.
-    std::string path;
-    const std::string& bytes = request.PathBytes();
-    const bool take =
-        bytes.empty() || (m_pShell->wizardHandOver.empty() && CMainFrame::HandOverPath(bytes, &path));
-    if (take && !bytes.empty()) m_pShell->wizardHandOver = bytes;
-    if (QWidget* top = QApplication::activeModalWidget()) {
-      top->raise();
-      top->activateWindow();
+  const bool activation = request.PathBytes().empty();
+  if (!m_pShell->startUpDone) {
+    if (m_pShell->inStartWizard && activation) {
+      if (QWidget* top = QApplication::activeModalWidget()) {
+        top->raise();
+        top->activateWindow();
+      }
+      request.Answer(HandOverRequest::kTaken);
+      return;
     }
-    request.Answer(take);
+    // During the start-up the file would open before the start's own document, or be dropped
+    // by a window not made yet, or wait behind the start's wizard: it waits until the start-up
+    // is done, and the sender with it, so that an end of this instance meanwhile leaves the
+    // file to the sender.
+    request.AskToWait();
+    m_pShell->earlyHandOvers.push_back(std::move(request));
     return;
   }
-  // During the rest of the start-up the file would open before the start's own document, or
-  // be dropped by a window not made yet: it waits until the start-up is done.
-  request.AskToWait();
-  m_pShell->earlyHandOvers.push_back(std::move(request));
-}
-
-bool CZUFEditorApp::TakeHandOver(const std::string& pathBytes) {
   CMainFrame* frame = GetMainWindow();
-  if (!frame) return false;
+  if (!frame) {
+    request.Answer(HandOverRequest::kNotTaken);
+    return;
+  }
   // The instance raises itself: a second start cannot raise another program's window.
   if (frame->isMinimized()) frame->showNormal();
   QWidget* top = QApplication::activeModalWidget();
   if (!top) top = frame;
   top->raise();
   top->activateWindow();
-  return pathBytes.empty() || frame->OnOpenFileMessage(pathBytes);
+  if (activation) {
+    request.Answer(HandOverRequest::kTaken);
+    return;
+  }
+  std::string path;
+  if (m_pShell->opening || !frame->TakesHandOver() || !CMainFrame::HandOverPath(request.PathBytes(), &path)) {
+    request.Answer(HandOverRequest::kNotTaken);
+    return;
+  }
+  m_pShell->opening = request;
+  request.Confirm(
+      [this](bool confirmed) {
+        if (!m_pShell->opening) return;
+        HandOverRequest opening = *m_pShell->opening;
+        CMainFrame* main = GetMainWindow();
+        if (!confirmed) {
+          // The sender gave up (and names the file itself): the file is not opened.
+          m_pShell->opening.reset();
+          return;
+        }
+        if (!main || !main->OnOpenFileMessage(opening.PathBytes(),
+                                              [this](const std::string& due) { OpenHandedOverFile(due); })) {
+          // A dialog came up meanwhile.
+          m_pShell->opening.reset();
+          opening.Answer(HandOverRequest::kNotTaken);
+        }
+      },
+      kHandOverAnswerWaitMs);
+}
+
+void CZUFEditorApp::OpenHandedOverFile(const std::string& path) {
+  if (!m_pShell->opening) return;
+  HandOverRequest request = *m_pShell->opening;
+  if (m_bOpening) {
+    // Another open is under way (its nested loop runs this): the sender names the file.
+    m_pShell->opening.reset();
+    request.Answer(HandOverRequest::kNotTaken);
+    return;
+  }
+  m_bOpeningHandedOver = TRUE;
+  const bool opened = OpenDocumentFile(&path) != nullptr;
+  m_bOpeningHandedOver = FALSE;
+  m_pShell->opening.reset();
+  // Not opened: the document has said which file and why (or the user cancelled the open at
+  // the question about the changes).
+  request.Answer(opened ? HandOverRequest::kTaken : HandOverRequest::kNamedFailure);
 }
 
 bool CZUFEditorApp::HasEarlyFileHandOver() const {
@@ -258,8 +308,6 @@ bool CZUFEditorApp::HasEarlyFileHandOver() const {
 
 void CZUFEditorApp::TakeEarlyHandOvers() {
   m_pShell->startUpDone = true;
-  // Answered already: it comes first.
-  if (!m_pShell->wizardHandOver.empty()) TakeHandOver(std::exchange(m_pShell->wizardHandOver, {}));
   std::vector<HandOverRequest> early = std::move(m_pShell->earlyHandOvers);
   m_pShell->earlyHandOvers.clear();
   for (HandOverRequest& request : early) ReceiveHandOver(std::move(request));
@@ -278,7 +326,8 @@ BOOL CZUFEditorApp::InitInstance() {
   // Served as early as can be, so a second start finds it; what it hands over waits for the
   // start-up's end (ReceiveHandOver).
   if (m_pShell->instance.IsLocked())
-    m_pShell->instance.Listen([this](HandOverRequest request) { ReceiveHandOver(std::move(request)); });
+    m_pShell->instance.Listen([this](HandOverRequest request) { ReceiveHandOver(std::move(request)); },
+                              kHandOverAnswerWaitMs);
   if (endrequest::Raised()) return FALSE;
 
   std::string folder;
@@ -452,6 +501,7 @@ int CZUFEditorApp::ExitInstance() {
     // A second start from now on waits for the lock's end and runs as the first, one still
     // waiting for an answer too: this instance would never open what it is handed.
     m_pShell->earlyHandOvers.clear();
+    m_pShell->opening.reset();
     m_pShell->instance.StopListening();
     m_pShell->cleanup.reset();
   }

@@ -15,6 +15,7 @@
 #include "foundation/ModalServices.h"
 #include "foundation/Paths.h"
 #include "foundation/SystemFolders.h"
+#include "foundation/Text.h"
 #include "foundation/TempTrouble.h"
 #include "layout/ImageFrameItem.h"
 #include "layout/LayoutManager.h"
@@ -39,6 +40,8 @@ constexpr int kSaveFailedNamedText = 291;
 constexpr int kSavePictureLostText = 292;
 // "The frame file could not be opened", the file, then the temporary folder's trouble.
 constexpr int kOpenWithoutWorkCopiesText = 297;
+// "The file could not be opened", the file, then why.
+constexpr int kOpenFailedNamedText = 340;
 constexpr int kUntitledText = 173;
 constexpr int kSaveAsTitleText = 215;
 constexpr int kDocumentFilterText = 163;
@@ -87,6 +90,19 @@ void ShowPictureLost(const std::string& path, const CImageFrameItem& picture) {
   const std::vector<FormatArg> args{fs::ToNativePath(path), item, fs::ToNativePath(picture.GetImagePath())};
   LocalizedMessageBox(kSavePictureLostText, MB_ICONHAND, &args,
                       frame ? frame->GetActiveViewWindow() : nullptr);
+}
+
+// A file a second start handed over: the message names it, as several may come at once.
+void ShowOpenFailedNamed(const std::string& path, int reasonText) {
+  std::string reason = CaptionOf(reasonText);
+  UnescapeNewline(&reason);
+  const std::vector<FormatArg> args{fs::ToNativePath(path), reason};
+  LocalizedMessageBox(kOpenFailedNamedText, MB_ICONHAND, &args, MessageOwner());
+}
+
+bool OpeningHandedOver() {
+  const CZUFEditorApp* app = GetZUFEditorApp();
+  return app && app->m_bOpeningHandedOver;
 }
 
 // The open-in-progress flag lives with the application; without one, here.
@@ -187,7 +203,11 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
       case 5: text = kPictureKindText; break;
       default: break;
     }
-    ShowMessage(text);
+    if (OpeningHandedOver()) {
+      ShowOpenFailedNamed(path, text);
+    } else {
+      ShowMessage(text);
+    }
     return FALSE;
   }
 

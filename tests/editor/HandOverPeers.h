@@ -28,8 +28,11 @@ inline bool IsServed(const std::string& socketPath) {
 
 class HandOverSender {
  public:
-  // Connects and sends the message at once, as the program's second start does.
-  HandOverSender(const std::string& socketPath, const std::string& pathBytes) {
+  // Connects and sends the message at once, as the program's second start does. confirms: it
+  // confirms the open when asked, as a second start within its limit does; else it ends the
+  // connection then, as one past its limit does.
+  HandOverSender(const std::string& socketPath, const std::string& pathBytes, bool confirms = true)
+      : m_confirms(confirms) {
     m_socket.connectToServer(QString::fromStdString(socketPath));
     if (!m_socket.waitForConnected(5000)) return;
     m_socket.write(SingleInstance::MakeMessage(pathBytes));
@@ -41,11 +44,21 @@ class HandOverSender {
   char NextAnswer() {
     if (!QTest::qWaitFor([this] { return m_socket.bytesAvailable() > 0 || !Connected(); }, 60000)) return 0;
     char answer = 0;
-    return m_socket.getChar(&answer) ? answer : 0;
+    if (!m_socket.getChar(&answer)) return 0;
+    if (answer == SingleInstance::kReadyAnswer) {
+      if (m_confirms) {
+        m_socket.putChar(SingleInstance::kGoOn);
+        m_socket.flush();
+      } else {
+        m_socket.abort();
+      }
+    }
+    return answer;
   }
 
  private:
   QLocalSocket m_socket;
+  bool m_confirms;
 };
 
 // A first instance that is only the lock and, when it serves, the socket, in a thread of its
@@ -59,13 +72,15 @@ class FirstInAThread {
     m_thread.reset(QThread::create([this, serves, &up] {
       SingleInstance first;
       const bool ok = first.TryLock() == SingleInstance::kLocked &&
-                      (!serves || first.Listen([this](HandOverRequest request) {
-                        {
-                          std::lock_guard<std::mutex> hold(m_mutex);
-                          m_received.push_back(request.PathBytes());
-                        }
-                        request.Answer(true);
-                      }));
+                      (!serves || first.Listen(
+                                      [this](HandOverRequest request) {
+                                        {
+                                          std::lock_guard<std::mutex> hold(m_mutex);
+                                          m_received.push_back(request.PathBytes());
+                                        }
+                                        request.Answer(HandOverRequest::kTaken);
+                                      },
+                                      30000));
       up.set_value(ok);
       if (!ok) return;
       QEventLoop loop;

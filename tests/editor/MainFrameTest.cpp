@@ -170,11 +170,11 @@ TEST_F(MainFrame, AHandOverDuringAModalWindowIsDroppedAndAPendingOneOpensAfterIt
     EXPECT_EQ(app_.openings[0], "Z:\\写真\\b.zuk");
     EXPECT_EQ(frame->GetPendingPath(), "");
   }
-  // Nothing stays blocked: the next hand-over opens, cut to 259 bytes.
+  // Nothing stays blocked: the next hand-over opens, whole however long.
   EXPECT_TRUE(frame->OnOpenFileMessage("Z:\\" + std::string(300, 'c')));
   Settle();
   ASSERT_EQ(app_.openings.size(), 2u);
-  EXPECT_EQ(app_.openings[1].size(), 259u);
+  EXPECT_EQ(app_.openings[1], "Z:\\" + std::string(300, 'c'));
   // Bytes that are not a path in the code page open nothing.
   EXPECT_FALSE(frame->OnOpenFileMessage(std::string("Z:\\\x80\xFF", 5)));
   EXPECT_FALSE(frame->OnOpenFileMessage(std::string("Z:\\a\0b", 6)));

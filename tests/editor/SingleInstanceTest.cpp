@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QTest>
 
@@ -35,51 +36,56 @@ SingleInstance::HandOverResult ResultOf(std::future<SingleInstance::HandOverResu
 
 }  // namespace
 
-TEST(SingleInstance, PathBytesAreCutBetweenWholeCharacters) {
+// A path goes whole or not at all: a cut one would name another file.
+TEST(SingleInstance, AMessageCarriesItsPathWholeOrNotAtAll) {
   const std::string kanji = "\x8E\xCA";  // one double-byte character
   const struct {
     const char* why;
     std::string bytes;
-    std::size_t max;
-    std::size_t want;
+    bool carried;
   } cases[] = {
-      {"short stays", "Z:\\a.zuk", 259, 8},
-      {"300 single bytes give 259", std::string(300, 'a'), 259, 259},
-      {"a character across the limit goes whole", std::string(258, 'a') + kanji, 259, 258},
-      {"a character ending at the limit stays", std::string(257, 'a') + kanji + "b", 259, 259},
-      {"a lone lead byte at the end goes", "ab\x8E", 259, 2},
-      {"half-width kana are single bytes", std::string(10, '\xB1'), 4, 4},
+      {"short", "Z:\\a.zuk", true},
+      {"none (an activation)", "", true},
+      {"300 single bytes", std::string(300, 'a'), true},
+      {"a character across the old 259-byte end", std::string(258, 'a') + kanji, true},
+      {"the longest", std::string(SingleInstance::kMaxPathBytes, 'a'), true},
+      {"one byte longer", std::string(SingleInstance::kMaxPathBytes + 1, 'a'), false},
+      {"a zero byte inside", std::string("Z:\\a\0b", 6), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    EXPECT_EQ(SingleInstance::CutCp932Bytes(c.bytes, c.max).size(), c.want);
+    const QByteArray message = SingleInstance::MakeMessage(c.bytes);
+    EXPECT_EQ(message.isEmpty(), !c.carried);
+    if (!c.carried) continue;
+    EXPECT_TRUE(SingleInstance::IsWholeMessage(message));
+    std::string path = "unchanged";
+    ASSERT_TRUE(SingleInstance::ParseMessage(message, &path));
+    EXPECT_EQ(path, c.bytes);
   }
 }
 
 TEST(SingleInstance, OnlyAnActivationMessageCarriesAPath) {
   std::string path = "unchanged";
-  EXPECT_FALSE(SingleInstance::ParseMessage("open\n/etc/passwd", &path));
+  EXPECT_FALSE(SingleInstance::ParseMessage(QByteArray("open\n/etc/passwd\0", 17), &path));
   EXPECT_FALSE(SingleInstance::ParseMessage("activat", &path));
+  // Without its zero byte a message is never taken, not even cut.
+  EXPECT_FALSE(SingleInstance::ParseMessage("activate\n", &path));
+  EXPECT_FALSE(SingleInstance::ParseMessage(QByteArray("activate\n") + QByteArray(5000, 'y'), &path));
   EXPECT_EQ(path, "unchanged");
-  ASSERT_TRUE(SingleInstance::ParseMessage("activate\n", &path));
+  ASSERT_TRUE(SingleInstance::ParseMessage(QByteArray("activate\n\0", 10), &path));
   EXPECT_EQ(path, "");
-  const QByteArray message = SingleInstance::MakeMessage(std::string(300, 'x'));
-  ASSERT_TRUE(SingleInstance::ParseMessage(message, &path));
-  EXPECT_EQ(path, std::string(259, 'x'));
-  // A longer message from elsewhere is cut the same way.
-  ASSERT_TRUE(SingleInstance::ParseMessage(QByteArray("activate\n") + QByteArray(400, 'y'), &path));
-  EXPECT_EQ(path.size(), 259u);
   // The zero byte ends the message: what follows is no part of the path.
   ASSERT_TRUE(SingleInstance::ParseMessage(QByteArray("activate\nab\0cd", 14), &path));
   EXPECT_EQ(path, "ab");
 }
 
 TEST(SingleInstance, AMessageIsWholeAtItsZeroByteOrAtTheLongestLength) {
+  const qsizetype longest = static_cast<qsizetype>(SingleInstance::kMaxPathBytes);
   EXPECT_FALSE(SingleInstance::IsWholeMessage("activate\nZ:\\a"));
   EXPECT_TRUE(SingleInstance::IsWholeMessage(SingleInstance::MakeMessage("Z:\\a")));
   EXPECT_TRUE(SingleInstance::IsWholeMessage(SingleInstance::MakeMessage("")));
-  EXPECT_FALSE(SingleInstance::IsWholeMessage(QByteArray("activate\n") + QByteArray(259, 'y')));
-  EXPECT_TRUE(SingleInstance::IsWholeMessage(QByteArray("activate\n") + QByteArray(260, 'y')));
+  EXPECT_FALSE(SingleInstance::IsWholeMessage(QByteArray("activate\n") + QByteArray(longest, 'y')));
+  EXPECT_TRUE(SingleInstance::IsWholeMessage(QByteArray("activate\n") + QByteArray(longest + 1, 'y')));
 }
 
 TEST(SingleInstance, TheFirstHoldsTheLockAndServesAPrivateSocket) {
@@ -91,10 +97,12 @@ TEST(SingleInstance, TheFirstHoldsTheLockAndServesAPrivateSocket) {
   EXPECT_EQ(SingleInstance::HandOver("Z:\\a.zuk", 200, 200), SingleInstance::kNotServed);  // nobody serves yet
 
   std::vector<std::string> received;
-  ASSERT_TRUE(first.Listen([&](HandOverRequest request) {
-    received.push_back(request.PathBytes());
-    request.Answer(true);
-  }));
+  ASSERT_TRUE(first.Listen(
+      [&](HandOverRequest request) {
+        received.push_back(request.PathBytes());
+        request.Answer(HandOverRequest::kTaken);
+      },
+      30000));
   struct stat st;
   ASSERT_EQ(lstat((zuftest::TempFolder() + "/runtime/TORVANEX_OpenFile").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -104,7 +112,7 @@ TEST(SingleInstance, TheFirstHoldsTheLockAndServesAPrivateSocket) {
   sent = HandOverFromAThread("");
   EXPECT_EQ(ResultOf(sent), SingleInstance::kTaken);
   ASSERT_EQ(received.size(), 2u);
-  EXPECT_EQ(received[0], std::string(259, 'p'));
+  EXPECT_EQ(received[0], std::string(300, 'p'));
   EXPECT_EQ(received[1], "");
 
   first.Unlock();
@@ -112,9 +120,13 @@ TEST(SingleInstance, TheFirstHoldsTheLockAndServesAPrivateSocket) {
 }
 
 // The sender returns with what the receiver did: answered either way, asked it to wait and then
-// answered, dropped the request unanswered (its end, its death), or never answered in time.
+// answered, asked it to confirm and then answered how the open went, dropped the request
+// unanswered (its end, its death), or never answered in time.
 TEST(SingleInstance, TheSecondStartLearnsWhatTheFirstDidWithItsHandOver) {
-  enum Does { kTakes, kRefuses, kWaitsThenTakes, kDrops, kKeepsSilent, kWaitsThenKeepsSilent };
+  enum Does {
+    kTakes, kRefuses, kWaitsThenTakes, kOpensThenTakes, kOpensThenNamesTheFailure, kDrops, kKeepsSilent,
+    kWaitsThenKeepsSilent
+  };
   const struct {
     const char* why;
     Does does;
@@ -123,6 +135,8 @@ TEST(SingleInstance, TheSecondStartLearnsWhatTheFirstDidWithItsHandOver) {
       {"taken", kTakes, SingleInstance::kTaken},
       {"not taken", kRefuses, SingleInstance::kNotTaken},
       {"taken after a wait", kWaitsThenTakes, SingleInstance::kTaken},
+      {"confirmed, opened and taken", kOpensThenTakes, SingleInstance::kTaken},
+      {"confirmed, and the open failed", kOpensThenNamesTheFailure, SingleInstance::kNamedFailure},
       {"dropped unanswered", kDrops, SingleInstance::kNoAnswer},
       {"never answered", kKeepsSilent, SingleInstance::kNoAnswerInTime},
       {"never answered after a wait", kWaitsThenKeepsSilent, SingleInstance::kNoAnswerInTime},
@@ -130,21 +144,33 @@ TEST(SingleInstance, TheSecondStartLearnsWhatTheFirstDidWithItsHandOver) {
   SingleInstance first;
   ASSERT_EQ(first.TryLock(), SingleInstance::kLocked);
   std::optional<HandOverRequest> kept;
+  std::vector<bool> confirmations;
   Does does = kTakes;
-  ASSERT_TRUE(first.Listen([&](HandOverRequest request) {
-    switch (does) {
-      case kTakes: request.Answer(true); break;
-      case kRefuses: request.Answer(false); break;
-      case kDrops: break;
-      case kWaitsThenTakes:
-      case kWaitsThenKeepsSilent: request.AskToWait(); [[fallthrough]];
-      case kKeepsSilent: kept = request; break;
-    }
-  }));
+  ASSERT_TRUE(first.Listen(
+      [&](HandOverRequest request) {
+        switch (does) {
+          case kTakes: request.Answer(HandOverRequest::kTaken); break;
+          case kRefuses: request.Answer(HandOverRequest::kNotTaken); break;
+          case kDrops: break;
+          case kOpensThenTakes:
+          case kOpensThenNamesTheFailure:
+            kept = request;
+            request.Confirm([&, request](bool confirmed) mutable {
+              confirmations.push_back(confirmed);
+              request.Answer(does == kOpensThenTakes ? HandOverRequest::kTaken : HandOverRequest::kNamedFailure);
+            }, 30000);
+            break;
+          case kWaitsThenTakes:
+          case kWaitsThenKeepsSilent: request.AskToWait(); [[fallthrough]];
+          case kKeepsSilent: kept = request; break;
+        }
+      },
+      30000));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     does = c.does;
     kept.reset();
+    confirmations.clear();
     // Without an answer the short limit passes; after a wait the long one.
     const bool silent = c.does == kKeepsSilent || c.does == kWaitsThenKeepsSilent;
     auto sent = HandOverFromAThread("Z:\\a.zuk", c.does == kKeepsSilent ? 300 : 30000,
@@ -153,14 +179,64 @@ TEST(SingleInstance, TheSecondStartLearnsWhatTheFirstDidWithItsHandOver) {
       ASSERT_TRUE(QTest::qWaitFor([&kept] { return kept.has_value(); }, 60000));
       EXPECT_TRUE(kept->SenderWaits());
       EXPECT_EQ(sent.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "it did not wait";
-      kept->Answer(true);
+      kept->Answer(HandOverRequest::kTaken);
     }
     EXPECT_EQ(ResultOf(sent), c.want);
     if (silent) {
       ASSERT_TRUE(kept.has_value());
       EXPECT_FALSE(kept->SenderWaits()) << "a sender that gave up still counts as waiting";
     }
+    if (c.does == kOpensThenTakes || c.does == kOpensThenNamesTheFailure) {
+      EXPECT_EQ(confirmations, std::vector<bool>{true});
+    }
   }
+}
+
+// A sender past its limit has named the file as not opened: asked to confirm afterwards, it
+// never does, so the receiver never opens what the user was told did not open.
+TEST(SingleInstance, ASenderPastItsLimitNeverConfirmsTheOpen) {
+  SingleInstance first;
+  ASSERT_EQ(first.TryLock(), SingleInstance::kLocked);
+  std::optional<HandOverRequest> kept;
+  ASSERT_TRUE(first.Listen([&kept](HandOverRequest request) { kept = request; }, 30000));
+  auto sent = HandOverFromAThread("Z:\\a.zuk", 300, 300);
+  EXPECT_EQ(ResultOf(sent), SingleInstance::kNoAnswerInTime);
+  ASSERT_TRUE(kept.has_value());
+  std::vector<bool> confirmations;
+  kept->Confirm([&confirmations](bool confirmed) { confirmations.push_back(confirmed); }, 30000);
+  EXPECT_TRUE(QTest::qWaitFor([&confirmations] { return !confirmations.empty(); }, 60000));
+  EXPECT_EQ(confirmations, std::vector<bool>{false});
+}
+
+// A client that connects and never finishes a message is dropped once the limit has passed; one
+// that finishes it in time is answered.
+TEST(SingleInstance, AConnectionWithoutAWholeMessageIsDropped) {
+  SingleInstance first;
+  ASSERT_EQ(first.TryLock(), SingleInstance::kLocked);
+  std::vector<std::string> received;
+  ASSERT_TRUE(first.Listen(
+      [&received](HandOverRequest request) {
+        received.push_back(request.PathBytes());
+        request.Answer(HandOverRequest::kTaken);
+      },
+      300));
+  const struct {
+    const char* why;
+    QByteArray sent;
+  } cases[] = {{"nothing sent", ""}, {"half a message", "activate\nZ:\\a"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    QLocalSocket silent;
+    silent.connectToServer(QString::fromStdString(SingleInstance::SocketPath()));
+    ASSERT_TRUE(silent.waitForConnected(5000));
+    silent.write(c.sent);
+    silent.flush();
+    EXPECT_TRUE(QTest::qWaitFor([&silent] { return silent.state() != QLocalSocket::ConnectedState; }, 60000))
+        << "the connection was held";
+  }
+  auto sent = HandOverFromAThread("Z:\\b.zuk");
+  EXPECT_EQ(ResultOf(sent), SingleInstance::kTaken);
+  EXPECT_EQ(received, std::vector<std::string>{"Z:\\b.zuk"});
 }
 
 // An ending first instance stops serving before it gives the lock up: a second start then finds
@@ -170,10 +246,12 @@ TEST(SingleInstance, AnEndingFirstStopsServingWhileItStillHoldsTheLock) {
   SingleInstance first;
   ASSERT_EQ(first.TryLock(), SingleInstance::kLocked);
   std::optional<HandOverRequest> held;
-  ASSERT_TRUE(first.Listen([&held](HandOverRequest request) {
-    request.AskToWait();
-    held = request;
-  }));
+  ASSERT_TRUE(first.Listen(
+      [&held](HandOverRequest request) {
+        request.AskToWait();
+        held = request;
+      },
+      30000));
   auto sent = HandOverFromAThread("Z:\\a.zuk");
   ASSERT_TRUE(QTest::qWaitFor([&held] { return held.has_value(); }, 60000));
   first.StopListening();
@@ -195,7 +273,7 @@ TEST(SingleInstance, ASocketFolderOthersCanEnterIsNotUsed) {
   chmod(folder.c_str(), 0777);
   SingleInstance first;
   ASSERT_EQ(first.TryLock(), SingleInstance::kLocked);
-  EXPECT_FALSE(first.Listen([](HandOverRequest) {}));
+  EXPECT_FALSE(first.Listen([](HandOverRequest) {}, 30000));
   EXPECT_EQ(SingleInstance::HandOver("Z:\\a.zuk", 200, 200), SingleInstance::kNotServed);
 }
 
@@ -216,7 +294,7 @@ TEST(SingleInstance, TheEndLeavesTheRuntimeFolderAsItWasFound) {
     {
       SingleInstance first;
       ASSERT_EQ(first.TryLock(), SingleInstance::kLocked);
-      ASSERT_TRUE(first.Listen([](HandOverRequest) {}));
+      ASSERT_TRUE(first.Listen([](HandOverRequest) {}, 30000));
       first.Unlock();
     }
     struct stat st;

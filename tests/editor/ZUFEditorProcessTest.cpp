@@ -55,14 +55,17 @@ std::string StoreFile() { return zuftest::TempFolder() + "/config/Morva/TORVANEX
 
 }  // namespace
 
-TEST(ZUFEditorProcess, ASecondStartHandsOver259BytesAndEnds) {
+// A path longer than the old 259-byte block goes whole: a cut one would name another file.
+TEST(ZUFEditorProcess, ASecondStartHandsOverItsWholePathAndEnds) {
   SingleInstance first;
   ASSERT_EQ(first.TryLock(), SingleInstance::kLocked);
   std::vector<std::string> received;
-  ASSERT_TRUE(first.Listen([&](HandOverRequest request) {
-    received.push_back(request.PathBytes());
-    request.Answer(true);
-  }));
+  ASSERT_TRUE(first.Listen(
+      [&](HandOverRequest request) {
+        received.push_back(request.PathBytes());
+        request.Answer(HandOverRequest::kTaken);
+      },
+      30000));
 
   const std::string native = "/" + std::string(299, 'p');  // 300 bytes
   QProcess second;
@@ -74,7 +77,7 @@ TEST(ZUFEditorProcess, ASecondStartHandsOver259BytesAndEnds) {
   EXPECT_EQ(second.exitCode(), 0);
   ASSERT_TRUE(QTest::qWaitFor([&received] { return !received.empty(); }, 30000));
   ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(received[0], fs::FromNativePath(native).substr(0, 259));
+  EXPECT_EQ(received[0], fs::FromNativePath(native));
   EXPECT_FALSE(std::filesystem::exists(StoreFile()));
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QDialog>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QMessageBox>
 
@@ -67,6 +68,16 @@ class TwoInstances : public InstancesFlow {
       return program->state() == QProcess::NotRunning;
     }, 120000);
     return said + program->readAllStandardOutput();
+  }
+  // A close-box instance of runtime once it has got to its main loop; null when it never did.
+  QProcess* StartReadyInstance(const std::string& runtime) {
+    QProcess* program = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime);
+    QByteArray said;
+    const bool ready = QTest::qWaitFor([&] {
+      said += program->readAllStandardOutput();
+      return said.contains("ready\n");
+    }, 60000);
+    return ready ? program : nullptr;
   }
   // The recent files the last instance to end wrote (Windows form).
   static std::set<std::string> RecentFiles() {
@@ -259,8 +270,8 @@ TEST_F(TwoInstances, ASecondStartRunsAsTheFirstWhenTheLockComesFreeWhileItWaits)
 
 // A document the second start cannot hand over opens nowhere, and the start says which one, in
 // the form the user's file manager names it, and why: nobody serves the hand-over while the lock
-// stays held, or the name has no form the hand-over can carry (the running instance is still
-// activated).
+// stays held, or the name has no form the hand-over can carry, or the path is longer than it
+// carries (the running instance is still activated).
 TEST_F(TwoInstances, ASecondStartThatCannotHandOverItsDocumentNamesIt) {
   const struct {
     const char* why;
@@ -273,11 +284,16 @@ TEST_F(TwoInstances, ASecondStartThatCannotHandOverItsDocumentNamesIt) {
       // Their codes read back as a path separator and as another character.
       {"a yen sign", "x\xC2\xA5" "100.zuk", true, "\xE6\x96\x87\xE5\xAD\x97"},  // x¥100.zuk
       {"a wave dash", "x\xE3\x80\x9C" "100.zuk", true, "\xE6\x96\x87\xE5\xAD\x97"},  // x〜100.zuk
+      // Longer than any hand-over carries (and than the system opens): never cut to another file.
+      {"a path too long", nullptr, true, "\xE9\x95\xB7\xE3\x81\x99\xE3\x81\x8E"},  // 長すぎ
   };
+  std::string tooLong;
+  while (tooLong.size() <= SingleInstance::kMaxPathBytes) tooLong += std::string(200, 'l') + "/";
+  tooLong += "x.zuk";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    const std::string document = zuftest::TempFolder() + "/" + c.name;
-    zuftest::WriteNativeFile(document, "");
+    const std::string document = zuftest::TempFolder() + "/" + (c.name ? c.name : tooLong);
+    if (c.name) zuftest::WriteNativeFile(document, "");
     // In a thread of its own, so that it answers this thread's start.
     zuftest::FirstInAThread holder(c.served);
     ASSERT_TRUE(holder.IsUp());
@@ -299,9 +315,10 @@ TEST_F(TwoInstances, ASecondStartThatCannotHandOverItsDocumentNamesIt) {
 }
 
 // A document handed over while the first instance still starts is neither lost nor opened
-// before the start's own: it is answered once the start is done, and opens then. Handed over
-// before the wizard shows, it leaves the wizard out, as a document named on the command line
-// does; handed over while the wizard is up, it is taken at once and opens when the wizard closes.
+// before the start's own: its sender is asked to wait, and it opens once the start is done and
+// is answered taken once it is open. Handed over before the wizard shows, it leaves the wizard
+// out, as a document named on the command line does; handed over while the wizard is up, it
+// opens when the wizard closes.
 TEST_F(TwoInstances, ADocumentHandedOverDuringTheStartOpensOnceTheStartIsDone) {
   const std::string own = zuftest::TempFolder() + "/own.zuk";
   const std::string handed = zuftest::TempFolder() + "/handed.zuk";
@@ -309,16 +326,14 @@ TEST_F(TwoInstances, ADocumentHandedOverDuringTheStartOpensOnceTheStartIsDone) {
   SaveDocumentWithPictures(handed, 2);
   if (HasFatalFailure()) return;
   const std::string socket = instances::SocketOf(zuftest::TempFolder() + "/runtime");
-  const std::string w{SingleInstance::kWaitAnswer}, t{SingleInstance::kTakenAnswer};
   const struct {
     const char* when;
     bool logo, wizard, ownDocument;
     bool wizardShows;
-    std::string answers;
   } cases[] = {
-      {"while the logo is up, before the start's own document opens", true, false, true, false, w + t},
-      {"before the wizard shows", true, true, false, false, w + t},
-      {"while the wizard is up", false, true, false, true, t},
+      {"while the logo is up, before the start's own document opens", true, false, true, false},
+      {"before the wizard shows", true, true, false, false},
+      {"while the wizard is up", false, true, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.when);
@@ -347,8 +362,14 @@ TEST_F(TwoInstances, ADocumentHandedOverDuringTheStartOpensOnceTheStartIsDone) {
     }
     ASSERT_TRUE(Launch(c.logo, c.wizard, c.ownDocument ? std::vector<std::string>{own} : std::vector<std::string>{}));
     ASSERT_TRUE(sender.has_value()) << "no window of the start came up";
-    while (const char answer = sender->NextAnswer()) answers += answer;
-    EXPECT_EQ(answers, c.answers) << "w: asked to wait, t: taken";
+    bool openWhenTaken = false;
+    while (const char answer = sender->NextAnswer()) {
+      answers += answer;
+      if (answer == SingleInstance::kTakenAnswer)
+        openWhenTaken = Doc() && Doc()->GetPathName() == fs::FromNativePath(handed);
+    }
+    EXPECT_EQ(answers, "wrt") << "w: asked to wait, r: about to open, t: taken";
+    EXPECT_TRUE(openWhenTaken) << "taken before the document was open";
     EXPECT_EQ(wizardShown, c.wizardShows);
     EXPECT_TRUE(QTest::qWaitFor([this, &handed] {
       return Doc() && Doc()->GetPathName() == fs::FromNativePath(handed);
@@ -356,6 +377,165 @@ TEST_F(TwoInstances, ADocumentHandedOverDuringTheStartOpensOnceTheStartIsDone) {
     EXPECT_EQ(instances::WorkingCopies(Layout()).size(), 2u);
     Leave();
   }
+}
+
+// A document handed over to a first at its start's wizard waits behind it: the first ends there
+// (a logout's SIGTERM, a kill) before it opened the document, and the sender, asked to wait,
+// sees the connection end without an answer, so it runs as the first and opens the document
+// itself (see ADocumentHandedToAFirstThatDiesInItsStartOpensInTheSecond).
+TEST_F(TwoInstances, ADocumentWaitingBehindTheWizardIsLeftToItsSenderWhenTheFirstEnds) {
+  const std::string document = zuftest::TempFolder() + "/behind.zuk";
+  SaveDocumentWithPictures(document, 1);
+  if (HasFatalFailure()) return;
+  Store("ShowNewWizardOnStartUp", 1);
+  const struct {
+    const char* how;
+    int signal;
+  } ends[] = {{"SIGTERM", SIGTERM}, {"SIGKILL", SIGKILL}};
+  int n = 0;
+  for (const auto& e : ends) {
+    SCOPED_TRACE(e.how);
+    const std::string runtime = instances::MakeRuntimeFolder("runtime-behind-" + std::to_string(++n));
+    QProcess* first = StartInstance(ZUF_EDITOR_EXE, runtime);
+    // Only at the wizard is an activation taken at once while the start is not done.
+    bool atWizard = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      if (!instances::Serves(runtime)) return first->state() == QProcess::NotRunning;
+      zuftest::HandOverSender probe(instances::SocketOf(runtime), "");
+      atWizard = probe.NextAnswer() == SingleInstance::kTakenAnswer;
+      return atWizard || first->state() == QProcess::NotRunning;
+    }, 60000)) << "the first never got to its wizard";
+    ASSERT_TRUE(atWizard) << "the first ended";
+    zuftest::HandOverSender sender(instances::SocketOf(runtime), HandOverBytes(document));
+    EXPECT_EQ(sender.NextAnswer(), SingleInstance::kWaitAnswer) << "the document was answered before it opened";
+    ASSERT_EQ(kill(static_cast<pid_t>(first->processId()), e.signal), 0);
+    EXPECT_EQ(sender.NextAnswer(), 0) << "an answer came though the document never opened";
+    EXPECT_FALSE(sender.Connected());
+    ASSERT_TRUE(QTest::qWaitFor([first] { return first->state() == QProcess::NotRunning; }, 60000));
+  }
+}
+
+// An idle first answers a handed-over file once its open has ended: taken once the document is
+// open (also a path longer than the old 259-byte block, handed over whole), and when it cannot be
+// opened the first names the file and why, and tells the sender it has.
+TEST_F(TwoInstances, AHandedOverFileIsAnsweredOnceItsOpenHasEnded) {
+  const std::string longFolder =
+      zuftest::TempFolder() + "/" + std::string(120, 'd') + "/" + std::string(120, 'e');
+  stdfs::create_directories(longFolder);
+  const std::string document = zuftest::TempFolder() + "/handed.zuk";
+  const std::string deep = longFolder + "/deep.zuk";
+  SaveDocumentWithPictures(document, 1);
+  SaveDocumentWithPictures(deep, 1);
+  if (HasFatalFailure()) return;
+  ASSERT_GT(fs::FromNativePath(deep).size(), 259u);
+  const std::string picture = zuftest::TempFolder() + "/handed.zuk.pictures/photo0.jpg";
+  const std::string damaged = zuftest::TempFolder() + "/damaged.zuk";
+  zuftest::WriteNativeFile(damaged, "no frame");
+  const std::string folder = zuftest::TempFolder() + "/folder.zuk";
+  stdfs::create_directories(folder);
+  const struct {
+    const char* what;
+    std::string file;
+    bool opens;
+  } cases[] = {
+      {"a frame", document, true},
+      {"a frame whose path is longer than 259 bytes", deep, true},
+      {"a missing file", zuftest::TempFolder() + "/missing.zuk", false},
+      {"a folder", folder, false},
+      {"a picture", picture, false},
+      {"a damaged frame", damaged, false},
+  };
+  ASSERT_TRUE(Launch(false, false));
+  const std::string socket = instances::SocketOf(zuftest::TempFolder() + "/runtime");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> texts;
+    if (!c.opens) {
+      WhenModal([&texts](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) texts.push_back(box->text().toStdString());
+        static_cast<QDialog*>(modal)->reject();
+      });
+    }
+    zuftest::HandOverSender sender(socket, HandOverBytes(c.file));
+    std::string answers;
+    bool openWhenTaken = false;
+    while (const char answer = sender.NextAnswer()) {
+      answers += answer;
+      if (answer == SingleInstance::kTakenAnswer)
+        openWhenTaken = Doc() && Doc()->GetPathName() == fs::FromNativePath(c.file);
+    }
+    if (c.opens) {
+      EXPECT_EQ(answers, "rt") << "r: about to open, t: taken";
+      EXPECT_TRUE(openWhenTaken) << "taken before the document was open";
+      continue;
+    }
+    EXPECT_EQ(answers, "rf") << "r: about to open, f: the failure named by the first";
+    ASSERT_EQ(texts.size(), 1u) << "the first said nothing";
+    EXPECT_NE(texts[0].find(c.file), std::string::npos) << "the message does not name the file: " << texts[0];
+  }
+  Leave();
+}
+
+// A second start whose limit passed just as the first asked it to confirm has named the document
+// as not opened: it ends the connection instead of confirming, and the first never opens it.
+TEST_F(TwoInstances, ADocumentItsSenderGaveUpOnNeverOpens) {
+  const std::string document = zuftest::TempFolder() + "/late.zuk";
+  SaveDocumentWithPictures(document, 1);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Launch(false, false));
+  const std::string runtime = zuftest::TempFolder() + "/runtime";
+  const std::string sockets = instances::SocketFolderOf(runtime);
+  {
+    zuftest::HandOverSender late(instances::SocketOf(runtime), HandOverBytes(document), false);
+    EXPECT_EQ(late.NextAnswer(), SingleInstance::kReadyAnswer) << "answered before the sender confirmed";
+  }
+  // The first has let the connection go.
+  ASSERT_TRUE(QTest::qWaitFor([&sockets] { return instances::SocketsBoundIn(sockets) == 1; }, 60000));
+  IdleOnce();
+  EXPECT_EQ(Frame()->GetPendingPath(), "");
+  EXPECT_NE(Doc()->GetPathName(), fs::FromNativePath(document)) << "a document its sender gave up on opened";
+  Leave();
+}
+
+// Local clients that connect and never send a whole message are let go once the answer limit
+// has passed: the first holds no descriptor for them, and still answers a hand-over.
+TEST_F(TwoInstances, ConnectionsThatNeverFinishAMessageAreDropped) {
+  Store("ShowOpeningOnStartUp", 0);
+  Store("ShowNewWizardOnStartUp", 0);
+  const std::string runtime = instances::MakeRuntimeFolder("runtime-silent");
+  QProcess* first = StartReadyInstance(runtime);
+  ASSERT_NE(first, nullptr) << "the first instance never got to its main loop";
+  const std::string fds = "/proc/" + std::to_string(first->processId()) + "/fd";
+  const auto descriptors = [&fds] {
+    std::error_code ec;
+    return std::distance(stdfs::directory_iterator(fds, ec), stdfs::directory_iterator());
+  };
+  const auto idle = descriptors();
+  constexpr int kClients = 40;
+  std::vector<std::unique_ptr<QLocalSocket>> clients;
+  for (int i = 0; i < kClients; ++i) {
+    auto client = std::make_unique<QLocalSocket>();
+    client->connectToServer(QString::fromStdString(instances::SocketOf(runtime)));
+    ASSERT_TRUE(client->waitForConnected(5000));
+    // Half of them send the start of a message.
+    if (i % 2) client->write("activate\n/home");
+    client->flush();
+    clients.push_back(std::move(client));
+  }
+  // The first has taken every connection: a descriptor each.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return descriptors() >= idle + kClients; }, 60000))
+      << "the first did not take the connections: " << descriptors() - idle;
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    for (const auto& client : clients)
+      if (client->state() == QLocalSocket::ConnectedState) return false;
+    return true;
+  }, 90000)) << "silent connections were held";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return descriptors() <= idle; }, 60000))
+      << descriptors() - idle << " descriptors more than before";
+  zuftest::HandOverSender activation(instances::SocketOf(runtime), "");
+  EXPECT_EQ(activation.NextAnswer(), SingleInstance::kTakenAnswer);
+  first->write("close\n");
+  ExpectCleanEnd(first);
 }
 
 // The first instance dies in its start (here while its start's message waits for the user) with
@@ -478,12 +658,8 @@ TEST_F(TwoInstances, ASecondStartNamesItsDocumentWhenTheFirstIsFrozen) {
   SaveDocumentWithPictures(document, 1);
   if (HasFatalFailure()) return;
   const std::string runtime = instances::MakeRuntimeFolder("runtime-frozen");
-  QProcess* first = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime);
-  QByteArray firstSaid;
-  ASSERT_TRUE(QTest::qWaitFor([&] {
-    firstSaid += first->readAllStandardOutput();
-    return firstSaid.contains("ready\n");
-  }, 60000)) << "the first instance never got to its main loop";
+  QProcess* first = StartReadyInstance(runtime);
+  ASSERT_NE(first, nullptr) << "the first instance never got to its main loop";
   const pid_t frozen = static_cast<pid_t>(first->processId());
   ASSERT_EQ(kill(frozen, SIGSTOP), 0);
   QProcess* second = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime, {QString::fromStdString(document)});
