@@ -349,15 +349,23 @@ std::size_t PercentRunBefore(const std::string& text, std::size_t end) {
   return run;
 }
 
-}  // namespace
-
-bool CScript::IsQuotableValue(const std::string& text) {
+// Every double quote in the text in the escaped form (after an odd run of percent signs).
+bool QuotesInsideEscaped(const std::string& text) {
   for (std::size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 1)) {
     if (PercentRunBefore(text, at) % 2 == 0) return false;
   }
   return true;
 }
 
+}  // namespace
+
+bool CScript::IsQuotableValue(const std::string& text) {
+  // A key's value is the rest of its line, so a quote inside harms nothing unless it turns a
+  // ';' after it into the start of a comment.
+  const std::string quoted = '"' + text + '"';
+  return CutScriptComment(quoted) == quoted;
+}
+
 bool CScript::IsQuotableText(const std::string& text) {
-  return IsQuotableValue(text) && PercentRunBefore(text, text.size()) % 2 == 0;
+  return QuotesInsideEscaped(text) && PercentRunBefore(text, text.size()) % 2 == 0;
 }

@@ -78,7 +78,9 @@ class CScript {
   // odd run of percent signs before it) and no odd run of percent signs at its end (which would
   // escape the closing quote).
   static bool IsQuotableText(const std::string& text);
-  // The same for a quoted key value, which ends with its line: only the quotes inside count.
+  // True when a quoted key value holding the text reads back as the text: the value ends with
+  // its line, so only a ';' that a quote inside would leave outside the quotes (where a comment
+  // starts) breaks it.
   static bool IsQuotableValue(const std::string& text);
 
   static constexpr std::size_t kMaxFileSize = 64u << 20;

@@ -132,7 +132,7 @@ TEST(ZUFScriptWrite, ValuesThatWouldBreakTheFileAreRefused) {
       {"quote in a camera title",
        [](ZUFScriptEntry*, CZUFScript* s) {
          s->SetDSC(1);
-         s->SetTitle("a\"b");
+         s->SetTitle("a\";b");
        }},
       {"line feed in an author",
        [](ZUFScriptEntry*, CZUFScript* s) { s->SetAuthor("a\r\n[PAGE]\r\nDrawLine(0,0,0,0,0,0,0,0)"); }},
@@ -298,5 +298,41 @@ TEST(ZUFScriptWrite, EscapedQuotesThatOpenAlsoSave) {
     EXPECT_EQ(back.GetAuthor(), text);
     ASSERT_EQ(back.GetEntryCount(), 1);
     EXPECT_EQ(std::string(back.GetEntry(0)->picture.file), "Z:\\" + text + "\\Image000.jpg");
+  }
+}
+
+// A header text is the rest of its line: a bare quote inside saves and reads back as it stands,
+// unless it would leave a ';' after it outside the quotes, where the reader starts a comment.
+TEST(ZUFScriptWrite, HeaderTextsWithBareQuotesSaveWhereTheyReadBackWhole) {
+  const struct {
+    const char* text;
+    bool saves;
+  } cases[] = {
+      {"ゴt5ctypeIcEomment=\"枠", true},
+      {"\"a\" b", true},
+      {"100%\"", true},
+      {"a\";b", false},
+      {"a\";b\"c", false},
+      {"\"\";x", true},
+  };
+  for (const BOOL camera : {FALSE, TRUE}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.text) + (camera ? " camera" : ""));
+      CZUFScript script;
+      script.SetDSC(camera);
+      ASSERT_TRUE(script.SetTitle(c.text));
+      ZUFScriptEntry* e = NewEntries(1);
+      e->type = kEntryPicture;
+      Put(e->picture.file, "Z:\\p\\Image000.jpg");
+      e->picture.right = e->picture.bottom = 10;
+      e->picture.visible = 1;
+      script.SetEntryCount(1);
+      script.SetEntries(e);
+      ASSERT_EQ(script.Write(WinPath("bare.zuk")) != FALSE, c.saves);
+      if (!c.saves) continue;
+      CZUFScript back;
+      ASSERT_TRUE(back.Read(WinPath("bare.zuk")));
+      EXPECT_EQ(back.GetTitle(), c.text);
+    }
   }
 }
