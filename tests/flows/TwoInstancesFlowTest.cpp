@@ -19,6 +19,7 @@
 #include <signal.h>
 
 #include "platform/Codepage.h"
+#include "tests/common/LookAlikeCharacters.h"
 #include "tests/flows/InstanceProcesses.h"
 
 namespace {
@@ -257,6 +258,44 @@ TEST_F(TwoInstances, ASecondStartRunsAsTheFirstWhenTheLockComesFreeWhileItWaits)
   EXPECT_TRUE(instances::IsEmptyFolder(runtime)) << "left in the runtime folder: " << instances::Listing(runtime);
 }
 
+// A document in a folder and of a name typed with a look-alike whose code reads back as its twin
+// (〜 as ～): the second start hands it over in the twin's form, and the running instance opens
+// the file on disk and keeps it on its recent list.
+TEST_F(TwoInstances, ADocumentNamedWithALookAlikeIsHandedOverAndOpens) {
+  const std::string runtime = instances::MakeRuntimeFolder("runtime-look");
+  std::set<std::string> handed;
+  for (const zuftest::LookAlike& lookAlike : zuftest::kLookAlikes) {
+    if (std::string(lookAlike.readBack) != lookAlike.textForm) continue;  // ¥ and ‾: no twin
+    const std::string c = lookAlike.character;
+    SCOPED_TRACE(c);
+    const std::string folder = zuftest::TempFolder() + "/x" + c + "100";
+    const std::string document = folder + "/d" + c + ".zuk";
+    stdfs::create_directories(folder);
+    SaveDocumentWithPictures(document, 1);
+    if (HasFatalFailure()) return;
+    const std::set<std::string> before = instances::WorkingCopiesThere();
+    QProcess* first = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return instances::Serves(runtime) || first->state() == QProcess::NotRunning; }, 60000));
+    ASSERT_EQ(first->state(), QProcess::Running) << "the first instance ended";
+    QProcess* second = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime, {QString::fromStdString(document)});
+    bool ended = false;
+    const std::vector<std::string> said = instances::MessagesSaid(SaidUntilItEnds(second, &ended));
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(said.empty()) << said.front();
+    ExpectCleanEnd(second);
+    const std::set<std::string> copies = CopiesMadeBy(first, before, 1);
+    ASSERT_EQ(first->state(), QProcess::Running) << "the first instance ended";
+    EXPECT_EQ(copies.size(), 1u) << "the document opened nowhere";
+    first->write("close\n");
+    ExpectCleanEnd(first);
+    const std::string kept = fs::FromNativePath(zuftest::TempFolder()) + "\\x" + lookAlike.readBack + "100\\d" +
+                             lookAlike.readBack + ".zuk";
+    EXPECT_EQ(RecentFiles().count(kept), 1u) << "not on the recent list";
+    EXPECT_EQ(fs::ToNativePath(kept), document);
+    if (HasFailure()) return;
+  }
+}
+
 // A document the second start cannot hand over opens nowhere, and the start says which one, in
 // the form the user's file manager names it, and why: nobody serves the hand-over while the lock
 // stays held, or the name has no form the hand-over can carry (the running instance is still
@@ -270,9 +309,8 @@ TEST_F(TwoInstances, ASecondStartThatCannotHandOverItsDocumentNamesIt) {
   } cases[] = {
       {"nobody serves", "\xE5\x86\x99\xE7\x9C\x9F.zuk", false, "\xE5\xBF\x9C\xE7\xAD\x94"},  // 写真.zuk, 応答
       {"a name without a code-page form", "caf\xC3\xA9.zuk", true, "\xE6\x96\x87\xE5\xAD\x97"},  // café.zuk, 文字
-      // Their codes read back as a path separator and as another character.
+      // Its code reads back as a path separator.
       {"a yen sign", "x\xC2\xA5" "100.zuk", true, "\xE6\x96\x87\xE5\xAD\x97"},  // x¥100.zuk
-      {"a wave dash", "x\xE3\x80\x9C" "100.zuk", true, "\xE6\x96\x87\xE5\xAD\x97"},  // x〜100.zuk
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
