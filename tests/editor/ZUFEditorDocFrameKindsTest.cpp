@@ -356,3 +356,41 @@ TEST_F(DocFrameKinds, APackagedFrameNamingAPictureOutsideItsFolderOpensWithoutIt
     }
   }
 }
+
+// The same for a packaged camera set whose pages name their shared picture elsewhere on the
+// disk: the set opens without it; the picture there, damaged, would refuse the set if read.
+TEST_F(DocFrameKinds, APackagedCameraSetNamingAPictureOutsideItsFolderOpensWithoutIt) {
+  ASSERT_TRUE(Doc()->NewDSCFrame(0));
+  AddBackground(WriteGradientJpeg("bk.jpg", 640, 480), RECT{0, 0, 703, 1023});
+  const std::string set = TestPath("ABCDEF_0.usm");
+  ASSERT_TRUE(Doc()->OnSaveDocument(set)) << testing::PrintToString(BoxIds());
+  const std::string named = ".\\ABCDEF_0\\ABCDEF.eff";
+  const std::string elsewhere = TestPath("OUTSIDE.eff");
+  zuftest::WriteNativeFile(fs::ToNativePath(elsewhere), zuftest::ReadNativeFile(zuftest::TempFolder() + "/ABCDEF_0/ABCDEF.eff"));
+  int pages = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(zuftest::TempFolder())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("ABCDEF", 0) != 0 || entry.path().extension() != ".usd") continue;
+    std::string text = zuftest::ReadNativeFile(entry.path().string());
+    const std::size_t at = text.find(named);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, named.size(), elsewhere);
+    zuftest::WriteNativeFile(entry.path().string(), text);
+    ++pages;
+  }
+  ASSERT_GT(pages, 0);
+  const std::string package = TestPath("ABCDEF_0.fdp");
+  PathBuffer from, to;
+  ASSERT_TRUE(from.Set(set) && to.Set(package));
+  PackageZUF packer;
+  ASSERT_EQ(packer.PackLayoutSet(from, to), 0);
+  zuftest::WriteNativeFile(fs::ToNativePath(elsewhere), "not a picture");
+
+  ForgetBoxes();
+  EXPECT_TRUE(Doc()->OnOpenDocument(package)) << testing::PrintToString(BoxIds());
+  EXPECT_TRUE(Doc()->IsDSCFrame());
+  EXPECT_EQ(BoxIds(), std::vector<int>{kAdjusted});
+  for (int i = 0; CLayoutItem* item = Layout()->GetItemAt(i); ++i) {
+    EXPECT_EQ(dynamic_cast<CBackgroundImageFrameItem*>(item), nullptr) << "the picture outside was read";
+  }
+}
