@@ -58,6 +58,19 @@ class LookAlikeNames : public FlowFixture {
            std::filesystem::is_regular_file(fs::ToNativePath(frame->GetWorkFilePath()));
   }
 
+  // The frame at path opens with its picture; Ctrl+S writes it where it lies, and it opens again
+  // with its picture.
+  void OpenSaveAndOpenAgain(const std::string& path) {
+    ASSERT_NE(App().OpenDocumentFile(&path), nullptr);
+    EXPECT_EQ(Doc()->GetPathName(), path);
+    EXPECT_TRUE(ShowsItsPicture());
+    Doc()->SetModifiedFlag(TRUE);
+    ChooseMenuCommand(kCmdFileSave);
+    EXPECT_FALSE(Doc()->IsModified()) << "the save failed";
+    ASSERT_NE(App().OpenDocumentFile(&path), nullptr);
+    EXPECT_TRUE(ShowsItsPicture());
+  }
+
   // File > Save As, a document script, with the native path typed into the file chooser. The
   // message boxes shown meanwhile are kept in messages; a chooser asked again is cancelled.
   void SaveAsDocumentScript(const std::string& nativePath, std::vector<std::string>* messages) {
@@ -135,16 +148,9 @@ TEST_F(LookAlikeNames, AFrameNamedWithALookAlikeThatHasATwinIsKeptOnEveryRoadAnd
     EXPECT_EQ(path, fs::FromNativePath(zuftest::TempFolder()) + "\\x" + n.kept + "100\\M" + n.kept + ".zuk");
     EXPECT_NE(std::find(recent.begin(), recent.end(), path), recent.end()) << "not on the recent list";
     EXPECT_EQ(fs::ToNativePath(path), n.folder + "/M" + n.c + ".zuk");
-    ASSERT_NE(App().OpenDocumentFile(&path), nullptr);
-    EXPECT_EQ(Doc()->GetPathName(), path);
-    EXPECT_TRUE(ShowsItsPicture());
-    // Ctrl+S writes where it lies; it opens again with its picture.
-    Doc()->SetModifiedFlag(TRUE);
-    ChooseMenuCommand(kCmdFileSave);
-    EXPECT_FALSE(Doc()->IsModified()) << "the save failed";
+    OpenSaveAndOpenAgain(path);
+    if (HasFatalFailure()) return;
     EXPECT_FALSE(std::filesystem::exists(n.folder + "/M" + n.kept + ".zuk")) << "saved beside it";
-    ASSERT_NE(App().OpenDocumentFile(&path), nullptr);
-    EXPECT_TRUE(ShowsItsPicture());
     // Save As a new name, typed with the look-alike, in the folder.
     std::vector<std::string> messages;
     SaveAsDocumentScript(n.folder + "/O" + n.c + ".zuk", &messages);
@@ -189,15 +195,8 @@ TEST_F(LookAlikeNames, AFrameInAFolderNamedWithAYenSignOrOverlineOpensAndSavesTh
   for (const std::string& folder : folders) {
     SCOPED_TRACE(folder);
     const std::string path = fs::FromNativePath(folder + "/MEMDOC.zuk");
-    ASSERT_NE(App().OpenDocumentFile(&path), nullptr);
-    EXPECT_EQ(Doc()->GetPathName(), path);
-    EXPECT_TRUE(ShowsItsPicture());
-    // Saved where it lies, it opens again with its picture.
-    Doc()->SetModifiedFlag(TRUE);
-    ChooseMenuCommand(kCmdFileSave);
-    EXPECT_FALSE(Doc()->IsModified()) << "the save failed";
-    ASSERT_NE(App().OpenDocumentFile(&path), nullptr);
-    EXPECT_TRUE(ShowsItsPicture());
+    OpenSaveAndOpenAgain(path);
+    if (HasFatalFailure()) return;
     // Save As refuses the folder, saying that the name holds a character the files cannot.
     std::vector<std::string> messages;
     SaveAsDocumentScript(folder + "/OTHER.zuk", &messages);

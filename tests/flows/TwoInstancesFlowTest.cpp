@@ -69,6 +69,15 @@ class TwoInstances : public InstancesFlow {
     }, 120000);
     return said + program->readAllStandardOutput();
   }
+  // The running instance opened the document (made its count working copies), then is closed
+  // and ends cleanly.
+  static void ExpectOpenedAndClose(QProcess* first, const std::set<std::string>& before, std::size_t count) {
+    const std::set<std::string> copies = CopiesMadeBy(first, before, count);
+    ASSERT_EQ(first->state(), QProcess::Running) << "the first instance ended";
+    EXPECT_EQ(copies.size(), count) << "the document opened nowhere";
+    first->write("close\n");
+    ExpectCleanEnd(first);
+  }
   // The recent files the last instance to end wrote (Windows form).
   static std::set<std::string> RecentFiles() {
     const settings::UserSettings store(CZUFEditorApp::kRegistryKey, CZUFEditorApp::kAppTitle);
@@ -224,11 +233,7 @@ TEST_F(TwoInstances, TwoStartsAtOnceOpenTheDocumentEveryTime) {
       QProcess* second = a->state() == QProcess::NotRunning ? a : b;
       QProcess* first = second == a ? b : a;
       ExpectCleanEnd(second);
-      const std::set<std::string> copies = CopiesMadeBy(first, before, 2);
-      ASSERT_EQ(first->state(), QProcess::Running) << "the first instance ended";
-      EXPECT_EQ(copies.size(), 2u) << "the document opened nowhere";
-      first->write("close\n");
-      ExpectCleanEnd(first);
+      ExpectOpenedAndClose(first, before, 2);
       EXPECT_TRUE(instances::IsEmptyFolder(runtime)) << "left in the runtime folder: " << instances::Listing(runtime);
       if (HasFailure()) return;
     }
@@ -283,11 +288,7 @@ TEST_F(TwoInstances, ADocumentNamedWithALookAlikeIsHandedOverAndOpens) {
     ASSERT_TRUE(ended);
     EXPECT_TRUE(said.empty()) << said.front();
     ExpectCleanEnd(second);
-    const std::set<std::string> copies = CopiesMadeBy(first, before, 1);
-    ASSERT_EQ(first->state(), QProcess::Running) << "the first instance ended";
-    EXPECT_EQ(copies.size(), 1u) << "the document opened nowhere";
-    first->write("close\n");
-    ExpectCleanEnd(first);
+    ExpectOpenedAndClose(first, before, 1);
     const std::string kept = fs::FromNativePath(zuftest::TempFolder()) + "\\x" + lookAlike.readBack + "100\\d" +
                              lookAlike.readBack + ".zuk";
     EXPECT_EQ(RecentFiles().count(kept), 1u) << "not on the recent list";
