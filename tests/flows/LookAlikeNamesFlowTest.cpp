@@ -124,12 +124,18 @@ TEST_F(LookAlikeNames, AFrameNamedWithALookAlikeThatHasATwinIsKeptOnEveryRoadAnd
   // The picture's path in the saved scripts is kept so too.
   AddPhotoFrame(named.back().folder + "/p" + named.back().c + ".jpg");
   if (HasFatalFailure()) return;
+  // A save that fails says so in a box: it is closed, so that the test fails instead of waiting.
+  const auto saving = std::make_shared<bool>(true);
+  WhenModal([saving](QWidget* box) {
+    if (*saving) static_cast<QDialog*>(box)->reject();
+  });
   for (const Named& n : named) {
     // A new name, in the form it was typed.
     ASSERT_TRUE(Doc()->OnSaveDocument(fs::FromNativePath(n.folder + "/M" + n.c + ".zuk"))) << n.folder;
     EXPECT_TRUE(std::filesystem::is_regular_file(n.folder + "/M" + n.c + ".zuk")) << "not saved as typed";
     App().AddRecentFile(fs::FromNativePath(n.folder + "/M" + n.c + ".zuk"));
   }
+  *saving = false;
   App().SetLoadLayoutFolder(fs::FromNativePath(named.front().folder).c_str());
   Leave();
 

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -276,7 +277,13 @@ TEST_F(TwoInstances, ADocumentNamedWithALookAlikeIsHandedOverAndOpens) {
     const std::string folder = zuftest::TempFolder() + "/x" + c + "100";
     const std::string document = folder + "/d" + c + ".zuk";
     stdfs::create_directories(folder);
+    // A save that fails says so in a box: it is closed, so that the test fails instead of waiting.
+    const auto saving = std::make_shared<bool>(true);
+    WhenModal([saving](QWidget* box) {
+      if (*saving) static_cast<QDialog*>(box)->reject();
+    });
     SaveDocumentWithPictures(document, 1);
+    *saving = false;
     if (HasFatalFailure()) return;
     const std::set<std::string> before = instances::WorkingCopiesThere();
     QProcess* first = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime);
@@ -293,6 +300,7 @@ TEST_F(TwoInstances, ADocumentNamedWithALookAlikeIsHandedOverAndOpens) {
                              lookAlike.readBack + ".zuk";
     EXPECT_EQ(RecentFiles().count(kept), 1u) << "not on the recent list";
     EXPECT_EQ(fs::ToNativePath(kept), document);
+    handed.insert(kept);
     if (HasFailure()) return;
   }
 }
