@@ -2,6 +2,7 @@
 // outlives a restart of the machine.
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "foundation/Folders.h"
 #include "foundation/Paths.h"
