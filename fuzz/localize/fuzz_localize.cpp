@@ -3,6 +3,7 @@
 // face, paper flag, roll length and resource. Each answer must be what the file holds under the
 // reader's rules (the value as the profile rules read it, cut to the reader's buffer, split into
 // its fields, numbers read as decimal), and a malformed entry must fail, never crash.
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstddef>
@@ -78,22 +79,21 @@ bool StaysInFolder(const std::string& name) {
   return !pathrules::ClimbsOut(name);
 }
 
-// The file as the reader must see it, read once by the profile rules: lines end in LF (a CR
-// before it, or closing the file, is not part of the line); a line that is not CP932 is no
-// section and no key; names and values are trimmed, one pair of quotes around a value removed;
-// names match without case; only the first section of a name, and in it the first key of a
-// name, is read.
+// The file as the reader must see it, read once by the profile rules: lines end in LF, CR LF or
+// a lone CR, and a UTF-8 byte-order mark before the first one is not part of it; a line that is
+// not CP932 is no section and no key; names and values are trimmed, one pair of quotes around a
+// value removed; names match without case; only the first section of a name, and in it the
+// first key of a name, is read.
 class Holds {
  public:
   explicit Holds(const std::string& bytes) {
     Section* current = nullptr;
     bool currentRead = false;
-    std::size_t pos = 0;
+    std::size_t pos = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (pos < bytes.size()) {
-      std::size_t lf = bytes.find('\n', pos);
-      std::size_t end = lf == std::string::npos ? bytes.size() : lf;
-      const std::size_t next = lf == std::string::npos ? bytes.size() : lf + 1;
-      if (end > pos && bytes[end - 1] == '\r') --end;
+      const std::size_t end = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
+      std::size_t next = end == bytes.size() ? end : end + 1;
+      if (next < bytes.size() && bytes[end] == '\r' && bytes[next] == '\n') ++next;
       std::string line;
       const bool text = cp932::ToUtf8(std::string_view(bytes).substr(pos, end - pos), &line);
       pos = next;
