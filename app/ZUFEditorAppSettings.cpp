@@ -6,6 +6,7 @@
 #include "app/ZUFEditorApp.h"
 #include "foundation/Paths.h"
 #include "foundation/SystemFolders.h"
+#include "platform/Codepage.h"
 #include "platform/Settings.h"
 
 namespace {
@@ -159,8 +160,10 @@ void CZUFEditorApp::SaveSettings() {
   }
   add("ChangeModeWindowX", m_ptChangeModeWindow.x);
   add("ChangeModeWindowY", m_ptChangeModeWindow.y);
+  // The folders and files are kept as a code-page-932 file keeps a name; the lookup finds them
+  // under that form again.
   for (const StringRow& row : StringRows()) {
-    const std::string& text = this->*row.member;
+    const std::string text = cp932::NameForm(this->*row.member);
     if (settings::IsStorableText(text)) values.push_back({kSection, row.name, text});
   }
   settings::UserSettings store(kRegistryKey, kAppTitle);
@@ -180,7 +183,8 @@ void CZUFEditorApp::LoadRecentFileList() {
 
 void CZUFEditorApp::SaveRecentFileList() {
   std::vector<std::string> kept;
-  for (const std::string& path : m_recentFiles) {
+  for (const std::string& recent : m_recentFiles) {
+    const std::string path = cp932::NameForm(recent);
     // An empty value would end the list on the next load and lose the entries after it.
     if (!path.empty() && settings::IsStorableText(path)) kept.push_back(path);
   }

@@ -336,6 +336,10 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   int m_nPrintAreaMode = kPrintAreaCommon;
   PaperSizeStringList m_paperSizeList;
   std::string m_strDecodeFolder;
+  // While a packaged frame loads: the folder its pictures must lie in; a picture named outside
+  // it was left out (a missing picture, told as an adjusted frame).
+  std::string m_strPictureFolder;
+  bool m_bPicturesLeftOut = false;
   std::string m_strSetBaseName;
   BOOL m_bDSCFrame = FALSE;
   CInsertImageFrameItem m_frameTemplate;

@@ -68,32 +68,21 @@ bool LiesIn(const std::string& path, const std::string& folder) {
   return MakeRelativePath(&relative, folder, path) && JoinPathChecked(&joined, folder, relative.substr(2));
 }
 
-// A packaged frame brings its pictures along: the frame unpacked from it may name no picture
-// outside the folder it was unpacked into, or opening it would read a file from elsewhere.
-// A script that does not read is left to the loader to refuse.
-bool PicturesStayIn(const std::string& script, bool frameSet, const std::string& folder) {
-  std::vector<std::string> pages;
-  if (frameSet) {
-    CUSMFile set;
-    if (!set.Read(script)) return true;
-    for (int i = 0; i < set.GetPageCount(); ++i) {
-      std::string page;
-      if (JoinPathChecked(&page, GetFolderPart(script), set.GetPageFileName(i))) pages.push_back(page);
-    }
-  } else {
-    pages.push_back(script);
+// A packaged frame brings its pictures along: a picture its page names outside the folder it
+// was unpacked into is never read from there, but missing, as a .usd's missing picture is.
+// True when the page named one; its name is cleared.
+bool LeaveOutPicturesOutside(CUDLScript* page, const std::string& folder) {
+  if (folder.empty()) return false;
+  bool leftOut = false;
+  for (int i = 0; i < page->GetEntryCount(); ++i) {
+    UDLScriptEntry* entry = page->GetEntry(static_cast<WORD>(i));
+    if (!entry || entry->type != kEntryPicture) continue;
+    const std::string file = FieldText(entry->picture.file);
+    if (file.empty() || LiesIn(file, folder)) continue;
+    std::memset(entry->picture.file, 0, sizeof entry->picture.file);
+    leftOut = true;
   }
-  for (const std::string& path : pages) {
-    CUDLScript page;
-    if (!page.Read(path)) continue;
-    for (int i = 0; i < page.GetEntryCount(); ++i) {
-      const UDLScriptEntry* entry = page.GetEntry(static_cast<WORD>(i));
-      if (!entry || entry->type != kEntryPicture) continue;
-      const std::string file = FieldText(entry->picture.file);
-      if (!file.empty() && !LiesIn(file, folder)) return false;
-    }
-  }
-  return true;
+  return leftOut;
 }
 
 // A loader's result for what building its page answered.
@@ -126,8 +115,11 @@ int CZUFEditorDoc::LoadDocumentFile(const std::string& path) {
 int CZUFEditorDoc::LoadSingleFrameFile(const std::string& path) {
   CUDLScript script;
   if (!script.Read(path)) return 1;
+  m_bPicturesLeftOut = LeaveOutPicturesOutside(&script, m_strPictureFolder);
   const PictureReadAheadScope ahead(this, script);
-  return LoaderResult(BuildLayoutFromSingleFrame(&script));
+  const int built = BuildLayoutFromSingleFrame(&script);
+  m_bPicturesLeftOut = false;
+  return LoaderResult(built);
 }
 
 // ---- packaged frames ----------------------------------------------------------------------
@@ -179,7 +171,12 @@ int CZUFEditorDoc::LoadPackageFile(const std::string& path) {
       if (written.Failed()) throw written;
       return 1;
     }
-    if (!PicturesStayIn(script, type == 2, decode)) return 1;
+    // The unpacked pages may name no picture outside the folder they were unpacked into.
+    struct PictureFolderScope {
+      std::string* folder;
+      ~PictureFolderScope() { folder->clear(); }
+    } confined{&m_strPictureFolder};
+    m_strPictureFolder = decode;
     if (type == 0) {
       SetDSCFrame(FALSE);
       return LoadSingleFrameFile(script);
@@ -212,6 +209,7 @@ int CZUFEditorDoc::LoadFrameSetFile(const std::string& path) {
       std::string pagePath;
       Require(JoinPathChecked(&pagePath, folder, set.GetPageFileName(i)));
       Require(page.Read(pagePath));
+      if (LeaveOutPicturesOutside(&page, m_strPictureFolder)) adjusted = true;
       const int checked = CheckFrameSetPage(&page, &seen);
       if (checked == 4) return 3;
       if (checked == 3) {

@@ -46,6 +46,7 @@ constexpr int kUntitledText = 173;
 constexpr int kSaveAsTitleText = 215;
 constexpr int kDocumentFilterText = 163;
 constexpr int kBadNameText = 21;
+constexpr int kUnholdableNameText = 330;
 // The Save dialog's file buffer, in CP932 bytes with the terminator.
 constexpr int kFileBufferBytes = 260;
 // The answer of the save-path check that ends the Save dialog without saving.
@@ -338,10 +339,10 @@ BOOL CZUFEditorDoc::DoSaveAs(const char* ext, const std::string* path, BOOL setP
       FileChooserAnswer answer;
       if (!modal->ChooseFile(request, &answer)) return FALSE;
       std::string chosen = fs::FromNativePath(answer.path);
-      // A name the dialog's buffer cannot hold is refused like any other unusable name.
+      // A name the frame files cannot hold, or that the dialog's buffer cannot, is refused.
       const int bytes = cp932::ByteLength(chosen);
       if (bytes < 0 || bytes >= kFileBufferBytes) {
-        ShowMessage(kBadNameText);
+        ShowMessage(bytes < 0 ? kUnholdableNameText : kBadNameText);
         continue;
       }
       const int reason = ValidateSavePath(ext, chosen.c_str(), FALSE);

@@ -129,7 +129,7 @@ int CZUFEditorDoc::BuildLayoutFromSingleFrame(CUDLScript* script) {
     int lines = 0;
     int pictures = 0;
     CInsertImageFrameItem* lastFrame = nullptr;
-    bool adjusted = false;
+    bool adjusted = m_bPicturesLeftOut;
     const int count = script->GetEntryCount();
     for (int index = 0; index < count; ++index) {
       const UDLScriptEntry* entry = script->GetEntry(static_cast<WORD>(index));

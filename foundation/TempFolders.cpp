@@ -159,13 +159,6 @@ BOOL GetTempClipFolder(std::string* out, BOOL create, fs::WriteFailure* failure)
 BOOL GetTempClipFolder(std::string* out, BOOL create) {
   return GetTempClipFolder(out, create, nullptr);
 }
-// The picture kept by the settings outlives every run, as the setting naming it does.
-BOOL GetTempInsertFrameImageFolder(std::string* out, BOOL create, fs::WriteFailure* failure) {
-  return WorkFolder(out, Place::kShared, "TRVXTempInsertFrameImage\\", create, failure);
-}
-BOOL GetTempInsertFrameImageFolder(std::string* out, BOOL create) {
-  return GetTempInsertFrameImageFolder(out, create, nullptr);
-}
 
 void DeleteInstanceWorkFolders() { fs::RemoveInstanceTempPath(); }
 

@@ -9,8 +9,9 @@
 // any time in between, lies in the instance's own folder inside it (fs::GetInstanceTempPath):
 // the image, save-image, decode, encode, package, save-set and package-thumbnail folders. What
 // the instances share lies directly in the temporary folder: the clip folder, so that a copy
-// made in one pastes in another, the picture the settings keep for new photo frames, and the
-// print hand-off files.
+// made in one pastes in another, and the print hand-off files. The picture the settings keep
+// for new photo frames is the user's data, not a working copy: it keeps its folder's name but
+// lies in the program's own data folder (GetTempInsertFrameImageFolder).
 #include <string>
 
 #include "platform/FsWriteFailure.h"
@@ -39,7 +40,13 @@ BOOL GetTempPackageListFolder(std::string* out, BOOL create);     // "TRVXTempPa
 BOOL GetTempPackagePreviewFolder(std::string* out, BOOL create);  // "TRVXTempPackagePreview"
 // Shared by the instances, in the temporary folder itself:
 BOOL GetTempClipFolder(std::string* out, BOOL create);              // "TRVXTempClip\"
-BOOL GetTempInsertFrameImageFolder(std::string* out, BOOL create);  // "TRVXTempInsertFrameImage\"
+// The folder of the picture the settings keep for new photo frames, with its trailing backslash:
+// "$XDG_DATA_HOME\Morva\TORVANEX2.2\TRVXTempInsertFrameImage\", since most desktops empty the
+// temporary folder at every boot. A folder of that name left in the temporary folder by an
+// earlier version is taken over once, when this one does not exist yet. FALSE (out unchanged)
+// without a data folder, when a link or another user's entry holds the name, or with create
+// when it could not be made.
+BOOL GetTempInsertFrameImageFolder(std::string* out, BOOL create);
 // The same, with create telling what could not be made through failure: the folder, or the
 // temporary folder itself when there is none, with the error that said so.
 BOOL GetTempImageFolder(std::string* out, BOOL create, fs::WriteFailure* failure);

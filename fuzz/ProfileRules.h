@@ -1,6 +1,7 @@
 #pragma once
 // The profile rules the fuzzers check readers against, written down once: blanks around names
 // and values are trimmed and one pair of double quotes around a value is removed.
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -30,8 +31,8 @@ inline std::string Value(std::string_view written) {
   return v;
 }
 
-// The file as the reader must see it, read once by the profile rules: lines end in LF (a CR
-// before it, or closing the file, is not part of the line); a line that is not CP932 is no
+// The file as the reader must see it, read once by the profile rules: lines end in LF, CR LF
+// or a lone CR; a line that is not CP932 is no
 // section and no key; names and values are trimmed, one pair of quotes around a value removed;
 // names match without case; only the first section of a name, and in it the first key of a
 // name, is read.
@@ -40,12 +41,12 @@ class FileText {
   explicit FileText(const std::string& bytes) {
     Section* current = nullptr;
     bool currentRead = false;
-    std::size_t pos = 0;
+    // A UTF-8 byte-order mark before the first line is no part of it.
+    std::size_t pos = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (pos < bytes.size()) {
-      std::size_t lf = bytes.find('\n', pos);
-      std::size_t end = lf == std::string::npos ? bytes.size() : lf;
-      const std::size_t next = lf == std::string::npos ? bytes.size() : lf + 1;
-      if (end > pos && bytes[end - 1] == '\r') --end;
+      const std::size_t end = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
+      std::size_t next = end == bytes.size() ? end : end + 1;
+      if (next < bytes.size() && bytes[end] == '\r' && bytes[next] == '\n') ++next;
       std::string line;
       const bool text = cp932::ToUtf8(std::string_view(bytes).substr(pos, end - pos), &line);
       pos = next;

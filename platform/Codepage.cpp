@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <mutex>
 
 namespace cp932 {
@@ -220,6 +222,28 @@ std::string TextForm(std::string_view utf8) {
       out += back;
     else
       out += one;
+  }
+  return out;
+}
+
+std::string NameForm(std::string_view utf8) {
+  // Each character and the one its code reads back as (the converter's mapping; the code-page
+  // tests check each pair against it).
+  static constexpr struct {
+    char32_t typed;
+    const char* kept;
+  } kTwins[] = {
+      {0x301C, "\uFF5E"}, {0x2212, "\uFF0D"}, {0x2014, "\u2015"}, {0x00A2, "\uFFE0"},
+      {0x00A3, "\uFFE1"}, {0x00AC, "\uFFE2"}, {0x2016, "\u2225"},
+  };
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t at = i;
+    const char32_t c = NextCodePoint(utf8, &i);
+    const auto twin = std::find_if(std::begin(kTwins), std::end(kTwins), [c](const auto& t) { return t.typed == c; });
+    if (twin != std::end(kTwins)) out += twin->kept;
+    else out.append(utf8.substr(at, i - at));
   }
   return out;
 }

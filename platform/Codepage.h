@@ -33,6 +33,12 @@ std::size_t CountedLength(std::string_view utf8);
 // forms ￥ and ￣. Every other character stays.
 std::string TextForm(std::string_view utf8);
 
+// A name in the form a file of code page 932 keeps it: each of the seven characters above whose
+// code reads back as a look-alike (〜 − — ¢ £ ¬ ‖) is that look-alike, which reads back as
+// itself. ¥ and ‾ stay: their look-alikes, '\' and '~', are other names. Every other character
+// stays. The file system lookup finds a name kept so under the form it has on disk.
+std::string NameForm(std::string_view utf8);
+
 // Byte length of the UTF-8 character starting at s[i] (1 for a stray byte).
 int Utf8CharLength(std::string_view s, std::size_t i);
 

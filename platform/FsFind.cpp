@@ -67,6 +67,7 @@ bool FindFile::First(const std::string& pattern) {
     FindData d;
     const std::size_t slash = native.find_last_of('/');
     d.name = slash == std::string::npos ? native : native.substr(slash + 1);
+    d.name = detail::KeptName(native.substr(0, slash + 1), d.name);
     if (d.name.empty() || d.name == "." || d.name == "..") d.name = namePattern;
     Describe(st, &d);
     entries_.push_back(std::move(d));
@@ -80,11 +81,12 @@ bool FindFile::First(const std::string& pattern) {
   if (folder.back() != '/') folder += '/';
   while (dirent* e = readdir(dir)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    if (!MatchesPattern(e->d_name, namePattern)) continue;
+    const std::string name = detail::KeptName(folder, e->d_name);
+    if (!MatchesPattern(name, namePattern)) continue;
     struct stat st;
     if (lstat((folder + e->d_name).c_str(), &st) != 0) continue;  // vanished meanwhile
     FindData d;
-    d.name = e->d_name;
+    d.name = name;
     Describe(st, &d);
     entries_.push_back(std::move(d));
   }

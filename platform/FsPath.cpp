@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -38,22 +39,91 @@ bool ExistsNoFollow(const std::string& native) {
   return lstat(native.c_str(), &st) == 0;
 }
 
-// The on-disk name in folder that equals name without regard to case; the first in byte order
-// when several do, so the answer does not depend on the listing order.
-bool FindNoCase(const std::string& folder, const std::string& name, std::string* found) {
+// The on-disk name in folder that name reaches when it is not there as written: one that equals
+// it without regard to case, else one whose kept form does (a name typed with 〜 is kept as ～);
+// the first in byte order when several do, so the answer does not depend on the listing order.
+bool FindEntry(const std::string& folder, const std::string& name, std::string* found) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());  // "" = the current folder
   if (!dir) return false;
-  bool any = false;
+  const std::u32string folded = detail::FoldedCodePoints(name);
+  const std::u32string kept = detail::FoldedCodePoints(cp932::NameForm(name));
+  std::string byCase, byForm;
+  bool anyCase = false, anyForm = false;
   while (dirent* e = readdir(dir)) {
-    const char* n = e->d_name;
-    if (std::strcmp(n, ".") == 0 || std::strcmp(n, "..") == 0) continue;
-    if (EqualsNoCase(n, name) && (!any || std::string(n) < *found)) {
-      *found = n;
-      any = true;
+    const std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (detail::FoldedCodePoints(n) == folded) {
+      if (!anyCase || n < byCase) byCase = n;
+      anyCase = true;
+    } else if (!anyCase && detail::FoldedCodePoints(cp932::NameForm(n)) == kept) {
+      if (!anyForm || n < byForm) byForm = n;
+      anyForm = true;
     }
   }
   closedir(dir);
-  return any;
+  if (!anyCase && !anyForm) return false;
+  *found = anyCase ? byCase : byForm;
+  return true;
+}
+
+// The entry of folder (native, "" or ending in '/') that name reaches; the exact name wins.
+bool ResolveEntry(const std::string& folder, const std::string& name, std::string* found) {
+  if (ExistsNoFollow(folder + name)) {
+    *found = name;
+    return true;
+  }
+  return FindEntry(folder, name, found);
+}
+
+// A new file or folder the user named with a look-alike keeps the typed form on disk, though the
+// program holds its name in the kept form: FromNativePath notes each such name not there yet
+// (native folder + kept name -> typed name), and ToNativePath gives it back while the name is
+// still not there in either form.
+std::mutex g_typedMutex;
+std::map<std::string, std::string> g_typedNames;
+constexpr std::size_t kMaxTypedNames = 64;
+
+void NoteTypedName(const std::string& folder, const std::string& kept, const std::string& typed) {
+  std::lock_guard<std::mutex> lock(g_typedMutex);
+  if (g_typedNames.size() >= kMaxTypedNames) g_typedNames.clear();
+  g_typedNames[folder + kept] = typed;
+}
+
+std::string TypedName(const std::string& folder, const std::string& name) {
+  std::lock_guard<std::mutex> lock(g_typedMutex);
+  const auto it = g_typedNames.find(folder + name);
+  return it == g_typedNames.end() ? name : it->second;
+}
+
+// rest (native, below root) with each name in its kept form where that form reaches the same
+// entry. A name whose twin lies beside it keeps its own form (the exact form wins there, so
+// the kept form would reach the twin); a name not there yet takes the kept form and is noted.
+std::string KeptNames(const std::string& root, const std::string& rest) {
+  if (cp932::NameForm(rest) == rest) return rest;
+  std::string out, folder = root + "/";
+  bool there = true;
+  for (std::size_t i = 0; i < rest.size();) {
+    if (rest[i] == '/') {
+      out += '/';
+      ++i;
+      continue;
+    }
+    const std::size_t end = std::min(rest.find('/', i), rest.size());
+    const std::string name = rest.substr(i, end - i);
+    i = end;
+    const bool exists = there && ExistsNoFollow(folder + name);
+    std::string use = name;
+    if (exists) {
+      use = detail::KeptName(folder, name);
+    } else if (name != "." && name != "..") {
+      use = cp932::NameForm(name);
+      if (there && use != name) NoteTypedName(folder, use, name);
+    }
+    there = exists;
+    out += use;
+    folder += name + "/";
+  }
+  return out;
 }
 
 std::string Unescape(std::string_view field) {
@@ -128,6 +198,13 @@ std::u32string FoldedCodePoints(std::string_view name) {
   return out;
 }
 
+std::string KeptName(const std::string& folder, const std::string& name) {
+  const std::string kept = cp932::NameForm(name);
+  if (kept == name) return name;
+  std::string found;
+  return ResolveEntry(folder, kept, &found) && found == name ? kept : name;
+}
+
 }  // namespace detail
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -195,10 +272,14 @@ std::string ToNativePath(const std::string& path) {
     while (end < path.size() && !IsSeparator(path[end])) ++end;
     std::string name = path.substr(i, end - i);
     i = end;
-    if (resolving && name != "." && name != ".." && !ExistsNoFollow(native + name)) {
+    if (resolving && name != "." && name != "..") {
       std::string found;
-      if (FindNoCase(native, name, &found)) name = found;
-      else resolving = false;  // the rest cannot exist; keep it as written
+      if (ResolveEntry(native, name, &found)) {
+        name = found;
+      } else {
+        resolving = false;  // the rest cannot exist; keep it as written, or as the user typed it
+        name = TypedName(native, name);
+      }
     }
     native += name;
     native += '/';
@@ -230,6 +311,7 @@ std::string FromNativePath(const std::string& native) {
     }
   }
   if (rest.empty()) rest = "/";
+  rest = KeptNames(abs.substr(0, best), rest);
   std::string out(1, letter);
   out += ':';
   for (char c : rest) out += (c == '/') ? '\\' : c;

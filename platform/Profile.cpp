@@ -19,14 +19,21 @@ struct Line {
   std::size_t next;   // first byte of the following line
 };
 
+// A text editor may start the file with a UTF-8 byte-order mark; the first line begins after it.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::size_t TextStart(std::string_view bytes) {
+  return bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+}
+
+// Lines end in CR LF, LF or a lone CR (neither byte is ever part of a double-byte character).
 std::vector<Line> SplitLines(const std::string& bytes) {
   std::vector<Line> lines;
-  std::size_t pos = 0;
+  std::size_t pos = TextStart(bytes);
   while (pos < bytes.size()) {
-    std::size_t lf = bytes.find('\n', pos);
-    std::size_t next = lf == std::string::npos ? bytes.size() : lf + 1;
-    std::size_t end = lf == std::string::npos ? bytes.size() : lf;
-    if (end > pos && bytes[end - 1] == '\r') --end;
+    const std::size_t end = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
+    std::size_t next = end == bytes.size() ? end : end + 1;
+    if (next < bytes.size() && bytes[end] == '\r' && bytes[next] == '\n') ++next;
     lines.push_back({pos, end, next});
     pos = next;
   }
@@ -85,7 +92,7 @@ Parsed ParseLine(const std::string& bytes, const Line& line) {
 std::vector<Parsed> ParseAll(const std::string& bytes) {
   std::vector<Parsed> parsed;
   std::string utf8;
-  if (cp932::ToUtf8(bytes, &utf8)) {
+  if (cp932::ToUtf8(std::string_view(bytes).substr(TextStart(bytes)), &utf8)) {
     for (const Line& line : SplitLines(utf8))
       parsed.push_back(ParseUtf8Line(utf8.substr(line.begin, line.end - line.begin)));
   } else {
@@ -129,6 +136,7 @@ std::optional<SectionRange> FindSection(const std::string& bytes, const std::vec
 std::string LineEnding(const std::string& bytes) {
   std::size_t lf = bytes.find('\n');
   if (lf != std::string::npos && (lf == 0 || bytes[lf - 1] != '\r')) return "\n";
+  if (lf == std::string::npos && bytes.find('\r') != std::string::npos) return "\r";
   return "\r\n";
 }
 
@@ -149,7 +157,7 @@ bool UsableKeyName(const std::string& name) {
 // else the missing LF (after a lone CR, which the reader takes as that line's end) or a whole
 // line end. Without it the new line would be read as part of the last one.
 std::string LastLineCloser(const std::string& bytes, const std::string& eol) {
-  if (bytes.empty() || bytes.back() == '\n') return std::string();
+  if (bytes.empty() || bytes.back() == '\n' || (bytes.back() == '\r' && eol == "\r")) return std::string();
   return bytes.back() == '\r' ? "\n" : eol;
 }
 

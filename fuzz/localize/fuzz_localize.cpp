@@ -3,6 +3,7 @@
 // face, paper flag, roll length and resource. Each answer must be what the file holds under the
 // reader's rules (the value as the profile rules read it, cut to the reader's buffer, split into
 // its fields, numbers read as decimal), and a malformed entry must fail, never crash.
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstddef>

@@ -580,6 +580,25 @@ TEST_F(SelectImageDialogTest, AFolderWhoseNameWouldReadBackAsAnotherIsNotShownFo
   }
 }
 
+// A folder and a picture named with a look-alike that has a twin, alone: the chooser shows them
+// in the twin's form, opens at the folder the setting keeps and lists the picture there.
+TEST_F(SelectImageDialogTest, AFolderNamedWithALookAlikeAloneIsShownAndListsItsPictures) {
+  for (const zuftest::LookAlike& lookAlike : zuftest::kLookAlikes) {
+    if (std::string(lookAlike.readBack) != lookAlike.textForm) continue;  // ¥ and ‾: no twin
+    SCOPED_TRACE(lookAlike.character);
+    const std::string c = lookAlike.character, kept = lookAlike.readBack;
+    const std::string folder = "lone" + std::to_string(static_cast<unsigned char>(c.back())) + "/x" + c + "100";
+    zuftest::WriteNativeFile(Native(folder + "/p" + c + ".jpg"), "x");
+    app_.SetLoadImageFolderForInsertFrame(Windows(folder).c_str());
+    CSelectImageDialog d(0);
+    Open(d);
+    QTreeWidgetItem* item = d.m_tree->currentItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(0).toStdString(), "x" + kept + "100");
+    EXPECT_EQ(Names(*d.m_list), (std::vector<std::string>{"p" + kept + ".jpg"}));
+  }
+}
+
 TEST_F(SelectImageDialogTest, InTheChooserAFolderWithSubfoldersLeftOutStillListsItsPictures) {
   const std::string parent = DeepFolder("mixed", 250);
   zuftest::WriteNativeFile(fs::ToNativePath(parent) + "/own.jpg", "x");

@@ -19,6 +19,7 @@
 #include "foundation/Folders.h"
 #include "foundation/TempFolders.h"
 #include "platform/Codepage.h"
+#include "platform/FsSystem.h"
 #include "platform/NamedLock.h"
 #include "tests/editor/HandOverPeers.h"
 #include "tests/editor/StartupFixture.h"
@@ -226,14 +227,24 @@ TEST_F(Startup, TheEmptyFrameChoiceOutlivesARestartUnlessItsPictureIsGone) {
   std::string pictures;
   ASSERT_TRUE(GetTempInsertFrameImageFolder(&pictures, FALSE));
   const std::string nativePictures = fs::ToNativePath(pictures);
+  // What a restart of the machine empties: the temporary folder's shared entries.
+  std::string temp;
+  ASSERT_TRUE(fs::GetTempPath(&temp));
+  const auto emptyTemporaryFolder = [&temp] {
+    for (const auto& entry : std::filesystem::directory_iterator(fs::ToNativePath(temp))) {
+      if (entry.path().filename().string().rfind("instance", 0) != 0) std::filesystem::remove_all(entry.path());
+    }
+  };
   const struct {
     const char* why;
     int stored;
     bool pictureKept;  // the user's picture lies in the template picture folder
     int after;         // the choice after the start and after the next one
+    bool rebooted = false;  // the temporary folder is emptied before each start
   } cases[] = {
       {"the default picture", 0, false, 0},
       {"the user's picture", 1, true, 1},
+      {"the user's picture, the machine restarted", 1, true, 1, true},
       {"the user's picture, gone", 1, false, 0},
       {"grey frames", 2, false, 2},
       {"empty frames", 3, false, 3},
@@ -251,6 +262,7 @@ TEST_F(Startup, TheEmptyFrameChoiceOutlivesARestartUnlessItsPictureIsGone) {
     Store("InsertFrameImage", c.stored);
     for (const char* start : {"first start", "restart"}) {
       SCOPED_TRACE(start);
+      if (c.rebooted) emptyTemporaryFolder();
       StartupApp app;
       app.programFolder = app_.programFolder;
       SetZUFEditorApp(&app);

@@ -264,12 +264,14 @@ TEST(AppSettings, AFolderWithoutACp932FormKeepsWhatTheStoreHad) {
   EXPECT_EQ(back.GetGaussianRatio(), 10);  // the other settings are saved all the same
 }
 
-// A folder or file named with one would come back as another name (with ¥ as a path separator),
-// so the store keeps it nowhere.
-TEST(AppSettings, AFolderOrFileWhoseNameWouldReadBackAsAnotherIsKeptNowhere) {
+// A folder or file named with a look-alike that has a twin is kept in the twin's form, which the
+// lookup finds again; one with ¥ or ‾ would come back as another name (with ¥ as a path
+// separator), so the store keeps it nowhere.
+TEST(AppSettings, AFolderOrFileNamedWithALookAlikeIsKeptInItsTwinsFormOrNowhere) {
   for (const zuftest::LookAlike& lookAlike : zuftest::kLookAlikes) {
     const std::string c = lookAlike.character;
     SCOPED_TRACE(c);
+    const bool twinned = std::string(lookAlike.readBack) == lookAlike.textForm;
     std::filesystem::remove(StoreFile());
     CZUFEditorApp app;
     ASSERT_EQ(app.SetLoadLayoutFolder("Z:\\frames"), 1);
@@ -285,9 +287,14 @@ TEST(AppSettings, AFolderOrFileWhoseNameWouldReadBackAsAnotherIsKeptNowhere) {
     app.SaveSettings();
     CZUFEditorApp back;
     back.LoadSettings();
-    EXPECT_EQ(back.GetLoadLayoutFolder(), "Z:\\frames");
-    EXPECT_EQ(back.GetLoadImageFolderForInsertFrame(), "Z:\\photos");
-    EXPECT_EQ(back.GetLoadImageFolderForBkFrame(), "Z:\\backs");
-    EXPECT_EQ(back.GetRecentFileList(), std::vector<std::string>{"Z:\\tmp\\plain.zuk"});
+    const std::string kept = "Z:\\tmp\\x\\" + std::string(lookAlike.readBack) + "100";
+    EXPECT_EQ(back.GetLoadLayoutFolder(), twinned ? kept : "Z:\\frames");
+    EXPECT_EQ(back.GetLoadImageFolderForInsertFrame(), twinned ? kept : "Z:\\photos");
+    EXPECT_EQ(back.GetLoadImageFolderForBkFrame(), twinned ? kept : "Z:\\backs");
+    if (twinned) {
+      EXPECT_EQ(back.GetRecentFileList(), (std::vector<std::string>{kept + "\\MEMDOC.zuk", "Z:\\tmp\\plain.zuk"}));
+    } else {
+      EXPECT_EQ(back.GetRecentFileList(), std::vector<std::string>{"Z:\\tmp\\plain.zuk"});
+    }
   }
 }

@@ -354,16 +354,18 @@ TEST_F(SaveDialogTest, DotsAndBlanksBeforeTheExtensionAreDroppedFromTheChosenNam
   EXPECT_EQ(r.initialName, Caption(173) + ".zuk");
 }
 
-TEST_F(SaveDialogTest, ANameTheDialogsBufferCannotHoldIsRefusedAndAskedAgain) {
+TEST_F(SaveDialogTest, ANameTheFilesOrTheDialogsBufferCannotHoldIsRefusedAndAskedAgain) {
   const std::string folder = zuftest::TempFolder() + "/saved";
   zuftest::WriteNativeFile(folder + "/keep", "");
   struct Case {
     const char* why;
     std::string name;
+    int textId;  // the name holds a character the files cannot, or is too long
   };
   const Case cases[] = {
-      {"a character without a CP932 form", "ab\xF0\x9F\x98\x80.zuk"},
-      {"260 CP932 bytes", std::string(260 - fs::FromNativePath(folder).size() - 1, 'a')},
+      {"a character without a CP932 form", "ab\xF0\x9F\x98\x80.zuk", 330},
+      {"a yen sign, read back as a separator", "x\xC2\xA5" "1.zuk", 330},
+      {"260 CP932 bytes", std::string(260 - fs::FromNativePath(folder).size() - 1, 'a'), 21},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -372,7 +374,7 @@ TEST_F(SaveDialogTest, ANameTheDialogsBufferCannotHoldIsRefusedAndAskedAgain) {
     chooser_.paths = {folder + "/" + c.name};
     EXPECT_FALSE(Doc()->DoSaveAs(".zuk", nullptr, TRUE));
     ASSERT_EQ(chooser_.boxes.size(), 1u);
-    EXPECT_EQ(chooser_.boxes[0].textId, 21);
+    EXPECT_EQ(chooser_.boxes[0].textId, c.textId);
     EXPECT_EQ(chooser_.fileRequests.size(), 2u);  // asked again, then cancelled
     EXPECT_EQ(Doc()->GetPathName(), "");
   }

@@ -28,6 +28,7 @@ namespace {
 
 constexpr int kKindExcluded = 202;
 constexpr int kBadFile = 25;
+constexpr int kAdjusted = 169;
 
 class DocFrameKinds : public PictureDocumentFixture {
  protected:
@@ -314,9 +315,9 @@ TEST_F(DocFrameKinds, ACameraSetIsSavedUnderTheNameItHas) {
 }
 
 // A package whose frame names its picture outside the folder it is unpacked into (elsewhere on
-// the disk, or out of that folder by "..") is refused as a damaged file: nothing is read from
-// there, and nothing of it stays in the decode folder.
-TEST_F(DocFrameKinds, APackagedFrameNamingAPictureOutsideItsFolderIsRefusedAndLeavesNothing) {
+// the disk, as another tool may write it, or out of that folder by ".."): nothing is read from
+// there; the frame opens without that picture and says so, as a .usd whose picture is missing.
+TEST_F(DocFrameKinds, APackagedFrameNamingAPictureOutsideItsFolderOpensWithoutIt) {
   AddBackground(WriteGradientJpeg("b.jpg", 320, 240), RECT{50, 50, 1650, 1250});
   const std::string script = TestPath("OUT.usd");
   ASSERT_TRUE(Doc()->OnSaveDocument(script)) << testing::PrintToString(BoxIds());
@@ -348,13 +349,48 @@ TEST_F(DocFrameKinds, APackagedFrameNamingAPictureOutsideItsFolderIsRefusedAndLe
     ASSERT_EQ(packer.Pack(1, &from, to), 0);
 
     ForgetBoxes();
-    EXPECT_FALSE(Doc()->OnOpenDocument(package));
-    EXPECT_EQ(BoxIds(), std::vector<int>{kBadFile});
+    EXPECT_TRUE(Doc()->OnOpenDocument(package)) << testing::PrintToString(BoxIds());
+    EXPECT_EQ(BoxIds(), std::vector<int>{kAdjusted});
     for (int i = 0; CLayoutItem* item = Layout()->GetItemAt(i); ++i) {
-      if (auto* picture = dynamic_cast<CImageFrameItem*>(item)) {
-        EXPECT_EQ(picture->GetImagePath(), "");
-      }
+      EXPECT_EQ(dynamic_cast<CBackgroundImageFrameItem*>(item), nullptr) << "the picture outside was read";
     }
-    EXPECT_EQ(zuftest::FileTree(fs::ToNativePath(Doc()->GetDecodeFolder())), (std::map<std::string, std::string>{}));
+  }
+}
+
+// The same for a packaged camera set whose pages name their shared picture elsewhere on the
+// disk: the set opens without it; the picture there, damaged, would refuse the set if read.
+TEST_F(DocFrameKinds, APackagedCameraSetNamingAPictureOutsideItsFolderOpensWithoutIt) {
+  ASSERT_TRUE(Doc()->NewDSCFrame(0));
+  AddBackground(WriteGradientJpeg("bk.jpg", 640, 480), RECT{0, 0, 703, 1023});
+  const std::string set = TestPath("ABCDEF_0.usm");
+  ASSERT_TRUE(Doc()->OnSaveDocument(set)) << testing::PrintToString(BoxIds());
+  const std::string named = ".\\ABCDEF_0\\ABCDEF.eff";
+  const std::string elsewhere = TestPath("OUTSIDE.eff");
+  zuftest::WriteNativeFile(fs::ToNativePath(elsewhere), zuftest::ReadNativeFile(zuftest::TempFolder() + "/ABCDEF_0/ABCDEF.eff"));
+  int pages = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(zuftest::TempFolder())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("ABCDEF", 0) != 0 || entry.path().extension() != ".usd") continue;
+    std::string text = zuftest::ReadNativeFile(entry.path().string());
+    const std::size_t at = text.find(named);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, named.size(), elsewhere);
+    zuftest::WriteNativeFile(entry.path().string(), text);
+    ++pages;
+  }
+  ASSERT_GT(pages, 0);
+  const std::string package = TestPath("ABCDEF_0.fdp");
+  PathBuffer from, to;
+  ASSERT_TRUE(from.Set(set) && to.Set(package));
+  PackageZUF packer;
+  ASSERT_EQ(packer.PackLayoutSet(from, to), 0);
+  zuftest::WriteNativeFile(fs::ToNativePath(elsewhere), "not a picture");
+
+  ForgetBoxes();
+  EXPECT_TRUE(Doc()->OnOpenDocument(package)) << testing::PrintToString(BoxIds());
+  EXPECT_TRUE(Doc()->IsDSCFrame());
+  EXPECT_EQ(BoxIds(), std::vector<int>{kAdjusted});
+  for (int i = 0; CLayoutItem* item = Layout()->GetItemAt(i); ++i) {
+    EXPECT_EQ(dynamic_cast<CBackgroundImageFrameItem*>(item), nullptr) << "the picture outside was read";
   }
 }

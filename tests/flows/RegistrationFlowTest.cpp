@@ -3,6 +3,7 @@
 // dialog, and the frame's files must end up in the frame folder with no message shown.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -13,7 +14,8 @@ namespace {
 
 class Registration : public SaveFlow {
  protected:
-  std::string FrameFolder() const { return zuftest::TempFolder() + "/data/UDL"; }
+  std::string FrameFolder() const { return data_ + "/UDL"; }
+  std::string data_ = zuftest::TempFolder() + "/data";
   // The names of the files under the frame folder, relative to it.
   std::set<std::string> FrameFolderFiles() const {
     std::set<std::string> files;
@@ -50,6 +52,30 @@ TEST_F(Registration, AFreshAccountsFirstFrameLandsInANewFrameFolderWithoutAMessa
   ASSERT_TRUE(LaunchWith(FrameFolder() + "/FIRSTFRM.usd", &shown));
   EXPECT_TRUE(shown.empty()) << "the reopen showed " << shown.front();
   EXPECT_EQ(Shot().items.size(), made.items.size());
+}
+
+// The user's data folder named with a look-alike the input method types (〜, kept as ～): the
+// frame lands in the frame folder under it, the recent list keeps it, and it opens from there.
+TEST_F(Registration, AFrameLandsUnderADataFolderNamedWithALookAlikeAndIsKeptAndFoundAgain) {
+  data_ = zuftest::TempFolder() + "/data\xE3\x80\x9C" "2";  // data〜2
+  std::filesystem::create_directories(data_);
+  setenv("XDG_DATA_HOME", data_.c_str(), 1);
+  ASSERT_TRUE(Launch(false, false));
+  MakePage(0);
+  SaveThroughChooser(kRegisterShared, "LOOKFRM");
+  EXPECT_TRUE(messages_.empty()) << "the registration showed " << messages_.front();
+  EXPECT_FALSE(Doc()->IsModified());
+  const std::string path = fs::FromNativePath(FrameFolder() + "/LOOKFRM.usd");
+  EXPECT_EQ(Doc()->GetPathName(), path);
+  EXPECT_NE(path.find("data\xEF\xBD\x9E" "2"), std::string::npos) << path;  // data～2
+  EXPECT_TRUE(FrameFolderFiles().count("LOOKFRM.usd")) << "the frame file is not in the frame folder";
+  Leave();
+  EXPECT_EQ(StoredText("RecentUsedFile", "RecentUsedFile1"), path);
+
+  std::vector<std::string> shown;
+  ASSERT_TRUE(LaunchWith(FrameFolder() + "/LOOKFRM.usd", &shown));
+  EXPECT_TRUE(shown.empty()) << "the reopen showed " << shown.front();
+  EXPECT_EQ(Doc()->GetPathName(), path);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include <signal.h>
 
 #include "platform/Codepage.h"
+#include "tests/common/LookAlikeCharacters.h"
 #include "tests/flows/InstanceProcesses.h"
 
 namespace {
@@ -78,6 +80,15 @@ class TwoInstances : public InstancesFlow {
       return said.contains("ready\n");
     }, 60000);
     return ready ? program : nullptr;
+  }
+  // The running instance opened the document (made its count working copies), then is closed
+  // and ends cleanly.
+  static void ExpectOpenedAndClose(QProcess* first, const std::set<std::string>& before, std::size_t count) {
+    const std::set<std::string> copies = CopiesMadeBy(first, before, count);
+    ASSERT_EQ(first->state(), QProcess::Running) << "the first instance ended";
+    EXPECT_EQ(copies.size(), count) << "the document opened nowhere";
+    first->write("close\n");
+    ExpectCleanEnd(first);
   }
   // The recent files the last instance to end wrote (Windows form).
   static std::set<std::string> RecentFiles() {
@@ -234,11 +245,7 @@ TEST_F(TwoInstances, TwoStartsAtOnceOpenTheDocumentEveryTime) {
       QProcess* second = a->state() == QProcess::NotRunning ? a : b;
       QProcess* first = second == a ? b : a;
       ExpectCleanEnd(second);
-      const std::set<std::string> copies = CopiesMadeBy(first, before, 2);
-      ASSERT_EQ(first->state(), QProcess::Running) << "the first instance ended";
-      EXPECT_EQ(copies.size(), 2u) << "the document opened nowhere";
-      first->write("close\n");
-      ExpectCleanEnd(first);
+      ExpectOpenedAndClose(first, before, 2);
       EXPECT_TRUE(instances::IsEmptyFolder(runtime)) << "left in the runtime folder: " << instances::Listing(runtime);
       if (HasFailure()) return;
     }
@@ -268,6 +275,47 @@ TEST_F(TwoInstances, ASecondStartRunsAsTheFirstWhenTheLockComesFreeWhileItWaits)
   EXPECT_TRUE(instances::IsEmptyFolder(runtime)) << "left in the runtime folder: " << instances::Listing(runtime);
 }
 
+// A document in a folder and of a name typed with a look-alike whose code reads back as its twin
+// (〜 as ～): the second start hands it over in the twin's form, and the running instance opens
+// the file on disk and keeps it on its recent list.
+TEST_F(TwoInstances, ADocumentNamedWithALookAlikeIsHandedOverAndOpens) {
+  const std::string runtime = instances::MakeRuntimeFolder("runtime-look");
+  std::set<std::string> handed;
+  for (const zuftest::LookAlike& lookAlike : zuftest::kLookAlikes) {
+    if (std::string(lookAlike.readBack) != lookAlike.textForm) continue;  // ¥ and ‾: no twin
+    const std::string c = lookAlike.character;
+    SCOPED_TRACE(c);
+    const std::string folder = zuftest::TempFolder() + "/x" + c + "100";
+    const std::string document = folder + "/d" + c + ".zuk";
+    stdfs::create_directories(folder);
+    // A save that fails says so in a box: it is closed, so that the test fails instead of waiting.
+    const auto saving = std::make_shared<bool>(true);
+    WhenModal([saving](QWidget* box) {
+      if (*saving) static_cast<QDialog*>(box)->reject();
+    });
+    SaveDocumentWithPictures(document, 1);
+    *saving = false;
+    if (HasFatalFailure()) return;
+    const std::set<std::string> before = instances::WorkingCopiesThere();
+    QProcess* first = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return instances::Serves(runtime) || first->state() == QProcess::NotRunning; }, 60000));
+    ASSERT_EQ(first->state(), QProcess::Running) << "the first instance ended";
+    QProcess* second = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime, {QString::fromStdString(document)});
+    bool ended = false;
+    const std::vector<std::string> said = instances::MessagesSaid(SaidUntilItEnds(second, &ended));
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(said.empty()) << said.front();
+    ExpectCleanEnd(second);
+    ExpectOpenedAndClose(first, before, 1);
+    const std::string kept = fs::FromNativePath(zuftest::TempFolder()) + "\\x" + lookAlike.readBack + "100\\d" +
+                             lookAlike.readBack + ".zuk";
+    EXPECT_EQ(RecentFiles().count(kept), 1u) << "not on the recent list";
+    EXPECT_EQ(fs::ToNativePath(kept), document);
+    handed.insert(kept);
+    if (HasFailure()) return;
+  }
+}
+
 // A document the second start cannot hand over opens nowhere, and the start says which one, in
 // the form the user's file manager names it, and why: nobody serves the hand-over while the lock
 // stays held, or the name has no form the hand-over can carry, or the path is longer than it
@@ -281,9 +329,8 @@ TEST_F(TwoInstances, ASecondStartThatCannotHandOverItsDocumentNamesIt) {
   } cases[] = {
       {"nobody serves", "\xE5\x86\x99\xE7\x9C\x9F.zuk", false, "\xE5\xBF\x9C\xE7\xAD\x94"},  // 写真.zuk, 応答
       {"a name without a code-page form", "caf\xC3\xA9.zuk", true, "\xE6\x96\x87\xE5\xAD\x97"},  // café.zuk, 文字
-      // Their codes read back as a path separator and as another character.
+      // Its code reads back as a path separator.
       {"a yen sign", "x\xC2\xA5" "100.zuk", true, "\xE6\x96\x87\xE5\xAD\x97"},  // x¥100.zuk
-      {"a wave dash", "x\xE3\x80\x9C" "100.zuk", true, "\xE6\x96\x87\xE5\xAD\x97"},  // x〜100.zuk
       // Longer than any hand-over carries (and than the system opens): never cut to another file.
       {"a path too long", nullptr, true, "\xE9\x95\xB7\xE3\x81\x99\xE3\x81\x8E"},  // 長すぎ
   };

@@ -52,7 +52,6 @@ TEST(TempFolders, KeepTheirNamesInsideThePrivateFolder) {
       {GetTempDecodeFolder, "TRVXTempDecode", false},
       {GetTempEncodeFolder, "TRVXTempEncode", false},
       {GetTempPackageFolder, "TRVXTempPackage", false},
-      {GetTempInsertFrameImageFolder, "TRVXTempInsertFrameImage\\", true},
       {GetTempSaveUSMFolder, "ZUFTempSaveUSM\\", false},
       {GetTempPackageListFolder, "TRVXTempPackageList", false},
       {GetTempPackagePreviewFolder, "TRVXTempPackagePreview", false},
@@ -75,6 +74,33 @@ TEST(TempFolders, KeepTheirNamesInsideThePrivateFolder) {
     ASSERT_EQ(lstat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
   }
+}
+
+// The picture the settings keep is user data: it lies in the program's own data folder, so an
+// emptied temporary folder leaves it; a copy found where earlier versions kept it is taken over
+// once, and only a whole copy ends the old folder.
+TEST(TempFolders, TheKeptPictureLiesInTheDataFolderAndTakesOverTheOldCopyOnce) {
+  const std::string kept = zuftest::TempFolder() + "/data/Morva/TORVANEX2.2/TRVXTempInsertFrameImage";
+  const std::string old = PrivateRoot() + "/TRVXTempInsertFrameImage";
+  stdfs::create_directories(old);
+  zuftest::WriteNativeFile(old + "/frame.jpg", "picture");
+  std::string out;
+  ASSERT_TRUE(GetTempInsertFrameImageFolder(&out, FALSE));
+  EXPECT_EQ(out, Win(kept) + "\\");
+  EXPECT_EQ(zuftest::ReadNativeFile(kept + "/frame.jpg"), "picture");
+  EXPECT_FALSE(stdfs::exists(old)) << "the old copy would be taken over again";
+
+  // The temporary folder emptied (a restart of the machine): the picture stays.
+  stdfs::remove_all(old);
+  ASSERT_TRUE(GetTempInsertFrameImageFolder(&out, TRUE));
+  EXPECT_EQ(zuftest::ReadNativeFile(kept + "/frame.jpg"), "picture");
+  // An old folder that turns up once the new one is there is not taken again.
+  stdfs::create_directories(old);
+  zuftest::WriteNativeFile(old + "/other.jpg", "older");
+  ASSERT_TRUE(GetTempInsertFrameImageFolder(&out, FALSE));
+  EXPECT_FALSE(stdfs::exists(kept + "/other.jpg"));
+  stdfs::remove_all(old);
+  stdfs::remove_all(kept);
 }
 
 // A copy made in one instance pastes in another: the clip folder is the same for both; the

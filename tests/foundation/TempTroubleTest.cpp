@@ -132,7 +132,6 @@ TEST(TempTrouble, AWorkFolderOrFileThatCannotBeMadeSaysWhatFailed) {
       {"a working copy's file", CreateTempImageFile, TRUE},
       {"a clip file", CreateTempClipFile, TRUE},
       {"the set's save folder", GetTempSaveUSMFolder, TRUE},
-      {"the kept picture's folder", GetTempInsertFrameImageFolder, TRUE},
       {"where the decode folder would be", GetTempDecodeFolder, FALSE},
   };
   for (const Road& road : roads) {

@@ -1,7 +1,9 @@
 #include "platform/Codepage.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,33 @@ TEST(Codepage, ACharacterWhoseCodeReadsBackAsAnotherHasNoForm) {
   // Texts that convert, and those with no form at all, are kept as they are.
   for (const char* same : {"", "～\\~ ￥100", "photo \xF0\x9F\x98\x80", "\xC3"})
     EXPECT_EQ(cp932::TextForm(same), same);
+}
+
+// A name takes, for each look-alike that has a twin, that twin: the code the converter gives
+// the look-alike, read back. ¥ and ‾ and every other character stay.
+TEST(Codepage, ANameTakesTheTwinOfEachLookAlikeThatHasOne) {
+  for (const zuftest::LookAlike& c : zuftest::kLookAlikes) {
+    SCOPED_TRACE(c.character);
+    const bool twinned = std::string(c.readBack) == c.textForm;
+    const std::string name = cp932::NameForm(std::string("写") + c.character + "a");
+    EXPECT_EQ(name, std::string("写") + (twinned ? c.readBack : c.character) + "a");
+    std::string bytes;
+    EXPECT_EQ(cp932::FromUtf8(name, &bytes), twinned);
+    if (!twinned) continue;
+    // What the converter itself makes of the look-alike.
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    char in[8] = {}, out[8] = {};
+    std::strncpy(in, c.character, sizeof in - 1);
+    char* src = in;
+    char* dst = out;
+    std::size_t srcLeft = std::strlen(in), dstLeft = sizeof out;
+    const std::size_t converted = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    iconv_close(cd);
+    ASSERT_NE(converted, static_cast<std::size_t>(-1));
+    EXPECT_EQ(std::string(out, dst), bytes.substr(2, bytes.size() - 3));
+  }
+  for (const char* same : {"", "～\\~ ￥100", "caf\xC3\xA9", "\xC3"}) EXPECT_EQ(cp932::NameForm(same), same);
 }
 
 TEST(Codepage, StepsOverWholeCharacters) {

@@ -7,6 +7,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Fs.h"
 #include "platform/FsFind.h"
+#include "tests/common/LookAlikeCharacters.h"
 #include "tests/common/TempFolder.h"
 
 namespace {
@@ -67,6 +68,45 @@ TEST(FsPath, PrefersTheExactNameAndFoldsWideLetters) {
   EXPECT_EQ(fs::ToNativePath(Win(base) + "\\abc"), base + "/abc");
   EXPECT_EQ(fs::ToNativePath(Win(base) + "\\aBc"), base + "/ABC");  // the first in byte order
   EXPECT_EQ(fs::ToNativePath(Win(base) + "\\\xEF\xBD\x81.TXT"), base + "/\xEF\xBC\xA1.txt");
+}
+
+// A name typed with a look-alike whose code reads back as its twin (〜 as ～) is kept in the
+// twin's form, and that form finds the entry on disk. Where both twins lie side by side each
+// keeps its own form and the exact one wins; a new name goes to disk as it was typed. ¥ and ‾,
+// whose twins are a separator and '~', keep their own form.
+TEST(FsPath, ANameTypedWithALookAlikeIsKeptInItsTwinsFormAndFoundUnderIt) {
+  const std::string base = zuftest::TempFolder() + "/look";
+  for (const zuftest::LookAlike& c : zuftest::kLookAlikes) {
+    const std::string typed = std::string("x") + c.character + "1";
+    SCOPED_TRACE(typed);
+    const bool twinned = std::string(c.readBack) == c.textForm;
+    const std::string kept = twinned ? std::string("x") + c.readBack + "1" : typed;
+    const std::string alone = base + "/alone/" + typed;
+    zuftest::WriteNativeFile(alone + "/p.jpg", "alone");
+    EXPECT_EQ(Win(alone + "/p.jpg"), Win(base) + "\\alone\\" + kept + "\\p.jpg");
+    EXPECT_EQ(fs::ToNativePath(Win(base) + "\\ALONE\\" + kept + "\\P.JPG"), alone + "/p.jpg");
+    fs::FindFile find;
+    ASSERT_TRUE(find.First(Win(base) + "\\alone\\*"));
+    EXPECT_EQ(find.Data().name, kept);
+    ASSERT_TRUE(find.First(Win(base) + "\\alone\\" + kept));
+    EXPECT_EQ(find.Data().name, kept);
+    // A new file named in the folder.
+    const std::string newFile = Win(alone + "/n" + c.character + ".zuk");
+    EXPECT_EQ(newFile, Win(base) + "\\alone\\" + kept + "\\n" + (twinned ? c.readBack : c.character) + ".zuk");
+    ASSERT_TRUE(fs::WriteFileBytes(newFile, "new"));
+    EXPECT_EQ(zuftest::ReadNativeFile(alone + "/n" + c.character + ".zuk"), "new");
+    std::filesystem::remove_all(base + "/alone");
+    if (!twinned) continue;
+
+    // Side by side: each its own form, the exact one found.
+    const std::string both = base + "/both/";
+    zuftest::WriteNativeFile(both + typed + "/p.jpg", "typed");
+    zuftest::WriteNativeFile(both + kept + "/p.jpg", "twin");
+    EXPECT_EQ(Win(both + typed), Win(base) + "\\both\\" + typed);
+    EXPECT_EQ(Win(both + kept), Win(base) + "\\both\\" + kept);
+    EXPECT_EQ(zuftest::ReadNativeFile(fs::ToNativePath(Win(both + kept + "/p.jpg"))), "twin");
+    std::filesystem::remove_all(base + "/both");
+  }
 }
 
 TEST(FsPath, ComparesNamesAsTheWindowsVolumeDoes) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/Codepage.h"
 #include "platform/Fs.h"
@@ -254,4 +255,40 @@ TEST(Profile, DeletedKeysStayDeletedAndNamesReadBackAsWritten) {
   EXPECT_FALSE(text.Set("B", ";c", &one));  // would read as a comment
   EXPECT_FALSE(text.Set("B]x", "k", &one));  // would read as section "B"
   EXPECT_EQ(text.Bytes(), before);
+}
+
+// Files other editors write: one behind a UTF-8 byte-order mark, one with CR-only line ends. Every
+// key reads, and a write changes the section that is there instead of adding another.
+TEST(Profile, AByteOrderMarkAndCrOnlyLineEndsKeepEveryKey) {
+  const struct {
+    const char* why;
+    std::string bytes;
+  } cases[] = {
+      {"byte-order mark, CR LF", "\xEF\xBB\xBF[App Info]\r\nk=1\r\nj=2\r\n[B]\r\nx=3\r\n"},
+      {"byte-order mark, LF", "\xEF\xBB\xBF[App Info]\nk=1\nj=2\n[B]\nx=3\n"},
+      {"CR only", "[App Info]\rk=1\rj=2\r[B]\rx=3\r"},
+      {"byte-order mark, CR only, no last end", "\xEF\xBB\xBF[App Info]\rk=1\rj=2\r[B]\rx=3"},
+  };
+  const std::string changed = "9", added = "8";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ProfileText text(c.bytes);
+    EXPECT_EQ(text.Get("App Info", "k"), "1");
+    EXPECT_EQ(text.Get("App Info", "j"), "2");
+    EXPECT_EQ(text.Get("B", "x"), "3");
+    ASSERT_TRUE(text.Set("App Info", "k", &changed));
+    ASSERT_TRUE(text.Set("App Info", "n", &added));
+    ASSERT_TRUE(text.Set("C", "y", &added));
+    EXPECT_EQ(text.SectionNames(), (std::vector<std::string>{"App Info", "B", "C"}));
+    EXPECT_EQ(text.Get("App Info", "k"), changed);
+    EXPECT_EQ(text.Get("App Info", "n"), added);
+    EXPECT_EQ(text.Get("App Info", "j"), "2");
+    EXPECT_EQ(text.Get("B", "x"), "3");
+    EXPECT_EQ(text.Get("C", "y"), added);
+    // The mark stays where it was, and a CR-only file gets no other line end.
+    EXPECT_EQ(text.Bytes().rfind("\xEF\xBB\xBF", 0) == 0, c.bytes.rfind("\xEF\xBB\xBF", 0) == 0);
+    if (c.bytes.find('\n') == std::string::npos) {
+      EXPECT_EQ(text.Bytes().find('\n'), std::string::npos);
+    }
+  }
 }
