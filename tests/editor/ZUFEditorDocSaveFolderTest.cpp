@@ -26,6 +26,7 @@
 #include "layout/LayoutManager.h"
 #include "platform/Fs.h"
 #include "tests/common/FileTree.h"
+#include "tests/common/NobodyUser.h"
 #include "tests/common/TempFolderTrouble.h"
 #include "tests/editor/PictureDocumentFixture.h"
 #include "tests/editor/PictureFixtures.h"
@@ -35,7 +36,6 @@ using namespace picturefixture;
 namespace {
 
 constexpr int kSaveFailed = 291;
-constexpr uid_t kNobody = 65534;
 
 enum class Trouble { kFull, kReadOnly, kNoPermission };
 
@@ -138,29 +138,6 @@ class DocSaveFolder : public PictureDocumentFixture {
     const std::vector<std::string> recent = app_.GetRecentFileList();
     return std::count(recent.begin(), recent.end(), path) == 1;
   }
-  // The boxes an open and then a save of path show to the nobody user, who may read but not
-  // write its folder; the frame is on the recent files meanwhile. The process takes that user's
-  // effective ids for the while (a forked child could not draw: the toolkit's threads stay
-  // behind), with tmp, that user's own, as its temporary folder.
-  std::vector<RecordedBox> OpenAndSaveAsNobody(const std::string& path, const std::string& tmp,
-                                               bool* stayedOnRecent) {
-    const zuftest::TmpDirAs tmpdir(tmp);
-    if (setegid(kNobody) != 0) return {};
-    if (seteuid(kNobody) != 0) {
-      setegid(0);
-      return {};
-    }
-    CZUFEditorDoc doc;
-    ForgetBoxes();
-    app_.AddRecentFile(path);
-    if (doc.OnOpenDocument(path) && modal_.boxes.empty()) {
-      EXPECT_FALSE(doc.OnSaveDocument(path));
-      *stayedOnRecent = OnRecentFiles(path);
-    }
-    const bool back = seteuid(0) == 0 && setegid(0) == 0;
-    EXPECT_TRUE(back);
-    return modal_.boxes;
-  }
 };
 
 }  // namespace
@@ -228,41 +205,37 @@ TEST_F(DocSaveFolder, ASaveTheFoldersFileSystemRefusesSaysWhyAndKeepsTheFrame) {
 }
 
 // A folder the user may read but not write: root writes everywhere, so the open and the save run
-// as the nobody user. Its fixtures live in a folder of /tmp, which every user may enter whatever
-// TMPDIR is.
+// as the nobody user.
 TEST_F(DocSaveFolder, ASaveIntoAFolderTheUserMayNotWriteSaysWhyAndKeepsTheFrame) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
-  std::string base = "/tmp/zuf-save-folder-XXXXXX";
-  ASSERT_NE(mkdtemp(base.data()), nullptr);
-  struct Cleanup {
-    std::string folder;
-    ~Cleanup() { std::filesystem::remove_all(folder); }
-  } cleanup{base};
-  ASSERT_EQ(chmod(base.c_str(), 0755), 0);
-  const std::string tmp = base + "/nobody-tmp";
-  std::filesystem::create_directories(tmp);
-  ASSERT_EQ(chown(tmp.c_str(), kNobody, kNobody), 0);
+  const zuftest::SharedTmpFolder shared;
+  ASSERT_TRUE(shared.Ready());
   int n = 0;
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.name);
-    const std::string folder = base + "/frames" + std::to_string(n++);
+    const std::string folder = shared.Folder() + "/frames" + std::to_string(n++);
     std::filesystem::create_directories(folder);
     const std::string path = fs::FromNativePath(folder + "/" + kind.name);
     ASSERT_NO_FATAL_FAILURE(MakeFrame(kind.camera));
     ASSERT_TRUE(Doc()->OnSaveDocument(path)) << testing::PrintToString(BoxIds());
     Layout()->Clear();
-    // Everything readable by all, writable by root alone.
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-      chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
-    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    zuftest::OpenToReading(folder);
     const std::map<std::string, std::string> before = zuftest::FileTree(folder);
-    bool stayed = false;
-    const std::vector<RecordedBox> boxes = OpenAndSaveAsNobody(path, tmp, &stayed);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].textId, kSaveFailed);
-    EXPECT_EQ(boxes[0].text, "ファイルを保存できませんでした。\n" + fs::ToNativePath(path) + "\n" +
-                                 Why(Trouble::kNoPermission, folder));
-    EXPECT_TRUE(stayed);
+    app_.AddRecentFile(path);
+    {
+      const zuftest::AsNobody nobody(shared);
+      ASSERT_TRUE(nobody.Ready());
+      CZUFEditorDoc doc;
+      ForgetBoxes();
+      ASSERT_TRUE(doc.OnOpenDocument(path)) << testing::PrintToString(BoxIds());
+      ASSERT_EQ(BoxIds(), std::vector<int>{});
+      EXPECT_FALSE(doc.OnSaveDocument(path));
+    }
+    ASSERT_EQ(modal_.boxes.size(), 1u) << testing::PrintToString(BoxIds());
+    EXPECT_EQ(modal_.boxes[0].textId, kSaveFailed);
+    EXPECT_EQ(modal_.boxes[0].text, "ファイルを保存できませんでした。\n" + fs::ToNativePath(path) +
+                                        "\n" + Why(Trouble::kNoPermission, folder));
+    EXPECT_TRUE(OnRecentFiles(path));
     EXPECT_EQ(zuftest::FileTree(folder), before);
   }
 }

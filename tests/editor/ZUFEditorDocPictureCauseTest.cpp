@@ -1,0 +1,166 @@
+// A frame with a picture the page cannot take for a cause that is not the picture's content: a
+// picture of its companion folder the user may not read (mode 0; root reads every file, so that
+// part runs as the nobody user), and a picture that cannot get its memory (an address-space
+// limit). The user reads which picture and why, never "adjusted, check before saving" (169) nor
+// "read-only" (180); nothing of the frame on disk changes, and it stays on the recent files.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ZUFEditorDoc.h"
+#include "layout/BackgroundImageFrameItem.h"
+#include "layout/InsertImageFrameItem.h"
+#include "layout/LayoutManager.h"
+#include "platform/Fs.h"
+#include "tests/common/AddressSpaceLimit.h"
+#include "tests/common/FileTree.h"
+#include "tests/common/NobodyUser.h"
+#include "tests/editor/PictureDocumentFixture.h"
+#include "tests/editor/PictureFixtures.h"
+
+using namespace picturefixture;
+
+namespace {
+
+constexpr int kOpenRefused = 297;
+constexpr int kSaveFailed = 291;
+constexpr int kUnreadablePictures = 315;
+// Far below what a whole 4000 x 3000 picture needs, far above the rest of an open.
+constexpr std::size_t kHeadroom = 24u << 20;
+
+enum class Which { kBackground, kPhoto };
+
+class DocPictureCause : public PictureDocumentFixture {
+ protected:
+  void AddPicture(std::unique_ptr<CImageFrameItem> item, const std::string& file, RECT r) {
+    item->SetRect(&r);
+    ASSERT_EQ(item->LoadImageFile(file), CImageFrameItem::kLoadOk);
+    item->SetHidden(FALSE);
+    ASSERT_TRUE(Layout()->AddItem(0, item.release()));
+  }
+  // A page of a background and a photo frame, which of them w x h and the other 800 x 600, saved
+  // at path (native); the page is emptied after. The companion folder's picture of which comes
+  // back (native).
+  std::string SavePage(const std::string& path, int w, int h, Which which) {
+    const bool back = which == Which::kBackground;
+    EXPECT_TRUE(Doc()->NewSingleFrame(3, 0, 0));
+    AddPicture(std::make_unique<CBackgroundImageFrameItem>(),
+               WriteGradientJpeg("back.jpg", back ? w : 800, back ? h : 600), RECT{50, 50, 1650, 1250});
+    auto frame = std::make_unique<CInsertImageFrameItem>();
+    frame->SetFrameNumber(1);
+    AddPicture(std::move(frame), WriteGradientJpeg("photo.jpg", back ? 800 : w, back ? 600 : h),
+               RECT{100, 1300, 700, 1750});
+    EXPECT_TRUE(Doc()->OnSaveDocument(fs::FromNativePath(path))) << testing::PrintToString(BoxIds());
+    Layout()->Clear();
+    ForgetBoxes();
+    // The background is kept as an EFF picture, the photo as a JPEG one.
+    const std::string wanted = which == Which::kBackground ? ".eff" : ".jpg";
+    const std::string companion = fs::ToNativePath(Doc()->GetCompanionFolder(fs::FromNativePath(path)));
+    for (const auto& entry : std::filesystem::directory_iterator(companion))
+      if (entry.path().extension() == wanted) return entry.path().string();
+    ADD_FAILURE() << "no " << wanted << " picture in " << companion;
+    return "";
+  }
+  bool OnRecentFiles(const std::string& path) {
+    const std::vector<std::string> recent = app_.GetRecentFileList();
+    return std::count(recent.begin(), recent.end(), path) == 1;
+  }
+};
+
+}  // namespace
+
+// The photo opens without its picture, named with its cause; the save that follows would replace
+// a picture it never read, and says so by name instead of calling it read-only.
+TEST_F(DocPictureCause, AnUnreadablePhotoIsNamedOnOpenAndOnTheSaveThatFollows) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  const zuftest::SharedTmpFolder shared;
+  ASSERT_TRUE(shared.Ready());
+  const std::string native = shared.Folder() + "/frames/page.zuk";
+  std::filesystem::create_directories(shared.Folder() + "/frames");
+  const std::string photo = SavePage(native, 800, 600, Which::kPhoto);
+  zuftest::OpenToReading(shared.Folder() + "/frames");
+  ASSERT_EQ(chmod(photo.c_str(), 0), 0);
+  const std::map<std::string, std::string> before = zuftest::FileTree(shared.Folder() + "/frames");
+  const std::string path = fs::FromNativePath(native);
+  app_.AddRecentFile(path);
+  {
+    const zuftest::AsNobody nobody(shared);
+    ASSERT_TRUE(nobody.Ready());
+    CZUFEditorDoc doc;
+    EXPECT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_FALSE(doc.OnSaveDocument(path));
+  }
+  ASSERT_EQ(BoxIds(), (std::vector<int>{kUnreadablePictures, kSaveFailed}));
+  EXPECT_EQ(modal_.boxes[0].text, "次の画像を読み取れないため、表示できません。\n" + photo +
+                                      "\n画像を読み取る権限があるか確認してください。");
+  EXPECT_EQ(modal_.boxes[1].text, "ファイルを保存できませんでした。\n" + native + "\n画像「" + photo +
+                                      "」を読み取れないため、保存できません。画像を読み取る権限があるか確認してください。");
+  EXPECT_EQ(zuftest::FileTree(shared.Folder() + "/frames"), before);
+  EXPECT_TRUE(OnRecentFiles(path));
+}
+
+// A background is part of what the frame keeps: an open without it would lose it at the next
+// save, so the open ends, naming it.
+TEST_F(DocPictureCause, AnUnreadableBackgroundEndsTheOpenNamingIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  const zuftest::SharedTmpFolder shared;
+  ASSERT_TRUE(shared.Ready());
+  const std::string native = shared.Folder() + "/frames/page.zuk";
+  std::filesystem::create_directories(shared.Folder() + "/frames");
+  const std::string background = SavePage(native, 800, 600, Which::kBackground);
+  zuftest::OpenToReading(shared.Folder() + "/frames");
+  ASSERT_EQ(chmod(background.c_str(), 0), 0);
+  const std::string path = fs::FromNativePath(native);
+  app_.AddRecentFile(path);
+  {
+    const zuftest::AsNobody nobody(shared);
+    ASSERT_TRUE(nobody.Ready());
+    CZUFEditorDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(path));
+  }
+  ASSERT_EQ(BoxIds(), std::vector<int>{kOpenRefused});
+  EXPECT_EQ(modal_.boxes[0].text, "フレームファイルを開けませんでした。\n" + native + "\n画像「" +
+                                      background + "」を読み取れません。\n画像を読み取る権限があるか確認してください。");
+  EXPECT_TRUE(OnRecentFiles(path));
+}
+
+// Memory that runs short while a frame opens: its picture is never dropped (a save would lose
+// it); the open ends, naming the picture and memory as the cause, and what the open does to
+// recover (a new page) runs under the same shortage. Once there is memory the frame opens whole.
+TEST_F(DocPictureCause, APictureWithoutMemoryEndsTheOpenNamingItAndNothingIsLost) {
+  std::filesystem::create_directories(zuftest::TempFolder() + "/frames");
+  for (const Which which : {Which::kBackground, Which::kPhoto}) {
+    SCOPED_TRACE(which == Which::kBackground ? "background" : "photo");
+    const std::string native = zuftest::TempFolder() + "/frames/page.zuk";
+    const std::string picture = SavePage(native, 4000, 3000, which);
+    const std::string path = fs::FromNativePath(native);
+    const std::map<std::string, std::string> before = zuftest::FileTree(zuftest::TempFolder() + "/frames");
+    app_.AddRecentFile(path);
+    // Pictures read one after another, whole.
+    Doc()->SetPictureWorkers(FALSE);
+    {
+      const zuftest::AddressSpaceLimit limit(kHeadroom);
+      ASSERT_TRUE(limit.Ready());
+      EXPECT_FALSE(Doc()->OnOpenDocument(path));
+      EXPECT_EQ(Layout()->CountItems(-1, -1, nullptr), 0);
+    }
+    ASSERT_EQ(BoxIds(), std::vector<int>{kOpenRefused});
+    EXPECT_EQ(modal_.boxes[0].text, "フレームファイルを開けませんでした。\n" + native + "\n画像「" + picture +
+                                        "」を読み込むためのメモリが足りません。\nほかのアプリケーションを終了してから、もう一度実行してください。");
+    EXPECT_TRUE(OnRecentFiles(path));
+    EXPECT_EQ(zuftest::FileTree(zuftest::TempFolder() + "/frames"), before);
+    ForgetBoxes();
+    ASSERT_TRUE(Doc()->OnOpenDocument(path)) << testing::PrintToString(BoxIds());
+    EXPECT_EQ(Layout()->CountItems(-1, -1, nullptr), 2);
+    Doc()->SetPictureWorkers(TRUE);
+    Layout()->Clear();
+  }
+}
