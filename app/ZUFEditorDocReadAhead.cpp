@@ -1,5 +1,6 @@
 // Reading an opened frame's pictures ahead, and taking them into their items.
 #include <algorithm>
+#include <new>
 
 #include "Script/UDLScript.h"
 #include "Script/ZUFScript.h"
@@ -42,9 +43,14 @@ CZUFEditorDoc::PictureReadAheadScope::~PictureReadAheadScope() {
 }
 
 int CZUFEditorDoc::LoadItemPicture(CImageFrameItem* item, const std::string& file) {
-  std::unique_ptr<PreparedPicture> prepared;
-  if (m_pReadAhead && !file.empty()) prepared = m_pReadAhead->Take(file, *item);
-  const int loaded = prepared ? item->TakePreparedPicture(*prepared) : item->LoadImageFile(file);
+  int loaded = CImageFrameItem::kLoadNoMemory;
+  try {
+    std::unique_ptr<PreparedPicture> prepared;
+    if (m_pReadAhead && !file.empty()) prepared = m_pReadAhead->Take(file, *item);
+    loaded = prepared ? item->TakePreparedPicture(*prepared) : item->LoadImageFile(file);
+  } catch (const std::bad_alloc&) {
+    loaded = CImageFrameItem::kLoadNoMemory;
+  }
   // Dropped for want of memory, the picture would be lost at the next save: the open ends.
   if (loaded == CImageFrameItem::kLoadNoMemory) throw PictureOpenFailure{loaded, file};
   if (loaded == CImageFrameItem::kLoadUnreadable &&

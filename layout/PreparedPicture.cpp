@@ -101,7 +101,12 @@ bool SamePictureLimits(const PictureLimits& a, const PictureLimits& b) {
 
 PreparedPicture::~PreparedPicture() {
   FreePixels();
-  if (!m_workFile.empty()) DeleteFileForce(m_workFile);
+  // This also runs while a failure unwinds, memory run short among them: a working copy that
+  // cannot be deleted then stays in the instance's own folder, which goes with the instance.
+  try {
+    if (!m_workFile.empty()) DeleteFileForce(m_workFile);
+  } catch (...) {
+  }
 }
 
 void PreparedPicture::FreePixels() {

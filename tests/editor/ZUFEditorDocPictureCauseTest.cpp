@@ -137,15 +137,20 @@ TEST_F(DocPictureCause, AnUnreadableBackgroundEndsTheOpenNamingIt) {
 // recover (a new page) runs under the same shortage. Once there is memory the frame opens whole.
 TEST_F(DocPictureCause, APictureWithoutMemoryEndsTheOpenNamingItAndNothingIsLost) {
   std::filesystem::create_directories(zuftest::TempFolder() + "/frames");
-  for (const Which which : {Which::kBackground, Which::kPhoto}) {
-    SCOPED_TRACE(which == Which::kBackground ? "background" : "photo");
+  const struct Case {
+    Which which;
+    bool workers;  // pictures read ahead on the worker pool, or one after another on this thread
+  } cases[] = {{Which::kBackground, false}, {Which::kPhoto, false}, {Which::kBackground, true}};
+  for (const Case& c : cases) {
+    const Which which = c.which;
+    SCOPED_TRACE(std::string(which == Which::kBackground ? "background" : "photo") +
+                 (c.workers ? ", read ahead" : ", one after another"));
     const std::string native = zuftest::TempFolder() + "/frames/page.zuk";
     const std::string picture = SavePage(native, 4000, 3000, which);
     const std::string path = fs::FromNativePath(native);
     const std::map<std::string, std::string> before = zuftest::FileTree(zuftest::TempFolder() + "/frames");
     app_.AddRecentFile(path);
-    // Pictures read one after another, whole.
-    Doc()->SetPictureWorkers(FALSE);
+    Doc()->SetPictureWorkers(c.workers);
     {
       const zuftest::AddressSpaceLimit limit(kHeadroom);
       ASSERT_TRUE(limit.Ready());
