@@ -13,13 +13,11 @@
 #include "app/ZUFEditorDoc.h"
 #include "foundation/Folders.h"
 #include "foundation/LocalizedMessage.h"
-#include "foundation/MessageFormat.h"
 #include "foundation/ModalServices.h"
 #include "foundation/Paths.h"
 #include "foundation/SaveFolderTrouble.h"
 #include "foundation/SystemFolders.h"
 #include "foundation/TempTrouble.h"
-#include "foundation/Text.h"
 #include "layout/ImageFrameItem.h"
 #include "layout/LayoutManager.h"
 #include "layout/PictureLoadMessage.h"
@@ -63,13 +61,6 @@ std::string CaptionOf(int textId) {
   CLocalizeScript localize;
   if (!localize.GetCaption(textId, &text)) text.clear();
   return text;
-}
-
-// A text with one argument, its line breaks expanded, for a line of another message.
-std::string FilledCaption(int textId, const std::string& arg) {
-  std::string text = CaptionOf(textId);
-  UnescapeNewline(&text);
-  return FormatLocalizedText(text, {arg});
 }
 
 Window* MessageOwner() {
@@ -123,7 +114,7 @@ void ShowOpenWithoutPicture(const std::string& path, const PictureOpenFailure& f
   const int why = failure.result == CImageFrameItem::kLoadNoMemory ? kPictureWithoutMemoryText
                                                                    : kPictureNotReadableText;
   const std::vector<FormatArg> args{fs::ToNativePath(path),
-                                    FilledCaption(why, fs::ToNativePath(failure.path))};
+                                    LocalizedText(why, {fs::ToNativePath(failure.path)})};
   LocalizedMessageBox(kOpenWithoutWorkCopiesText, MB_ICONHAND, &args, MessageOwner());
 }
 
@@ -347,7 +338,7 @@ BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
     } else if (code == 2) {
       ShowPictureLost(path, *lost);
     } else if (code == 3) {
-      ShowSaveFailed(path, FilledCaption(kSaveUnreadablePictureText, fs::ToNativePath(unreadable)));
+      ShowSaveFailed(path, LocalizedText(kSaveUnreadablePictureText, {fs::ToNativePath(unreadable)}));
     } else {
       ShowSaveFailed(path, "");
     }

@@ -2,9 +2,7 @@
 
 #include <cerrno>
 
-#include "Script/LocalizeScript.h"
-#include "foundation/MessageFormat.h"
-#include "foundation/Text.h"
+#include "foundation/LocalizedMessage.h"
 #include "platform/Fs.h"
 
 namespace {
@@ -33,10 +31,6 @@ int SaveFolderTroubleTextId(int error) {
 std::string SaveFolderTroubleText(int error, const std::string& folder) {
   const int id = SaveFolderTroubleTextId(error);
   if (id == 0) return "";
-  std::string text;
-  CLocalizeScript localize;
-  if (!localize.GetCaption(id, &text)) text.clear();
-  UnescapeNewline(&text);
   const std::string native = fs::ToNativePath(folder);
-  return FormatLocalizedText(text, {native.empty() ? folder : native});
+  return LocalizedText(id, {native.empty() ? folder : native});
 }

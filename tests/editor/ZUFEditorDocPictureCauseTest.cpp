@@ -4,7 +4,6 @@
 // limit). The user reads which picture and why, never "adjusted, check before saving" (169) nor
 // "read-only" (180); nothing of the frame on disk changes, and it stays on the recent files.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,95 +39,104 @@ enum class Which { kBackground, kPhoto };
 
 class DocPictureCause : public PictureDocumentFixture {
  protected:
-  void AddPicture(std::unique_ptr<CImageFrameItem> item, const std::string& file, RECT r) {
-    item->SetRect(&r);
-    ASSERT_EQ(item->LoadImageFile(file), CImageFrameItem::kLoadOk);
-    item->SetHidden(FALSE);
-    ASSERT_TRUE(Layout()->AddItem(0, item.release()));
-  }
   // A page of a background and a photo frame, which of them w x h and the other 800 x 600, saved
   // at path (native); the page is emptied after. The companion folder's picture of which comes
   // back (native).
   std::string SavePage(const std::string& path, int w, int h, Which which) {
     const bool back = which == Which::kBackground;
     EXPECT_TRUE(Doc()->NewSingleFrame(3, 0, 0));
-    AddPicture(std::make_unique<CBackgroundImageFrameItem>(),
-               WriteGradientJpeg("back.jpg", back ? w : 800, back ? h : 600), RECT{50, 50, 1650, 1250});
+    AddLoadedPicture(std::make_unique<CBackgroundImageFrameItem>(),
+                     WriteGradientJpeg("back.jpg", back ? w : 800, back ? h : 600),
+                     RECT{50, 50, 1650, 1250});
     auto frame = std::make_unique<CInsertImageFrameItem>();
     frame->SetFrameNumber(1);
-    AddPicture(std::move(frame), WriteGradientJpeg("photo.jpg", back ? 800 : w, back ? 600 : h),
-               RECT{100, 1300, 700, 1750});
-    EXPECT_TRUE(Doc()->OnSaveDocument(fs::FromNativePath(path))) << testing::PrintToString(BoxIds());
+    AddLoadedPicture(std::move(frame),
+                     WriteGradientJpeg("photo.jpg", back ? 800 : w, back ? 600 : h),
+                     RECT{100, 1300, 700, 1750});
+    EXPECT_TRUE(Doc()->OnSaveDocument(fs::FromNativePath(path)))
+        << testing::PrintToString(BoxIds());
     Layout()->Clear();
     ForgetBoxes();
     // The background is kept as an EFF picture, the photo as a JPEG one.
     const std::string wanted = which == Which::kBackground ? ".eff" : ".jpg";
-    const std::string companion = fs::ToNativePath(Doc()->GetCompanionFolder(fs::FromNativePath(path)));
+    const std::string companion =
+        fs::ToNativePath(Doc()->GetCompanionFolder(fs::FromNativePath(path)));
     for (const auto& entry : std::filesystem::directory_iterator(companion))
       if (entry.path().extension() == wanted) return entry.path().string();
     ADD_FAILURE() << "no " << wanted << " picture in " << companion;
     return "";
   }
-  bool OnRecentFiles(const std::string& path) {
-    const std::vector<std::string> recent = app_.GetRecentFileList();
-    return std::count(recent.begin(), recent.end(), path) == 1;
-  }
 };
 
 }  // namespace
 
+// The page saved in a folder of shared, every file readable by all but which picture, which no
+// one but root may read; the frame's path and that picture (native) come back.
+struct UnreadableFrame {
+  std::string native;
+  std::string picture;
+};
+
+class DocUnreadablePicture : public DocPictureCause {
+ protected:
+  UnreadableFrame SaveWithUnreadable(Which which) {
+    UnreadableFrame frame{shared_.Folder() + "/frames/page.zuk", ""};
+    std::filesystem::create_directories(shared_.Folder() + "/frames");
+    frame.picture = SavePage(frame.native, 800, 600, which);
+    zuftest::OpenToReading(shared_.Folder() + "/frames");
+    EXPECT_EQ(chmod(frame.picture.c_str(), 0), 0);
+    app_.AddRecentFile(fs::FromNativePath(frame.native));
+    return frame;
+  }
+  std::map<std::string, std::string> Files() const {
+    return zuftest::FileTree(shared_.Folder() + "/frames");
+  }
+  zuftest::SharedTmpFolder shared_;
+};
+
 // The photo opens without its picture, named with its cause; the save that follows would replace
 // a picture it never read, and says so by name instead of calling it read-only.
-TEST_F(DocPictureCause, AnUnreadablePhotoIsNamedOnOpenAndOnTheSaveThatFollows) {
+TEST_F(DocUnreadablePicture, APhotoIsNamedOnOpenAndOnTheSaveThatFollows) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
-  const zuftest::SharedTmpFolder shared;
-  ASSERT_TRUE(shared.Ready());
-  const std::string native = shared.Folder() + "/frames/page.zuk";
-  std::filesystem::create_directories(shared.Folder() + "/frames");
-  const std::string photo = SavePage(native, 800, 600, Which::kPhoto);
-  zuftest::OpenToReading(shared.Folder() + "/frames");
-  ASSERT_EQ(chmod(photo.c_str(), 0), 0);
-  const std::map<std::string, std::string> before = zuftest::FileTree(shared.Folder() + "/frames");
-  const std::string path = fs::FromNativePath(native);
-  app_.AddRecentFile(path);
+  ASSERT_TRUE(shared_.Ready());
+  const UnreadableFrame frame = SaveWithUnreadable(Which::kPhoto);
+  const std::map<std::string, std::string> before = Files();
+  const std::string path = fs::FromNativePath(frame.native);
   {
-    const zuftest::AsNobody nobody(shared);
+    const zuftest::AsNobody nobody(shared_);
     ASSERT_TRUE(nobody.Ready());
     CZUFEditorDoc doc;
     EXPECT_TRUE(doc.OnOpenDocument(path));
     EXPECT_FALSE(doc.OnSaveDocument(path));
   }
   ASSERT_EQ(BoxIds(), (std::vector<int>{kUnreadablePictures, kSaveFailed}));
-  EXPECT_EQ(modal_.boxes[0].text, "次の画像を読み取れないため、表示できません。\n" + photo +
+  EXPECT_EQ(modal_.boxes[0].text, "次の画像を読み取れないため、表示できません。\n" + frame.picture +
                                       "\n画像を読み取る権限があるか確認してください。");
-  EXPECT_EQ(modal_.boxes[1].text, "ファイルを保存できませんでした。\n" + native + "\n画像「" + photo +
-                                      "」を読み取れないため、保存できません。画像を読み取る権限があるか確認してください。");
-  EXPECT_EQ(zuftest::FileTree(shared.Folder() + "/frames"), before);
+  EXPECT_EQ(
+      modal_.boxes[1].text,
+      "ファイルを保存できませんでした。\n" + frame.native + "\n画像「" + frame.picture +
+          "」を読み取れないため、保存できません。画像を読み取る権限があるか確認してください。");
+  EXPECT_EQ(Files(), before);
   EXPECT_TRUE(OnRecentFiles(path));
 }
 
 // A background is part of what the frame keeps: an open without it would lose it at the next
 // save, so the open ends, naming it.
-TEST_F(DocPictureCause, AnUnreadableBackgroundEndsTheOpenNamingIt) {
+TEST_F(DocUnreadablePicture, ABackgroundEndsTheOpenNamingIt) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
-  const zuftest::SharedTmpFolder shared;
-  ASSERT_TRUE(shared.Ready());
-  const std::string native = shared.Folder() + "/frames/page.zuk";
-  std::filesystem::create_directories(shared.Folder() + "/frames");
-  const std::string background = SavePage(native, 800, 600, Which::kBackground);
-  zuftest::OpenToReading(shared.Folder() + "/frames");
-  ASSERT_EQ(chmod(background.c_str(), 0), 0);
-  const std::string path = fs::FromNativePath(native);
-  app_.AddRecentFile(path);
+  ASSERT_TRUE(shared_.Ready());
+  const UnreadableFrame frame = SaveWithUnreadable(Which::kBackground);
+  const std::string path = fs::FromNativePath(frame.native);
   {
-    const zuftest::AsNobody nobody(shared);
+    const zuftest::AsNobody nobody(shared_);
     ASSERT_TRUE(nobody.Ready());
     CZUFEditorDoc doc;
     EXPECT_FALSE(doc.OnOpenDocument(path));
   }
   ASSERT_EQ(BoxIds(), std::vector<int>{kOpenRefused});
-  EXPECT_EQ(modal_.boxes[0].text, "フレームファイルを開けませんでした。\n" + native + "\n画像「" +
-                                      background + "」を読み取れません。\n画像を読み取る権限があるか確認してください。");
+  EXPECT_EQ(modal_.boxes[0].text,
+            "フレームファイルを開けませんでした。\n" + frame.native + "\n画像「" + frame.picture +
+                "」を読み取れません。\n画像を読み取る権限があるか確認してください。");
   EXPECT_TRUE(OnRecentFiles(path));
 }
 
@@ -148,7 +156,8 @@ TEST_F(DocPictureCause, APictureWithoutMemoryEndsTheOpenNamingItAndNothingIsLost
     const std::string native = zuftest::TempFolder() + "/frames/page.zuk";
     const std::string picture = SavePage(native, 4000, 3000, which);
     const std::string path = fs::FromNativePath(native);
-    const std::map<std::string, std::string> before = zuftest::FileTree(zuftest::TempFolder() + "/frames");
+    const std::map<std::string, std::string> before =
+        zuftest::FileTree(zuftest::TempFolder() + "/frames");
     app_.AddRecentFile(path);
     Doc()->SetPictureWorkers(c.workers);
     {
@@ -158,8 +167,10 @@ TEST_F(DocPictureCause, APictureWithoutMemoryEndsTheOpenNamingItAndNothingIsLost
       EXPECT_EQ(Layout()->CountItems(-1, -1, nullptr), 0);
     }
     ASSERT_EQ(BoxIds(), std::vector<int>{kOpenRefused});
-    EXPECT_EQ(modal_.boxes[0].text, "フレームファイルを開けませんでした。\n" + native + "\n画像「" + picture +
-                                        "」を読み込むためのメモリが足りません。\nほかのアプリケーションを終了してから、もう一度実行してください。");
+    EXPECT_EQ(modal_.boxes[0].text, "フレームファイルを開けませんでした。\n" + native + "\n画像「" +
+                                        picture +
+                                        "」を読み込むためのメモリが足りません。\nほかのアプリケーシ"
+                                        "ョンを終了してから、もう一度実行してください。");
     EXPECT_TRUE(OnRecentFiles(path));
     EXPECT_EQ(zuftest::FileTree(zuftest::TempFolder() + "/frames"), before);
     ForgetBoxes();

@@ -2,9 +2,8 @@
 // file system, a read-only one, a folder the user may not write (a user who is not root). The
 // user reads the file's name and, on the line after, what the folder refused, naming it; the
 // frame's files stay byte for byte as they were and the frame stays on the recent files.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,8 +50,11 @@ const char* NameOf(Trouble trouble) {
 // What the user reads about folder (native).
 std::string Why(Trouble trouble, const std::string& folder) {
   switch (trouble) {
-    case Trouble::kFull: return "フォルダ「" + folder + "」がいっぱいのため、ファイルを書き込めません。";
-    case Trouble::kReadOnly: return "フォルダ「" + folder + "」は読み取り専用のディスクにあるため、ファイルを書き込めません。";
+    case Trouble::kFull:
+      return "フォルダ「" + folder + "」がいっぱいのため、ファイルを書き込めません。";
+    case Trouble::kReadOnly:
+      return "フォルダ「" + folder +
+             "」は読み取り専用のディスクにあるため、ファイルを書き込めません。";
     case Trouble::kNoPermission: break;
   }
   return "フォルダ「" + folder + "」に書き込む権限がないため、ファイルを書き込めません。";
@@ -65,7 +67,8 @@ class ReadOnlyBind {
   explicit ReadOnlyBind(const std::string& folder) : folder_(folder) {
     if (mount(folder_.c_str(), folder_.c_str(), nullptr, MS_BIND, nullptr) != 0) return;
     bound_ = true;
-    ready_ = mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    ready_ =
+        mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
   }
   ~ReadOnlyBind() {
     if (bound_) umount2(folder_.c_str(), MNT_DETACH);
@@ -107,36 +110,27 @@ struct Kind {
   bool camera;
 };
 const Kind kKinds[] = {
-    {"page.zuk", false},     {"single.usd", false},    {"packed.fdp", false},
-    {"CAMERA_0.usm", true},  {"CAMERA_1.fdp", true},
+    {"page.zuk", false},    {"single.usd", false},  {"packed.fdp", false},
+    {"CAMERA_0.usm", true}, {"CAMERA_1.fdp", true},
 };
 
 class DocSaveFolder : public PictureDocumentFixture {
  protected:
-  void AddPicture(std::unique_ptr<CImageFrameItem> item, const std::string& file, RECT r) {
-    item->SetRect(&r);
-    ASSERT_EQ(item->LoadImageFile(file), CImageFrameItem::kLoadOk);
-    item->SetHidden(FALSE);
-    ASSERT_TRUE(Layout()->AddItem(0, item.release()));
-  }
   // A camera set of its background, or a page of a background and a photo frame.
   void MakeFrame(bool camera) {
     if (camera) {
       ASSERT_TRUE(Doc()->NewDSCFrame(0));
-      AddPicture(std::make_unique<CBackgroundImageFrameItem>(),
-                 WriteGradientJpeg("cam.jpg", 640, 480), Layout()->GetPrintableRect());
+      AddLoadedPicture(std::make_unique<CBackgroundImageFrameItem>(),
+                       WriteGradientJpeg("cam.jpg", 640, 480), Layout()->GetPrintableRect());
       return;
     }
     ASSERT_TRUE(Doc()->NewSingleFrame(3, 0, 0));
-    AddPicture(std::make_unique<CBackgroundImageFrameItem>(), WriteGradientJpeg("back.jpg", 640, 480),
-               RECT{50, 50, 1650, 1250});
+    AddLoadedPicture(std::make_unique<CBackgroundImageFrameItem>(),
+                     WriteGradientJpeg("back.jpg", 640, 480), RECT{50, 50, 1650, 1250});
     auto frame = std::make_unique<CInsertImageFrameItem>();
     frame->SetFrameNumber(1);
-    AddPicture(std::move(frame), WriteGradientJpeg("photo.jpg", 800, 600), RECT{100, 1300, 700, 1750});
-  }
-  bool OnRecentFiles(const std::string& path) {
-    const std::vector<std::string> recent = app_.GetRecentFileList();
-    return std::count(recent.begin(), recent.end(), path) == 1;
+    AddLoadedPicture(std::move(frame), WriteGradientJpeg("photo.jpg", 800, 600),
+                     RECT{100, 1300, 700, 1750});
   }
 };
 
@@ -147,8 +141,8 @@ TEST(SaveFolderTrouble, EachErrorOfTheFolderHasItsText) {
     int error;
     int text;
   } cases[] = {
-      {ENOSPC, 310}, {EDQUOT, 311}, {EACCES, 312}, {EPERM, 312}, {EROFS, 313}, {EFBIG, 314},
-      {EIO, 0},      {ENOENT, 0},
+      {ENOSPC, 310}, {EDQUOT, 311}, {EACCES, 312}, {EPERM, 312},
+      {EROFS, 313},  {EFBIG, 314},  {EIO, 0},      {ENOENT, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
@@ -191,8 +185,8 @@ TEST_F(DocSaveFolder, ASaveTheFoldersFileSystemRefusesSaysWhyAndKeepsTheFrame) {
       ++refused;
       ASSERT_EQ(modal_.boxes.size(), 1u) << testing::PrintToString(BoxIds());
       EXPECT_EQ(modal_.boxes[0].textId, kSaveFailed);
-      EXPECT_EQ(modal_.boxes[0].text,
-                "ファイルを保存できませんでした。\n" + fs::ToNativePath(path) + "\n" + Why(trouble, folder));
+      EXPECT_EQ(modal_.boxes[0].text, "ファイルを保存できませんでした。\n" +
+                                          fs::ToNativePath(path) + "\n" + Why(trouble, folder));
       EXPECT_EQ(zuftest::FileTree(folder), before);
       EXPECT_TRUE(OnRecentFiles(path));
       // Mended, the save goes through.
