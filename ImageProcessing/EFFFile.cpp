@@ -120,6 +120,9 @@ int CEFFFile::ReadHeader(const std::string& path, EffHeader* header) {
 void CEFFFile::DecodeFile(const std::string& path, jpegstream::DecodedPicture& picture,
                           const int* maxSize, int* outSize, double* outScale) {
   if (!FileExists(path)) Fail(IMG_FILE_NOT_FOUND);
+  // A file that cannot be opened (no permission) is told apart from one whose header is bad.
+  if (!Open(path, modeRead)) Fail(IMG_OPEN_FAILED);
+  Close();
   EffHeader header;
   if (!ReadHeader(path, &header)) Fail(0);
   if (header.mainImage == 0) Fail(IMG_NOT_AVAILABLE);

@@ -17,6 +17,7 @@
 #include "Script/LayoutScriptHeader.h"
 #include "Script/ScriptField.h"
 #include "app/DrawStringFontKey.h"
+#include "app/PictureOpenFailure.h"
 #include "app/ScriptCoordinates.h"
 #include "app/ScriptEntryValues.h"
 #include "app/ZUFEditorDoc.h"
@@ -55,6 +56,8 @@ int ReadingResult(Steps&& steps) {
     steps();
     return 0;
   } catch (const fs::WriteFailure&) {
+    throw;
+  } catch (const PictureOpenFailure&) {
     throw;
   } catch (int code) {
     return code == 0 ? 1 : code;
@@ -114,6 +117,8 @@ int AddingResult(Steps&& steps) {
     return steps();
   } catch (const fs::WriteFailure&) {
     throw;
+  } catch (const PictureOpenFailure&) {
+    throw;
   } catch (int code) {
     return code == 0 ? -1 : code;
   } catch (...) {
@@ -151,7 +156,8 @@ void TellPaperNotOffered();
 // ---- writing ----------------------------------------------------------------------------------
 
 // Runs a writing into the script with the document's layout: FALSE without either; on a
-// failure the script is left empty and FALSE.
+// failure the script is left empty and FALSE, except that a file the save's folders refused
+// (fs::WriteFailure) goes on to the save's boundary.
 template <typename Script, typename Steps>
 BOOL WritingResult(CZUFEditorDoc* doc, Script* script, Steps&& steps) {
   if (!script) return FALSE;
@@ -160,6 +166,9 @@ BOOL WritingResult(CZUFEditorDoc* doc, Script* script, Steps&& steps) {
   try {
     steps(layout);
     return TRUE;
+  } catch (const fs::WriteFailure&) {
+    script->Clear();
+    throw;
   } catch (...) {
     script->Clear();
     return FALSE;

@@ -13,6 +13,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Script/LocalizeScript.h"
 #include "Script/ScriptServices.h"
@@ -255,8 +256,12 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
     CZUFEditorDoc* m_doc;
     std::unique_ptr<class PictureReadAhead> m_ahead;
   };
-  // item->LoadImageFile(file), or the same from the picture read ahead for it.
+  // item->LoadImageFile(file), or the same from the picture read ahead for it. A picture without
+  // the memory to be read throws PictureOpenFailure (app/PictureOpenFailure.h); one that cannot
+  // be opened for reading is noted for the open's message (WasUnreadable).
   int LoadItemPicture(CImageFrameItem* item, const std::string& file);
+  // Whether file is a picture the open in progress could not open for reading.
+  bool WasUnreadable(const std::string& file) const;
   // forPrint is handed to the picture export and the conversion unchanged.
   virtual int SaveSingleFrameFile(const std::string& path, BOOL forPrint);
   // The package is made beside the target and replaces it only when whole; the picture paths
@@ -346,5 +351,7 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   BOOL m_bPictureWorkers = TRUE;
   // The pictures being read ahead during an open (owned by its scope).
   class PictureReadAhead* m_pReadAhead = nullptr;
+  // The pictures of the open in progress that could not be opened for reading, in file order.
+  std::vector<std::string> m_unreadablePictures;
   RECT m_rcCommonArea{0, 0, kDSCPageWidth, kDSCPageHeight};
 };

@@ -183,7 +183,7 @@ BOOL CZUFEditorDoc::FillDocumentScript(CZUFScript* script, const std::string& pa
           const char* extension = frame ? ".jpg" : ".eff";
           const std::string name = PictureName(at.companion, k, extension);
           Require(k < listSize);
-          Require(list->MoveTo(listSize - 1 - k, name));
+          fs::RequireWritten(name, [&] { return list->MoveTo(listSize - 1 - k, name) != FALSE; });
           picture->SetImagePath(name);
           PutField(p.file, kScriptPathBytes, RelativeTo(at.folder, name));
           ++k;
@@ -331,7 +331,9 @@ int CZUFEditorDoc::BuildLayoutFromDocument(CZUFScript* script) {
             if (camera) {
               if (isFrame) {
                 auto* frame = dynamic_cast<CInsertImageFrameItem*>(layout->GetItemAt(before));
-                if (picture.file[0] != '\0' && frame && frame->GetImagePath().empty()) {
+                // A photo that cannot be read is told by name, after the page is built.
+                if (picture.file[0] != '\0' && frame && frame->GetImagePath().empty() &&
+                    !WasUnreadable(FieldText(picture.file))) {
                   adjusted = true;
                 }
                 ++frames;
@@ -341,7 +343,8 @@ int CZUFEditorDoc::BuildLayoutFromDocument(CZUFScript* script) {
             } else {
               auto* frame = dynamic_cast<CInsertImageFrameItem*>(layout->GetItemAt(0));
               lastFrame = frame;
-              if (frame && picture.file[0] != '\0' && frame->GetImagePath().empty()) {
+              if (frame && picture.file[0] != '\0' && frame->GetImagePath().empty() &&
+                  !WasUnreadable(FieldText(picture.file))) {
                 adjusted = true;
               }
             }

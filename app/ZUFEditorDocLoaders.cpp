@@ -11,6 +11,7 @@
 #include "Script/USMFile.h"
 #include "Script/UDLScript.h"
 #include "Script/ZUFScript.h"
+#include "app/PictureOpenFailure.h"
 #include "app/ZUFEditorApp.h"
 #include "app/ZUFEditorAppInstance.h"
 #include "app/ScriptCoordinates.h"
@@ -185,6 +186,8 @@ int CZUFEditorDoc::LoadPackageFile(const std::string& path) {
     return LoadFrameSetFile(script);
   } catch (const fs::WriteFailure&) {
     throw;
+  } catch (const PictureOpenFailure&) {
+    throw;
   } catch (...) {
     return 1;
   }
@@ -234,6 +237,8 @@ int CZUFEditorDoc::LoadFrameSetFile(const std::string& path) {
     if (adjusted) ShowMessage(kAdjustedText);
     return 0;
   } catch (const fs::WriteFailure&) {
+    throw;
+  } catch (const PictureOpenFailure&) {
     throw;
   } catch (...) {
     return 1;
@@ -309,12 +314,17 @@ int CZUFEditorDoc::CheckFrameSetPage(CUDLScript* page, std::list<std::string>* l
       const int loaded =
           image.LoadFileFitted(file, 1024, 1024, size, &scale, 0, TRUE, maxSize);
       if (loaded == IMG_NOT_AVAILABLE) return 4;
+      // Without the memory to read the picture the set cannot be checked: the open ends.
+      if (loaded == IMG_NO_MEMORY || loaded == IMG_CREATE_FAILED)
+        throw PictureOpenFailure{CImageFrameItem::kLoadNoMemory, file};
       if (loaded != IMG_OK || size[0] < 160 || size[1] < 160) return 1;
       if (!IsCameraPictureSize(size[0], size[1])) adjusted = true;
       if (list) list->push_back(lower);
     }
     if (pictures == 0) return 1;
     return adjusted ? 3 : 0;
+  } catch (const PictureOpenFailure&) {
+    throw;
   } catch (...) {
     return 1;
   }
@@ -350,10 +360,11 @@ int CZUFEditorDoc::BuildFrameSetLayout(CUDLScript* page) {
       auto background = std::make_unique<CBackgroundImageFrameItem>();
       background->m_name = GetFileNamePart(file, TRUE);
       background->SetRect(&printable);
-      const int loaded = background->LoadImageFile(file);
+      const int loaded = LoadItemPicture(background.get(), file);
       if (loaded == CImageFrameItem::kLoadNotAvailable) return 4;
-      // Without its working copy the background would be lost at the next save.
+      // Without its working copy, or unread, the background would be lost at the next save.
       if (loaded == CImageFrameItem::kLoadNoWorkCopy) throw background->GetWorkCopyFailure();
+      if (loaded == CImageFrameItem::kLoadUnreadable) throw PictureOpenFailure{loaded, file};
       if (loaded != CImageFrameItem::kLoadOk) return 1;
       const SIZE size = background->GetImageSize();
       if (!IsCameraPictureSize(size.cx, size.cy)) {
@@ -371,6 +382,8 @@ int CZUFEditorDoc::BuildFrameSetLayout(CUDLScript* page) {
     RefreshViews(TRUE);
     return adjusted ? 3 : 0;
   } catch (const fs::WriteFailure&) {
+    throw;
+  } catch (const PictureOpenFailure&) {
     throw;
   } catch (...) {
     return 1;

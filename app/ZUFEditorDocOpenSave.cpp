@@ -7,6 +7,7 @@
 #include "Script/LocalizeScript.h"
 #include "app/FrameFolders.h"
 #include "app/MainFrameLink.h"
+#include "app/PictureOpenFailure.h"
 #include "app/ZUFEditorApp.h"
 #include "app/ZUFEditorAppInstance.h"
 #include "app/ZUFEditorDoc.h"
@@ -14,11 +15,13 @@
 #include "foundation/LocalizedMessage.h"
 #include "foundation/ModalServices.h"
 #include "foundation/Paths.h"
+#include "foundation/SaveFolderTrouble.h"
 #include "foundation/SystemFolders.h"
 #include "foundation/Text.h"
 #include "foundation/TempTrouble.h"
 #include "layout/ImageFrameItem.h"
 #include "layout/LayoutManager.h"
+#include "layout/PictureLoadMessage.h"
 #include "platform/Codepage.h"
 #include "platform/Fs.h"
 #include "platform/Profile.h"
@@ -38,10 +41,15 @@ constexpr int kSaveFailedNamedText = 291;
 // Text 291, then the picture whose working copy is gone: the item as the item list names it
 // and the picture's own file.
 constexpr int kSavePictureLostText = 292;
-// "The frame file could not be opened", the file, then the temporary folder's trouble.
+// "The frame file could not be opened", the file, then why: the temporary folder's trouble, or
+// a picture the page cannot go without.
 constexpr int kOpenWithoutWorkCopiesText = 297;
 // "The file could not be opened", the file, then why.
 constexpr int kOpenFailedNamedText = 340;
+// The photos an open could not read, one to a line.
+constexpr int kUnreadablePicturesText = 315;
+// A picture in the companion folder that cannot be read, for the line after the file's name.
+constexpr int kSaveUnreadablePictureText = 316;
 constexpr int kUntitledText = 173;
 constexpr int kSaveAsTitleText = 215;
 constexpr int kDocumentFilterText = 163;
@@ -65,12 +73,34 @@ Window* MessageOwner() {
 }
 
 // A failed save says which file it could not write, as the user's file manager names it, and
-// on the line after what is wrong with the temporary folder when that is why.
-void ShowSaveFailed(const std::string& path, TempTrouble trouble) {
+// on the line after why when that is known: the temporary folder's trouble, or what the folder
+// the file was written into refused.
+void ShowSaveFailed(const std::string& path, const std::string& why) {
   std::string file = fs::ToNativePath(path);
-  if (trouble != TempTrouble::kNone) file += "\n" + TempTroubleText(trouble);
+  if (!why.empty()) file += "\n" + why;
   const std::vector<FormatArg> args{file};
   LocalizedMessageBox(kSaveFailedNamedText, MB_ICONHAND, &args, MessageOwner());
+}
+
+// The folder a save's failed write concerns as the user knows it: the frame's companion folder
+// for its files, else the folder the frame is saved in (which also holds the save's staging
+// folders).
+std::string SaveFolderOf(const std::string& path, const std::string& companion,
+                         const fs::WriteFailure& failure) {
+  const std::string& failed = failure.path;
+  const bool inCompanion =
+      !companion.empty() && failed.size() >= companion.size() &&
+      fs::EqualsNoCase(failed.substr(0, companion.size()), companion) &&
+      (failed.size() == companion.size() || failed[companion.size()] == '\\');
+  return inCompanion ? companion : GetFolderPart(path);
+}
+
+// Why a save's write failed, for the line after the file's name.
+std::string WhySaveFailed(const std::string& path, const std::string& companion,
+                          const fs::WriteFailure& failure) {
+  const TempTrouble trouble = FindTempTrouble(failure);
+  if (trouble != TempTrouble::kNone) return TempTroubleText(trouble);
+  return SaveFolderTroubleText(failure.error, SaveFolderOf(path, companion, failure));
 }
 
 // An open refused because the temporary folder could not take what the page needs (the
@@ -80,6 +110,27 @@ void ShowOpenWithoutWorkCopies(const std::string& path, const fs::WriteFailure& 
   const std::vector<FormatArg> args{fs::ToNativePath(path),
                                     TempTroubleText(FindWorkCopyTrouble(failure))};
   LocalizedMessageBox(kOpenWithoutWorkCopiesText, MB_ICONHAND, &args, MessageOwner());
+}
+
+// An open ended for a picture it could not take: the frame file, and the picture with its cause
+// (no memory to read it, or it cannot be read).
+void ShowOpenWithoutPicture(const std::string& path, const PictureOpenFailure& failure) {
+  const int why = failure.result == CImageFrameItem::kLoadNoMemory ? kPictureWithoutMemoryText
+                                                                   : kPictureNotReadableText;
+  const std::vector<FormatArg> args{fs::ToNativePath(path),
+                                    LocalizedText(why, {fs::ToNativePath(failure.path)})};
+  LocalizedMessageBox(kOpenWithoutWorkCopiesText, MB_ICONHAND, &args, MessageOwner());
+}
+
+// The photos an open left out because they cannot be read, by name.
+void ShowUnreadablePictures(const std::vector<std::string>& pictures) {
+  std::string names;
+  for (const std::string& picture : pictures) {
+    if (!names.empty()) names += "\n";
+    names += fs::ToNativePath(picture);
+  }
+  const std::vector<FormatArg> args{names};
+  LocalizedMessageBox(kUnreadablePicturesText, MB_ICONHAND, &args, MessageOwner());
 }
 
 // A working copy removed behind the program's back: the message says which picture it was, so
@@ -153,6 +204,9 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
   int code = 0;
   // The temporary folder's failure, thrown from the step that failed and caught here alone.
   fs::WriteFailure workCopies;
+  // A picture the page could not take, thrown where it was read.
+  PictureOpenFailure picture;
+  m_unreadablePictures.clear();
   try {
     if (IsInSiblingFrameFolder(path)) throw 4;
     if (!FileExists(path)) throw 1;
@@ -178,13 +232,16 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
   } catch (const fs::WriteFailure& failure) {
     workCopies = failure;
     code = 2;
+  } catch (const PictureOpenFailure& failure) {
+    picture = failure;
+    code = 2;
   } catch (int thrown) {
     code = thrown;
   }
   if (code != 0) {
-    // A frame refused for the temporary folder is sound: it stays on the recent list and opens
-    // once the folder is mended.
-    if (!workCopies.Failed()) RemoveRecent(path);
+    // A frame refused for the temporary folder, or for a picture it could not take, is sound: it
+    // stays on the recent list and opens once the folder, memory or picture is mended.
+    if (!workCopies.Failed() && picture.path.empty()) RemoveRecent(path);
     if (code != 1 && code != 4) {
       // Never a half-loaded page: a new layout takes its place, marked as changed.
       NewDefaultFrame();
@@ -194,6 +251,10 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
     if (frame) frame->ReleaseRedrawAfterOpen();
     if (workCopies.Failed()) {
       ShowOpenWithoutWorkCopies(path, workCopies);
+      return FALSE;
+    }
+    if (!picture.path.empty()) {
+      ShowOpenWithoutPicture(path, picture);
       return FALSE;
     }
     int text = kBadFileText;
@@ -221,6 +282,8 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
     frame->ReleaseRedrawAfterOpen();
     if (ShowChangeModeWindow()) frame->ShowChangeModeBar(IsDSCFrame(), TRUE);
   }
+  if (!m_unreadablePictures.empty()) ShowUnreadablePictures(m_unreadablePictures);
+  m_unreadablePictures.clear();
   if (IsDSCFrame() && GetLayoutManager()->m_nTool == CLayoutManager::kToolFrame) {
     if (frame) {
       frame->SetToolBoxTool(CLayoutManager::kToolBackground);
@@ -237,11 +300,18 @@ BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
   const std::string companion = GetCompanionFolder(path);
   const bool printFrame = EndsWith(path, ".usd") || EndsWith(path, ".usm");
   const CImageFrameItem* lost = nullptr;
+  std::string unreadable;
   // Every saver writes through the temporary folder (the pictures first): a write that fails
   // throws its failure, caught here alone; one the temporary folder explains is told with the
   // file's name.
   try {
     if (IsReadOnlyFile(path)) throw 1;
+    // A file this user may not read would be replaced without ever having been read: the save
+    // names it rather than calling it read-only.
+    if (!EndsWith(path, ".fdp") && FolderExists(companion) &&
+        FindUnreadableFile(companion, &unreadable)) {
+      throw 3;
+    }
     if (!EndsWith(path, ".fdp") && FolderExists(companion) && FolderHasReadOnlyFile(companion)) {
       throw 1;
     }
@@ -276,21 +346,22 @@ BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
     if (result == 2) throw -1;
     if (result != 0) throw 0;
   } catch (const fs::WriteFailure& failure) {
-    const TempTrouble trouble = FindTempTrouble(failure);
-    // The file is as it was and stays on the recent list when the temporary folder is why.
-    if (trouble == TempTrouble::kNone) RemoveRecent(path);
-    ShowSaveFailed(path, trouble);
+    // A failed save never changes the old files: a frame that is there stays on the recent list.
+    if (!FileExists(path)) RemoveRecent(path);
+    ShowSaveFailed(path, WhySaveFailed(path, companion, failure));
     return FALSE;
   } catch (int code) {
-    RemoveRecent(path);
+    if (!FileExists(path)) RemoveRecent(path);
     if (code == 1) {
       ShowMessage(printFrame ? kReadOnlyPrintFrameText : kReadOnlyFrameText);
     } else if (code == -1) {
       ShowMessage(kSetTooLargeText);
     } else if (code == 2) {
       ShowPictureLost(path, *lost);
+    } else if (code == 3) {
+      ShowSaveFailed(path, LocalizedText(kSaveUnreadablePictureText, {fs::ToNativePath(unreadable)}));
     } else {
-      ShowSaveFailed(path, TempTrouble::kNone);
+      ShowSaveFailed(path, "");
     }
     return FALSE;
   }

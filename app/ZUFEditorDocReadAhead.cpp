@@ -1,6 +1,10 @@
 // Reading an opened frame's pictures ahead, and taking them into their items.
+#include <algorithm>
+#include <new>
+
 #include "Script/UDLScript.h"
 #include "Script/ZUFScript.h"
+#include "app/PictureOpenFailure.h"
 #include "app/PictureReadAhead.h"
 #include "app/ZUFEditorDoc.h"
 #include "foundation/WorkerPool.h"
@@ -39,10 +43,24 @@ CZUFEditorDoc::PictureReadAheadScope::~PictureReadAheadScope() {
 }
 
 int CZUFEditorDoc::LoadItemPicture(CImageFrameItem* item, const std::string& file) {
-  if (m_pReadAhead && !file.empty()) {
-    if (std::unique_ptr<PreparedPicture> prepared = m_pReadAhead->Take(file, *item)) {
-      return item->TakePreparedPicture(*prepared);
-    }
+  int loaded = CImageFrameItem::kLoadNoMemory;
+  try {
+    std::unique_ptr<PreparedPicture> prepared;
+    if (m_pReadAhead && !file.empty()) prepared = m_pReadAhead->Take(file, *item);
+    loaded = prepared ? item->TakePreparedPicture(*prepared) : item->LoadImageFile(file);
+  } catch (const std::bad_alloc&) {
+    loaded = CImageFrameItem::kLoadNoMemory;
   }
-  return item->LoadImageFile(file);
+  // Dropped for want of memory, the picture would be lost at the next save: the open ends.
+  if (loaded == CImageFrameItem::kLoadNoMemory) throw PictureOpenFailure{loaded, file};
+  if (loaded == CImageFrameItem::kLoadUnreadable &&
+      std::find(m_unreadablePictures.begin(), m_unreadablePictures.end(), file) ==
+          m_unreadablePictures.end())
+    m_unreadablePictures.push_back(file);
+  return loaded;
+}
+
+bool CZUFEditorDoc::WasUnreadable(const std::string& file) const {
+  return std::find(m_unreadablePictures.begin(), m_unreadablePictures.end(), file) !=
+         m_unreadablePictures.end();
 }

@@ -265,7 +265,10 @@ int CZUFEditorDoc::SavePackageFile(const std::string& path) {
     PathBuffer target;
     Require(script.Set(inner) && target.Set(packageFile));
     PackageZUF package;
-    const int result = camera ? package.PackLayoutSet(script, target) : package.Pack(1, &script, target);
+    fs::WriteFailure packFailure;
+    const int result = camera ? package.PackLayoutSet(script, target, &packFailure)
+                              : package.Pack(1, &script, target, &packFailure);
+    if (result != 0 && packFailure.Failed()) throw packFailure;
     Require(result == 0 && FileExists(packageFile));
     fs::RequireWritten(path, [&] { return fs::CopyFile(packageFile, path, false); });
 

@@ -150,7 +150,10 @@ int CZUFEditorDoc::BuildLayoutFromSingleFrame(CUDLScript* script) {
           auto* frame = dynamic_cast<CInsertImageFrameItem*>(layout->GetItemAt(0));
           if (layout->CountItems(-1, -1, nullptr) == before + 1 && frame) {
             lastFrame = frame;
-            if (picture.file[0] != '\0' && frame->GetImagePath().empty()) adjusted = true;
+            // A photo that cannot be read is told by name, after the page is built.
+            if (picture.file[0] != '\0' && frame->GetImagePath().empty() &&
+                !WasUnreadable(std::string(picture.file)))
+              adjusted = true;
           } else {
             lastFrame = nullptr;
           }
@@ -203,8 +206,9 @@ int CZUFEditorDoc::AddSingleFramePicture(const UDLPictureRecord& entry) {
       if (!IsPlacedInPrintable(background->GetRect(FALSE), printable)) return 1;
       const int loaded = LoadItemPicture(background.get(), file);
       if (loaded == CImageFrameItem::kLoadNotAvailable) return 3;
-      // Without its working copy the background would be lost at the next save.
+      // Without its working copy, or unread, the background would be lost at the next save.
       if (loaded == CImageFrameItem::kLoadNoWorkCopy) throw background->GetWorkCopyFailure();
+      if (loaded == CImageFrameItem::kLoadUnreadable) throw PictureOpenFailure{loaded, file};
       if (loaded != CImageFrameItem::kLoadOk) return 2;
       background->SetPictureCode(entry.pictureCode);
       background->SetPlacement(entry.placement);
@@ -367,7 +371,7 @@ BOOL CZUFEditorDoc::FillSingleFrameScript(CUDLScript* script, const std::string&
     };
     auto takeNext = [&](const char* extension) {
       const std::string name = nextName(extension);
-      Require(list->MoveTo(e, name));
+      fs::RequireWritten(name, [&] { return list->MoveTo(e, name) != FALSE; });
       ++e;
       return name;
     };
@@ -486,7 +490,8 @@ BOOL CZUFEditorDoc::FillCameraFrameScript(CUDLScript* script, const std::string&
       entries[0].type = kEntryPicture;
       if (forPrint) {
         const std::string name = PictureName(at.companion, listSize, ".jpg");
-        Require(listSize > 0 && list->MoveTo(0, name));
+        Require(listSize > 0);
+        fs::RequireWritten(name, [&] { return list->MoveTo(0, name) != FALSE; });
         PutField(p.file, kScriptPathBytes, RelativeTo(at.folder, name));
         p.frameNumber = 0;
       } else {

@@ -1,5 +1,7 @@
 #include "foundation/Folders.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "foundation/Paths.h"
@@ -51,6 +53,30 @@ BOOL FolderHasReadOnlyFile(const std::string& folder) {
     if (e.isDirectory) {
       if (FolderHasReadOnlyFile(WithBackslash(folder) + e.name)) return TRUE;
     } else if (e.readOnly) {
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+BOOL FindUnreadableFile(const std::string& folder, std::string* file) {
+  std::vector<fs::FindData> entries;
+  if (!ListFolder(folder, &entries)) return FALSE;
+  for (const fs::FindData& e : entries) {
+    if (e.isLink) continue;
+    const std::string path = WithBackslash(folder) + e.name;
+    if (e.isDirectory) {
+      if (FindUnreadableFile(path, file)) return TRUE;
+      continue;
+    }
+    errno = 0;
+    const int fd = fs::OpenForReading(path);
+    if (fd >= 0) {
+      close(fd);
+      continue;
+    }
+    if (errno == EACCES || errno == EPERM) {
+      if (file) *file = path;
       return TRUE;
     }
   }

@@ -15,6 +15,9 @@ BOOL FolderExists(const std::string& path);
 BOOL IsReadOnlyFile(const std::string& path);
 // TRUE when any file at any depth below folder is read-only; stops at the first.
 BOOL FolderHasReadOnlyFile(const std::string& folder);
+// TRUE, with its path in *file, when a file at any depth below folder may not be read by this
+// user (opening it for reading is refused); stops at the first.
+BOOL FindUnreadableFile(const std::string& folder, std::string* file);
 
 // Size in bytes; 0 when it cannot be read (and for a folder).
 std::uint64_t GetFileLength(const std::string& path);

@@ -17,3 +17,11 @@ int LocalizedMessageBox(int textId, UINT type, const std::vector<FormatArg>* arg
 }
 
 void ShowLocalizedMessage(int textId, UINT boxFlags) { LocalizedMessageBox(textId, boxFlags); }
+
+std::string LocalizedText(int textId, const std::vector<FormatArg>& args) {
+  CLocalizeScript script;
+  std::string text;
+  if (!script.GetCaption(textId, &text)) return "";
+  UnescapeNewline(&text);
+  return FormatLocalizedText(text, args);
+}

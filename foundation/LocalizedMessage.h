@@ -18,3 +18,7 @@ int LocalizedMessageBox(int textId, UINT type, const std::vector<FormatArg>* arg
 
 // The view's message: the same box, without an answer.
 void ShowLocalizedMessage(int textId, UINT boxFlags);
+
+// Text textId filled with args and its line breaks expanded, as a box would show it; for a line
+// that one message gives another. "" when the file has no such text.
+std::string LocalizedText(int textId, const std::vector<FormatArg>& args);

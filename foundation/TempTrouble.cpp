@@ -3,10 +3,8 @@
 #include <cerrno>
 #include <vector>
 
-#include "Script/LocalizeScript.h"
 #include "foundation/LocalizedMessage.h"
 #include "foundation/MessageFormat.h"
-#include "foundation/Text.h"
 #include "platform/Fs.h"
 #include "platform/FsSystem.h"
 
@@ -68,12 +66,7 @@ std::string TempTroubleFolder() { return fs::GetTempBase(); }
 
 std::string TempTroubleText(TempTrouble trouble) {
   const int id = TempTroubleTextId(trouble);
-  if (id == 0) return "";
-  std::string text;
-  CLocalizeScript localize;
-  if (!localize.GetCaption(id, &text)) text.clear();
-  UnescapeNewline(&text);
-  return FormatLocalizedText(text, {TempTroubleFolder()});
+  return id == 0 ? "" : LocalizedText(id, {TempTroubleFolder()});
 }
 
 void ShowTempTroubleMessage(TempTrouble trouble, Window* owner) {

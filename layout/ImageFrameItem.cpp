@@ -28,7 +28,14 @@ int CImageFrameItem::PreviewSide() {
   return static_cast<int>(std::min<long>(side, kMaxPreviewSide));
 }
 
-CImageFrameItem::~CImageFrameItem() { DeleteWorkFile(); }
+CImageFrameItem::~CImageFrameItem() {
+  // This also runs while a failure unwinds, memory run short among them: a working copy that
+  // cannot be deleted then stays in the instance's own folder, which goes with the instance.
+  try {
+    DeleteWorkFile();
+  } catch (...) {
+  }
+}
 
 void CImageFrameItem::SetUsedRange(const RECT* range) {
   if (!range) return;

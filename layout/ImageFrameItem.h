@@ -28,6 +28,10 @@ class CImageFrameItem : public CLayoutItem {
     // The picture read, but its working copy could not be made: the temporary folder's
     // failure, not the file's (see foundation/TempTrouble); GetWorkCopyFailure says what failed.
     kLoadNoWorkCopy = 6,
+    // The file is there but cannot be opened for reading (no permission, above all).
+    kLoadUnreadable = 7,
+    // The picture could not get the memory to be read.
+    kLoadNoMemory = 8,
   };
   // The preview's largest side for a screen of device pixel ratio 1.
   static constexpr int kPreviewSize = 800;

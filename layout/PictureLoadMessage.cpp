@@ -47,7 +47,10 @@ void ShowPictureLoadFailure(int result, const std::string& file,
   }
   // As the user's file manager names it; a name without a native form as it stands.
   const std::string native = fs::ToNativePath(file);
-  ShowLayoutMessage(kUnreadablePictureNamedText, MB_ICONHAND, {native.empty() ? file : native});
+  int text = kUnreadablePictureNamedText;
+  if (result == CImageFrameItem::kLoadUnreadable) text = kPictureNotReadableText;
+  if (result == CImageFrameItem::kLoadNoMemory) text = kPictureWithoutMemoryText;
+  ShowLayoutMessage(text, MB_ICONHAND, {native.empty() ? file : native});
 }
 
 void ShowWorkCopyFailure(const fs::WriteFailure& failure) {

@@ -9,10 +9,16 @@
 // "The file could not be read", the file in native form, "it is damaged or of a kind not
 // supported": text 25 with the name of the file the user chose.
 constexpr int kUnreadablePictureNamedText = 298;
+// "The picture cannot be read; check that you may read it", naming the picture.
+constexpr int kPictureNotReadableText = 318;
+// "There is not enough memory to read the picture", naming the picture.
+constexpr int kPictureWithoutMemoryText = 317;
 
 // result is a CImageFrameItem::LoadResult other than kLoadOk: 146 too large, 147 too small, 242
-// a kind that cannot be had here; a picture that cannot be read (or has a refused shape) names
-// the file the user chose in native form (298), or gives 25 when file is empty; a picture whose
+// a kind that cannot be had here; a file that cannot be opened for reading names it with 318, a
+// picture without the memory to be read names it with 317; a picture that does not read (or has
+// a refused shape) names the file the user chose in native form (298), or gives 25 when file is
+// empty (also for the two before); a picture whose
 // working copy could not be made tells the temporary folder's trouble behind workCopy (the
 // item's GetWorkCopyFailure; ShowWorkCopyFailure).
 void ShowPictureLoadFailure(int result, const std::string& file, const fs::WriteFailure& workCopy);

@@ -19,12 +19,20 @@ namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
+// A read's failure to get memory: its pixels, or an image in memory it could not create (a read
+// creates no file).
+bool IsNoMemory(int read) { return read == IMG_NO_MEMORY || read == IMG_CREATE_FAILED; }
+
 // The load result of a raw read: its failure, or the item's size limit passed.
 int ReadResult(int read, const int* size, const PictureLimits& limits) {
   int result = CImageFrameItem::kLoadOk;
-  if (read != IMG_OK) {
-    result = read == IMG_NOT_AVAILABLE ? CImageFrameItem::kLoadNotAvailable
-                                       : CImageFrameItem::kLoadFailed;
+  switch (read) {
+    case IMG_OK: break;
+    case IMG_NOT_AVAILABLE: result = CImageFrameItem::kLoadNotAvailable; break;
+    case IMG_OPEN_FAILED: result = CImageFrameItem::kLoadUnreadable; break;
+    default:
+      result = IsNoMemory(read) ? CImageFrameItem::kLoadNoMemory : CImageFrameItem::kLoadFailed;
+      break;
   }
   if ((limits.maxSize.cx >= 0 && size[0] > limits.maxSize.cx) ||
       (limits.maxSize.cy >= 0 && size[1] > limits.maxSize.cy))
@@ -93,7 +101,12 @@ bool SamePictureLimits(const PictureLimits& a, const PictureLimits& b) {
 
 PreparedPicture::~PreparedPicture() {
   FreePixels();
-  if (!m_workFile.empty()) DeleteFileForce(m_workFile);
+  // This also runs while a failure unwinds, memory run short among them: a working copy that
+  // cannot be deleted then stays in the instance's own folder, which goes with the instance.
+  try {
+    if (!m_workFile.empty()) DeleteFileForce(m_workFile);
+  } catch (...) {
+  }
 }
 
 void PreparedPicture::FreePixels() {
@@ -126,9 +139,9 @@ void PreparedPicture::Read(const std::string& path, const PictureLimits& limits)
   m_result = ShapeResult(width, height, limits);
   if (m_result != CImageFrameItem::kLoadOk) return;
   const int target[2] = {CImageFrameItem::PreviewSide(), CImageFrameItem::PreviewSide()};
-  if (m_preview.SetFromBGRA(m_pixels, width, height, target, &m_scale, kWhite, TRUE) != IMG_OK ||
-      !m_preview.IsValid()) {
-    m_result = CImageFrameItem::kLoadFailed;
+  const int previewed = m_preview.SetFromBGRA(m_pixels, width, height, target, &m_scale, kWhite, TRUE);
+  if (previewed != IMG_OK || !m_preview.IsValid()) {
+    m_result = IsNoMemory(previewed) ? CImageFrameItem::kLoadNoMemory : CImageFrameItem::kLoadFailed;
     return;
   }
   m_width = width;
@@ -157,8 +170,9 @@ bool PreparedPicture::ReadByRows(const std::string& path, const PictureLimits& l
     m_preview.Release();
     return true;
   }
-  if (rows.Finish(&m_scale) != IMG_OK || !m_preview.IsValid()) {
-    m_result = CImageFrameItem::kLoadFailed;
+  const int finished = rows.Finish(&m_scale);
+  if (finished != IMG_OK || !m_preview.IsValid()) {
+    m_result = IsNoMemory(finished) ? CImageFrameItem::kLoadNoMemory : CImageFrameItem::kLoadFailed;
     return true;
   }
   m_width = width;

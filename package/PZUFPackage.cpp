@@ -26,6 +26,7 @@ int PZUFPackage::Write(PathBuffer packagePath, int count0, const PathBuffer* fil
   const int counts[kGroupCount] = {count0, count1, count2, count3, count4};
   const PathBuffer* const files[kGroupCount] = {files0, files1, files2, files3, files4};
   Reset();
+  m_writeFailure = fs::WriteFailure{};
   int rc = Build(counts, files);
   if (rc == SDKERR_OK) {
     AfterMeasuring();
@@ -99,7 +100,8 @@ constexpr std::size_t kCopyPiece = 1 << 20;
 // Copies the file into the package, exactly as it was measured: same file, same stamp before
 // and after, exactly its length of bytes.
 int CopyInto(const PathBuffer& path, const fs::File::Stamp& measured, std::vector<char>* piece,
-             fs::AtomicReplace* package) {
+             fs::AtomicReplace* package, const PathBuffer& packagePath,
+             fs::WriteFailure* written) {
   fs::File file;
   fs::File::Stamp stamp;
   if (!file.Open(path.path, fs::File::kRead) || !file.GetStamp(&stamp) || !(stamp == measured)) {
@@ -110,7 +112,11 @@ int CopyInto(const PathBuffer& path, const fs::File::Stamp& measured, std::vecto
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece->size()));
     std::size_t got = 0;
     if (!file.Read(piece->data(), want, &got) || got != want) return SDKERR_FILE_IO;
-    if (!package->Write(piece->data(), got)) return SDKERR_FILE_IO;
+    errno = 0;
+    if (!package->Write(piece->data(), got)) {
+      *written = fs::FailureOf(packagePath.path);
+      return SDKERR_FILE_IO;
+    }
     left -= got;
   }
   std::size_t extra = 0;
@@ -133,19 +139,32 @@ int PZUFPackage::WriteContents(const PathBuffer& packagePath, const int* counts,
   for (const Directory& d : m_directories) AppendDirectory(d, &index);
 
   fs::AtomicReplace package;
+  errno = 0;
   if (!package.Open(packagePath.path, fs::AtomicReplace::kRefuseLinks)) {
-    return fs::GetFileInfo(packagePath.path, &existing, false) ? PKGERR_TARGET_EXISTS : SDKERR_FILE_IO;
+    const fs::WriteFailure failure = fs::FailureOf(packagePath.path);
+    if (fs::GetFileInfo(packagePath.path, &existing, false)) return PKGERR_TARGET_EXISTS;
+    m_writeFailure = failure;
+    return SDKERR_FILE_IO;
   }
-  if (!package.Write(index.data(), index.size())) return SDKERR_FILE_IO;
+  errno = 0;
+  if (!package.Write(index.data(), index.size())) {
+    m_writeFailure = fs::FailureOf(packagePath.path);
+    return SDKERR_FILE_IO;
+  }
   std::vector<char> piece(kCopyPiece);
   for (int g = 0; g < kGroupCount; ++g) {
     for (int i = 0; i < counts[g]; ++i) {
-      const int rc = CopyInto(files[g][i], m_stamps[g][static_cast<std::size_t>(i)], &piece, &package);
+      const int rc = CopyInto(files[g][i], m_stamps[g][static_cast<std::size_t>(i)], &piece,
+                              &package, packagePath, &m_writeFailure);
       if (rc != SDKERR_OK) return rc;  // the package handle removes the unfinished file
     }
   }
+  errno = 0;
   if (!package.CommitNew()) {
-    return errno == EEXIST ? PKGERR_TARGET_EXISTS : SDKERR_FILE_IO;
+    const fs::WriteFailure failure = fs::FailureOf(packagePath.path);
+    if (failure.error == EEXIST) return PKGERR_TARGET_EXISTS;
+    m_writeFailure = failure;
+    return SDKERR_FILE_IO;
   }
   return SDKERR_OK;
 }

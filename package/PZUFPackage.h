@@ -6,6 +6,7 @@
 #include "package/PackageDirectory.h"
 #include "package/PathBuffer.h"
 #include "platform/FsStream.h"
+#include "platform/FsWriteFailure.h"
 
 class PZUFPackage {
  public:
@@ -29,6 +30,10 @@ class PZUFPackage {
   // Frees the tables and clears header and directories.
   void Reset();
 
+  // The create or write of the package file that failed in the last Write (a 6002 that the
+  // target's folder caused: full, refused, read-only), taken when it failed; none otherwise.
+  const fs::WriteFailure& GetWriteFailure() const { return m_writeFailure; }
+
  protected:
   // Called once every file is measured and before the first is copied; a test changes a source
   // file here to see the pack fail. Does nothing in the program.
@@ -42,4 +47,5 @@ class PZUFPackage {
   package_format::Directory m_directories[package_format::kGroupCount];
   // Each file's state when it was measured, group by group in table order.
   std::vector<fs::File::Stamp> m_stamps[package_format::kGroupCount];
+  fs::WriteFailure m_writeFailure;
 };

@@ -30,13 +30,17 @@ int Guarded(Body body) {
 }
 
 // Writes the analysed groups as a package.
-int WriteGroups(const PZUFPackAnalize& analysis, const PathBuffer& packagePath) {
+int WriteGroups(const PZUFPackAnalize& analysis, const PathBuffer& packagePath,
+                fs::WriteFailure* writeFailure) {
   std::vector<PathBuffer> groups[5];
   for (int g = 0; g < 5; ++g) groups[g] = analysis.Group(g);
   const auto count = [&](int g) { return static_cast<int>(groups[g].size()); };
   PZUFPackage writer;
-  return writer.Write(packagePath, count(0), groups[0].data(), count(1), groups[1].data(), count(2),
-                      groups[2].data(), count(3), groups[3].data(), count(4), groups[4].data());
+  const int rc =
+      writer.Write(packagePath, count(0), groups[0].data(), count(1), groups[1].data(), count(2),
+                   groups[2].data(), count(3), groups[3].data(), count(4), groups[4].data());
+  if (writeFailure && writer.GetWriteFailure().Failed()) *writeFailure = writer.GetWriteFailure();
+  return rc;
 }
 
 void CopyName(const char* text, char* out) { CopyTextCut(text, std::strlen(text), out, PackageZUF::kNameBufferSize); }
@@ -46,19 +50,21 @@ void CopyName(const char* text, char* out) { CopyTextCut(text, std::strlen(text)
 PackageZUF::PackageZUF() : m_document(std::make_unique<PZUFDocument>()) {}
 PackageZUF::~PackageZUF() = default;
 
-int PackageZUF::Pack(int layoutCount, const PathBuffer* layoutPaths, PathBuffer packagePath) {
+int PackageZUF::Pack(int layoutCount, const PathBuffer* layoutPaths, PathBuffer packagePath,
+                     fs::WriteFailure* writeFailure) {
   return Guarded([&] {
     PZUFPackAnalize analysis;
     const int rc = analysis.AnalyzeLayouts(layoutCount, layoutPaths, packagePath);
-    return rc != SDKERR_OK ? rc : WriteGroups(analysis, packagePath);
+    return rc != SDKERR_OK ? rc : WriteGroups(analysis, packagePath, writeFailure);
   });
 }
 
-int PackageZUF::PackLayoutSet(PathBuffer setFilePath, PathBuffer packagePath) {
+int PackageZUF::PackLayoutSet(PathBuffer setFilePath, PathBuffer packagePath,
+                              fs::WriteFailure* writeFailure) {
   return Guarded([&] {
     PZUFPackAnalize analysis;
     const int rc = analysis.AnalyzeLayoutSet(&setFilePath, &packagePath);
-    return rc != SDKERR_OK ? rc : WriteGroups(analysis, packagePath);
+    return rc != SDKERR_OK ? rc : WriteGroups(analysis, packagePath, writeFailure);
   });
 }
 

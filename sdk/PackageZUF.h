@@ -43,10 +43,14 @@ class PackageZUF {
   // Packs the layout scripts with the files they refer to into a new package. 7017 for a count
   // below 1, a null list or a listed layout that does not exist; 7000 when the package path
   // exists (it is left as it is); the analysis's and the writer's codes. A failed pack leaves no
-  // file.
-  int Pack(int layoutCount, const PathBuffer* layoutPaths, PathBuffer packagePath);
-  // Packs a frame set: its set file, camera thumbnail, pages and the files the pages refer to.
-  int PackLayoutSet(PathBuffer setFilePath, PathBuffer packagePath);
+  // file. When the package file's own create or write is what failed (its folder full, refused
+  // or read-only), that failure goes to writeFailure when given.
+  int Pack(int layoutCount, const PathBuffer* layoutPaths, PathBuffer packagePath,
+           fs::WriteFailure* writeFailure = nullptr);
+  // Packs a frame set: its set file, camera thumbnail, pages and the files the pages refer to;
+  // writeFailure as for Pack.
+  int PackLayoutSet(PathBuffer setFilePath, PathBuffer packagePath,
+                    fs::WriteFailure* writeFailure = nullptr);
   // Writes every file of the package into the target folder (PZUFUnpackage::Unpack): an existing
   // file is kept and 7100 stored through existingFileFlag when it is not null; 7010 when nothing
   // exists at the target. On failure everything this call created is removed again; when a

@@ -1,11 +1,13 @@
 #pragma once
 // A document on an A4 portrait page (margin kind 0) for the tests of its picture export,
 // single-frame conversion and thumbnail, with the program's pictures as resources.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/ZUFEditorDoc.h"
+#include "layout/ImageFrameItem.h"
 #include "dialogs/ArtworkResources.h"
 #include "layout/LayoutManager.h"
 #include "platform/Fs.h"
@@ -29,6 +31,18 @@ class PictureDocumentFixture : public DocumentFixture {
   CLayoutManager* Layout() { return doc_->GetLayoutManager(); }
   CZUFEditorApp* App() { return &app_; }
   void ForgetBoxes() { modal_.boxes.clear(); }
+  // The picture file loaded into item, placed at r and shown on the page.
+  void AddLoadedPicture(std::unique_ptr<CImageFrameItem> item, const std::string& file, RECT r) {
+    item->SetRect(&r);
+    ASSERT_EQ(item->LoadImageFile(file), CImageFrameItem::kLoadOk);
+    item->SetHidden(FALSE);
+    ASSERT_TRUE(Layout()->AddItem(0, item.release()));
+  }
+  // Whether path is on the recent files once.
+  bool OnRecentFiles(const std::string& path) const {
+    const std::vector<std::string>& recent = app_.GetRecentFileList();
+    return std::count(recent.begin(), recent.end(), path) == 1;
+  }
 
  private:
   ArtworkResourceProvider artwork_;

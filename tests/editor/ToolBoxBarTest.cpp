@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include <QTest>
 
+#include "Script/LocalizeScript.h"
 #include "app/BitmapButton.h"
 #include "app/ItemListBox.h"
 #include "app/PositionInfoArea.h"
@@ -147,12 +149,37 @@ TEST_F(ToolBoxBarTest, ReadoutShowsNoNumbersWithoutASingleSelection) {
 TEST_F(ToolBoxBarTest, InformationShowsPaperOrientationAndMargin) {
   const LayoutInfoTexts a4 = BuildLayoutInfoTexts(&doc_, 1);
   EXPECT_EQ(a4.labels, "用紙\n向き\n余白\n");
-  EXPECT_EQ(a4.values.substr(a4.values.find('\n')), "\n縦\nフチあり");
+  EXPECT_EQ(a4.values.substr(a4.values.find('\n')), "\n縦\n最大");
   ASSERT_TRUE(lm()->SetupPaper(8, 0, 0, 3600, FALSE));
   const LayoutInfoTexts roll = BuildLayoutInfoTexts(&doc_, 1);
   EXPECT_EQ(roll.labels, "用紙\n向き\n長さ\n");
   EXPECT_EQ(roll.values.substr(roll.values.rfind('\n') + 1), "254.0 mm");
   EXPECT_TRUE(BuildLayoutInfoTexts(nullptr, 1).values.empty());
+}
+
+// The margin line names each margin kind as the wizard's paper page names the option that makes
+// it: standard 1, maximum 0, borderless 2, 5 and 6, roll paper 3 and 4.
+TEST_F(ToolBoxBarTest, MarginLineNamesTheKindAsTheWizardDoes) {
+  CLocalizeScript script;
+  const auto option = [&script](int textId) {
+    std::string text;
+    EXPECT_TRUE(script.GetCaption(textId, &text));
+    return text.substr(0, text.find("(&"));
+  };
+  struct Case {
+    int paper;
+    int margin;
+    int wizardText;
+  } cases[] = {
+      {3, 1, 1323}, {3, 0, 1324}, {3, 2, 1325}, {4, 5, 1325},
+      {22, 6, 1325}, {3, 3, 1326}, {3, 4, 1326}, {1, 1, 1323},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "paper " << c.paper << ", margin kind " << c.margin);
+    ASSERT_TRUE(lm()->SetupPaper(c.paper, 0, c.margin, 0, FALSE));
+    const LayoutInfoTexts info = BuildLayoutInfoTexts(&doc_, 1);
+    EXPECT_EQ(info.values.substr(info.values.rfind('\n') + 1), option(c.wizardText));
+  }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ TEST(PictureFilePipe, EveryReaderAnswersItsOpenFailureAtOnce) {
   } files[] = {{"x.jpg", true, IMG_OPEN_FAILED},
                {"x.bmp", true, IMG_OPEN_FAILED},
                {"x.tif", true, IMG_OPEN_FAILED},
-               {"x.eff", true, IMG_FAILED},
+               {"x.eff", true, IMG_OPEN_FAILED},
                {"x.tga", false, IMG_OPEN_FAILED}};
   for (const auto& f : files) {
     SCOPED_TRACE(f.name);
