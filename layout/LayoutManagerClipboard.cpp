@@ -48,10 +48,15 @@ void FitPastedItem(CLayoutItem* item, const RECT& printable) {
     const bool vertical = line->IsVertical() != FALSE;
     const LONG thickness = vertical ? fitted.right - fitted.left : fitted.bottom - fitted.top;
     line->SetWidth(std::max<LONG>((thickness + 1) / 5 * 5, 1));
-    if (vertical)
+    // A line fitted down to no length keeps a dot of it, so it stays the line it was and does
+    // not turn into one across, as thick as the page.
+    if (vertical) {
       fitted.right = fitted.left;
-    else
+      if (fitted.bottom == fitted.top) ++fitted.bottom;
+    } else {
       fitted.bottom = fitted.top;
+      if (fitted.right == fitted.left) ++fitted.right;
+    }
   }
   item->SetRect(&fitted);
 }

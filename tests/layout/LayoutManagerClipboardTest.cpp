@@ -287,6 +287,10 @@ TEST(LayoutManagerClipboardTest, ItemsThatStickOutAreFitted) {
       // Another program may hand a line over with its ends in either order.
       {"a line given right to left and sticking out is fitted as drawn left to right", true,
        {P.right + 100, P.top + 10, P.left + 100, P.top + 10}, 5, {P.left, P.top, P.right, P.top}, 5},
+      // Fitted by its thickness, its length comes to less than a dot.
+      {"a short line far thicker than the page stays a line along", true,
+       {P.left, P.top + 10, P.left + 10, P.top + 10}, 100000, {P.left, P.top, P.left + 1, P.top},
+       static_cast<int>((P.bottom - P.top + 1) / 5 * 5)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
