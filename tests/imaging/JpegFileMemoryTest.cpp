@@ -19,8 +19,11 @@ using imagetest::WriteFixture;
 
 namespace {
 
-constexpr int kWidth = 2000, kHeight = 1500;
-// Below the 6 MB of the first component's coefficients, above the rest of a read.
+// A grey picture whose 72 MB of coefficients are above the largest request the allocator can
+// serve from memory it already holds (a finished thread's heap among them), so that the limit
+// meets them whatever ran before in this process.
+constexpr int kWidth = 6000, kHeight = 6000;
+// Far below the coefficients, far above the rest of a read.
 constexpr std::size_t kHeadroom = 4u << 20;
 
 // Takes the rows into one line of its own, so that the read itself asks for the memory.
@@ -60,12 +63,12 @@ Codes ReadEveryRoad(const std::string& path) {
 }  // namespace
 
 TEST(JpegFileMemory, LibjpegWithoutMemoryIsAWantOfMemoryOnEveryRoad) {
-  Bytes samples(static_cast<std::size_t>(kWidth) * kHeight * 3);
+  Bytes samples(static_cast<std::size_t>(kWidth) * kHeight);
   for (std::size_t i = 0; i < samples.size(); ++i)
-    samples[i] = static_cast<std::uint8_t>((i * 37 + i / 7 * 11) % 251);
+    samples[i] = static_cast<std::uint8_t>(i / 8 % 251);
   const std::string path = WriteFixture(
       "progressive.jpg",
-      jpegtest::LibEncodeSamples(samples, kWidth, kHeight, JCS_RGB, 3,
+      jpegtest::LibEncodeSamples(samples, kWidth, kHeight, JCS_GRAYSCALE, 1,
                                  [](jpeg_compress_struct& info) {
                                    jpeg_set_quality(&info, 85, TRUE);
                                    jpeg_simple_progression(&info);
