@@ -50,6 +50,8 @@ struct JumpingErrorManager {
   // Set before a jump, read after it.
   volatile bool headerRead = false;
   volatile bool endedEarly = false;
+  // libjpeg could not get its own memory: a want of memory, not a damaged file.
+  volatile bool outOfMemory = false;
   // The stream ran out and libjpeg put in an end marker of its own.
   bool streamEnded = false;
   // The entropy decoder needed bits that were not there and filled them with zeros.
@@ -58,6 +60,7 @@ struct JumpingErrorManager {
 
 void ExitThroughJump(j_common_ptr info) {
   auto* manager = reinterpret_cast<JumpingErrorManager*>(info->err);
+  if (info->err->msg_code == JERR_OUT_OF_MEMORY) manager->outOfMemory = true;
   (*info->err->output_message)(info);
   // The object is destroyed here and only here on this road.
   jpeg_destroy(info);
@@ -165,7 +168,8 @@ void DecodeWithLibjpeg(std::FILE* stream, const int* maxSize, int* outSize, doub
     if (rows) FreeVirtualMemory(rows);
     // Picture data that end before the picture does are a damaged file, as for the own
     // decoder; a header cut short stays a failed decode.
-    out->code = errors.endedEarly && errors.headerRead ? IMG_READ_ERROR : IMG_FAILED;
+    if (errors.outOfMemory) out->code = IMG_NO_MEMORY;
+    else out->code = errors.endedEarly && errors.headerRead ? IMG_READ_ERROR : IMG_FAILED;
     return;
   }
   jpeg_create_decompress(&info);
