@@ -3,7 +3,7 @@
 // write, a file it may not read). CI runs as root, so the process takes nobody's effective ids
 // for a while and gets root's back from its saved ids; every thread takes them, the toolkit's
 // drawing threads included, which a forked child would lack. The fixtures such a part reaches
-// live in a folder of /tmp, which every user may enter whatever TMPDIR names.
+// live in a folder that user may enter, whatever TMPDIR names.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,37 +11,23 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/common/AnotherUser.h"
 #include "tests/common/TempFolderTrouble.h"
 
 namespace zuftest {
 
-inline constexpr uid_t kNobody = 65534;
-
-// A folder of /tmp open to every user (native, made here and removed with everything below),
+// A folder the nobody user can enter (native, made here and removed with everything below),
 // with "tmp" inside it owned by nobody, for that user's temporary folder.
 class SharedTmpFolder {
  public:
-  SharedTmpFolder() {
-    std::string pattern = "/tmp/zuftest-shared-XXXXXX";
-    if (!mkdtemp(pattern.data())) return;
-    folder_ = pattern;
-    const std::string tmp = folder_ + "/tmp";
-    ready_ = chmod(folder_.c_str(), 0755) == 0 && std::filesystem::create_directory(tmp) &&
-             chown(tmp.c_str(), kNobody, kNobody) == 0;
-  }
-  ~SharedTmpFolder() {
-    std::error_code ec;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
-  }
-  SharedTmpFolder(const SharedTmpFolder&) = delete;
-  SharedTmpFolder& operator=(const SharedTmpFolder&) = delete;
-  bool Ready() const { return ready_; }
-  const std::string& Folder() const { return folder_; }
-  std::string Tmp() const { return folder_ + "/tmp"; }
+  SharedTmpFolder() : tmp_(folder_.Ready() ? folder_.OwnedByNobody("tmp") : std::string()) {}
+  bool Ready() const { return folder_.Ready() && !tmp_.empty(); }
+  const std::string& Folder() const { return folder_.Path(); }
+  const std::string& Tmp() const { return tmp_; }
 
  private:
-  std::string folder_;
-  bool ready_ = false;
+  FolderForNobody folder_;
+  std::string tmp_;
 };
 
 // The process acts as nobody, with shared's "tmp" as TMPDIR, for the object's life; Ready() is
