@@ -17,7 +17,6 @@
 #include "foundation/Paths.h"
 #include "foundation/SaveFolderTrouble.h"
 #include "foundation/SystemFolders.h"
-#include "foundation/Text.h"
 #include "foundation/TempTrouble.h"
 #include "layout/ImageFrameItem.h"
 #include "layout/LayoutManager.h"
@@ -146,9 +145,7 @@ void ShowPictureLost(const std::string& path, const CImageFrameItem& picture) {
 
 // A file a second start handed over: the message names it, as several may come at once.
 void ShowOpenFailedNamed(const std::string& path, int reasonText) {
-  std::string reason = CaptionOf(reasonText);
-  UnescapeNewline(&reason);
-  const std::vector<FormatArg> args{fs::ToNativePath(path), reason};
+  const std::vector<FormatArg> args{fs::ToNativePath(path), LocalizedText(reasonText, {})};
   LocalizedMessageBox(kOpenFailedNamedText, MB_ICONHAND, &args, MessageOwner());
 }
 
