@@ -30,11 +30,34 @@ function(zuf_module target)
   endif()
 endfunction()
 
+# zuf_add_tests(<name> <target> [SHARDS <n>]) : registers the GoogleTest executable <target> with
+# CTest as <name>, or with SHARDS as <n> tests <name>_1 ... <name>_<n>, each a disjoint part of the
+# suite (GoogleTest's own sharding, which deals out whatever tests the executable holds), so a long
+# suite runs on several cores and each part stays well inside its time limit on a busy machine;
+# together they run every test once. The target property ZUF_CTEST_NAMES lists the CTest names.
+function(zuf_add_tests name target)
+  cmake_parse_arguments(ARG "" "SHARDS" "" ${ARGN})
+  if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
+    set(tests)
+    foreach(shard RANGE 1 ${ARG_SHARDS})
+      math(EXPR index "${shard} - 1")
+      add_test(NAME ${name}_${shard} COMMAND ${target})
+      set_property(TEST ${name}_${shard} APPEND PROPERTY ENVIRONMENT
+                   GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${index})
+      list(APPEND tests ${name}_${shard})
+    endforeach()
+    # The long suites first, so they do not start last on a fresh build without timing data.
+    set_tests_properties(${tests} PROPERTIES COST 100)
+  else()
+    set(tests ${name})
+    add_test(NAME ${name} COMMAND ${target})
+  endif()
+  set_target_properties(${target} PROPERTIES ZUF_CTEST_NAMES "${tests}")
+endfunction()
+
 # zuf_test(<module> [DEPS <lib>...] [SHARDS <n>]) : one GoogleTest executable of every .cpp in
-# tests/<module>/, with the shared test main, linked to the module's library, registered with CTest.
-# With SHARDS, CTest runs it as <n> tests <module>_1 ... <module>_<n>, each a disjoint part of the
-# suite (GoogleTest's own sharding), so a long suite runs on several cores; together they run every
-# test once. The target property ZUF_CTEST_NAMES lists the CTest names.
+# tests/<module>/, with the shared test main, linked to the module's library, registered with CTest
+# by zuf_add_tests.
 function(zuf_test module)
   cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${module}/*.cpp)
@@ -58,22 +81,8 @@ function(zuf_test module)
     list(APPEND pch QTEST)
   endif()
   zuf_precompile(${name}_tests ${pch})
-  if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
-    set(tests)
-    foreach(shard RANGE 1 ${ARG_SHARDS})
-      math(EXPR index "${shard} - 1")
-      add_test(NAME ${name}_${shard} COMMAND ${name}_tests)
-      set_property(TEST ${name}_${shard} APPEND PROPERTY ENVIRONMENT
-                   GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${index})
-      list(APPEND tests ${name}_${shard})
-    endforeach()
-    # The long suites first, so they do not start last on a fresh build without timing data.
-    set_tests_properties(${tests} PROPERTIES COST 100)
-  else()
-    set(tests ${name})
-    add_test(NAME ${name} COMMAND ${name}_tests)
-  endif()
-  set_target_properties(${name}_tests PROPERTIES ZUF_CTEST_NAMES "${tests}")
+  zuf_add_tests(${name} ${name}_tests SHARDS ${ARG_SHARDS})
+  get_target_property(tests ${name}_tests ZUF_CTEST_NAMES)
   set_tests_properties(${tests} PROPERTIES TIMEOUT 600)
   if(ZUF_SANITIZE)
     set_property(TEST ${tests} APPEND PROPERTY ENVIRONMENT
