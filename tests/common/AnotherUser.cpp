@@ -30,6 +30,22 @@ bool BecomeNobody() {
          setresuid(kNobody, kNobody, kNobody) == 0;
 }
 
+std::string CopyForEveryone(const std::string& source, const std::string& folder) {
+  namespace sfs = std::filesystem;
+  const sfs::path copy = sfs::path(folder) / sfs::path(source).filename();
+  std::error_code ec;
+  sfs::copy(source, copy, sfs::copy_options::recursive, ec);
+  if (ec) return {};
+  const bool tree = sfs::is_directory(copy, ec);
+  if (chmod(copy.c_str(), tree ? 0755 : 0644) != 0) return {};
+  if (!tree) return copy.string();
+  for (auto it = sfs::recursive_directory_iterator(copy, ec);
+       !ec && it != sfs::recursive_directory_iterator(); it.increment(ec)) {
+    if (chmod(it->path().c_str(), it->is_directory() ? 0755 : 0644) != 0) return {};
+  }
+  return ec ? std::string() : copy.string();
+}
+
 FolderForNobody::FolderForNobody() {
   const std::filesystem::path own = TempFolder();
   if (AllMayPass(own.parent_path())) {

@@ -13,6 +13,13 @@ constexpr uid_t kNobody = 65534;
 // Turns this process into the nobody user, groups included; false when the system refuses.
 bool BecomeNobody();
 
+// A copy of source (native: a file, or a folder with everything below it) made in folder under
+// the same name, every entry readable by all users; the copy's path, or empty on failure. What a
+// part run as the nobody user reads of the checkout or the build (the localization file, the
+// program's pictures) goes there first: the checkout may lie inside a folder only its owner may
+// enter, as a clone in a home folder or under mktemp -d does.
+std::string CopyForEveryone(const std::string& source, const std::string& folder);
+
 // A fresh folder (native, mode 0711) the nobody user can enter, for the object's life: in the
 // test's own folder (opened to 0711) when every folder above it lets all users pass, else under
 // /tmp. Ready() false, with Why() saying why, when neither can be had.

@@ -11,6 +11,7 @@
 #include "app/ZUFEditorAppInstance.h"
 #include "platform/Codepage.h"
 #include "platform/Fs.h"
+#include "tests/common/AnotherUser.h"
 #include "tests/common/TempFolder.h"
 #include "tests/foundation/FakeFoundationServices.h"
 #include "tests/foundation/FakeModalServices.h"
@@ -49,6 +50,17 @@ class DocumentFixture : public testing::Test {
     shell_.reset();
     shell_ = std::make_unique<FakeFoundationServices>(fs::FromNativePath(native));
     app_.LoadUISettings(fs::FromNativePath(native));
+  }
+
+  // The shipped localization file copied into folder (native), which a part of the test run as
+  // the nobody user may enter, and read from there by every part: the checkout itself may lie
+  // where that user cannot reach it, and the texts of its boxes would come out empty.
+  void UseShippedFilesIn(const std::string& folder) {
+    const std::string copy =
+        zuftest::CopyForEveryone(std::string(ZUF_SOURCE_ROOT) + "/res/Localize.ini", folder);
+    ASSERT_FALSE(copy.empty()) << "cannot copy the localization file into " << folder;
+    shell_.reset();  // the old fake puts back what it found, so it goes first
+    shell_ = std::make_unique<FakeFoundationServices>(fs::FromNativePath(copy));
   }
 
   // The text ids of the boxes shown so far.

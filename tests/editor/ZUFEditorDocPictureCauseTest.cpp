@@ -99,6 +99,7 @@ class DocUnreadablePicture : public DocPictureCause {
 TEST_F(DocUnreadablePicture, APhotoIsNamedOnOpenAndOnTheSaveThatFollows) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
   ASSERT_TRUE(shared_.Ready());
+  ASSERT_NO_FATAL_FAILURE(UseShippedFilesIn(shared_.Folder()));
   const UnreadableFrame frame = SaveWithUnreadable(Which::kPhoto);
   const std::map<std::string, std::string> before = Files();
   const std::string path = fs::FromNativePath(frame.native);
@@ -125,6 +126,7 @@ TEST_F(DocUnreadablePicture, APhotoIsNamedOnOpenAndOnTheSaveThatFollows) {
 TEST_F(DocUnreadablePicture, ABackgroundEndsTheOpenNamingIt) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
   ASSERT_TRUE(shared_.Ready());
+  ASSERT_NO_FATAL_FAILURE(UseShippedFilesIn(shared_.Folder()));
   const UnreadableFrame frame = SaveWithUnreadable(Which::kBackground);
   const std::string path = fs::FromNativePath(frame.native);
   {

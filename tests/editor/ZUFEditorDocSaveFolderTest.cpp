@@ -204,6 +204,7 @@ TEST_F(DocSaveFolder, ASaveIntoAFolderTheUserMayNotWriteSaysWhyAndKeepsTheFrame)
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
   const zuftest::SharedTmpFolder shared;
   ASSERT_TRUE(shared.Ready());
+  ASSERT_NO_FATAL_FAILURE(UseShippedFilesIn(shared.Folder()));
   int n = 0;
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.name);

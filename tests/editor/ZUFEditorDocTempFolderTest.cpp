@@ -350,6 +350,7 @@ TEST_F(DocTempFolder, ASingleFramesPhotoWithoutRoomForItsWorkingCopyOpensWithout
 TEST_F(DocTempFolder, AFrameFileTheUserMayNotReadIsADamagedFile) {
   const zuftest::FolderForNobody reach;
   ASSERT_TRUE(reach.Ready()) << reach.Why();
+  ASSERT_NO_FATAL_FAILURE(UseShippedFilesIn(reach.Path()));
   std::filesystem::create_directories(reach.Path() + "/frames");
   ASSERT_TRUE(Doc()->NewSingleFrame(3, 0, 0));
   MakePage(1);
