@@ -79,6 +79,11 @@ struct UnreadableFrame {
 
 class DocUnreadablePicture : public DocPictureCause {
  protected:
+  // Every part run as the nobody user reads its texts from shared, wherever the checkout lies.
+  void SetUp() override {
+    DocPictureCause::SetUp();
+    if (shared_.Ready()) UseShippedFilesIn(shared_.Folder());
+  }
   UnreadableFrame SaveWithUnreadable(Which which) {
     UnreadableFrame frame{shared_.Folder() + "/frames/page.zuk", ""};
     std::filesystem::create_directories(shared_.Folder() + "/frames");
@@ -99,7 +104,6 @@ class DocUnreadablePicture : public DocPictureCause {
 TEST_F(DocUnreadablePicture, APhotoIsNamedOnOpenAndOnTheSaveThatFollows) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
   ASSERT_TRUE(shared_.Ready());
-  ASSERT_NO_FATAL_FAILURE(UseShippedFilesIn(shared_.Folder()));
   const UnreadableFrame frame = SaveWithUnreadable(Which::kPhoto);
   const std::map<std::string, std::string> before = Files();
   const std::string path = fs::FromNativePath(frame.native);
@@ -126,7 +130,6 @@ TEST_F(DocUnreadablePicture, APhotoIsNamedOnOpenAndOnTheSaveThatFollows) {
 TEST_F(DocUnreadablePicture, ABackgroundEndsTheOpenNamingIt) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
   ASSERT_TRUE(shared_.Ready());
-  ASSERT_NO_FATAL_FAILURE(UseShippedFilesIn(shared_.Folder()));
   const UnreadableFrame frame = SaveWithUnreadable(Which::kBackground);
   const std::string path = fs::FromNativePath(frame.native);
   {
