@@ -52,15 +52,15 @@ class DocumentFixture : public testing::Test {
     app_.LoadUISettings(fs::FromNativePath(native));
   }
 
-  // The shipped localization file copied into folder (native), which a part of the test run as
-  // the nobody user may enter, and read from there by every part: the checkout itself may lie
-  // where that user cannot reach it, and the texts of its boxes would come out empty.
-  void UseShippedFilesIn(const std::string& folder) {
-    const std::string copy =
-        zuftest::CopyForEveryone(std::string(ZUF_SOURCE_ROOT) + "/res/Localize.ini", folder);
-    ASSERT_FALSE(copy.empty()) << "cannot copy the localization file into " << folder;
+  // The shipped files (the localization file, the program's pictures) copied into folder
+  // (native), which a part of the test run as the nobody user may enter, and read from there by
+  // every part: the checkout itself may lie where that user cannot reach it, and the texts of
+  // its boxes would come out empty.
+  virtual void UseShippedFilesIn(const std::string& folder) {
+    const std::string res = zuftest::CopyForEveryone(std::string(ZUF_SOURCE_ROOT) + "/res", folder);
+    ASSERT_FALSE(res.empty()) << "cannot copy the shipped files into " << folder;
     shell_.reset();  // the old fake puts back what it found, so it goes first
-    shell_ = std::make_unique<FakeFoundationServices>(fs::FromNativePath(copy));
+    shell_ = std::make_unique<FakeFoundationServices>(fs::FromNativePath(res + "/Localize.ini"));
   }
 
   // The text ids of the boxes shown so far.

@@ -16,15 +16,23 @@
 class PictureDocumentFixture : public DocumentFixture {
  protected:
   PictureDocumentFixture()
-      : artwork_(fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res")),
+      : artwork_(std::make_unique<ArtworkResourceProvider>(
+            fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res"))),
         previousResources_(GetResourceProvider()) {
-    SetResourceProvider(&artwork_);
+    SetResourceProvider(artwork_.get());
     doc_ = std::make_unique<CZUFEditorDoc>();
     EXPECT_TRUE(doc_->SetPaper(3, 0, 0, 500, FALSE));
   }
   ~PictureDocumentFixture() override {
     doc_.reset();
     SetResourceProvider(previousResources_);
+  }
+
+  // The pictures too are read from the copy.
+  void UseShippedFilesIn(const std::string& folder) override {
+    ASSERT_NO_FATAL_FAILURE(DocumentFixture::UseShippedFilesIn(folder));
+    artwork_ = std::make_unique<ArtworkResourceProvider>(fs::FromNativePath(folder + "/res"));
+    SetResourceProvider(artwork_.get());
   }
 
   CZUFEditorDoc* Doc() { return doc_.get(); }
@@ -45,7 +53,7 @@ class PictureDocumentFixture : public DocumentFixture {
   }
 
  private:
-  ArtworkResourceProvider artwork_;
+  std::unique_ptr<ArtworkResourceProvider> artwork_;
   ResourceProvider* previousResources_;
   std::unique_ptr<CZUFEditorDoc> doc_;
 };
