@@ -150,6 +150,7 @@ bool QtModalServices::ChooseFolder(Window* owner, const std::string& title,
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
+  KeepChooserColumnsFitted(&dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   *chosen = dialog.selectedFiles().front().toStdString();
   return true;
