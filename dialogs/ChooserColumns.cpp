@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QTimer>
 #include <QTreeView>
 
 QTreeView* ChooserDetailView(const QFileDialog* chooser) {
@@ -31,11 +32,22 @@ void KeepChooserColumnsFitted(QFileDialog* chooser) {
   QTreeView* view = ChooserDetailView(chooser);
   auto* model = chooser ? chooser->findChild<QFileSystemModel*>() : nullptr;
   if (!view || !model) return;
-  // The rows of a listed folder get their sizes, types and dates through queued updates;
-  // fitting once those have been handled sees the texts as they are shown. A call still queued
-  // when the chooser goes is dropped with it.
-  QObject::connect(model, &QFileSystemModel::directoryLoaded, chooser, [chooser] {
-    QMetaObject::invokeMethod(chooser, [chooser] { FitChooserColumns(chooser); }, Qt::QueuedConnection);
-  });
+  // Whenever the shown folder changes, or its rows come or get their sizes, types and dates
+  // (through queued updates, after the listing itself, and not at all again for a folder the
+  // model has listed before), the columns are fitted once those updates have been handled. A
+  // fit still pending when the chooser goes is dropped with it.
+  auto* pending = new QTimer(chooser);
+  pending->setSingleShot(true);
+  pending->setInterval(0);
+  QObject::connect(pending, &QTimer::timeout, chooser, [chooser] { FitChooserColumns(chooser); });
+  const auto fit = [pending] { pending->start(); };
+  const auto shown = [view](const QModelIndex& parent) { return parent == view->rootIndex(); };
+  QObject::connect(model, &QFileSystemModel::directoryLoaded, pending, fit);
+  QObject::connect(chooser, &QFileDialog::directoryEntered, pending, fit);
+  QObject::connect(model, &QAbstractItemModel::rowsInserted, pending,
+                   [fit, shown](const QModelIndex& parent) { if (shown(parent)) fit(); });
+  QObject::connect(model, &QAbstractItemModel::dataChanged, pending,
+                   [fit, shown](const QModelIndex& topLeft) { if (shown(topLeft.parent())) fit(); });
+  QObject::connect(model, &QAbstractItemModel::layoutChanged, pending, fit);
   FitChooserColumns(chooser);
 }

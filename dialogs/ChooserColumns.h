@@ -10,5 +10,5 @@ class QTreeView;
 QTreeView* ChooserDetailView(const QFileDialog* chooser);
 // Fits the columns to what is listed now.
 void FitChooserColumns(QFileDialog* chooser);
-// Fits them now and again each time the chooser has listed a folder.
+// Fits them now and again whenever the chooser shows another folder or what it lists changes.
 void KeepChooserColumnsFitted(QFileDialog* chooser);

@@ -1,5 +1,7 @@
 #include "dialogs/PropertySheet.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 
 CPropertyPage::CPropertyPage(int templateId) : CDialog(templateId, nullptr) {}
@@ -94,17 +96,38 @@ void CPropertySheet::SetWizardButtons(DWORD flags) {
   QWidget* back = GetDlgItemWidget(ID_WIZBACK);
   QWidget* next = GetDlgItemWidget(ID_WIZNEXT);
   QWidget* finish = GetDlgItemWidget(ID_WIZFINISH);
+  QWidget* const focused = QApplication::focusWidget();
+  const bool onButton = focused && (focused == back || focused == next || focused == finish);
   if (back) back->setEnabled((flags & PSWIZB_BACK) != 0);
+  if (next) next->setEnabled((flags & PSWIZB_NEXT) != 0);
+  if (finish) finish->setEnabled((flags & PSWIZB_FINISH) != 0);
   const bool finishShown = (flags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
-  if (next) {
-    next->setVisible(!finishShown);
-    next->setEnabled((flags & PSWIZB_NEXT) != 0);
-  }
-  if (finish) {
-    finish->setVisible(finishShown);
-    finish->setEnabled((flags & PSWIZB_FINISH) != 0);
-  }
+  QWidget* shown = finishShown ? finish : next;
+  QWidget* gone = finishShown ? next : finish;
+  if (shown) shown->setVisible(true);
+  if (gone) gone->setVisible(false);
   SetDefID(finishShown ? ID_WIZFINISH : ID_WIZNEXT);
+  // A focus on a button that went or was turned off is handed to the default button, not left
+  // on whichever control the tab order gave it to.
+  if (onButton && (focused->isHidden() || !focused->isEnabled()) && shown && shown->isEnabled())
+    shown->setFocus(Qt::OtherFocusReason);
+}
+
+void CPropertySheet::PressDefault() {
+  const int id = GetDefID();
+  const QWidget* def = GetDlgItemWidget(id);
+  if (def && (!def->isEnabled() || def->isHidden())) return;
+  OnCommand(id, BN_CLICKED);
+}
+
+void CPropertySheet::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && isWindow()) {
+    event->accept();
+    PressDefault();
+    return;
+  }
+  CDialog::keyPressEvent(event);
 }
 
 int CPropertySheet::DoModal() {

@@ -77,6 +77,8 @@ class CPropertySheet : public CDialog {
   BOOL SetActivePage(CPropertyPage* page);
   // Back enabled with PSWIZB_BACK; with PSWIZB_FINISH (enabled) or PSWIZB_DISABLEDFINISH the
   // Finish button shows in place of Next, otherwise Next shows, enabled with PSWIZB_NEXT.
+  // The one shown is the default button; a focus on a button these flags hide or disable
+  // moves to it.
   void SetWizardButtons(DWORD flags);
 
   // Runs the sheet from the start page: ID_WIZFINISH or IDCANCEL, -1 when it cannot be made.
@@ -88,9 +90,13 @@ class CPropertySheet : public CDialog {
 
  protected:
   std::vector<Window*> GetExtraChildren() const override;
+  // Enter presses the default button wherever the focus is: the sheet's buttons never take
+  // the default look from the focus, so the button drawn as the default is the one pressed.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Step(bool forward);
+  void PressDefault();
   void Finish();
   bool MakePage(CPropertyPage* page);
 

@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -83,6 +86,32 @@ class CheckedFolderChooser : public QFileDialog {
   FolderCheck check_;
 };
 
+// The file chooser that, saving, takes a name only in a folder that exists: a name typed into
+// a folder that is not there is refused with the toolkit's own words and the chooser stays, so
+// that no save goes to a folder the user did not mean, or fails later for its want.
+class ExistingFolderSaveChooser : public QFileDialog {
+ public:
+  ExistingFolderSaveChooser(QWidget* parent, const QString& title, const QString& start)
+      : QFileDialog(parent, title, start) {}
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (acceptMode() == AcceptSave && !files.isEmpty()) {
+      const QFileInfo chosen(files.front());
+      const QString folder = chosen.absolutePath();
+      fs::FileInfo info;
+      if (!chosen.isDir() && !(fs::GetFileInfo(fs::FromNativePath(folder.toStdString()), &info) && info.isDirectory)) {
+        QMessageBox::warning(this, windowTitle(),
+                             QCoreApplication::translate(
+                                 "QFileDialog", "%1\nDirectory not found.\nPlease verify the correct directory name was given.")
+                                 .arg(QDir::toNativeSeparators(folder)));
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+};
+
 }  // namespace
 
 QWidget* QtModalServices::OwnerWidget(Window* owner) {
@@ -109,7 +138,7 @@ int QtModalServices::MessageBox(Window* owner, int, const std::string& text,
 
 bool QtModalServices::ChooseFile(const FileChooserRequest& request, FileChooserAnswer* answer) {
   if (!answer) return false;
-  QFileDialog dialog(OwnerWidget(request.owner), Q(request.title), Q(request.initialFolder));
+  ExistingFolderSaveChooser dialog(OwnerWidget(request.owner), Q(request.title), Q(request.initialFolder));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -150,6 +179,7 @@ bool QtModalServices::ChooseFolder(Window* owner, const std::string& title,
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
+  KeepChooserColumnsFitted(&dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   *chosen = dialog.selectedFiles().front().toStdString();
   return true;

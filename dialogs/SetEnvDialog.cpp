@@ -26,6 +26,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Fs.h"
 #include "platform/FsFind.h"
+#include "platform/gdi/DeviceScale.h"
 
 namespace {
 
@@ -111,7 +112,8 @@ RECT CSetEnvDialog::PreviewRect() const {
 }
 
 BOOL CSetEnvDialog::LoadPreviewImage(const char* path, BOOL showErrors) {
-  const RECT area = PreviewRect();
+  // Fitted into the box's pixels on the screen, so that it is shown pixel for pixel.
+  const RECT area = gdi::DeviceScale(devicePixelRatioF()).Rect(PreviewRect());
   const std::string file = path ? path : "";
   auto image = std::make_unique<CImage>();
   int fullSize[2] = {0, 0};
@@ -183,15 +185,25 @@ void CSetEnvDialog::OnBrowse() {
 void CSetEnvDialog::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   DrawCornerPicture(&painter, &m_picture, height());
-  const RECT area = PreviewRect();
-  const QRect frame = ToQRect(area);
+  // The box is drawn in the screen's own pixels: its cells, the picture in them pixel for
+  // pixel, and the outline one line wide on their outermost pixels, as at scale 1.
+  const gdi::DeviceScale scale(devicePixelRatioF());
+  const RECT cells = scale.Rect(PreviewRect());
+  if (cells.right <= cells.left || cells.bottom <= cells.top) return;
+  painter.scale(1.0 / scale.Ratio(), 1.0 / scale.Ratio());
+  const QRect frame = ToQRect(cells);
   const auto drawFitted = [&](CImage* image) {
     painter.fillRect(frame, palette().color(QPalette::Button));
     if (!image || !image->IsValid()) return;
     RECT placed;
-    FitRectInRect(&placed, area, RECT{0, 0, image->GetLogicalWidth(), image->GetLogicalHeight()}, TRUE, FALSE);
-    const QImage picture = ToQImage(image);
-    if (!picture.isNull()) painter.drawImage(ToQRect(placed), picture);
+    FitRectInRect(&placed, cells, RECT{0, 0, image->GetWidth(), image->GetHeight()}, TRUE, FALSE);
+    QImage picture = ToQImage(image);
+    if (picture.isNull()) return;
+    picture.setDevicePixelRatio(1.0);
+    if (placed.right - placed.left == picture.width() && placed.bottom - placed.top == picture.height())
+      painter.drawImage(QPoint(placed.left, placed.top), picture);
+    else
+      painter.drawImage(ToQRect(placed), picture);
   };
   switch (m_nFrameImage) {
     case 0:
@@ -209,9 +221,12 @@ void CSetEnvDialog::paintEvent(QPaintEvent*) {
     default:
       break;
   }
-  painter.setPen(Qt::black);
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRect(frame.adjusted(0, 0, -1, -1));
+  const int line = scale.Width(1);
+  const int w = frame.width(), h = frame.height();
+  painter.fillRect(frame.left(), frame.top(), w, line, Qt::black);
+  painter.fillRect(frame.left(), frame.top() + h - line, w, line, Qt::black);
+  painter.fillRect(frame.left(), frame.top(), line, h, Qt::black);
+  painter.fillRect(frame.left() + w - line, frame.top(), line, h, Qt::black);
 }
 
 void CSetEnvDialog::OnOK() {

@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include "dialogs/DataExchange.h"
@@ -587,9 +588,23 @@ void CStringItemFontDialog::paintEvent(QPaintEvent*) {
   painter.setFont(font.Qt());
   painter.setPen(ToQColor(m_crText));
   painter.setClipRect(in.left, in.top, RectWidth(in), RectHeight(in));
-  painter.drawText(QRect(in.left, in.top, RectWidth(in), RectHeight(in)),
-                   Qt::AlignCenter | Qt::TextSingleLine,
-                   QString::fromStdString(GetDlgItemText(kSampleId)));
+  const QString text = QString::fromStdString(GetDlgItemText(kSampleId));
+  const QRectF box(in.left, in.top, RectWidth(in), RectHeight(in));
+  // A text larger than the box is shown whole, made smaller to fit with a pixel to spare on
+  // each side, rather than cut at the box's edges.
+  const QFontMetricsF metrics(font.Qt());
+  const QRectF ink = metrics.tightBoundingRect(text);
+  const qreal needWidth = std::max(metrics.horizontalAdvance(text), ink.width()) + 2;
+  const qreal needHeight = std::max(metrics.height(), ink.height()) + 2;
+  const qreal fit = std::min(box.width() / needWidth, box.height() / needHeight);
+  if (fit >= 1.0 || fit <= 0.0) {
+    painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
+    return;
+  }
+  painter.translate(box.center());
+  painter.scale(fit, fit);
+  const QRectF whole(-needWidth / 2, -needHeight / 2, needWidth, needHeight);
+  painter.drawText(whole, Qt::AlignCenter | Qt::TextSingleLine, text);
 }
 
 void CStringItemFontDialog::OnOK() {

@@ -42,8 +42,12 @@ void DrawHandleBox(CImage* target, const RECT& box) {
     target->DrawRectangleRect(box, kBlack, kWhite);
     return;
   }
-  const RECT cells = scale.Rect(box);
-  const int w = scale.Width(1);
+  DrawHandleCells(target, scale.Rect(box));
+}
+
+void DrawHandleCells(CImage* target, const RECT& cells) {
+  if (!target || !target->IsValid()) return;
+  const int w = gdi::DeviceScale(target->GetDevicePixelRatio()).Width(1);
   const DevicePixels pixels(target->GetDC()->GetSafeHdc());
   target->FillRectLTRB(cells.left, cells.top, cells.right, cells.bottom, kBlack);
   if (cells.right - cells.left > 2 * w && cells.bottom - cells.top > 2 * w)

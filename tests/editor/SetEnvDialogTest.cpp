@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -310,6 +311,78 @@ TEST_F(SetEnvDialogTest, ThePreviewFrameShowsTheChoice) {
     // The outline around the frame.
     EXPECT_EQ(shot.pixel(frame.left(), frame.center().y()) & 0xFFFFFF, 0u);
   }
+}
+
+// The chosen picture on a screen at 150 % and 200 % (this suite's editor_fractional and
+// editor_scaled runs): made from the file at the screen's own pixels, not enlarged from fewer,
+// and kept inside the box's outline. The picture runs from dark to light across in 65536
+// steps (red the high byte, green the low), so two neighbouring screen pixels alike tell of a
+// pixel repeated.
+class SetEnvPreview : public SetEnvDialogTest {
+ protected:
+  static std::string Gradient(const std::string& nativeFolder, const std::string& name, int width,
+                              int height) {
+    const std::uint32_t stride = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
+    std::string bytes = ReadBmp(Picture(nativeFolder, name, width, height));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t v = static_cast<std::uint32_t>(x) * 65535u / static_cast<std::uint32_t>(width - 1);
+        const std::size_t at = 54 + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 3;
+        bytes[at] = '\x40';                               // blue
+        bytes[at + 1] = static_cast<char>(v & 0xFF);      // green
+        bytes[at + 2] = static_cast<char>(v >> 8);        // red
+      }
+    zuftest::WriteNativeFile(nativeFolder + "/" + name, bytes);
+    return fs::FromNativePath(nativeFolder + "/" + name);
+  }
+  static std::string ReadBmp(const std::string& path) { return zuftest::ReadNativeFile(fs::ToNativePath(path)); }
+
+  void ExpectDrawnAtDevicePixels() {
+    FakeDocument doc;
+    CSetEnvDialog d;
+    Open(d);
+    ASSERT_TRUE(d.LoadPreviewImage(Gradient(Pictures(), "gradient.bmp", 3000, 900).c_str(), TRUE));
+    Click(d, CSetEnvDialog::kFrameUserId);
+    const QImage shot = d.grab().toImage();
+    const double ratio = shot.devicePixelRatio();
+    ASSERT_EQ(ratio, qApp->devicePixelRatio());
+    const QRect frame = d.GetDlgItemWidget(CSetEnvDialog::kPreviewId)->geometry();
+    const int row = static_cast<int>(frame.center().y() * ratio);
+    const auto picture = [&](int x) {
+      const QRgb p = shot.pixel(x, row);
+      return qBlue(p) > 0x30 && qBlue(p) < 0x50 && !(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p));
+    };
+    // The picture's columns on the middle row, from the box's middle outwards.
+    int first = static_cast<int>(frame.center().x() * ratio), last = first;
+    ASSERT_TRUE(picture(first)) << "no picture in the box's middle";
+    while (first > 0 && picture(first - 1)) --first;
+    while (last + 1 < shot.width() && picture(last + 1)) ++last;
+    int repeated = 0;
+    for (int x = first; x < last; ++x)
+      if ((shot.pixel(x, row) & 0xFFFFFF) == (shot.pixel(x + 1, row) & 0xFFFFFF)) ++repeated;
+    EXPECT_LE(repeated, (last - first) / 20) << "of " << (last - first) << " screen pixels";
+    // Outside the picture, within a few pixels, the black outline: none of the picture on it or
+    // beyond it.
+    const auto black = [&](int x) { return (shot.pixel(x, row) & 0xFFFFFF) == 0; };
+    EXPECT_TRUE(black(last + 1) || black(last + 2)) << "no outline just right of the picture";
+    EXPECT_TRUE(black(first - 1) || black(first - 2)) << "no outline just left of the picture";
+    const int outside = static_cast<int>(std::ceil((frame.right() + 1) * ratio));
+    for (int x = last + 1; x < outside + 2 && x < shot.width(); ++x) EXPECT_FALSE(picture(x)) << "column " << x;
+    EXPECT_LT(last, outside) << "the picture reaches past the box";
+  }
+};
+
+class SetEnvPreviewAtScreenScale : public SetEnvPreview {};
+class SetEnvPreviewAtFractionalScale : public SetEnvPreview {};
+
+TEST_F(SetEnvPreviewAtScreenScale, TheChosenPictureHasTheScreensPixelsInsideItsBox) {
+  if (qApp->devicePixelRatio() != 2.0) GTEST_SKIP() << "drawn at 200 %: runs under QT_SCALE_FACTOR=2";
+  ExpectDrawnAtDevicePixels();
+}
+
+TEST_F(SetEnvPreviewAtFractionalScale, TheChosenPictureHasTheScreensPixelsInsideItsBox) {
+  if (qApp->devicePixelRatio() != 1.5) GTEST_SKIP() << "drawn at 150 %: runs under QT_SCALE_FACTOR=1.5";
+  ExpectDrawnAtDevicePixels();
 }
 
 }  // namespace

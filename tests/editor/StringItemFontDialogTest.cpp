@@ -3,6 +3,8 @@
 // the shadow and background buttons, and the swatches it paints.
 #include "dialogs/StringItemFontDialog.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include <QComboBox>
@@ -274,6 +276,50 @@ TEST_F(StringItemFontDialogTest, TheSwatchesShowTheirColours) {
     SCOPED_TRACE(s.id);
     const QPoint middle = d.GetDlgItemWidget(s.id)->geometry().center();
     EXPECT_EQ(shot.pixelColor(middle), QColor(GetRValue(s.colour), GetGValue(s.colour), GetBValue(s.colour)));
+  }
+}
+
+// The sample shows its text whole at every size: a small one as it is, one larger than the
+// box made smaller to fit, never cut at the box's edges.
+TEST_F(StringItemFontDialogTest, TheSampleShowsItsTextWholeInsideItsBox) {
+  const struct {
+    const char* why;
+    LONG height;
+  } cases[] = {{"9 points", -12}, {"48 points", -64}, {"150 points", -200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    LOGFONT lf = Face("IPAGothic", c.height);
+    CStringItemFontDialog d(&lf, CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT);
+    d.m_crText = RGB(200, 10, 20);
+    Open(d);
+    const QImage shot = d.grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const QRect box = d.GetDlgItemWidget(CStringItemFontDialog::kSampleId)->geometry();
+    // The inside of the sunken frame, in the picture's pixels.
+    const QRect in(qRound((box.left() + 2) * ratio), qRound((box.top() + 2) * ratio),
+                   qRound((box.width() - 3) * ratio), qRound((box.height() - 4) * ratio));
+    const auto inked = [&](int x, int y) {
+      const QColor p = shot.pixelColor(x, y);
+      return p.red() > 120 && p.green() < 90 && p.blue() < 90;
+    };
+    int ink = 0, left = in.right(), right = in.left(), top = in.bottom(), bottom = in.top();
+    for (int y = in.top(); y <= in.bottom(); ++y)
+      for (int x = in.left(); x <= in.right(); ++x)
+        if (inked(x, y)) {
+          ++ink;
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_GT(ink, 20) << "no text in the sample";
+    // The text keeps clear of every edge of the inside.
+    EXPECT_GT(left, in.left()) << "cut on the left";
+    EXPECT_LT(right, in.right()) << "cut on the right";
+    EXPECT_GT(top, in.top()) << "cut at the top";
+    EXPECT_LT(bottom, in.bottom()) << "cut at the bottom";
+    // And centred in it, within a pixel or two of rounding.
+    EXPECT_LE(std::abs((left - in.left()) - (in.right() - right)), 3 * ratio);
   }
 }
 

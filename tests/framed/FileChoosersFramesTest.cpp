@@ -5,6 +5,7 @@
 // one chosen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include <QTreeView>
 
 #include "app/ToolkitTranslation.h"
+#include "dialogs/ChooserColumns.h"
 #include "dialogs/QtModalServices.h"
 #include "dialogs/UDLOpenFileDialog.h"
 #include "platform/Fs.h"
@@ -63,6 +65,75 @@ void LookAndType(QFileDialog* chooser, const QString& typed, Seen* seen) {
   (void)QTest::qWaitFor([&] { return ClippedColumns(view).empty(); }, 5000);
   seen->clipped = ClippedColumns(view);
   if (QWidget* now = QApplication::focusWidget()) QTest::keyClick(now, Qt::Key_Return);
+}
+
+
+// The rows of the folder the chooser's detail view shows, once each has its size (files) and
+// date: wanted rows, in the folder named.
+bool ShowsListed(QFileDialog* chooser, const QString& folder, int rows) {
+  auto* model = chooser->findChild<QFileSystemModel*>();
+  QTreeView* view = ChooserDetailView(chooser);
+  if (!model || !view || QDir(model->filePath(view->rootIndex())) != QDir(folder)) return false;
+  const QModelIndex root = view->rootIndex();
+  if (model->rowCount(root) != rows) return false;
+  for (int r = 0; r < rows; ++r) {
+    const QModelIndex name = model->index(r, 0, root);
+    if (!model->isDir(name) && model->index(r, 1, root).data().toString().isEmpty()) return false;
+    if (model->index(r, 3, root).data().toString().isEmpty()) return false;
+  }
+  return true;
+}
+
+// One chooser opened on its first folder, then taken to each further one (by its path typed
+// into the name field and Return, or as a pick from its list of places): what its columns cut
+// once each folder is listed.
+struct Stop {
+  QString folder;
+  int rows;
+  std::function<void()> meanwhile = nullptr;  // changes the folder while it is shown
+};
+struct Moved {
+  bool framed = false;
+  std::vector<std::string> problems;
+};
+
+void ListFolders(QFileDialog* chooser, const std::vector<Stop>& stops, bool typed, Moved* seen) {
+  QWidget* window = chooser->window();
+  seen->framed = QTest::qWaitFor([&] { return IsFramed(window) && window->isActiveWindow(); },
+                                 framedshell::kFramedLimitMs);
+  if (!seen->framed) return;
+  chooser->setViewMode(QFileDialog::Detail);
+  QTreeView* view = ChooserDetailView(chooser);
+  auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (!view || !name) return;
+  for (std::size_t i = 0; i < stops.size(); ++i) {
+    const Stop& stop = stops[i];
+    const std::string where = "folder " + std::to_string(i + 1) + " (" + QDir(stop.folder).dirName().toStdString() + ")";
+    if (stop.meanwhile) {
+      stop.meanwhile();
+    } else if (i > 0 && typed) {
+      // Typed key by key: the name field's completion lists the folder while it is typed.
+      name->setFocus();
+      name->clear();
+      QTest::keyClicks(name, stop.folder);
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : name, Qt::Key_Return);
+    } else if (i > 0) {
+      // A folder chooser takes a typed folder as its answer.
+      chooser->setDirectory(stop.folder);
+    }
+    if (!QTest::qWaitFor([&] { return ShowsListed(chooser, stop.folder, stop.rows); }, framedshell::kFramedLimitMs)) {
+      seen->problems.push_back(where + ": not listed");
+      return;
+    }
+    // The columns follow once the chooser has handled its listing.
+    (void)QTest::qWaitFor([&] { return ClippedColumns(view).empty(); }, 5000);
+    for (const std::string& problem : ClippedColumns(view)) seen->problems.push_back(where + ": " + problem);
+  }
+}
+
+void ExpectWhole(const Moved& seen) {
+  ASSERT_TRUE(seen.framed) << "the window manager did not frame the chooser";
+  for (const std::string& problem : seen.problems) ADD_FAILURE() << problem;
 }
 
 class FileChoosersFrames : public FramedShell {
@@ -138,5 +209,86 @@ TEST_F(FileChoosersFrames, TheLayoutOpenDialogShowsItsColumnsAndTakesTheTypedNam
   EXPECT_EQ(fs::ToNativePath(dialog.GetPathName()), folder_ + "/DOC.zuk");
 }
 
-}  // namespace
+// A folder of wide texts (a large picture, a frame, a folder), one of narrow ones, and the
+// first again: the columns fit each, also the folder listed before.
+TEST_F(FileChoosersFrames, EveryChooserFitsItsColumnsAgainOnEveryFolderItShows) {
+  const std::string wide = folder_ + "/wide";
+  const std::string small = folder_ + "/small";
+  QDir().mkpath(QString::fromStdString(small + "/a"));
+  QDir().mkpath(QString::fromStdString(wide + "/photos"));
+  zuftest::WriteNativeFile(small + "/a.zuk", "x");
+  zuftest::WriteNativeFile(wide + "/DOC.zuk", std::string(42000, 'x'));
+  zuftest::WriteNativeFile(wide + "/LARGE.jpg", "");
+  std::filesystem::resize_file(wide + "/LARGE.jpg", 15700000);  // sparse: no room taken
+  const QString w = QString::fromStdString(wide);
+  const QString s = QString::fromStdString(small);
+  const std::string appearing = small + "/NEW PICTURE.jpg";
+  const auto appear = [&] {
+    zuftest::WriteNativeFile(appearing, "");
+    std::filesystem::resize_file(appearing, 75300000);
+  };
+  QtModalServices services;
+  const auto chooseFile = [&](bool save) {
+    FileChooserRequest request;
+    request.save = save;
+    request.filters.push_back(FileFilter{"all", {"*"}});
+    request.initialFolder = small;
+    FileChooserAnswer answer;
+    services.ChooseFile(request, &answer);
+  };
+  const struct {
+    const char* why;
+    std::function<void()> run;
+    std::vector<Stop> stops;
+    bool typed;
+  } cases[] = {
+      {"open", [&] { chooseFile(false); }, {{s, 2}, {w, 3}, {s, 2}, {w, 3}, {s, 2}, {s, 3, appear}}, true},
+      {"save", [&] { chooseFile(true); }, {{s, 2}, {w, 3}, {s, 2}, {w, 3}, {s, 2}, {s, 3, appear}}, true},
+      {"folder",
+       [&] {
+         std::string chosen;
+         services.ChooseFolder(nullptr, "", wide, nullptr, &chosen);
+       },
+       {{w, 1}, {s, 1}, {w, 1}},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Moved seen;
+    QTimer::singleShot(0, qApp, [&] {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!chooser) return;
+      ListFolders(chooser, c.stops, c.typed, &seen);
+      if (chooser->isVisible()) chooser->reject();
+    });
+    c.run();
+    ExpectWhole(seen);
+    std::filesystem::remove(appearing);
+  }
+}
 
+TEST_F(FileChoosersFrames, TheLayoutOpenDialogFitsItsColumnsAgainOnEveryFolderItShows) {
+  const std::string wide = folder_ + "/wide";
+  const std::string small = folder_ + "/small";
+  QDir().mkpath(QString::fromStdString(small));
+  QDir().mkpath(QString::fromStdString(wide + "/photos"));
+  zuftest::WriteNativeFile(small + "/a.zuk", "x");
+  zuftest::WriteNativeFile(wide + "/DOC.zuk", std::string(42000, 'x'));
+  zuftest::WriteNativeFile(wide + "/SECOND.zuk", "");
+  std::filesystem::resize_file(wide + "/SECOND.zuk", 15700000);
+  ASSERT_TRUE(app_->SetLoadLayoutFolder(fs::FromNativePath(wide).c_str()));
+  CUDLOpenFileDialog dialog;
+  Moved seen;
+  const QString w = QString::fromStdString(wide);
+  const QString s = QString::fromStdString(small);
+  QTimer::singleShot(0, &dialog, [&] {
+    QFileDialog* chooser = dialog.GetChooser();
+    if (!chooser) return;
+    ListFolders(chooser, {{w, 3}, {s, 1}, {w, 3}}, true, &seen);
+    if (dialog.isVisible()) dialog.reject();
+  });
+  dialog.DoModal();
+  ExpectWhole(seen);
+}
+
+}  // namespace

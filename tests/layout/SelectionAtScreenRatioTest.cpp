@@ -5,12 +5,15 @@
 // shows a picture hits it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "ImageProcessing/Image.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/LayoutItem.h"
 #include "layout/LayoutManager.h"
+#include "layout/LineItem.h"
 #include "platform/gdi/DeviceScale.h"
 #include "tests/layout/FakeLayoutServices.h"
 
@@ -174,6 +177,80 @@ TEST(SelectionAtScreenRatioTest, APressOnAnyDevicePixelOfAPictureHitsIt) {
         EXPECT_EQ(hit, shown.picture) << p.x << "," << p.y;
       }
     }
+}
+
+// A thick line selected on the page, at every ratio and zoom: each end handle's box stands
+// across the stroke where the page drew it, its middle on the stroke's middle, as at ratio 1,
+// though the stroke's thickness on the screen's pixels is rounded from the device zoom.
+TEST(SelectionAtScreenRatioTest, AThickLinesEndHandlesStandOnTheMiddleOfItsStroke) {
+  constexpr COLORREF kInk = RGB(20, 160, 40);
+  const struct {
+    const char* why;
+    RECT rect;
+    int width;  // dots
+  } lines[] = {{"horizontal, 5 points", RECT{200, 500, 900, 500}, 25},
+               {"vertical, 5 points", RECT{500, 200, 500, 900}, 25},
+               {"horizontal, 12 points", RECT{200, 500, 900, 500}, 60}};
+  for (const auto& l : lines)
+    for (const double ratio : kRatios)
+      for (const float zoom : kZooms) {
+        SCOPED_TRACE(testing::Message() << l.why << ", ratio " << ratio << " zoom " << zoom);
+        CLayoutManager page;
+        page.SetupPaper(3, 0, 0, 0, FALSE);
+        auto* line = new CLineItem;
+        line->SetRect(&l.rect);
+        line->SetWidth(l.width);
+        line->SetColor(kInk);
+        line->SetHidden(FALSE);
+        page.AddItem(0, line);
+        line->SetSelected(TRUE);
+        page.SetZoomAll(zoom, FALSE);
+        const POINT origin{7, 9};
+        page.SetOrigin(&origin);
+        CImage target;
+        ASSERT_TRUE(target.CreateAtRatio(500, 600, ratio));
+        target.FillRect(0, 0, 500, 600, kGrey);
+        page.DrawAtZoom(&target, &origin);
+        const Pixels got(target);
+        const bool vertical = l.rect.left == l.rect.right;
+        // Along the line's length u, across it v (device pixels).
+        const auto at = [&](int u, int v) { return vertical ? got.At(v, u) : got.At(u, v); };
+        const int length = vertical ? got.h : got.w;
+        const int across = vertical ? got.w : got.h;
+        RECT stroke{length, across, -1, -1};  // u from the start, v across
+        for (int u = 0; u < length; ++u)
+          for (int v = 0; v < across; ++v)
+            if (at(u, v) == kInk)
+              stroke = RECT{std::min<LONG>(stroke.left, u), std::min<LONG>(stroke.top, v),
+                            std::max<LONG>(stroke.right, u + 1), std::max<LONG>(stroke.bottom, v + 1)};
+        ASSERT_GT(stroke.right, stroke.left) << "no stroke drawn";
+        // Each end's handle box: its black border near that end of the stroke, where the
+        // handle stands (4 pixels beyond the end of the stroke's centre line).
+        const gdi::DeviceScale scale(ratio);
+        const int reach = scale.Edge(12);
+        const struct {
+          const char* end;
+          int from, to;  // along the line
+        } ends[] = {{"start", static_cast<int>(stroke.left) - reach, static_cast<int>(stroke.left) + reach},
+                    {"end", static_cast<int>(stroke.right) - reach, static_cast<int>(stroke.right) + reach}};
+        for (const auto& e : ends) {
+          SCOPED_TRACE(e.end);
+          int first = across, last = -1;
+          for (int u = std::max(0, e.from); u < std::min(length, e.to); ++u)
+            for (int v = std::max<int>(0, stroke.top - reach); v < std::min<int>(across, stroke.bottom + reach); ++v)
+              if (at(u, v) == kBlack) {
+                first = std::min(first, v);
+                last = std::max(last, v);
+              }
+          ASSERT_GE(last, first) << "no handle at this end";
+          const double strokeMiddle = (stroke.top + stroke.bottom) / 2.0;
+          const double boxMiddle = (first + last + 1) / 2.0;
+          // Within a device pixel: a box of even size on a stroke of odd thickness.
+          EXPECT_LE(std::abs(boxMiddle - strokeMiddle), 1.0)
+              << "stroke across " << stroke.top << ".." << stroke.bottom << ", handle across " << first << ".."
+              << last + 1;
+        }
+      }
 }
 
 }  // namespace
