@@ -6,7 +6,7 @@
 // code page 932, at most kMaxPathBytes; a longer one is never cut, the second names it itself)
 // and a zero byte over that socket. The bytes after "activate" are only ever taken as a path to
 // open. Like a synchronous message, the hand-over returns only once the first has answered:
-//   'w'  it is still starting (or the document waits behind the start's wizard): the sender
+//   'w'  it is still starting (its logo, the opening of its own document): the sender
 //        waits longer for it than for one that does not answer at all;
 //   'r'  it is about to open the document: the sender confirms with 'g' while its limit has not
 //        passed, and from then on waits for the outcome; a sender past its limit ends the

@@ -224,18 +224,19 @@ void CZUFEditorApp::ReceiveHandOver(HandOverRequest request) {
   if (!request.SenderWaits()) return;
   const bool activation = request.PathBytes().empty();
   if (!m_pShell->startUpDone) {
-    if (m_pShell->inStartWizard && activation) {
+    if (m_pShell->inStartWizard) {
+      // The start's wizard waits for the user, as any modal window does: it comes forward, and
+      // a file is not taken, so its sender names it at once instead of waiting for the user.
       if (QWidget* top = QApplication::activeModalWidget()) {
         top->raise();
         top->activateWindow();
       }
-      request.Answer(HandOverRequest::kTaken);
+      request.Answer(activation ? HandOverRequest::kTaken : HandOverRequest::kNotTaken);
       return;
     }
     // During the start-up the file would open before the start's own document, or be dropped
-    // by a window not made yet, or wait behind the start's wizard: it waits until the start-up
-    // is done, and the sender with it, so that an end of this instance meanwhile leaves the
-    // file to the sender.
+    // by a window not made yet: it waits until the start-up is done, and the sender with it, so
+    // that an end of this instance meanwhile leaves the file to the sender.
     request.AskToWait();
     m_pShell->earlyHandOvers.push_back(std::move(request));
     return;
