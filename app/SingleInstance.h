@@ -77,7 +77,9 @@ class SingleInstance : public QObject {
   // answer (the first ended or died first); kNoAnswerInTime: no answer within answerMs, or
   // within startingAnswerMs once the first said it is still starting (it is frozen or stuck).
   // Once this start has confirmed the open it waits for the outcome as long as the first lives.
-  enum HandOverResult { kTaken, kNotTaken, kNamedFailure, kNotServed, kNoAnswer, kNoAnswerInTime };
+  // kEndRequested: this program was asked to end (platform/EndRequest.h) while it waited; the
+  // connection ends with it, and a document not yet confirmed is not opened by the first.
+  enum HandOverResult { kTaken, kNotTaken, kNamedFailure, kNotServed, kNoAnswer, kNoAnswerInTime, kEndRequested };
   static HandOverResult HandOver(const std::string& pathBytes, int answerMs, int startingAnswerMs);
 
   // The message (SingleInstanceMessage.cpp): "activate", a line feed, the path bytes, a zero byte. Empty when the path is

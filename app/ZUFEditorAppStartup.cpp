@@ -202,6 +202,9 @@ BOOL CZUFEditorApp::ActivatePreviousInstance() {
       case SingleInstance::kNoAnswerInTime:
         tell(kHandOverFailedText);
         return TRUE;
+      case SingleInstance::kEndRequested:
+        // Asked to end while it waited for the answer: nobody asked for a message then.
+        return TRUE;
       case SingleInstance::kNoAnswer:
         if (moreWaits-- > 0)
           giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHandOverWaitMs);
