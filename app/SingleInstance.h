@@ -26,6 +26,7 @@
 #include <QObject>
 
 #include "app/HandOverRequest.h"
+#include "platform/PathLimits.h"
 
 class QLocalServer;
 class QLockFile;
@@ -34,8 +35,9 @@ class SingleInstance : public QObject {
   Q_OBJECT
 
  public:
-  // The longest path a hand-over carries: the longest the system takes.
-  static constexpr std::size_t kMaxPathBytes = 4096;
+  // The longest path a hand-over carries: the Windows form of the longest native path the
+  // system takes (in code page 932 no longer than its UTF-8 form).
+  static constexpr std::size_t kMaxPathBytes = fs::kMaxWindowsPathBytes;
   // "activate", a line feed, the longest path and the zero byte.
   static constexpr std::size_t kMaxMessageBytes = 9 + kMaxPathBytes + 1;
   static constexpr const char* kLockName = "TORVANEX";

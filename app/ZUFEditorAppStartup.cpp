@@ -44,6 +44,7 @@
 #include "platform/Codepage.h"
 #include "platform/EndRequest.h"
 #include "platform/Fs.h"
+#include "platform/PathLimits.h"
 #include "platform/Profile.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiObject.h"
@@ -171,7 +172,9 @@ BOOL CZUFEditorApp::ActivatePreviousInstance() {
   int cannotHandOver = 0;
   if (!file.empty() && !cp932::FromUtf8(file, &bytes)) {
     cannotHandOver = kUnnamableHandOverText;
-  } else if (bytes.size() > SingleInstance::kMaxPathBytes) {
+  } else if (fs::ToNativePath(file).size() > fs::kMaxNativePathBytes ||
+             bytes.size() > SingleInstance::kMaxPathBytes) {
+    // The native path is what the system takes; the Windows form is longer by its drive.
     cannotHandOver = kPathTooLongForHandOverText;
   }
   if (cannotHandOver) bytes.clear();
