@@ -6,6 +6,7 @@
 #include "layout/PaperTable.h"
 #include "Script/ScriptGuard.h"
 #include "Script/ScriptNumber.h"
+#include "platform/Codepage.h"
 #include "foundation/MemoryBlock.h"
 #include "foundation/Paths.h"
 #include "foundation/Text.h"
@@ -108,6 +109,7 @@ void CLayoutScript::WriteHeaderSection() {
   SCRIPT_REQUIRE(WriteKeyValue("HdDirection", h.direction == 0 ? kVertical : kHorizontal));
   SCRIPT_REQUIRE(WriteKeyValue("HdSound", QuoteHeaderText(h.sound)));
   SCRIPT_REQUIRE(WriteKeyInt("HdCapacity", h.capacity));
+  SCRIPT_REQUIRE(FitsPathName(h.thumbnail));
   SCRIPT_REQUIRE(WriteKeyValue("HdThumbnail", QuoteHeaderText(h.thumbnail)));
   const char* paperKey = GetPaperKeyName(h.paperIndex);
   SCRIPT_REQUIRE(paperKey != nullptr);
@@ -125,6 +127,7 @@ void CLayoutScript::WriteCameraHeaderSection() {
   SCRIPT_REQUIRE(WriteKeyValue("HdRevision", RevisionText(h.revision)));
   SCRIPT_REQUIRE(WriteKeyValue("HdAuthor", QuoteHeaderText(h.author)));
   SCRIPT_REQUIRE(WriteKeyValue("HdDirection", h.direction == 0 ? kVertical : kHorizontal));
+  SCRIPT_REQUIRE(FitsPathName(h.thumbnail));
   SCRIPT_REQUIRE(WriteKeyValue("HdThumbnail", QuoteHeaderText(h.thumbnail)));
 }
 
@@ -135,6 +138,19 @@ std::string CLayoutScript::MakeAbsolute(const std::string& path) const {
   std::string joined;
   SCRIPT_REQUIRE(JoinPathChecked(&joined, GetFolderPart(GetFilePath()), path));
   return joined;
+}
+
+bool CLayoutScript::FitsPathName(const char* name) {
+  const int bytes = cp932::ByteLength(name);
+  return bytes >= 0 && bytes <= kScriptPathBytes;
+}
+
+void CLayoutScript::StoreReadPath(char* field, std::size_t fieldSize, const std::string& name) const {
+  // The name is held to the file's own limit; the path made of it only to the system's.
+  SCRIPT_REQUIRE(cp932::CountedLength(name) <= static_cast<std::size_t>(kScriptPathBytes));
+  const ScriptPathFit fit = SetScriptPathField(field, fieldSize, MakeAbsolute(name));
+  if (fit == ScriptPathFit::kPathTooLong) m_bPathTooLong = true;
+  SCRIPT_REQUIRE(fit == ScriptPathFit::kFits);
 }
 
 std::string CLayoutScript::QuoteHeaderText(const char* text) {
@@ -186,7 +202,7 @@ void CLayoutScript::ReadHeaderKeys() {
   }
 
   if (ReadKeyValue("HdThumbnail", &value)) {
-    StoreScriptPathField(h.thumbnail, kScriptPathBytes, MakeAbsolute(Unquoted(value)));
+    StoreReadPath(h.thumbnail, Unquoted(value));
   }
 
   SCRIPT_REQUIRE(ReadKeyValue("HdPhysicalPaperSize", &value));
@@ -229,7 +245,7 @@ void CLayoutScript::ReadCameraHeaderKeys() {
   h.direction = value == kVertical ? 0 : 1;
 
   if (ReadKeyValue("HdThumbnail", &value)) {
-    StoreScriptPathField(h.thumbnail, kScriptPathBytes, MakeAbsolute(Unquoted(value)));
+    StoreReadPath(h.thumbnail, Unquoted(value));
   }
 }
 

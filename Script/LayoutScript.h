@@ -47,10 +47,17 @@ class CLayoutScript : public CScript {
   // A damaged file cannot make a reader hold more entries than this.
   static constexpr int kMaxEntries = 10000;
 
+  // The last read failed because a path made of the file's folder and a name the file gives (a
+  // picture, the thumbnail) is longer than the system takes: the file itself is sound.
+  bool IsPathTooLong() const { return m_bPathTooLong; }
+
  protected:
   CLayoutScript() = default;
 
-  void ResetHeader() { m_header = LayoutScriptHeader(); }
+  void ResetHeader() {
+    m_header = LayoutScriptHeader();
+    m_bPathTooLong = false;
+  }
 
   // The "[HEADER]" section: every key (paper and margin must have a key), or only the four
   // keys of a camera document. Failures are thrown as the integer 0.
@@ -94,8 +101,21 @@ class CLayoutScript : public CScript {
   // A relative path (".\...") joined to the folder of the open file; a name that would leave
   // the folder is refused.
   std::string MakeAbsolute(const std::string& path) const;
+  // A name of a picture or of the thumbnail as the file gives it (within the file's limit)
+  // stored as the path it stands for, MakeAbsolute's; a path longer than the system takes fails
+  // the read and is noted (IsPathTooLong).
+  void StoreReadPath(char* field, std::size_t fieldSize, const std::string& name) const;
+  // A path a writer is given fits the file's limit: a field that holds a path a reader made
+  // (longer, for the system's sake) is never written as it stands.
+  static bool FitsPathName(const char* name);
+  template <std::size_t N>
+  void StoreReadPath(char (&field)[N], const std::string& name) const {
+    StoreReadPath(field, N, name);
+  }
 
   LayoutScriptHeader m_header;
   int m_nEntryCount = 0;
+  // Set by the const readers of the draw lines, hence mutable.
+  mutable bool m_bPathTooLong = false;
 };
 

@@ -11,6 +11,7 @@
 template <typename Picture>
 std::vector<std::string> CLayoutScript::PictureArguments(const Picture& p) {
   using drawline::Int;
+  SCRIPT_REQUIRE(FitsPathName(p.file));
   return {drawline::Quote(p.file), Int(p.frameNumber), Int(p.left), Int(p.top), Int(p.right),
           Int(p.bottom), Int(p.rotation), Int(p.placement), Int(p.pictureCode)};
 }
@@ -35,7 +36,7 @@ template <typename Picture>
 void CLayoutScript::ReadPictureArguments(const std::vector<std::string>& a, Picture* p) const {
   using drawline::Number;
   using drawline::NumberIn;
-  StoreScriptPathField(p->file, kScriptPathBytes, MakeAbsolute(drawline::Unquoted(a[0])));
+  StoreReadPath(p->file, drawline::Unquoted(a[0]));
   p->frameNumber = Number(a[1]);
   p->left = Number(a[2]);
   p->top = Number(a[3]);

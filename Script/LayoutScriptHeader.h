@@ -26,7 +26,7 @@ struct LayoutScriptHeader {
   INT direction = 0;  // 0 portrait ("Vertical"), 1 landscape ("Horizontal")
   char sound[ScriptFieldSize(kScriptPathBytes)] = {};
   INT capacity = 0;  // bytes in the frame's companion folder
-  char thumbnail[ScriptFieldSize(kScriptPathBytes)] = {};
+  char thumbnail[ScriptPathFieldSize(kScriptPathBytes)] = {};
   INT paperIndex = 3;   // the layout model's paper id
   INT marginIndex = 0;  // the layout model's margin kind
   WORD rollLength = kMinRollPaperLength;  // printer dots, roll papers only

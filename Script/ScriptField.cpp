@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/Codepage.h"
+#include "platform/Fs.h"
 
 namespace {
 
@@ -21,6 +22,11 @@ bool SetScriptField(char* field, std::size_t fieldSize, int maxBytes, const std:
   return bytes >= 0 && bytes <= maxBytes && Fill(field, fieldSize, text);
 }
 
-bool SetScriptPathField(char* field, std::size_t fieldSize, int maxBytes, const std::string& path) {
-  return cp932::CountedLength(path) <= static_cast<std::size_t>(maxBytes) && Fill(field, fieldSize, path);
+ScriptPathFit SetScriptPathField(char* field, std::size_t fieldSize, const std::string& path) {
+  if (path.find('\0') != std::string::npos) return ScriptPathFit::kUnholdable;
+  // A drive that no folder stands for gives no native form; its Windows form is counted then.
+  const std::string native = fs::ToNativePath(path);
+  const std::size_t length = native.empty() ? path.size() : native.size();
+  if (length > fs::kMaxNativePathBytes) return ScriptPathFit::kPathTooLong;
+  return Fill(field, fieldSize, path) ? ScriptPathFit::kFits : ScriptPathFit::kUnholdable;
 }

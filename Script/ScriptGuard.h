@@ -45,7 +45,3 @@ template <std::size_t N>
 void StoreScriptField(char (&field)[N], int maxBytes, const std::string& text) {
   SCRIPT_REQUIRE(SetScriptField(field, maxBytes, text));
 }
-template <std::size_t N>
-void StoreScriptPathField(char (&field)[N], int maxBytes, const std::string& path) {
-  SCRIPT_REQUIRE(SetScriptPathField(field, N, maxBytes, path));
-}

@@ -16,7 +16,7 @@ enum : INT {
 };
 
 struct UDLPictureRecord {
-  char file[ScriptFieldSize(kScriptPathBytes)];
+  char file[ScriptPathFieldSize(kScriptPathBytes)];
   INT frameNumber;  // 0 background or frame picture, 1 and above the inserted-photo frame
   INT left;
   INT top;

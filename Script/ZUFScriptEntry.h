@@ -12,7 +12,7 @@
 constexpr int kScriptCharTextBytes = 259;  // a plain text item's text
 
 struct ZUFPictureRecord {
-  char file[ScriptFieldSize(kScriptPathBytes)];
+  char file[ScriptPathFieldSize(kScriptPathBytes)];
   INT frameNumber;
   INT left;
   INT top;

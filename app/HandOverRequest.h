@@ -19,8 +19,8 @@ class HandOverRequest {
   const std::string& PathBytes() const;
   // The second start still waits for the answer: it has neither given up nor died.
   bool SenderWaits() const;
-  // Tells the second start that the answer comes later (this instance is still starting, or
-  // the file waits behind the start's wizard), so it waits longer than for an idle instance;
+  // Tells the second start that the answer comes later (this instance is still starting), so
+  // it waits longer than for an idle instance;
   // nothing when answered already.
   void AskToWait();
   // Asks the second start whether it still waits, before the file is opened: confirmed(true)

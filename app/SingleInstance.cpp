@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/EndRequest.h"
 #include "platform/NamedLock.h"
 
 namespace {
@@ -37,6 +39,24 @@ bool PrivateFolder(const std::string& folder, bool create, bool* made = nullptr)
   struct stat st;
   return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
          (st.st_mode & 077) == 0;
+}
+
+// The longest stretch a wait for the first's answer goes without looking at the end request.
+constexpr int kEndRequestLookMs = 50;
+
+// Waits until the first's next answer has come or the connection has ended, at most ms (-1: as
+// long as the connection lasts). False when the program was asked to end meanwhile: its end
+// must never wait on another process.
+bool WaitForAnswer(QLocalSocket& socket, qint64 ms) {
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    if (endrequest::Raised()) return false;
+    if (socket.bytesAvailable() > 0 || socket.state() != QLocalSocket::ConnectedState) return true;
+    const qint64 left = ms < 0 ? kEndRequestLookMs : ms - clock.elapsed();
+    if (left <= 0) return true;
+    socket.waitForReadyRead(static_cast<int>(std::min<qint64>(left, kEndRequestLookMs)));
+  }
 }
 
 std::string SocketFolder() {
@@ -201,13 +221,14 @@ SingleInstance::HandOverResult SingleInstance::HandOver(const std::string& pathB
     if (socket.state() != QLocalSocket::ConnectedState) return kNoAnswer;
     if (confirmed) {
       // The document is the first's now: it opens there, or the first names it, or the first's
-      // end ends the connection.
-      socket.waitForReadyRead(-1);
+      // end ends the connection. Only an end request ends the wait before that.
+      if (!WaitForAnswer(socket, -1)) return kEndRequested;
       continue;
     }
     const qint64 left = limit - clock.elapsed();
     if (left <= 0) return kNoAnswerInTime;
-    // False on the limit and at the connection's end alike; the loop tells them apart.
-    socket.waitForReadyRead(static_cast<int>(left));
+    // The limit and the connection's end alike; the loop tells them apart. Before this start
+    // confirmed, the connection's end tells the first not to open the document.
+    if (!WaitForAnswer(socket, left)) return kEndRequested;
   }
 }

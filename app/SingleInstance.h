@@ -6,7 +6,7 @@
 // code page 932, at most kMaxPathBytes; a longer one is never cut, the second names it itself)
 // and a zero byte over that socket. The bytes after "activate" are only ever taken as a path to
 // open. Like a synchronous message, the hand-over returns only once the first has answered:
-//   'w'  it is still starting (or the document waits behind the start's wizard): the sender
+//   'w'  it is still starting (its logo, the opening of its own document): the sender
 //        waits longer for it than for one that does not answer at all;
 //   'r'  it is about to open the document: the sender confirms with 'g' while its limit has not
 //        passed, and from then on waits for the outcome; a sender past its limit ends the
@@ -26,6 +26,7 @@
 #include <QObject>
 
 #include "app/HandOverRequest.h"
+#include "platform/PathLimits.h"
 
 class QLocalServer;
 class QLockFile;
@@ -34,8 +35,9 @@ class SingleInstance : public QObject {
   Q_OBJECT
 
  public:
-  // The longest path a hand-over carries: the longest the system takes.
-  static constexpr std::size_t kMaxPathBytes = 4096;
+  // The longest path a hand-over carries: the Windows form of the longest native path the
+  // system takes (in code page 932 no longer than its UTF-8 form).
+  static constexpr std::size_t kMaxPathBytes = fs::kMaxWindowsPathBytes;
   // "activate", a line feed, the longest path and the zero byte.
   static constexpr std::size_t kMaxMessageBytes = 9 + kMaxPathBytes + 1;
   static constexpr const char* kLockName = "TORVANEX";
@@ -77,7 +79,9 @@ class SingleInstance : public QObject {
   // answer (the first ended or died first); kNoAnswerInTime: no answer within answerMs, or
   // within startingAnswerMs once the first said it is still starting (it is frozen or stuck).
   // Once this start has confirmed the open it waits for the outcome as long as the first lives.
-  enum HandOverResult { kTaken, kNotTaken, kNamedFailure, kNotServed, kNoAnswer, kNoAnswerInTime };
+  // kEndRequested: this program was asked to end (platform/EndRequest.h) while it waited; the
+  // connection ends with it, and a document not yet confirmed is not opened by the first.
+  enum HandOverResult { kTaken, kNotTaken, kNamedFailure, kNotServed, kNoAnswer, kNoAnswerInTime, kEndRequested };
   static HandOverResult HandOver(const std::string& pathBytes, int answerMs, int startingAnswerMs);
 
   // The message (SingleInstanceMessage.cpp): "activate", a line feed, the path bytes, a zero byte. Empty when the path is

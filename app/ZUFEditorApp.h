@@ -218,7 +218,8 @@ class CZUFEditorApp {
   void PlaceBars();
   void ShowBars();
   // A hand-over from a second start. During the start-up it is asked to wait and kept until
-  // the start-up is done (an activation during the start's wizard is answered at once); then
+  // the start-up is done (during the start's wizard it is answered at once, as at any modal
+  // window: the wizard comes forward, an activation is taken and a file is not); then
   // the instance comes to the front and, for a file, the main window takes it or not. A file
   // taken is opened once its sender confirms it still waits, and answered once its open ended.
   void ReceiveHandOver(HandOverRequest request);

@@ -44,6 +44,7 @@
 #include "platform/Codepage.h"
 #include "platform/EndRequest.h"
 #include "platform/Fs.h"
+#include "platform/PathLimits.h"
 #include "platform/Profile.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiObject.h"
@@ -171,7 +172,9 @@ BOOL CZUFEditorApp::ActivatePreviousInstance() {
   int cannotHandOver = 0;
   if (!file.empty() && !cp932::FromUtf8(file, &bytes)) {
     cannotHandOver = kUnnamableHandOverText;
-  } else if (bytes.size() > SingleInstance::kMaxPathBytes) {
+  } else if (fs::ToNativePath(file).size() > fs::kMaxNativePathBytes ||
+             bytes.size() > SingleInstance::kMaxPathBytes) {
+    // The native path is what the system takes; the Windows form is longer by its drive.
     cannotHandOver = kPathTooLongForHandOverText;
   }
   if (cannotHandOver) bytes.clear();
@@ -202,6 +205,9 @@ BOOL CZUFEditorApp::ActivatePreviousInstance() {
       case SingleInstance::kNoAnswerInTime:
         tell(kHandOverFailedText);
         return TRUE;
+      case SingleInstance::kEndRequested:
+        // Asked to end while it waited for the answer: nobody asked for a message then.
+        return TRUE;
       case SingleInstance::kNoAnswer:
         if (moreWaits-- > 0)
           giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHandOverWaitMs);
@@ -224,18 +230,19 @@ void CZUFEditorApp::ReceiveHandOver(HandOverRequest request) {
   if (!request.SenderWaits()) return;
   const bool activation = request.PathBytes().empty();
   if (!m_pShell->startUpDone) {
-    if (m_pShell->inStartWizard && activation) {
+    if (m_pShell->inStartWizard) {
+      // The start's wizard waits for the user, as any modal window does: it comes forward, and
+      // a file is not taken, so its sender names it at once instead of waiting for the user.
       if (QWidget* top = QApplication::activeModalWidget()) {
         top->raise();
         top->activateWindow();
       }
-      request.Answer(HandOverRequest::kTaken);
+      request.Answer(activation ? HandOverRequest::kTaken : HandOverRequest::kNotTaken);
       return;
     }
     // During the start-up the file would open before the start's own document, or be dropped
-    // by a window not made yet, or wait behind the start's wizard: it waits until the start-up
-    // is done, and the sender with it, so that an end of this instance meanwhile leaves the
-    // file to the sender.
+    // by a window not made yet: it waits until the start-up is done, and the sender with it, so
+    // that an end of this instance meanwhile leaves the file to the sender.
     request.AskToWait();
     m_pShell->earlyHandOvers.push_back(std::move(request));
     return;

@@ -238,6 +238,11 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   // create or write that failed thrown once the staged files are gone.
   int SaveFrameBeside(const std::string& path, class CLayoutScript* script,
                       const FrameSaveSteps& steps);
+  // The loaders answer 0 (loaded), 1 (not read), 2 (a kind this editor does not open), 3 (a
+  // picture of a kind it cannot read) or kLoadPathTooLong: the file names a picture (or a
+  // thumbnail) whose path, made of the file's folder and that name, is longer than the system
+  // takes; the file itself is sound.
+  static constexpr int kLoadPathTooLong = 4;
   virtual int LoadDocumentFile(const std::string& path);
   // Whether an open reads its pictures ahead and a document save writes them on the worker
   // pool (the default); pages, files and messages are the same either way.

@@ -100,6 +100,7 @@ BOOL FontFound(HDC dc, const LOGFONT& lf, FONTENUMPROC proc) {
 
 UDLPictureRecord AsSingleFrame(const ZUFPictureRecord& p) {
   UDLPictureRecord out{};
+  static_assert(sizeof out.file == sizeof p.file, "both records hold the same paths");
   std::memcpy(out.file, p.file, sizeof out.file);
   out.frameNumber = p.frameNumber;
   out.left = p.left;

@@ -106,7 +106,7 @@ void MakeEmptyFolder(const std::string& folder) {
 
 int CZUFEditorDoc::LoadDocumentFile(const std::string& path) {
   CZUFScript script;
-  if (!script.Read(path)) return 1;
+  if (!script.Read(path)) return script.IsPathTooLong() ? kLoadPathTooLong : 1;
   const int editable = EditableFrameType();
   if ((editable == 1 && !script.IsDSC()) || (editable == 2 && script.IsDSC())) return 2;
   const PictureReadAheadScope ahead(this, script);
@@ -115,7 +115,7 @@ int CZUFEditorDoc::LoadDocumentFile(const std::string& path) {
 
 int CZUFEditorDoc::LoadSingleFrameFile(const std::string& path) {
   CUDLScript script;
-  if (!script.Read(path)) return 1;
+  if (!script.Read(path)) return script.IsPathTooLong() ? kLoadPathTooLong : 1;
   m_bPicturesLeftOut = LeaveOutPicturesOutside(&script, m_strPictureFolder);
   const PictureReadAheadScope ahead(this, script);
   const int built = BuildLayoutFromSingleFrame(&script);
@@ -211,7 +211,7 @@ int CZUFEditorDoc::LoadFrameSetFile(const std::string& path) {
     for (int i = count - 1; i >= 0; --i) {
       std::string pagePath;
       Require(JoinPathChecked(&pagePath, folder, set.GetPageFileName(i)));
-      Require(page.Read(pagePath));
+      if (!page.Read(pagePath)) return page.IsPathTooLong() ? kLoadPathTooLong : 1;
       if (LeaveOutPicturesOutside(&page, m_strPictureFolder)) adjusted = true;
       const int checked = CheckFrameSetPage(&page, &seen);
       if (checked == 4) return 3;

@@ -32,6 +32,8 @@ constexpr int kBadFileText = 25;
 constexpr int kKindExcludedText = 202;
 constexpr int kSiblingFolderText = 140;
 constexpr int kPictureKindText = 242;
+// A path the frame names is longer than the system takes.
+constexpr int kPathTooLongText = 342;
 constexpr int kReadOnlyFrameText = 180;
 constexpr int kReadOnlyPrintFrameText = 198;
 constexpr int kSetTooLargeText = 245;
@@ -225,6 +227,7 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
     }
     if (result == 2) throw 3;
     if (result == 3) throw 5;
+    if (result == kLoadPathTooLong) throw 6;
     if (result != 0) throw 2;
   } catch (const fs::WriteFailure& failure) {
     workCopies = failure;
@@ -260,6 +263,7 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
       case 3: text = kKindExcludedText; break;
       case 4: text = kSiblingFolderText; break;
       case 5: text = kPictureKindText; break;
+      case 6: text = kPathTooLongText; break;
       default: break;
     }
     if (OpeningHandedOver()) {

@@ -364,8 +364,8 @@ TEST_F(TwoInstances, ASecondStartThatCannotHandOverItsDocumentNamesIt) {
 // A document handed over while the first instance still starts is neither lost nor opened
 // before the start's own: its sender is asked to wait, and it opens once the start is done and
 // is answered taken once it is open. Handed over before the wizard shows, it leaves the wizard
-// out, as a document named on the command line does; handed over while the wizard is up, it
-// opens when the wizard closes.
+// out, as a document named on the command line does (one handed over while the wizard is up is
+// not taken: see HandOverAtStartWizardFlowTest.cpp).
 TEST_F(TwoInstances, ADocumentHandedOverDuringTheStartOpensOnceTheStartIsDone) {
   const std::string own = zuftest::TempFolder() + "/own.zuk";
   const std::string handed = zuftest::TempFolder() + "/handed.zuk";
@@ -380,7 +380,6 @@ TEST_F(TwoInstances, ADocumentHandedOverDuringTheStartOpensOnceTheStartIsDone) {
   } cases[] = {
       {"while the logo is up, before the start's own document opens", true, false, true, false},
       {"before the wizard shows", true, true, false, false},
-      {"while the wizard is up", false, true, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.when);
@@ -426,11 +425,10 @@ TEST_F(TwoInstances, ADocumentHandedOverDuringTheStartOpensOnceTheStartIsDone) {
   }
 }
 
-// A document handed over to a first at its start's wizard waits behind it: the first ends there
-// (a logout's SIGTERM, a kill) before it opened the document, and the sender, asked to wait,
-// sees the connection end without an answer, so it runs as the first and opens the document
-// itself (see ADocumentHandedToAFirstThatDiesInItsStartOpensInTheSecond).
-TEST_F(TwoInstances, ADocumentWaitingBehindTheWizardIsLeftToItsSenderWhenTheFirstEnds) {
+// A document handed over to a first at its start's wizard does not wait behind it, which waits
+// for the user: the sender is told at once that it was not taken (and names it), and the
+// first, still at its wizard, ends as ever (a logout's SIGTERM, a kill) without having opened it.
+TEST_F(TwoInstances, ADocumentHandedOverAtTheWizardIsLeftToItsSenderAtOnce) {
   const std::string document = zuftest::TempFolder() + "/behind.zuk";
   SaveDocumentWithPictures(document, 1);
   if (HasFatalFailure()) return;
@@ -453,12 +451,14 @@ TEST_F(TwoInstances, ADocumentWaitingBehindTheWizardIsLeftToItsSenderWhenTheFirs
       return atWizard || first->state() == QProcess::NotRunning;
     }, 60000)) << "the first never got to its wizard";
     ASSERT_TRUE(atWizard) << "the first ended";
+    instances::OpenWatch watch(document);
     zuftest::HandOverSender sender(instances::SocketOf(runtime), HandOverBytes(document));
-    EXPECT_EQ(sender.NextAnswer(), SingleInstance::kWaitAnswer) << "the document was answered before it opened";
-    ASSERT_EQ(kill(static_cast<pid_t>(first->processId()), e.signal), 0);
-    EXPECT_EQ(sender.NextAnswer(), 0) << "an answer came though the document never opened";
+    EXPECT_EQ(sender.NextAnswer(), SingleInstance::kNotTakenAnswer) << "the document waits behind the wizard";
+    EXPECT_EQ(sender.NextAnswer(), 0) << "more answers came";
     EXPECT_FALSE(sender.Connected());
+    ASSERT_EQ(kill(static_cast<pid_t>(first->processId()), e.signal), 0);
     ASSERT_TRUE(QTest::qWaitFor([first] { return first->state() == QProcess::NotRunning; }, 60000));
+    EXPECT_FALSE(watch.Seen()) << "the first opened the document it did not take";
   }
 }
 
