@@ -51,26 +51,27 @@ void Answer(const std::vector<QString>& typed, ChooserRun* run) {
   run->startFolder = QDir(dialog->directory()).absolutePath().toStdString();
   auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   if (!name) return;
+  // A box opened by Return runs its own loop inside the key press: it is read and answered
+  // from a timer that lives as long as this run of the chooser.
+  std::size_t boxes = 0;
+  QTimer answerer;
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    run->refusals.push_back(box->text().toStdString());
+    ++boxes;
+    box->accept();
+  });
+  answerer.start(10);
   for (const QString& path : typed) {
     if (path.isEmpty()) break;
     name->setText(path);
-    // A box opened by Return runs its own loop inside the key press: it is answered from a
-    // timer that waits for it.
-    QMessageBox* seen = nullptr;
-    QTimer::singleShot(0, qApp, [&] {
-      if (!QTest::qWaitFor([&] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr ||
-                                        !dialog->isVisible(); },
-                           framedshell::kFramedLimitMs))
-        return;
-      seen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!seen) return;
-      run->refusals.push_back(seen->text().toStdString());
-      seen->accept();
-    });
+    const std::size_t before = boxes;
     QTest::keyClick(name, Qt::Key_Return);
-    (void)QTest::qWaitFor([&] { return seen != nullptr || !dialog->isVisible(); }, framedshell::kFramedLimitMs);
-    if (seen && !dialog->isVisible()) run->stayedAfterRefusal = false;
-    if (!dialog->isVisible()) return;
+    if (!dialog->isVisible()) {
+      if (boxes != before) run->stayedAfterRefusal = false;
+      return;
+    }
   }
   dialog->reject();
 }
