@@ -162,9 +162,11 @@ TEST_F(SaveAsFrames, ANameInAMissingFolderIsRefusedWithWordsAndTheChooserStartsW
     EXPECT_EQ(run.startFolder, c.start);
     EXPECT_EQ(run.refusals.size(), c.refusals);
     for (const std::string& text : run.refusals) {
-      // The refusal names the folder the user typed.
+      // The refusal names the folder the user typed and says, in the toolkit's Japanese, that
+      // it is not there.
       EXPECT_TRUE(text.find("〜2026") != std::string::npos || text.find("missing") != std::string::npos)
           << text;
+      EXPECT_NE(text.find("ディレクトリが見つかりません"), std::string::npos) << text;
     }
     EXPECT_TRUE(run.stayedAfterRefusal) << "the chooser closed on a refused name";
     for (const std::string& text : run.later) ADD_FAILURE() << "after the chooser: " << text;
