@@ -1,13 +1,9 @@
 #include "layout/LineItem.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "platform/Archive.h"
-#include "layout/SelectionMarks.h"
 #include "platform/Geometry.h"
-#include "platform/gdi/DeviceScale.h"
 
 IMPLEMENT_DYNAMIC(CLineItem, CLayoutItem)
 
@@ -100,38 +96,14 @@ POINT CLineItem::GetHandlePoint(int index, BOOL scaled) const {
   return POINT{0, 0};
 }
 
-void CLineItem::DrawHandles(CImage* target, const POINT* origin, const RECT* drawn) {
+void CLineItem::DrawHandles(CImage* target, const POINT* origin, const RECT*) {
   if (!IsVisible() || !IsSelected() || IsHidden()) return;
   const RECT scaled = GetRect(TRUE);
   const RECT r = MovedTo(scaled, origin);
   if (!LiesOnTarget(target, r)) return;
   int handles[2];
   EndHandles(&handles[0], &handles[1]);
-  const double ratio = target->GetDevicePixelRatio();
-  if (!drawn || ratio == 1.0) {
-    DrawHandleBoxes(target, scaled, r, origin, handles, 2);
-    return;
-  }
-  // On a screen's own pixels the page drew the stroke as thick as the device zoom makes it,
-  // which the logical thickness rounds otherwise: each box keeps its place along the line and
-  // stands across the stroke as drawn, its middle on the stroke's middle.
-  const gdi::DeviceScale scale(ratio);
-  const bool vertical = IsVertical() != FALSE;
-  const int band = std::max(GetExtraThickness(static_cast<float>(GetZoom() * ratio)), 1);
-  const long long strokeTwice = 2LL * (vertical ? drawn->left : drawn->top) + band;
-  for (const int handle : handles) {
-    const POINT p = GetHandlePoint(handle, TRUE);
-    RECT box{p.x - 3, p.y - 3, p.x + 3, p.y + 3};
-    if (origin) OffsetRect(&box, r.left - scaled.left, r.top - scaled.top);
-    RECT cells = scale.Rect(box);
-    const long long boxTwice = vertical ? 0LL + cells.left + cells.right : 0LL + cells.top + cells.bottom;
-    const LONG shift = static_cast<LONG>(std::floor(static_cast<double>(strokeTwice - boxTwice) / 2.0));
-    if (vertical)
-      OffsetRect(&cells, shift, 0);
-    else
-      OffsetRect(&cells, 0, shift);
-    selection::DrawHandleCells(target, cells);
-  }
+  DrawHandleBoxes(target, scaled, r, origin, handles, 2);
 }
 
 int CLineItem::HitTest(POINT pt) {

@@ -42,12 +42,8 @@ void DrawHandleBox(CImage* target, const RECT& box) {
     target->DrawRectangleRect(box, kBlack, kWhite);
     return;
   }
-  DrawHandleCells(target, scale.Rect(box));
-}
-
-void DrawHandleCells(CImage* target, const RECT& cells) {
-  if (!target || !target->IsValid()) return;
-  const int w = gdi::DeviceScale(target->GetDevicePixelRatio()).Width(1);
+  const RECT cells = scale.Rect(box);
+  const int w = scale.Width(1);
   const DevicePixels pixels(target->GetDC()->GetSafeHdc());
   target->FillRectLTRB(cells.left, cells.top, cells.right, cells.bottom, kBlack);
   if (cells.right - cells.left > 2 * w && cells.bottom - cells.top > 2 * w)

@@ -15,7 +15,5 @@ void DrawOutline(CImage* target, const RECT& r, const RECT* drawn);
 
 // A handle box: a one-pixel black border inside box (logical), white within.
 void DrawHandleBox(CImage* target, const RECT& box);
-// The same box in the target's own pixels: cells is a device rectangle.
-void DrawHandleCells(CImage* target, const RECT& cells);
 
 }  // namespace selection

@@ -51,26 +51,27 @@ void Answer(const std::vector<QString>& typed, ChooserRun* run) {
   run->startFolder = QDir(dialog->directory()).absolutePath().toStdString();
   auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   if (!name) return;
+  // A box opened by Return runs its own loop inside the key press: it is read and answered
+  // from a timer that lives as long as this run of the chooser.
+  std::size_t boxes = 0;
+  QTimer answerer;
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    run->refusals.push_back(box->text().toStdString());
+    ++boxes;
+    box->accept();
+  });
+  answerer.start(10);
   for (const QString& path : typed) {
     if (path.isEmpty()) break;
     name->setText(path);
-    // A box opened by Return runs its own loop inside the key press: it is answered from a
-    // timer that waits for it.
-    QMessageBox* seen = nullptr;
-    QTimer::singleShot(0, qApp, [&] {
-      if (!QTest::qWaitFor([&] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr ||
-                                        !dialog->isVisible(); },
-                           framedshell::kFramedLimitMs))
-        return;
-      seen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!seen) return;
-      run->refusals.push_back(seen->text().toStdString());
-      seen->accept();
-    });
+    const std::size_t before = boxes;
     QTest::keyClick(name, Qt::Key_Return);
-    (void)QTest::qWaitFor([&] { return seen != nullptr || !dialog->isVisible(); }, framedshell::kFramedLimitMs);
-    if (seen && !dialog->isVisible()) run->stayedAfterRefusal = false;
-    if (!dialog->isVisible()) return;
+    if (!dialog->isVisible()) {
+      if (boxes != before) run->stayedAfterRefusal = false;
+      return;
+    }
   }
   dialog->reject();
 }
@@ -161,9 +162,11 @@ TEST_F(SaveAsFrames, ANameInAMissingFolderIsRefusedWithWordsAndTheChooserStartsW
     EXPECT_EQ(run.startFolder, c.start);
     EXPECT_EQ(run.refusals.size(), c.refusals);
     for (const std::string& text : run.refusals) {
-      // The refusal names the folder the user typed.
+      // The refusal names the folder the user typed and says, in the toolkit's Japanese, that
+      // it is not there.
       EXPECT_TRUE(text.find("〜2026") != std::string::npos || text.find("missing") != std::string::npos)
           << text;
+      EXPECT_NE(text.find("ディレクトリが見つかりません"), std::string::npos) << text;
     }
     EXPECT_TRUE(run.stayedAfterRefusal) << "the chooser closed on a refused name";
     for (const std::string& text : run.later) ADD_FAILURE() << "after the chooser: " << text;

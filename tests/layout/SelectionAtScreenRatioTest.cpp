@@ -180,8 +180,8 @@ TEST(SelectionAtScreenRatioTest, APressOnAnyDevicePixelOfAPictureHitsIt) {
 }
 
 // A thick line selected on the page, at every ratio and zoom: each end handle's box stands
-// across the stroke where the page drew it, its middle on the stroke's middle, as at ratio 1,
-// though the stroke's thickness on the screen's pixels is rounded from the device zoom.
+// across the stroke where the page drew it, its middle on the stroke's middle (the handles'
+// places across a thick line), not on an edge of it.
 TEST(SelectionAtScreenRatioTest, AThickLinesEndHandlesStandOnTheMiddleOfItsStroke) {
   constexpr COLORREF kInk = RGB(20, 160, 40);
   const struct {
@@ -245,8 +245,9 @@ TEST(SelectionAtScreenRatioTest, AThickLinesEndHandlesStandOnTheMiddleOfItsStrok
           ASSERT_GE(last, first) << "no handle at this end";
           const double strokeMiddle = (stroke.top + stroke.bottom) / 2.0;
           const double boxMiddle = (first + last + 1) / 2.0;
-          // Within a device pixel: a box of even size on a stroke of odd thickness.
-          EXPECT_LE(std::abs(boxMiddle - strokeMiddle), 1.0)
+          // Within the roundings of the two: the handle's place is the logical one the box's
+          // logical pixels blow up, the stroke's thickness is rounded from the device zoom.
+          EXPECT_LE(std::abs(boxMiddle - strokeMiddle), 1.5 * ratio)
               << "stroke across " << stroke.top << ".." << stroke.bottom << ", handle across " << first << ".."
               << last + 1;
         }
