@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "app/SessionEndSignals.h"
+#include "platform/EndRequest.h"
 
 namespace {
 
@@ -36,7 +37,18 @@ class DispositionScope {
 // Stands in for the dispositions the test process had before.
 void Earlier(int) {}
 
+// The signals a test raises raise the process's end request too: it is that test's, and is
+// cleared when it ends, so that a later test's waits in this process do not take it as theirs.
+class EndRequestOfThisTest {
+ public:
+  EndRequestOfThisTest() = default;
+  ~EndRequestOfThisTest() { endrequest::Clear(); }
+  EndRequestOfThisTest(const EndRequestOfThisTest&) = delete;
+  EndRequestOfThisTest& operator=(const EndRequestOfThisTest&) = delete;
+};
+
 TEST(SessionEndSignals, EachSignalReachesTheLoopOnceAndTheOldDispositionsReturn) {
+  const EndRequestOfThisTest clearedAfter;
   for (const int signal : SessionEndSignals::kSignals) {
     SCOPED_TRACE(testing::Message() << "signal " << signal);
     const DispositionScope earlier(signal, Earlier);
@@ -51,6 +63,7 @@ TEST(SessionEndSignals, EachSignalReachesTheLoopOnceAndTheOldDispositionsReturn)
       raise(signal);
       ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, 60000));
       EXPECT_EQ(seen[0], signal);
+      EXPECT_TRUE(endrequest::Raised()) << "the waits outside the loop were not told";
       QCoreApplication::processEvents();
       EXPECT_EQ(seen.size(), 1u) << "two signals at once made two calls";
     }
@@ -59,6 +72,7 @@ TEST(SessionEndSignals, EachSignalReachesTheLoopOnceAndTheOldDispositionsReturn)
 }
 
 TEST(SessionEndSignals, ASignalStartedIgnoredStaysIgnored) {
+  const EndRequestOfThisTest clearedAfter;
   const DispositionScope ignored(SIGHUP, SIG_IGN);
   const DispositionScope earlier(SIGTERM, Earlier);
   std::vector<int> seen;
@@ -73,6 +87,7 @@ TEST(SessionEndSignals, ASignalStartedIgnoredStaysIgnored) {
 }
 
 TEST(SessionEndSignals, OnlyOneWatcherHoldsTheSignals) {
+  const EndRequestOfThisTest clearedAfter;
   const DispositionScope earlier(SIGTERM, Earlier);
   int first = 0, second = 0;
   SessionEndSignals holder([&first](int) { ++first; });
