@@ -10,6 +10,7 @@
 #include "foundation/MemoryBlock.h"
 #include "foundation/Paths.h"
 #include "foundation/Text.h"
+#include "platform/Fs.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ void CLayoutScript::WriteCameraHeaderSection() {
 // ---- reading ------------------------------------------------------------------------------
 
 std::string CLayoutScript::MakeAbsolute(const std::string& path) const {
-  if (!IsRelativePath(path)) return path;
+  if (!IsRelativePath(path)) return fs::FromStoredPath(path);
   std::string joined;
   SCRIPT_REQUIRE(JoinPathChecked(&joined, GetFolderPart(GetFilePath()), path));
   return joined;

@@ -145,8 +145,11 @@ BOOL CScript::WriteLine(const std::string& text) {
     SCRIPT_CHECK(m_mode == Mode::kWrite);
     // A line end, NUL or end-of-file byte inside the text would change the lines of the file.
     SCRIPT_CHECK(text.find_first_of(std::string("\r\n\0\x1a", 4)) == std::string::npos);
+    // Names are held as spelled on disk; here, the one place a script takes them, each goes in
+    // its stored form (〜 as ～), which the readers find again. Texts are in their held form
+    // (cp932::TextForm) already, which this leaves as it is.
     std::string bytes;
-    SCRIPT_CHECK(cp932::FromUtf8(text, &bytes, m_forms));
+    SCRIPT_CHECK(cp932::FromUtf8(cp932::NameForm(text), &bytes, m_forms));
     m_text += bytes;
     m_text += "\r\n";
     return TRUE;

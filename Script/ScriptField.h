@@ -19,8 +19,9 @@ constexpr std::size_t ScriptPathFieldSize(int cp932Bytes) {
   return std::max(ScriptFieldSize(cp932Bytes), fs::kMaxWindowsPathBytes + 1);
 }
 
-// Copies the text into the zero-filled field when its CP932 form has at most maxBytes bytes;
-// false (field untouched) for a longer text, a text without a CP932 form or one holding NUL.
+// Copies the text into the zero-filled field when its CP932 form (that of its stored form,
+// cp932::NameForm, which the script is written in) has at most maxBytes bytes; false (field
+// untouched) for a longer text, a text without a CP932 form or one holding NUL.
 bool SetScriptField(char* field, std::size_t fieldSize, int maxBytes, const std::string& text);
 
 template <std::size_t N>

@@ -33,7 +33,8 @@ std::string SourcePath(const UDOSourceFile& field) {
   const std::size_t length = strnlen(field, sizeof(UDOSourceFile));
   SCRIPT_REQUIRE(length < sizeof(UDOSourceFile));
   std::string path(field, length);
-  const int bytes = cp932::ByteLength(path);
+  // The script holds the path in its stored form.
+  const int bytes = cp932::ByteLength(cp932::NameForm(path));
   SCRIPT_REQUIRE(bytes >= 0 && bytes <= kScriptPathBytes);
   return path;
 }

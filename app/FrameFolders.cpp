@@ -97,7 +97,8 @@ BOOL GetRegisteredFrameFolders(std::list<std::string>& out) {
         folder.empty())
       continue;
     if (folder.back() == '\\') folder.pop_back();
-    out.push_back(folder);
+    // Kept by other programs in code page 932, in the stored form of its names.
+    out.push_back(fs::FromStoredPath(folder));
   }
   return TRUE;
 }

@@ -156,7 +156,12 @@ LRESULT CMainFrame::OnLayoutChanged(WPARAM code, LPARAM) {
 bool CMainFrame::IsIdle() { return QApplication::activeModalWidget() == nullptr; }
 
 bool CMainFrame::HandOverPath(const std::string& pathBytes, std::string* path) {
-  return !pathBytes.empty() && cp932::ToUtf8(pathBytes, path) && path->find('\0') == std::string::npos;
+  if (pathBytes.empty() || pathBytes.find('\0') != std::string::npos) return false;
+  for (std::size_t i = 0; i < pathBytes.size();) {
+    if (cp932::NextCodePoint(pathBytes, &i) >= cp932::kStrayByte) return false;
+  }
+  *path = pathBytes;
+  return true;
 }
 
 bool CMainFrame::TakesHandOver() const { return IsIdle() && m_strPendingPath.empty(); }

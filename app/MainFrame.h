@@ -81,8 +81,8 @@ class CMainFrame : public QMainWindow, public Window, public MainFrameLink, publ
                             std::function<void(const std::string& path)> opener = {});
   // A hand-over would be taken now: no modal window is open and no path is pending.
   bool TakesHandOver() const;
-  // The path (UTF-8) that hand-over bytes name; false when they name none (empty, not code
-  // page 932, a zero byte inside).
+  // The path (UTF-8, spelled as on disk) that hand-over bytes name; false when they name none
+  // (empty, not UTF-8, a zero byte inside).
   static bool HandOverPath(const std::string& pathBytes, std::string* path);
   // Opens the pending path when no modal window is open; otherwise it stays pending and opens
   // when the modal window has closed.

@@ -64,7 +64,12 @@ BOOL ReadMachineValue(const std::string& keyPath, const std::string& valueName, 
   return TRUE;
 }
 
-BOOL GetVellomaticPath(std::string& out) { return ReadMachineValue(kVellomaticKey, "PATH", &out); }
+BOOL GetVellomaticPath(std::string& out) {
+  // Other programs keep their paths in code page 932: in the stored form of their names.
+  if (!ReadMachineValue(kVellomaticKey, "PATH", &out)) return FALSE;
+  out = fs::FromStoredPath(out);
+  return TRUE;
+}
 
 BOOL GetVellomaticFolder(std::string& out) {
   std::string path;

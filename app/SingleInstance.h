@@ -3,8 +3,8 @@
 // runtime folder from start to end and serves a local socket in a folder of its own beside it
 // (mode 0700, user access only) from just after it has the lock until its end begins. A second
 // start finds the lock held and sends "activate", a line feed, the whole path it was given (in
-// code page 932, at most kMaxPathBytes; a longer one is never cut, the second names it itself)
-// and a zero byte over that socket. The bytes after "activate" are only ever taken as a path to
+// UTF-8, spelled as on disk, at most kMaxPathBytes; a longer one is never cut, the second names
+// it itself) and a zero byte over that socket. The bytes after "activate" are only ever taken as a path to
 // open. Like a synchronous message, the hand-over returns only once the first has answered:
 //   'w'  it is still starting (its logo, the opening of its own document): the sender
 //        waits longer for it than for one that does not answer at all;
@@ -36,7 +36,7 @@ class SingleInstance : public QObject {
 
  public:
   // The longest path a hand-over carries: the Windows form of the longest native path the
-  // system takes (in code page 932 no longer than its UTF-8 form).
+  // system takes.
   static constexpr std::size_t kMaxPathBytes = fs::kMaxWindowsPathBytes;
   // "activate", a line feed, the longest path and the zero byte.
   static constexpr std::size_t kMaxMessageBytes = 9 + kMaxPathBytes + 1;

@@ -6,7 +6,7 @@
 #include "app/ZUFEditorApp.h"
 #include "foundation/Paths.h"
 #include "foundation/SystemFolders.h"
-#include "platform/Codepage.h"
+#include "platform/Fs.h"
 #include "platform/Settings.h"
 
 namespace {
@@ -132,7 +132,8 @@ void CZUFEditorApp::ReadSettings(const SettingsSource& source) {
   m_ptChangeModeWindow.x = source.Int("ChangeModeWindowX", kNotSaved);
   m_ptChangeModeWindow.y = source.Int("ChangeModeWindowY", kNotSaved);
   for (const StringRow& row : StringRows()) {
-    std::string text = source.Text(row.name);
+    // An older settings file holds a folder in its stored form: it reaches the folder on disk.
+    std::string text = fs::FromStoredPath(source.Text(row.name));
     if (text.empty()) text = FolderDefault(row.folderKind);
     this->*row.member = std::move(text);
   }
@@ -160,10 +161,9 @@ void CZUFEditorApp::SaveSettings() {
   }
   add("ChangeModeWindowX", m_ptChangeModeWindow.x);
   add("ChangeModeWindowY", m_ptChangeModeWindow.y);
-  // The folders and files are kept as a code-page-932 file keeps a name; the lookup finds them
-  // under that form again.
+  // The folders and files are kept as spelled on disk.
   for (const StringRow& row : StringRows()) {
-    const std::string text = cp932::NameForm(this->*row.member);
+    const std::string& text = this->*row.member;
     if (settings::IsStorableText(text)) values.push_back({kSection, row.name, text});
   }
   settings::UserSettings store(kRegistryKey, kAppTitle);
@@ -175,7 +175,7 @@ void CZUFEditorApp::LoadRecentFileList() {
   m_recentFiles.clear();
   const settings::UserSettings store(kRegistryKey, kAppTitle);
   for (int n = 1; n <= kMaxRecentFiles; ++n) {
-    std::string path = store.GetString(kRecentSection, RecentValueName(n), "");
+    std::string path = fs::FromStoredPath(store.GetString(kRecentSection, RecentValueName(n), ""));
     if (path.empty()) break;
     m_recentFiles.push_back(std::move(path));
   }
@@ -183,8 +183,7 @@ void CZUFEditorApp::LoadRecentFileList() {
 
 void CZUFEditorApp::SaveRecentFileList() {
   std::vector<std::string> kept;
-  for (const std::string& recent : m_recentFiles) {
-    const std::string path = cp932::NameForm(recent);
+  for (const std::string& path : m_recentFiles) {
     // An empty value would end the list on the next load and lose the entries after it.
     if (!path.empty() && settings::IsStorableText(path)) kept.push_back(path);
   }

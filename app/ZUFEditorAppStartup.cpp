@@ -167,15 +167,20 @@ BOOL CZUFEditorApp::ActivatePreviousInstance() {
   if (m_pShell->instance.TryLock() != SingleInstance::kHeld) return FALSE;
   std::string bytes;
   const std::string file = CommandLineFile(m_arguments);
-  // A name without a code-page form, or a path longer than any hand-over carries, cannot be
-  // handed over (a cut one would name another file); activation still is.
+  // The path goes as this start holds it, spelled as on disk, so that the first opens this very
+  // file even where a twin that a frame file cannot tell from it lies beside it. A name the
+  // frame files cannot hold, or a path longer than any hand-over carries, cannot be handed over
+  // (a cut one would name another file); activation still is.
   int cannotHandOver = 0;
-  if (!file.empty() && !cp932::FromUtf8(file, &bytes)) {
+  std::string stored;
+  if (!file.empty() && !cp932::FromUtf8(cp932::NameForm(file), &stored)) {
     cannotHandOver = kUnnamableHandOverText;
   } else if (fs::ToNativePath(file).size() > fs::kMaxNativePathBytes ||
-             bytes.size() > SingleInstance::kMaxPathBytes) {
+             file.size() > SingleInstance::kMaxPathBytes) {
     // The native path is what the system takes; the Windows form is longer by its drive.
     cannotHandOver = kPathTooLongForHandOverText;
+  } else {
+    bytes = file;
   }
   if (cannotHandOver) bytes.clear();
   // The file opens nowhere: the user is told which one, and why.

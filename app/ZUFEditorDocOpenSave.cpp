@@ -16,6 +16,7 @@
 #include "foundation/ModalServices.h"
 #include "foundation/Paths.h"
 #include "foundation/SaveFolderTrouble.h"
+#include "foundation/SaveTarget.h"
 #include "foundation/SystemFolders.h"
 #include "foundation/TempTrouble.h"
 #include "layout/ImageFrameItem.h"
@@ -56,6 +57,10 @@ constexpr int kSaveAsTitleText = 215;
 constexpr int kDocumentFilterText = 163;
 constexpr int kBadNameText = 21;
 constexpr int kUnholdableNameText = 330;
+// Text 330's refusal for a name the frame files cannot tell from a twin beside it: the file,
+// then the twin.
+constexpr int kIndistinctNameText = 331;
+constexpr int kOverwriteQuestion = 205;
 // The Save dialog's file buffer, in CP932 bytes with the terminator.
 constexpr int kFileBufferBytes = 260;
 // The answer of the save-path check that ends the Save dialog without saving.
@@ -143,6 +148,13 @@ void ShowPictureLost(const std::string& path, const CImageFrameItem& picture) {
   const std::vector<FormatArg> args{fs::ToNativePath(path), item, fs::ToNativePath(picture.GetImagePath())};
   LocalizedMessageBox(kSavePictureLostText, MB_ICONHAND, &args,
                       frame ? frame->GetActiveViewWindow() : nullptr);
+}
+
+// A save that would leave a script naming a twin's companion folder: the file and the twin, as
+// the file manager names them.
+void ShowIndistinctName(const std::string& path, const std::string& twin) {
+  const std::vector<FormatArg> args{fs::ToNativePath(path), GetFileNamePart(twin, TRUE)};
+  LocalizedMessageBox(kIndistinctNameText, MB_ICONHAND, &args, MessageOwner());
 }
 
 // A file a second start handed over: the message names it, as several may come at once.
@@ -302,10 +314,17 @@ BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
   const bool printFrame = EndsWith(path, ".usd") || EndsWith(path, ".usm");
   const CImageFrameItem* lost = nullptr;
   std::string unreadable;
+  std::string twin;
   // Every saver writes through the temporary folder (the pictures first): a write that fails
   // throws its failure, caught here alone; one the temporary folder explains is told with the
   // file's name.
   try {
+    // The script names the companion folder in its stored form: where that reaches a twin's
+    // folder instead, nothing is written.
+    if (EndsWith(path, ".zuk") || EndsWith(path, ".usd")) {
+      twin = IndistinctTwinOf(path);
+      if (!twin.empty()) throw 4;
+    }
     if (IsReadOnlyFile(path)) throw 1;
     // A file this user may not read would be replaced without ever having been read: the save
     // names it rather than calling it read-only.
@@ -359,6 +378,8 @@ BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
       ShowMessage(kSetTooLargeText);
     } else if (code == 2) {
       ShowPictureLost(path, *lost);
+    } else if (code == 4) {
+      ShowIndistinctName(path, twin);
     } else if (code == 3) {
       ShowSaveFailed(path, LocalizedText(kSaveUnreadablePictureText, {fs::ToNativePath(unreadable)}));
     } else {
@@ -411,8 +432,9 @@ BOOL CZUFEditorDoc::DoSaveAs(const char* ext, const std::string* path, BOOL setP
       FileChooserAnswer answer;
       if (!modal->ChooseFile(request, &answer)) return FALSE;
       std::string chosen = fs::FromNativePath(answer.path);
-      // A name the frame files cannot hold, or that the dialog's buffer cannot, is refused.
-      const int bytes = cp932::ByteLength(chosen);
+      // A name the frame files cannot hold, even in its stored form, or that the dialog's
+      // buffer cannot, is refused.
+      const int bytes = cp932::ByteLength(cp932::NameForm(chosen));
       if (bytes < 0 || bytes >= kFileBufferBytes) {
         ShowMessage(bytes < 0 ? kUnholdableNameText : kBadNameText);
         continue;
@@ -421,7 +443,19 @@ BOOL CZUFEditorDoc::DoSaveAs(const char* ext, const std::string* path, BOOL setP
       if (reason == kSavePathOk) {
         if (EndsWith(chosen, ext)) chosen.erase(chosen.size() - 4);
         while (!chosen.empty() && (chosen.back() == '.' || chosen.back() == ' ')) chosen.pop_back();
-        target = chosen + extension;
+        // The chooser asked only about the name as typed: a frame or companion folder there
+        // under another spelling is asked about here, and the save goes to it as it is spelled.
+        const SaveTarget landing = FindSaveTarget(chosen + extension, true);
+        if (!landing.indistinctTwin.empty()) {
+          ShowIndistinctName(landing.path, landing.indistinctTwin);
+          continue;
+        }
+        if (landing.replacesUnasked &&
+            LocalizedMessageBox(kOverwriteQuestion, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, nullptr,
+                                request.owner) != IDYES) {
+          continue;
+        }
+        target = landing.path;
         break;
       }
       if (reason == kSavePathGiveUp) return FALSE;

@@ -29,8 +29,8 @@ bool IsDriveName(const std::string& name) {
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Code page 932 bytes compared with ASCII letters folded, as the file names' own order.
-int CompareFolded(const std::string& a, const std::string& b) {
+// Bytes compared with ASCII letters folded.
+int CompareBytesFolded(const std::string& a, const std::string& b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
     const auto ca = static_cast<unsigned char>(UpperAscii(a[i]));
@@ -40,7 +40,27 @@ int CompareFolded(const std::string& a, const std::string& b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// The CP932 bytes of the first item.
+// Names in the order of their code page 932 bytes with ASCII letters folded, as the file names'
+// own order; twins that only their spelling on disk tells apart, by that spelling.
+int CompareFolded(const std::string& a, const std::string& b) {
+  std::string x, y;
+  if (cp932::FromUtf8(cp932::NameForm(a), &x) && cp932::FromUtf8(cp932::NameForm(b), &y)) {
+    if (const int order = CompareBytesFolded(x, y)) return order;
+  }
+  return CompareBytesFolded(a, b);
+}
+
+// A name the frame files can hold, in its stored form.
+bool IsHoldableName(const std::string& name) { return cp932::ByteLength(cp932::NameForm(name)) >= 0; }
+
+bool IsUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (cp932::NextCodePoint(text, &i) >= cp932::kStrayByte) return false;
+  }
+  return true;
+}
+
+// The name of the first item, spelled as on disk (UTF-8).
 bool RawName(LPCITEMIDLIST pidl, std::string* bytes) {
   const UINT size = GetItemIDSize(pidl);
   if (size <= 2) return false;
@@ -135,8 +155,9 @@ void FreeIDList(LPITEMIDLIST pidl, ShellAllocator* allocator) {
 }
 
 LPITEMIDLIST MakeItemIDList(const std::string& name, ShellAllocator* allocator) {
-  std::string bytes;
-  if (name.empty() || !cp932::FromUtf8(name, &bytes) || bytes.size() > kMaxNameBytes) return nullptr;
+  // The item keeps the name as spelled on disk; one the frame files cannot hold is none.
+  if (name.empty() || !IsHoldableName(name) || !IsUtf8(name) || name.size() > kMaxNameBytes) return nullptr;
+  const std::string& bytes = name;
   const UINT size = static_cast<UINT>(bytes.size() + 2);
   LPITEMIDLIST out = AllocIDList(size + 2, allocator);
   if (!out) return nullptr;
@@ -149,7 +170,9 @@ LPITEMIDLIST MakeItemIDList(const std::string& name, ShellAllocator* allocator) 
 
 bool GetItemName(LPCITEMIDLIST pidl, std::string* name) {
   std::string bytes;
-  return name && RawName(pidl, &bytes) && cp932::ToUtf8(bytes, name);
+  if (!name || !RawName(pidl, &bytes) || !IsUtf8(bytes)) return false;
+  *name = bytes;
+  return true;
 }
 
 // ---- folders --------------------------------------------------------------------------------
@@ -262,7 +285,7 @@ bool ShellFolder::CompareIDs(LPCITEMIDLIST a, LPCITEMIDLIST b, int* order) const
 BOOL GetItemDisplayName(const ShellFolder* folder, LPCITEMIDLIST child, std::string* name) {
   std::string shown;
   if (!folder || !name || !folder->GetDisplayNameOf(child, &shown)) return FALSE;
-  if (cp932::ByteLength(shown) < 0 || IsPathTooLong(shown)) return FALSE;
+  if (!IsHoldableName(shown) || IsPathTooLong(shown)) return FALSE;
   *name = shown;
   return TRUE;
 }
@@ -281,7 +304,7 @@ BOOL SHGetPathFromIDList(LPCITEMIDLIST absolute, std::string* path) {
       out += name;
     }
   }
-  if (cp932::ByteLength(out) < 0 || IsPathTooLong(out)) return FALSE;
+  if (!IsHoldableName(out) || IsPathTooLong(out)) return FALSE;
   *path = out;
   return TRUE;
 }

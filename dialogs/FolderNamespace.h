@@ -2,8 +2,9 @@
 // The folder namespace the picture chooser's tree browses: a root whose children are the drive
 // roots the program offers, and below them the file-system folders. Items are named by ID
 // lists: an item ID is a 2-byte little-endian size (counting itself) followed by the item's name
-// in code page 932; a list is its items one after the other, ended by two zero bytes. A name
-// without a code page 932 form has no ID, so such an entry is not part of the namespace.
+// as spelled on disk, in UTF-8; a list is its items one after the other, ended by two zero bytes.
+// A name the frame files cannot hold (no code page 932 form even in its stored form,
+// cp932::NameForm) has no ID, so such an entry is not part of the namespace.
 //
 // Everything is answered at once from platform/fs, so a walk down a path can expand each level
 // as it goes.
@@ -53,8 +54,8 @@ LPITEMIDLIST ConcatIDLists(LPCITEMIDLIST first, LPCITEMIDLIST second,
 LPITEMIDLIST CopyItemID(ShellAllocator* allocator, LPCITEMIDLIST pidl);
 // Frees a list made by the functions above (null allowed).
 void FreeIDList(LPITEMIDLIST pidl, ShellAllocator* allocator = GetShellAllocator());
-// A one-item list naming name (UTF-8); null when the name is empty, has no code page 932 form or
-// is too long for an item.
+// A one-item list naming name (UTF-8); null when the name is empty, the frame files cannot hold
+// it or it is too long for an item.
 LPITEMIDLIST MakeItemIDList(const std::string& name,
                             ShellAllocator* allocator = GetShellAllocator());
 // The name of the first item (UTF-8); false for an empty list.

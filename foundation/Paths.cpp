@@ -46,7 +46,9 @@ bool EndsWithBackslash(const std::string& s) { return !s.empty() && s.back() == 
 
 bool PathEqualsNoCase(const std::string& a, const std::string& b) { return fs::EqualsNoCase(a, b); }
 
-BOOL IsPathTooLong(const std::string& path) { return cp932::ByteLength(path) > kPathLimitBytes; }
+BOOL IsPathTooLong(const std::string& path) {
+  return cp932::ByteLength(cp932::NameForm(path)) > kPathLimitBytes;
+}
 
 BOOL GetModuleFolder(std::string* out) {
   if (!out) return FALSE;
@@ -128,7 +130,11 @@ BOOL JoinPathChecked(std::string* out, const std::string& folder, const std::str
     if (name.compare(i, end - i, "..") == 0 && end - i == 2) return FALSE;
     i = end + 1;
   }
-  return JoinPath(out, folder, name);
+  std::string joined;
+  if (!JoinPath(&joined, folder, name)) return FALSE;
+  // The name came from a file, in its stored form: it reaches the entry spelled otherwise on disk.
+  *out = fs::FromStoredPath(joined);
+  return TRUE;
 }
 
 BOOL MakeRelativePath(std::string* out, const std::string& folder, const std::string& path) {

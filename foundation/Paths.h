@@ -33,7 +33,9 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 
 // JoinPath for names read from files: refuses (FALSE, out unchanged) an empty name, a name with
 // a ".." component, a drive prefix or any ':', a rooted name, and a name starting with "." that
-// is not ".\" (which JoinPath would glue onto the folder's own name).
+// is not ".\" (which JoinPath would glue onto the folder's own name). The name is taken in the
+// form a code-page-932 file stores it: it reaches an entry spelled otherwise on disk
+// (fs::FromStoredPath), and out holds that entry's spelling.
 BOOL JoinPathChecked(std::string* out, const std::string& folder, const std::string& name);
 
 // "." followed by the part of path after folder (counted without its trailing backslash): the

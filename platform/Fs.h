@@ -17,13 +17,26 @@ namespace fs {
 
 // ---- path forms ---------------------------------------------------------------------------
 
-// Windows-form path -> native path. Existing components are matched case-insensitively; the
-// rest is kept as written. A drive letter that is not mapped, or a "\\server" path, gives "".
-// The native form is also the form shown to the user.
+// Windows-form path -> native path. Existing components are matched case-insensitively, the
+// exact name first; the rest is kept as written. A drive letter that is not mapped, or a
+// "\\server" path, gives "". The native form is also the form shown to the user. The answer
+// depends on the path and what is on disk alone.
 std::string ToNativePath(const std::string& path);
-// Native path (from dialogs, the command line, the environment) -> Windows form. A relative
-// native path is taken from the current folder.
+// Native path (from dialogs, the command line, the environment) -> Windows form, every name
+// spelled as given. A relative native path is taken from the current folder.
 std::string FromNativePath(const std::string& native);
+
+// A name's stored form is the one a code-page-932 file holds it in (cp932::NameForm: a name
+// typed with 〜 is stored as ～). A Windows-form path as such a file gave it back (a frame's
+// pictures, a package's entries, an older settings file) -> the path of what it names: each
+// name that is not on disk as written, nor without regard to case, is the entry whose stored
+// form equals its stored form (the first in byte order), spelled as on disk. The rest stays as
+// written; so does a path that reaches nothing.
+std::string FromStoredPath(const std::string& path);
+// The entries beside path (Windows form) that are not its own name, as written or without
+// regard to case, but share its stored form: what a code-page-932 file cannot tell from it.
+// Windows form, in byte order.
+std::vector<std::string> StoredFormTwins(const std::string& path);
 
 struct DriveMapping {
   char letter = 'Z';

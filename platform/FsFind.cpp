@@ -67,7 +67,6 @@ bool FindFile::First(const std::string& pattern) {
     FindData d;
     const std::size_t slash = native.find_last_of('/');
     d.name = slash == std::string::npos ? native : native.substr(slash + 1);
-    d.name = detail::KeptName(native.substr(0, slash + 1), d.name);
     if (d.name.empty() || d.name == "." || d.name == "..") d.name = namePattern;
     Describe(st, &d);
     entries_.push_back(std::move(d));
@@ -81,7 +80,7 @@ bool FindFile::First(const std::string& pattern) {
   if (folder.back() != '/') folder += '/';
   while (dirent* e = readdir(dir)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    const std::string name = detail::KeptName(folder, e->d_name);
+    const std::string name = e->d_name;
     if (!MatchesPattern(name, namePattern)) continue;
     struct stat st;
     if (lstat((folder + e->d_name).c_str(), &st) != 0) continue;  // vanished meanwhile

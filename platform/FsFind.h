@@ -10,7 +10,7 @@
 namespace fs {
 
 struct FindData {
-  std::string name;  // the name as it is on disk, or in its kept form (cp932::NameForm) where that reaches it
+  std::string name;  // the name as it is on disk
   bool isDirectory = false;
   bool isLink = false;
   bool readOnly = false;

@@ -11,10 +11,6 @@ namespace fs::detail {
 // a stray byte becomes a value above the Unicode range, so it only equals itself.
 std::u32string FoldedCodePoints(std::string_view name);
 
-// An entry of folder (native, "" or ending in '/') as the program keeps its name: in its kept
-// form (cp932::NameForm) when that form reaches this entry, else as it is on disk.
-std::string KeptName(const std::string& folder, const std::string& name);
-
 // Read-only is "no owner write bit".
 bool IsReadOnlyMode(mode_t mode);
 // The native path of the entry itself: "link/" would name what the link points to.

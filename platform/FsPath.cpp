@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <optional>
 
@@ -40,13 +39,14 @@ bool ExistsNoFollow(const std::string& native) {
 }
 
 // The on-disk name in folder that name reaches when it is not there as written: one that equals
-// it without regard to case, else one whose kept form does (a name typed with 〜 is kept as ～);
-// the first in byte order when several do, so the answer does not depend on the listing order.
-bool FindEntry(const std::string& folder, const std::string& name, std::string* found) {
+// it without regard to case, else (with storedForm) one whose stored form does (a name typed
+// with 〜 is stored as ～ by a code-page-932 file); the first in byte order when several do, so
+// the answer does not depend on the listing order. One reading of the folder.
+bool FindEntry(const std::string& folder, const std::string& name, bool storedForm, std::string* found) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());  // "" = the current folder
   if (!dir) return false;
   const std::u32string folded = detail::FoldedCodePoints(name);
-  const std::u32string kept = detail::FoldedCodePoints(cp932::NameForm(name));
+  const std::u32string stored = storedForm ? detail::FoldedCodePoints(cp932::NameForm(name)) : std::u32string();
   std::string byCase, byForm;
   bool anyCase = false, anyForm = false;
   while (dirent* e = readdir(dir)) {
@@ -55,7 +55,7 @@ bool FindEntry(const std::string& folder, const std::string& name, std::string* 
     if (detail::FoldedCodePoints(n) == folded) {
       if (!anyCase || n < byCase) byCase = n;
       anyCase = true;
-    } else if (!anyCase && detail::FoldedCodePoints(cp932::NameForm(n)) == kept) {
+    } else if (storedForm && !anyCase && detail::FoldedCodePoints(cp932::NameForm(n)) == stored) {
       if (!anyForm || n < byForm) byForm = n;
       anyForm = true;
     }
@@ -67,63 +67,12 @@ bool FindEntry(const std::string& folder, const std::string& name, std::string* 
 }
 
 // The entry of folder (native, "" or ending in '/') that name reaches; the exact name wins.
-bool ResolveEntry(const std::string& folder, const std::string& name, std::string* found) {
+bool ResolveEntry(const std::string& folder, const std::string& name, bool storedForm, std::string* found) {
   if (ExistsNoFollow(folder + name)) {
     *found = name;
     return true;
   }
-  return FindEntry(folder, name, found);
-}
-
-// A new file or folder the user named with a look-alike keeps the typed form on disk, though the
-// program holds its name in the kept form: FromNativePath notes each such name not there yet
-// (native folder + kept name -> typed name), and ToNativePath gives it back while the name is
-// still not there in either form.
-std::mutex g_typedMutex;
-std::map<std::string, std::string> g_typedNames;
-constexpr std::size_t kMaxTypedNames = 64;
-
-void NoteTypedName(const std::string& folder, const std::string& kept, const std::string& typed) {
-  std::lock_guard<std::mutex> lock(g_typedMutex);
-  if (g_typedNames.size() >= kMaxTypedNames) g_typedNames.clear();
-  g_typedNames[folder + kept] = typed;
-}
-
-std::string TypedName(const std::string& folder, const std::string& name) {
-  std::lock_guard<std::mutex> lock(g_typedMutex);
-  const auto it = g_typedNames.find(folder + name);
-  return it == g_typedNames.end() ? name : it->second;
-}
-
-// rest (native, below root) with each name in its kept form where that form reaches the same
-// entry. A name whose twin lies beside it keeps its own form (the exact form wins there, so
-// the kept form would reach the twin); a name not there yet takes the kept form and is noted.
-std::string KeptNames(const std::string& root, const std::string& rest) {
-  if (cp932::NameForm(rest) == rest) return rest;
-  std::string out, folder = root + "/";
-  bool there = true;
-  for (std::size_t i = 0; i < rest.size();) {
-    if (rest[i] == '/') {
-      out += '/';
-      ++i;
-      continue;
-    }
-    const std::size_t end = std::min(rest.find('/', i), rest.size());
-    const std::string name = rest.substr(i, end - i);
-    i = end;
-    const bool exists = there && ExistsNoFollow(folder + name);
-    std::string use = name;
-    if (exists) {
-      use = detail::KeptName(folder, name);
-    } else if (name != "." && name != "..") {
-      use = cp932::NameForm(name);
-      if (there && use != name) NoteTypedName(folder, use, name);
-    }
-    there = exists;
-    out += use;
-    folder += name + "/";
-  }
-  return out;
+  return FindEntry(folder, name, storedForm, found);
 }
 
 std::string Unescape(std::string_view field) {
@@ -198,13 +147,6 @@ std::u32string FoldedCodePoints(std::string_view name) {
   return out;
 }
 
-std::string KeptName(const std::string& folder, const std::string& name) {
-  const std::string kept = cp932::NameForm(name);
-  if (kept == name) return name;
-  std::string found;
-  return ResolveEntry(folder, kept, &found) && found == name ? kept : name;
-}
-
 }  // namespace detail
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -249,7 +191,12 @@ std::vector<DriveMapping> GetDrives() {
   return drives;
 }
 
-std::string ToNativePath(const std::string& path) {
+namespace {
+
+// The native form of a Windows-form path, each component matched as ResolveEntry does; with
+// windows, also the path in Windows form with each component found by its stored form spelled
+// as on disk (the others as written).
+std::string Resolve(const std::string& path, bool storedForm, std::string* windows) {
   if (path.empty()) return "";
   // native keeps a trailing '/' (or stays empty for a relative path) while components are added.
   std::string native;
@@ -263,30 +210,71 @@ std::string ToNativePath(const std::string& path) {
   } else if (IsSeparator(path[0])) {
     native = "/";
   }
+  if (windows) *windows = path.substr(0, i);
   bool resolving = true;
   bool any = false;
   while (i < path.size()) {
+    const std::size_t from = i;
     while (i < path.size() && IsSeparator(path[i])) ++i;
+    if (windows) windows->append(path, from, i - from);
     if (i >= path.size()) break;
     std::size_t end = i;
     while (end < path.size() && !IsSeparator(path[end])) ++end;
     std::string name = path.substr(i, end - i);
     i = end;
+    std::string written = name;
     if (resolving && name != "." && name != "..") {
       std::string found;
-      if (ResolveEntry(native, name, &found)) {
+      if (ResolveEntry(native, name, storedForm, &found)) {
+        // Only a name found by its stored form changes its spelling here; case stays as written.
+        if (!EqualsNoCase(found, name)) written = found;
         name = found;
       } else {
-        resolving = false;  // the rest cannot exist; keep it as written, or as the user typed it
-        name = TypedName(native, name);
+        resolving = false;  // the rest cannot exist; keep it as written
       }
     }
+    if (windows) *windows += written;
     native += name;
     native += '/';
     any = true;
   }
   if (any && !IsSeparator(path.back())) native.pop_back();
   return native;
+}
+
+}  // namespace
+
+std::string ToNativePath(const std::string& path) { return Resolve(path, false, nullptr); }
+
+std::string FromStoredPath(const std::string& path) {
+  std::string windows;
+  if (Resolve(path, true, &windows).empty()) return path;
+  return windows;
+}
+
+std::vector<std::string> StoredFormTwins(const std::string& path) {
+  std::vector<std::string> twins;
+  std::size_t cut = path.find_last_of("\\/");
+  if (cut == std::string::npos || cut + 1 >= path.size()) return twins;
+  const std::string name = path.substr(cut + 1);
+  const std::string folder = ToNativePath(path.substr(0, cut + 1));
+  if (folder.empty()) return twins;
+  const std::u32string folded = detail::FoldedCodePoints(name);
+  const std::u32string stored = detail::FoldedCodePoints(cp932::NameForm(name));
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return twins;
+  std::vector<std::string> names;
+  while (dirent* e = readdir(dir)) {
+    const std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (detail::FoldedCodePoints(n) != folded && detail::FoldedCodePoints(cp932::NameForm(n)) == stored) {
+      names.push_back(n);
+    }
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  for (const std::string& n : names) twins.push_back(path.substr(0, cut + 1) + n);
+  return twins;
 }
 
 std::string FromNativePath(const std::string& native) {
@@ -311,7 +299,6 @@ std::string FromNativePath(const std::string& native) {
     }
   }
   if (rest.empty()) rest = "/";
-  rest = KeptNames(abs.substr(0, best), rest);
   std::string out(1, letter);
   out += ':';
   for (char c : rest) out += (c == '/') ? '\\' : c;

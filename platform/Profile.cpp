@@ -57,6 +57,32 @@ struct Parsed {
   std::string value;  // key value, trimmed, quotes removed
 };
 
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (cp932::NextCodePoint(text, &i) >= cp932::kStrayByte) return false;
+  }
+  return true;
+}
+
+// The text of a file's bytes in its encoding; false when they are not valid in it.
+bool Decode(std::string_view bytes, Encoding encoding, std::string* text, cp932::ByteForms* forms = nullptr) {
+  if (encoding == Encoding::kUtf8) {
+    if (!IsUtf8(bytes)) return false;
+    text->assign(bytes);
+    return true;
+  }
+  return forms ? cp932::ToUtf8(bytes, text, forms) : cp932::ToUtf8(bytes, text);
+}
+
+bool Encode(const std::string& text, Encoding encoding, std::string* bytes, const cp932::ByteForms& forms) {
+  if (encoding == Encoding::kUtf8) {
+    if (!IsUtf8(text)) return false;
+    *bytes = text;
+    return true;
+  }
+  return cp932::FromUtf8(text, bytes, forms);
+}
+
 Parsed ParseUtf8Line(const std::string& text) {
   Parsed p;
   std::string t = Trim(text);
@@ -80,31 +106,31 @@ Parsed ParseUtf8Line(const std::string& text) {
   return p;
 }
 
-Parsed ParseLine(const std::string& bytes, const Line& line) {
+Parsed ParseLine(const std::string& bytes, Encoding encoding, const Line& line) {
   std::string text;
-  if (!cp932::ToUtf8(std::string_view(bytes).substr(line.begin, line.end - line.begin), &text))
+  if (!Decode(std::string_view(bytes).substr(line.begin, line.end - line.begin), encoding, &text))
     return Parsed{};
   return ParseUtf8Line(text);
 }
 
 // The lines of a file for reading. A valid file is converted once (LF is never part of a
 // double-byte character, so lines stay lines); otherwise line by line, skipping bad ones.
-std::vector<Parsed> ParseAll(const std::string& bytes) {
+std::vector<Parsed> ParseAll(const std::string& bytes, Encoding encoding) {
   std::vector<Parsed> parsed;
   std::string utf8;
-  if (cp932::ToUtf8(std::string_view(bytes).substr(TextStart(bytes)), &utf8)) {
+  if (Decode(std::string_view(bytes).substr(TextStart(bytes)), encoding, &utf8)) {
     for (const Line& line : SplitLines(utf8))
       parsed.push_back(ParseUtf8Line(utf8.substr(line.begin, line.end - line.begin)));
   } else {
-    for (const Line& line : SplitLines(bytes)) parsed.push_back(ParseLine(bytes, line));
+    for (const Line& line : SplitLines(bytes)) parsed.push_back(ParseLine(bytes, encoding, line));
   }
   return parsed;
 }
 
 // The parsed lines of one section (header excluded), or nothing.
-std::optional<std::vector<Parsed>> SectionLines(const std::string& bytes,
+std::optional<std::vector<Parsed>> SectionLines(const std::string& bytes, Encoding encoding,
                                                 const std::string& section) {
-  std::vector<Parsed> all = ParseAll(bytes);
+  std::vector<Parsed> all = ParseAll(bytes, encoding);
   for (std::size_t i = 0; i < all.size(); ++i) {
     if (all[i].kind != Parsed::kSection || !ascii::EqualsNoCase(all[i].name, section)) continue;
     std::vector<Parsed> out;
@@ -121,13 +147,13 @@ struct SectionRange {
   std::size_t end;
 };
 
-std::optional<SectionRange> FindSection(const std::string& bytes, const std::vector<Line>& lines,
-                                        const std::string& section) {
+std::optional<SectionRange> FindSection(const std::string& bytes, Encoding encoding,
+                                        const std::vector<Line>& lines, const std::string& section) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    Parsed p = ParseLine(bytes, lines[i]);
+    Parsed p = ParseLine(bytes, encoding, lines[i]);
     if (p.kind != Parsed::kSection || !ascii::EqualsNoCase(p.name, section)) continue;
     std::size_t j = i + 1;
-    while (j < lines.size() && ParseLine(bytes, lines[j]).kind != Parsed::kSection) ++j;
+    while (j < lines.size() && ParseLine(bytes, encoding, lines[j]).kind != Parsed::kSection) ++j;
     return SectionRange{i, j};
   }
   return std::nullopt;
@@ -165,7 +191,7 @@ std::string LastLineCloser(const std::string& bytes, const std::string& eol) {
 
 std::optional<std::string> ProfileText::Get(const std::string& section,
                                             const std::string& key) const {
-  std::optional<std::vector<Parsed>> lines = SectionLines(m_bytes, Trim(section));
+  std::optional<std::vector<Parsed>> lines = SectionLines(m_bytes, m_encoding, Trim(section));
   if (!lines) return std::nullopt;
   const std::string wanted = Trim(key);
   for (const Parsed& p : *lines) {
@@ -183,29 +209,29 @@ bool ProfileText::Set(const std::string& section, const std::string& key,
   cp932::ByteForms forms;
   forms.Learn(m_bytes);
   std::string newLine;
-  if (value && !cp932::FromUtf8(k + "=" + *value, &newLine, forms)) return false;
+  if (value && !Encode(k + "=" + *value, m_encoding, &newLine, forms)) return false;
 
   const std::string eol = LineEnding(m_bytes);
   std::vector<Line> lines = SplitLines(m_bytes);
-  std::optional<SectionRange> range = FindSection(m_bytes, lines, sec);
+  std::optional<SectionRange> range = FindSection(m_bytes, m_encoding, lines, sec);
   if (!range) {
     if (!value) return true;  // nothing to delete
     std::string header;
-    if (!cp932::FromUtf8("[" + sec + "]", &header, forms)) return false;
+    if (!Encode("[" + sec + "]", m_encoding, &header, forms)) return false;
     m_bytes += LastLineCloser(m_bytes, eol) + header + eol + newLine + eol;
     return true;
   }
   if (!value) {
     // Every line of the key goes: a later one would otherwise be read in its place.
     for (std::size_t i = range->end; i-- > range->header + 1;) {
-      Parsed p = ParseLine(m_bytes, lines[i]);
+      Parsed p = ParseLine(m_bytes, m_encoding, lines[i]);
       if (p.kind == Parsed::kKey && ascii::EqualsNoCase(p.name, k))
         m_bytes.erase(lines[i].begin, lines[i].next - lines[i].begin);
     }
     return true;
   }
   for (std::size_t i = range->header + 1; i < range->end; ++i) {
-    Parsed p = ParseLine(m_bytes, lines[i]);
+    Parsed p = ParseLine(m_bytes, m_encoding, lines[i]);
     if (p.kind != Parsed::kKey || !ascii::EqualsNoCase(p.name, k)) continue;
     m_bytes.replace(lines[i].begin, lines[i].end - lines[i].begin, newLine);
     return true;
@@ -229,7 +255,7 @@ bool ProfileText::DeleteSection(const std::string& section) {
   // Every section of the name goes: a later one would otherwise be read in its place.
   while (true) {
     std::vector<Line> lines = SplitLines(m_bytes);
-    std::optional<SectionRange> range = FindSection(m_bytes, lines, Trim(section));
+    std::optional<SectionRange> range = FindSection(m_bytes, m_encoding, lines, Trim(section));
     if (!range) return true;
     const std::size_t from = lines[range->header].begin;
     const std::size_t to = range->end < lines.size() ? lines[range->end].begin : m_bytes.size();
@@ -239,7 +265,7 @@ bool ProfileText::DeleteSection(const std::string& section) {
 
 std::vector<std::string> ProfileText::SectionNames() const {
   std::vector<std::string> names;
-  for (const Parsed& p : ParseAll(m_bytes)) {
+  for (const Parsed& p : ParseAll(m_bytes, m_encoding)) {
     if (p.kind == Parsed::kSection) names.push_back(p.name);
   }
   return names;
@@ -247,7 +273,7 @@ std::vector<std::string> ProfileText::SectionNames() const {
 
 std::vector<std::string> ProfileText::KeyNames(const std::string& section) const {
   std::vector<std::string> names;
-  std::optional<std::vector<Parsed>> lines = SectionLines(m_bytes, Trim(section));
+  std::optional<std::vector<Parsed>> lines = SectionLines(m_bytes, m_encoding, Trim(section));
   if (!lines) return names;
   for (const Parsed& p : *lines) {
     if (p.kind == Parsed::kKey) names.push_back(p.name);
@@ -325,7 +351,7 @@ constexpr std::size_t kMaxCachedFiles = 16;
 SectionIndex IndexProfile(const std::string& bytes) {
   SectionIndex index;
   std::unordered_map<std::string, std::string>* current = nullptr;
-  for (const profile::Parsed& p : profile::ParseAll(bytes)) {
+  for (const profile::Parsed& p : profile::ParseAll(bytes, profile::Encoding::kCp932)) {
     if (p.kind == profile::Parsed::kSection) {
       auto [it, added] = index.try_emplace(ascii::Lower(p.name));
       current = added ? &it->second : nullptr;  // a later section of the same name is not read

@@ -6,7 +6,8 @@
 // UTF-8, so the two codes of a character CP932 holds twice are one name, and a written line
 // uses the code the file already uses for such a character.
 //
-// The file's bytes are code page 932; every text of this interface is UTF-8. File names are
+// The file's bytes are code page 932 (a ProfileText may be told UTF-8); every text of this
+// interface is UTF-8. File names are
 // Windows-form paths, opened through platform/fs.
 #include <optional>
 #include <string>
@@ -16,11 +17,16 @@
 
 namespace profile {
 
-// The profile rules over the bytes of one file held in memory.
+// How a file's bytes hold its text.
+enum class Encoding { kCp932, kUtf8 };
+
+// The profile rules over the bytes of one file held in memory, in code page 932 unless told.
+// In UTF-8 every text goes as it is; bytes that are not valid UTF-8 count as no line.
 class ProfileText {
  public:
   ProfileText() = default;
-  explicit ProfileText(std::string bytes) : m_bytes(std::move(bytes)) {}
+  explicit ProfileText(std::string bytes, Encoding encoding = Encoding::kCp932)
+      : m_bytes(std::move(bytes)), m_encoding(encoding) {}
 
   const std::string& Bytes() const { return m_bytes; }
 
@@ -39,6 +45,7 @@ class ProfileText {
 
  private:
   std::string m_bytes;
+  Encoding m_encoding = Encoding::kCp932;
 };
 
 // Integer parsing of a profile value: optional blanks and sign, then decimal digits or a

@@ -70,6 +70,52 @@ std::string StoredForm(const std::string& value) {
 }
 
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (cp932::NextCodePoint(text, &i) >= cp932::kStrayByte) return false;
+  }
+  return true;
+}
+
+// An older settings file was code page 932: its text in UTF-8, line by line, so that one line
+// that is not code page 932 (it never read as a key) costs no other.
+std::string Cp932FileAsUtf8(const std::string& bytes) {
+  std::string utf8;
+  if (cp932::ToUtf8(bytes, &utf8)) return utf8;
+  utf8.clear();
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t end = bytes.find('\n', pos);
+    end = end == std::string::npos ? bytes.size() : end + 1;
+    std::string line;
+    if (cp932::ToUtf8(std::string_view(bytes).substr(pos, end - pos), &line)) utf8 += line;
+    pos = end;
+  }
+  return utf8;
+}
+
+// The user's settings file in UTF-8, as every file under ~/.config: one with a byte-order mark
+// or valid as UTF-8 reads so; any other is an older code-page-932 file, taken over and written
+// back in UTF-8 the first time it is read. False when it exists but cannot be read.
+bool LoadUserFile(const std::string& file, std::string* text) {
+  text->clear();
+  fs::FileInfo info;
+  if (!fs::GetFileInfo(file, &info)) return true;
+  std::string bytes;
+  if (!fs::ReadFileBytes(file, &bytes)) return false;
+  const bool marked = bytes.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0;
+  if (marked || IsUtf8(bytes)) {
+    *text = std::move(bytes);
+    return true;
+  }
+  *text = Cp932FileAsUtf8(bytes);
+  // A folder that takes no write keeps the old file; it reads the same way next time.
+  fs::WriteFileBytes(file, *text);
+  return true;
+}
+
 std::string MachineFile(const std::string& company) {
   return fs::FromNativePath(NativeMachineConfigDir() + "/" + SafeName(company) + "/machine.ini");
 }
@@ -77,7 +123,7 @@ std::string MachineFile(const std::string& company) {
 }  // namespace
 
 bool IsStorableText(const std::string& text) {
-  return text.find_first_of("\r\n") == std::string::npos && cp932::ByteLength(text) >= 0;
+  return text.find_first_of("\r\n") == std::string::npos && cp932::ByteLength(cp932::NameForm(text)) >= 0;
 }
 
 UserSettings::UserSettings(std::string company, std::string appTitle)
@@ -105,33 +151,28 @@ bool UserSettings::EnsureFolder() const {
 
 std::string UserSettings::GetString(const std::string& section, const std::string& entry,
                                     const std::string& def) const {
-  const std::string file = FilePath();
-  std::string bytes;
-  if (!fs::ReadFileBytes(file, &bytes)) return def;
-  std::optional<std::string> v = profile::ProfileText(bytes).Get(section, entry);
+  std::string text;
+  if (!LoadUserFile(FilePath(), &text)) return def;
+  std::optional<std::string> v = profile::ProfileText(std::move(text), profile::Encoding::kUtf8).Get(section, entry);
   return v ? *v : def;
 }
 
 bool UserSettings::SetString(const std::string& section, const std::string& entry,
                              const std::string& value) {
-  if (!EnsureFolder()) return false;
-  const std::string stored = StoredForm(value);
-  return WritePrivateProfileString(section.c_str(), entry.c_str(), stored.c_str(),
-                                   FilePath().c_str()) != FALSE;
+  return SetStrings({{section, entry, value}});
 }
 
 bool UserSettings::SetStrings(const std::vector<Value>& values) {
   if (!EnsureFolder()) return false;
   const std::string file = FilePath();
   std::string bytes;
-  fs::FileInfo info;
   // A missing file starts empty; one that exists but cannot be read is not replaced.
-  if (fs::GetFileInfo(file, &info) && !fs::ReadFileBytes(file, &bytes)) return false;
+  if (!LoadUserFile(file, &bytes)) return false;
   const std::string before = bytes;
-  profile::ProfileText text(std::move(bytes));
+  profile::ProfileText text(std::move(bytes), profile::Encoding::kUtf8);
   for (const Value& v : values) {
     const std::string stored = StoredForm(v.text);
-    if (!text.Set(v.section, v.entry, &stored)) return false;
+    if (!IsStorableText(v.text) || !text.Set(v.section, v.entry, &stored)) return false;
   }
   if (text.Bytes() == before && !before.empty()) return true;
   return fs::WriteFileBytes(file, text.Bytes());
@@ -175,8 +216,14 @@ bool UserSettings::SetBinary(const std::string& section, const std::string& entr
 }
 
 bool UserSettings::Delete(const std::string& section, const std::string& entry) {
-  return WritePrivateProfileString(section.c_str(), entry.c_str(), nullptr,
-                                   FilePath().c_str()) != FALSE;
+  const std::string file = FilePath();
+  std::string bytes;
+  if (!LoadUserFile(file, &bytes)) return false;
+  if (bytes.empty()) return true;
+  const std::string before = bytes;
+  profile::ProfileText text(std::move(bytes), profile::Encoding::kUtf8);
+  if (!text.Set(section, entry, nullptr)) return false;
+  return text.Bytes() == before || fs::WriteFileBytes(file, text.Bytes());
 }
 
 bool GetMachineString(const std::string& company, const std::string& keyPath,

@@ -1,7 +1,8 @@
 #pragma once
 // The program's settings store. The user part (company key, application title, sections such
 // as "App Info") is a profile file at $XDG_CONFIG_HOME/<company>/<title>.ini (default
-// ~/.config); the machine part, which other programs install, is read-only: profile files in the
+// ~/.config) in UTF-8, names kept as spelled on disk; an older file in code page 932 is taken
+// over and written back in UTF-8 the first time it is read; the machine part, which other programs install, is read-only: profile files in the
 // first folder of $XDG_CONFIG_DIRS (default /etc/xdg) under <company>/, one section per key path.
 #include <string>
 #include <vector>
@@ -48,7 +49,8 @@ class UserSettings {
   std::string m_title;
 };
 
-// Whether a text can be stored as a value: it has a CP932 form and holds no line break.
+// Whether a text can be stored as a value: it holds no line break, and its stored form
+// (cp932::NameForm) has a CP932 form, as every name the frame files can hold.
 bool IsStorableText(const std::string& text);
 
 // Machine part: the value `valueName` of the key path `keyPath` (for example

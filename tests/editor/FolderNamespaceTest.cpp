@@ -35,18 +35,19 @@ class FailingAllocator : public ShellAllocator {
   int frees = 0;
 };
 
-TEST(FolderNamespaceTest, AnItemIsItsSizeAndItsCodePage932Name) {
-  IDListPtr item(MakeItemIDList("写真"));
+TEST(FolderNamespaceTest, AnItemIsItsSizeAndItsNameAsSpelledOnDisk) {
+  IDListPtr item(MakeItemIDList("写真\u301C"));
   ASSERT_NE(item, nullptr);
-  // 2 size bytes + 4 name bytes, then the list's two zero bytes.
-  EXPECT_EQ(Bytes(item.get()), std::string("\x06\x00\x8e\xca\x90\x5e\x00\x00", 8));
+  // 2 size bytes + 9 UTF-8 name bytes, then the list's two zero bytes.
+  EXPECT_EQ(Bytes(item.get()), std::string("\x0b\x00\xe5\x86\x99\xe7\x9c\x9f\xe3\x80\x9c\x00\x00", 13));
   std::string name;
   EXPECT_TRUE(GetItemName(item.get(), &name));
-  EXPECT_EQ(name, "写真");
+  EXPECT_EQ(name, "写真\u301C");
   EXPECT_EQ(GetNextItemID(GetNextItemID(item.get())), nullptr);  // the end has no next item
 
   EXPECT_EQ(MakeItemIDList(""), nullptr);
   EXPECT_EQ(MakeItemIDList("\xF0\x9F\x98\x80"), nullptr);  // no code page 932 form
+  EXPECT_EQ(MakeItemIDList("x\u00A5"), nullptr);             // the frame files read ¥ as '\\'
 }
 
 TEST(FolderNamespaceTest, ListSizesJoinsAndCopies) {

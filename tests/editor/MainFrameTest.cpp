@@ -149,9 +149,7 @@ TEST_F(MainFrame, AHandOverDuringAModalWindowIsDroppedAndAPendingOneOpensAfterIt
   }
   // Stored while idle, then a dialog opens before the opening: it opens after the dialog.
   {
-    std::string bytes;
-    ASSERT_TRUE(cp932::FromUtf8("Z:\\写真\\b.zuk", &bytes));
-    EXPECT_TRUE(frame->OnOpenFileMessage(bytes));
+    EXPECT_TRUE(frame->OnOpenFileMessage("Z:\\写真\u301C\\b.zuk"));
     EXPECT_FALSE(frame->OnOpenFileMessage("Z:\\c.zuk")) << "taken while another was pending";
     QDialog dialog(frame);
     std::string pendingDuring;
@@ -164,10 +162,10 @@ TEST_F(MainFrame, AHandOverDuringAModalWindowIsDroppedAndAPendingOneOpensAfterIt
     });
     dialog.exec();
     Settle();
-    EXPECT_EQ(pendingDuring, "Z:\\写真\\b.zuk");
+    EXPECT_EQ(pendingDuring, "Z:\\写真\u301C\\b.zuk");
     EXPECT_EQ(openedDuring, 0u);
     ASSERT_EQ(app_.openings.size(), 1u);
-    EXPECT_EQ(app_.openings[0], "Z:\\写真\\b.zuk");
+    EXPECT_EQ(app_.openings[0], "Z:\\写真\u301C\\b.zuk");
     EXPECT_EQ(frame->GetPendingPath(), "");
   }
   // Nothing stays blocked: the next hand-over opens, whole however long.
@@ -175,8 +173,9 @@ TEST_F(MainFrame, AHandOverDuringAModalWindowIsDroppedAndAPendingOneOpensAfterIt
   Settle();
   ASSERT_EQ(app_.openings.size(), 2u);
   EXPECT_EQ(app_.openings[1], "Z:\\" + std::string(300, 'c'));
-  // Bytes that are not a path in the code page open nothing.
+  // Bytes that are not a path in UTF-8 open nothing, code page 932 among them.
   EXPECT_FALSE(frame->OnOpenFileMessage(std::string("Z:\\\x80\xFF", 5)));
+  EXPECT_FALSE(frame->OnOpenFileMessage("Z:\\\x8E\xCA\x90\x5E\\b.zuk"));
   EXPECT_FALSE(frame->OnOpenFileMessage(std::string("Z:\\a\0b", 6)));
   Settle();
   EXPECT_EQ(app_.openings.size(), 2u);

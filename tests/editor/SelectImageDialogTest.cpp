@@ -553,13 +553,16 @@ TEST_F(SelectImageDialogTest, TheTreeShowsTheSubfoldersThatFitAndALineForThoseLe
   }
 }
 
-TEST_F(SelectImageDialogTest, AFolderWhoseNameWouldReadBackAsAnotherIsNotShownForIt) {
+TEST_F(SelectImageDialogTest, TwinFoldersAreShownEachAsItselfAndOnesNoFrameFileHoldsNot) {
   // Beside each such folder lies the one its name reads back as ("x～100" beside "x〜100"; for ¥,
-  // "x\\100" is no name): the tree shows each of those once, and never the first in its place.
+  // "x\\100" is no name): the tree shows each twin as spelled on disk; a name whose look-alike is
+  // another name (¥, ‾) no frame file can hold, and it is not shown.
   std::vector<std::string> shown = {"plain"};
   zuftest::WriteNativeFile(Native("look/plain/p.jpg"), "x");
   for (const zuftest::LookAlike& lookAlike : zuftest::kLookAlikes) {
+    const bool twinned = std::string(lookAlike.readBack) == lookAlike.textForm;
     zuftest::WriteNativeFile(Native("look/x" + std::string(lookAlike.character) + "100/p.jpg"), "x");
+    if (twinned) shown.push_back("x" + std::string(lookAlike.character) + "100");
     if (std::string(lookAlike.readBack) == "\\") continue;
     const std::string twin = "x" + std::string(lookAlike.readBack) + "100";
     zuftest::WriteNativeFile(Native("look/" + twin + "/twin.jpg"), "x");
@@ -576,17 +579,18 @@ TEST_F(SelectImageDialogTest, AFolderWhoseNameWouldReadBackAsAnotherIsNotShownFo
   EXPECT_EQ(texts, shown);
   for (const zuftest::LookAlike& lookAlike : zuftest::kLookAlikes) {
     SCOPED_TRACE(lookAlike.character);
-    EXPECT_FALSE(tree.SelectPath(Windows("look/x" + std::string(lookAlike.character) + "100").c_str()));
+    const bool twinned = std::string(lookAlike.readBack) == lookAlike.textForm;
+    EXPECT_EQ(tree.SelectPath(Windows("look/x" + std::string(lookAlike.character) + "100").c_str()), twinned);
   }
 }
 
 // A folder and a picture named with a look-alike that has a twin, alone: the chooser shows them
-// in the twin's form, opens at the folder the setting keeps and lists the picture there.
+// as spelled on disk, opens at the folder the setting keeps and lists the picture there.
 TEST_F(SelectImageDialogTest, AFolderNamedWithALookAlikeAloneIsShownAndListsItsPictures) {
   for (const zuftest::LookAlike& lookAlike : zuftest::kLookAlikes) {
     if (std::string(lookAlike.readBack) != lookAlike.textForm) continue;  // ¥ and ‾: no twin
     SCOPED_TRACE(lookAlike.character);
-    const std::string c = lookAlike.character, kept = lookAlike.readBack;
+    const std::string c = lookAlike.character;
     const std::string folder = "lone" + std::to_string(static_cast<unsigned char>(c.back())) + "/x" + c + "100";
     zuftest::WriteNativeFile(Native(folder + "/p" + c + ".jpg"), "x");
     app_.SetLoadImageFolderForInsertFrame(Windows(folder).c_str());
@@ -594,8 +598,8 @@ TEST_F(SelectImageDialogTest, AFolderNamedWithALookAlikeAloneIsShownAndListsItsP
     Open(d);
     QTreeWidgetItem* item = d.m_tree->currentItem();
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->text(0).toStdString(), "x" + kept + "100");
-    EXPECT_EQ(Names(*d.m_list), (std::vector<std::string>{"p" + kept + ".jpg"}));
+    EXPECT_EQ(item->text(0).toStdString(), "x" + c + "100");
+    EXPECT_EQ(Names(*d.m_list), (std::vector<std::string>{"p" + c + ".jpg"}));
   }
 }
 

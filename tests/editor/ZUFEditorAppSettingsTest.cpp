@@ -163,10 +163,10 @@ TEST(AppSettings, EverySettingSurvivesSaveAndLoad) {
   EXPECT_EQ(back.GetLoadImageFolderForBkFrame(), ImageFolder());
   EXPECT_EQ(back.GetRecentFileList(), std::vector<std::string>{"Z:\\a.zuk"});
 
-  // The store is code page 932 on disk.
-  std::string utf8;
-  EXPECT_TRUE(cp932::ToUtf8(zuftest::ReadNativeFile(StoreFile()), &utf8));
-  EXPECT_NE(utf8.find("[App Info]"), std::string::npos);
+  // The store is UTF-8 on disk, as every file under ~/.config.
+  const std::string bytes = zuftest::ReadNativeFile(StoreFile());
+  EXPECT_NE(bytes.find("[App Info]"), std::string::npos);
+  EXPECT_NE(bytes.find("LoadLayoutFolder=\"Z:\\フレーム\\ 作品 \""), std::string::npos) << bytes;
 }
 
 TEST(AppSettings, LoadTakesStoredValuesWithoutTheSettersChecks) {
@@ -264,10 +264,10 @@ TEST(AppSettings, AFolderWithoutACp932FormKeepsWhatTheStoreHad) {
   EXPECT_EQ(back.GetGaussianRatio(), 10);  // the other settings are saved all the same
 }
 
-// A folder or file named with a look-alike that has a twin is kept in the twin's form, which the
-// lookup finds again; one with ¥ or ‾ would come back as another name (with ¥ as a path
-// separator), so the store keeps it nowhere.
-TEST(AppSettings, AFolderOrFileNamedWithALookAlikeIsKeptInItsTwinsFormOrNowhere) {
+// A folder or file named with a look-alike that has a twin is kept as it is spelled on disk; one
+// with ¥ or ‾ would come back as another name in a frame file (with ¥ as a path separator), so
+// the store keeps it nowhere.
+TEST(AppSettings, AFolderOrFileNamedWithALookAlikeIsKeptAsSpelledOrNowhere) {
   for (const zuftest::LookAlike& lookAlike : zuftest::kLookAlikes) {
     const std::string c = lookAlike.character;
     SCOPED_TRACE(c);
@@ -287,7 +287,7 @@ TEST(AppSettings, AFolderOrFileNamedWithALookAlikeIsKeptInItsTwinsFormOrNowhere)
     app.SaveSettings();
     CZUFEditorApp back;
     back.LoadSettings();
-    const std::string kept = "Z:\\tmp\\x\\" + std::string(lookAlike.readBack) + "100";
+    const std::string& kept = folder;
     EXPECT_EQ(back.GetLoadLayoutFolder(), twinned ? kept : "Z:\\frames");
     EXPECT_EQ(back.GetLoadImageFolderForInsertFrame(), twinned ? kept : "Z:\\photos");
     EXPECT_EQ(back.GetLoadImageFolderForBkFrame(), twinned ? kept : "Z:\\backs");

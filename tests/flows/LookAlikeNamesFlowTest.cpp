@@ -1,7 +1,7 @@
 // Folders and files named with a character whose code-page-932 code reads back as another
-// character. The input method types 〜 where the files hold ～: such a name is kept in its
-// twin's form on every road that keeps a path, and that form finds the file again; a new name
-// goes to disk as typed. ¥ and ‾ read back as '\' and '~', other names: a frame there opens and
+// character. The input method types 〜 where the files hold ～: such a name is kept as spelled
+// on disk on every road that keeps a path, the frame files hold its twin's form, which finds the
+// file again; a new name goes to disk as typed. ¥ and ‾ read back as '\' and '~', other names: a frame there opens and
 // saves where it lies, but Save As refuses it, saying why.
 #include <gtest/gtest.h>
 
@@ -109,7 +109,7 @@ class LookAlikeNames : public FlowFixture {
   }
 };
 
-TEST_F(LookAlikeNames, AFrameNamedWithALookAlikeThatHasATwinIsKeptOnEveryRoadAndFoundAgain) {
+TEST_F(LookAlikeNames, AFrameNamedWithALookAlikeThatHasATwinIsKeptAsOnDiskOnEveryRoadAndFoundAgain) {
   struct Named {
     std::string c, kept, folder;
   };
@@ -139,9 +139,9 @@ TEST_F(LookAlikeNames, AFrameNamedWithALookAlikeThatHasATwinIsKeptOnEveryRoadAnd
   App().SetLoadLayoutFolder(fs::FromNativePath(named.front().folder).c_str());
   Leave();
 
-  // The store keeps each in its twin's form; the next start lists them all, and each reaches
+  // The store keeps each as spelled on disk; the next start lists them all, and each reaches
   // its file.
-  const std::string keptFolder = fs::FromNativePath(zuftest::TempFolder()) + "\\x" + named.front().kept + "100";
+  const std::string keptFolder = fs::FromNativePath(zuftest::TempFolder()) + "\\x" + named.front().c + "100";
   EXPECT_EQ(StoredText("App Info", "LoadLayoutFolder"), keptFolder);
   EXPECT_EQ(fs::ToNativePath(keptFolder), named.front().folder);
   ASSERT_TRUE(Launch(false, false));
@@ -151,7 +151,7 @@ TEST_F(LookAlikeNames, AFrameNamedWithALookAlikeThatHasATwinIsKeptOnEveryRoadAnd
   for (const Named& n : named) {
     SCOPED_TRACE(n.c);
     const std::string path = fs::FromNativePath(n.folder + "/M" + n.c + ".zuk");
-    EXPECT_EQ(path, fs::FromNativePath(zuftest::TempFolder()) + "\\x" + n.kept + "100\\M" + n.kept + ".zuk");
+    EXPECT_EQ(path, fs::FromNativePath(zuftest::TempFolder()) + "\\x" + n.c + "100\\M" + n.c + ".zuk");
     EXPECT_NE(std::find(recent.begin(), recent.end(), path), recent.end()) << "not on the recent list";
     EXPECT_EQ(fs::ToNativePath(path), n.folder + "/M" + n.c + ".zuk");
     OpenSaveAndOpenAgain(path);

@@ -54,8 +54,9 @@ TEST_F(Registration, AFreshAccountsFirstFrameLandsInANewFrameFolderWithoutAMessa
   EXPECT_EQ(Shot().items.size(), made.items.size());
 }
 
-// The user's data folder named with a look-alike the input method types (〜, kept as ～): the
-// frame lands in the frame folder under it, the recent list keeps it, and it opens from there.
+// The user's data folder named with a look-alike the input method types (〜, which a frame file
+// holds as ～): the frame lands in the frame folder under it, the document and the recent list
+// keep it as spelled on disk, and it opens from there.
 TEST_F(Registration, AFrameLandsUnderADataFolderNamedWithALookAlikeAndIsKeptAndFoundAgain) {
   data_ = zuftest::TempFolder() + "/data\xE3\x80\x9C" "2";  // data〜2
   std::filesystem::create_directories(data_);
@@ -67,7 +68,7 @@ TEST_F(Registration, AFrameLandsUnderADataFolderNamedWithALookAlikeAndIsKeptAndF
   EXPECT_FALSE(Doc()->IsModified());
   const std::string path = fs::FromNativePath(FrameFolder() + "/LOOKFRM.usd");
   EXPECT_EQ(Doc()->GetPathName(), path);
-  EXPECT_NE(path.find("data\xEF\xBD\x9E" "2"), std::string::npos) << path;  // data～2
+  EXPECT_NE(path.find("data\xE3\x80\x9C" "2"), std::string::npos) << path;  // data〜2
   EXPECT_TRUE(FrameFolderFiles().count("LOOKFRM.usd")) << "the frame file is not in the frame folder";
   Leave();
   EXPECT_EQ(StoredText("RecentUsedFile", "RecentUsedFile1"), path);

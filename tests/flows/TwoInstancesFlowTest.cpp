@@ -43,12 +43,8 @@ class TwoInstances : public InstancesFlow {
   static std::string FolderOf(const std::string& copy) {
     return stdfs::path(copy).parent_path().parent_path().string();
   }
-  // A path as a second start hands it over: Windows form in code page 932.
-  static std::string HandOverBytes(const std::string& native) {
-    std::string bytes;
-    EXPECT_TRUE(cp932::FromUtf8(fs::FromNativePath(native), &bytes));
-    return bytes;
-  }
+  // A path as a second start hands it over: Windows form, spelled as on disk, in UTF-8.
+  static std::string HandOverBytes(const std::string& native) { return fs::FromNativePath(native); }
   // Waits until program has made count working copies not among before, or has ended; what
   // it made.
   static std::set<std::string> CopiesMadeBy(QProcess* program, const std::set<std::string>& before,
@@ -307,11 +303,11 @@ TEST_F(TwoInstances, ADocumentNamedWithALookAlikeIsHandedOverAndOpens) {
     EXPECT_TRUE(said.empty()) << said.front();
     ExpectCleanEnd(second);
     ExpectOpenedAndClose(first, before, 1);
-    const std::string kept = fs::FromNativePath(zuftest::TempFolder()) + "\\x" + lookAlike.readBack + "100\\d" +
-                             lookAlike.readBack + ".zuk";
-    EXPECT_EQ(RecentFiles().count(kept), 1u) << "not on the recent list";
-    EXPECT_EQ(fs::ToNativePath(kept), document);
-    handed.insert(kept);
+    // Listed as it is spelled on disk.
+    const std::string listed = fs::FromNativePath(zuftest::TempFolder()) + "\\x" + c + "100\\d" + c + ".zuk";
+    EXPECT_EQ(RecentFiles().count(listed), 1u) << "not on the recent list";
+    EXPECT_EQ(fs::ToNativePath(listed), document);
+    handed.insert(listed);
     if (HasFailure()) return;
   }
 }

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/AsciiCase.h"
 #include "platform/Fs.h"
@@ -70,43 +72,71 @@ TEST(FsPath, PrefersTheExactNameAndFoldsWideLetters) {
   EXPECT_EQ(fs::ToNativePath(Win(base) + "\\\xEF\xBD\x81.TXT"), base + "/\xEF\xBC\xA1.txt");
 }
 
-// A name typed with a look-alike whose code reads back as its twin (〜 as ～) is kept in the
-// twin's form, and that form finds the entry on disk. Where both twins lie side by side each
-// keeps its own form and the exact one wins; a new name goes to disk as it was typed. ¥ and ‾,
-// whose twins are a separator and '~', keep their own form.
-TEST(FsPath, ANameTypedWithALookAlikeIsKeptInItsTwinsFormAndFoundUnderIt) {
+// Names with a look-alike whose code reads back as its twin (〜 as ～): every road keeps the
+// name as spelled on disk, and only a path as a code-page-932 file stores it (fs::FromStoredPath)
+// takes the twin's spelling for the entry on disk, the exact name first. ¥ and ‾, whose twins
+// are a separator and '~', have no stored form of their own.
+TEST(FsPath, ANameWithALookAlikeKeepsItsSpellingAndItsStoredFormFindsIt) {
   const std::string base = zuftest::TempFolder() + "/look";
   for (const zuftest::LookAlike& c : zuftest::kLookAlikes) {
     const std::string typed = std::string("x") + c.character + "1";
     SCOPED_TRACE(typed);
     const bool twinned = std::string(c.readBack) == c.textForm;
-    const std::string kept = twinned ? std::string("x") + c.readBack + "1" : typed;
+    const std::string stored = twinned ? std::string("x") + c.readBack + "1" : typed;
     const std::string alone = base + "/alone/" + typed;
     zuftest::WriteNativeFile(alone + "/p.jpg", "alone");
-    EXPECT_EQ(Win(alone + "/p.jpg"), Win(base) + "\\alone\\" + kept + "\\p.jpg");
-    EXPECT_EQ(fs::ToNativePath(Win(base) + "\\ALONE\\" + kept + "\\P.JPG"), alone + "/p.jpg");
+    // As spelled on disk, both ways, whatever the case written.
+    EXPECT_EQ(Win(alone + "/p.jpg"), Win(base) + "\\alone\\" + typed + "\\p.jpg");
+    EXPECT_EQ(fs::ToNativePath(Win(base) + "\\ALONE\\" + typed + "\\P.JPG"), alone + "/p.jpg");
     fs::FindFile find;
     ASSERT_TRUE(find.First(Win(base) + "\\alone\\*"));
-    EXPECT_EQ(find.Data().name, kept);
-    ASSERT_TRUE(find.First(Win(base) + "\\alone\\" + kept));
-    EXPECT_EQ(find.Data().name, kept);
-    // A new file named in the folder.
+    EXPECT_EQ(find.Data().name, typed);
+    // The stored form reaches the folder, spelled as on disk; the rest stays as written.
+    EXPECT_EQ(fs::FromStoredPath(Win(base) + "\\alone\\" + stored + "\\p.jpg"), Win(alone + "/p.jpg"));
+    EXPECT_EQ(fs::FromStoredPath(Win(base) + "\\alone\\" + stored + "\\New.jpg"), Win(alone + "/New.jpg"));
+    EXPECT_EQ(fs::FromStoredPath(Win(base) + "\\none\\" + stored), Win(base) + "\\none\\" + stored);
+    EXPECT_EQ(fs::StoredFormTwins(Win(alone)), std::vector<std::string>{});
+    if (twinned) {
+      // Only the stored form finds the look-alike: a path the program holds names that name.
+      EXPECT_EQ(fs::ToNativePath(Win(base) + "\\alone\\" + stored + "\\p.jpg"), base + "/alone/" + stored + "/p.jpg");
+      EXPECT_EQ(fs::StoredFormTwins(Win(base) + "\\alone\\" + stored), std::vector<std::string>{Win(alone)});
+    }
+    // A new file named in the folder goes to disk as it is spelled.
     const std::string newFile = Win(alone + "/n" + c.character + ".zuk");
-    EXPECT_EQ(newFile, Win(base) + "\\alone\\" + kept + "\\n" + (twinned ? c.readBack : c.character) + ".zuk");
+    EXPECT_EQ(newFile, Win(alone) + "\\n" + c.character + ".zuk");
     ASSERT_TRUE(fs::WriteFileBytes(newFile, "new"));
     EXPECT_EQ(zuftest::ReadNativeFile(alone + "/n" + c.character + ".zuk"), "new");
     std::filesystem::remove_all(base + "/alone");
     if (!twinned) continue;
 
-    // Side by side: each its own form, the exact one found.
+    // Side by side: each its own name, and the stored form finds its own spelling first.
     const std::string both = base + "/both/";
     zuftest::WriteNativeFile(both + typed + "/p.jpg", "typed");
-    zuftest::WriteNativeFile(both + kept + "/p.jpg", "twin");
+    zuftest::WriteNativeFile(both + stored + "/p.jpg", "twin");
     EXPECT_EQ(Win(both + typed), Win(base) + "\\both\\" + typed);
-    EXPECT_EQ(Win(both + kept), Win(base) + "\\both\\" + kept);
-    EXPECT_EQ(zuftest::ReadNativeFile(fs::ToNativePath(Win(both + kept + "/p.jpg"))), "twin");
+    EXPECT_EQ(Win(both + stored), Win(base) + "\\both\\" + stored);
+    EXPECT_EQ(zuftest::ReadNativeFile(fs::ToNativePath(Win(both + typed + "/p.jpg"))), "typed");
+    EXPECT_EQ(zuftest::ReadNativeFile(fs::ToNativePath(fs::FromStoredPath(Win(both + stored + "/p.jpg")))), "twin");
+    EXPECT_EQ(fs::StoredFormTwins(Win(both + typed)), std::vector<std::string>{Win(both + stored)});
+    EXPECT_EQ(fs::StoredFormTwins(Win(both + stored)), std::vector<std::string>{Win(both + typed)});
     std::filesystem::remove_all(base + "/both");
   }
+}
+
+// A path means one file, whatever was looked up before: a name not there yet stays as written,
+// even after a look-alike of it was.
+TEST(FsPath, APathGivesTheSameFileWhateverWasLookedUpBefore) {
+  const std::string folder = zuftest::TempFolder() + "/same";
+  std::filesystem::create_directories(folder);
+  const std::string typed = folder + "/new\u301C.zuk";
+  const std::string stored = Win(folder) + "\\new\uFF5E.zuk";
+  const std::string before = fs::ToNativePath(stored);
+  EXPECT_EQ(before, folder + "/new\uFF5E.zuk");
+  EXPECT_EQ(Win(typed), Win(folder) + "\\new\u301C.zuk");
+  EXPECT_EQ(fs::ToNativePath(stored), before);
+  ASSERT_TRUE(fs::WriteFileBytes(stored, "stored"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/new\uFF5E.zuk"));
+  EXPECT_FALSE(std::filesystem::exists(typed));
 }
 
 TEST(FsPath, ComparesNamesAsTheWindowsVolumeDoes) {

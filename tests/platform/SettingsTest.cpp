@@ -4,6 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/Codepage.h"
 #include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
 
@@ -128,4 +132,61 @@ TEST(Settings, MissingParentsOfTheConfigFolderAreMadePrivate) {
   zuftest::WriteNativeFile(zuftest::TempFolder() + "/blocked", "");
   setenv("XDG_CONFIG_HOME", (zuftest::TempFolder() + "/blocked/config").c_str(), 1);
   EXPECT_FALSE(settings::UserSettings("Morva", "Frame Editor").SetInt("App Info", "Zoom", 5));
+}
+
+// The user's file is UTF-8, names as spelled on disk; a text editor's byte-order mark reads as
+// UTF-8; an older file in code page 932 reads as it did and is written back in UTF-8 at once,
+// every key in it kept.
+TEST(Settings, TheUserFileIsUtf8AndAnOlderCodePageFileIsTakenOverWhole) {
+  const std::string native = zuftest::TempFolder() + "/config/Morva/Frame Editor.ini";
+  settings::UserSettings store("Morva", "Frame Editor");
+  ASSERT_TRUE(store.SetString("App Info", "Folder", "Z:\\写真\u301C"));
+  EXPECT_EQ(zuftest::ReadNativeFile(native), "[App Info]\r\nFolder=Z:\\写真\u301C\r\n");
+  EXPECT_EQ(store.GetString("App Info", "Folder", ""), "Z:\\写真\u301C");
+
+  struct Key {
+    const char* section;
+    const char* entry;
+    const char* text;
+  };
+  const Key keys[] = {
+      {"App Info", "LoadLayoutFolder", "Z:\\home\\写真\uFF5E"},
+      {"App Info", "Unit", "1"},
+      {"RecentUsedFile", "RecentUsedFile1", "Z:\\home\\春\uFF5E夏.zuk"},
+      {"RecentUsedFile", "RecentUsedFile2", "Z:\\home\\表.zuk"},
+      {"窓", "位置", " 空白 "},
+  };
+  std::string utf8, section;
+  for (const Key& k : keys) {
+    const std::string text = k.text;
+    const bool blank = text.front() == ' ';
+    if (section != k.section) utf8 += std::string("[") + k.section + "]\r\n";
+    section = k.section;
+    utf8 += std::string(k.entry) + "=" + (blank ? "\"" + text + "\"" : text) + "\r\n";
+  }
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string after;  // the file once read
+  } files[] = {
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + utf8, "\xEF\xBB\xBF" + utf8},
+      {"UTF-8", utf8, utf8},
+      {"code page 932", [&] {
+         std::string cp;
+         EXPECT_TRUE(cp932::FromUtf8(utf8, &cp));
+         return cp;
+       }(), utf8},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.what);
+    zuftest::WriteNativeFile(native, f.bytes);
+    settings::UserSettings again("Morva", "Frame Editor");
+    for (const Key& k : keys) EXPECT_EQ(again.GetString(k.section, k.entry, "?"), k.text) << k.entry;
+    EXPECT_EQ(zuftest::ReadNativeFile(native), f.after);
+    // A value set afterwards joins the others in UTF-8.
+    ASSERT_TRUE(again.SetString("App Info", "Last", "写真\u301C"));
+    const std::string written = zuftest::ReadNativeFile(native);
+    EXPECT_NE(written.find("Last=写真\u301C\r\n"), std::string::npos) << written;
+    for (const Key& k : keys) EXPECT_EQ(again.GetString(k.section, k.entry, "?"), k.text) << k.entry;
+  }
 }
