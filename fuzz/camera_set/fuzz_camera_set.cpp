@@ -28,6 +28,7 @@
 #include "ImageProcessing/EFFFile.h"
 #include "app/ZUFEditorDoc.h"
 #include "fuzz/EditorWorld.h"
+#include "fuzz/SanitizerCost.h"
 #include "fuzz/SetInput.h"
 #include "fuzz/SetText.h"
 #include "fuzz/page_script/PageAgainstFile.h"

@@ -44,11 +44,16 @@
 #include "foundation/TempFolders.h"
 #include "fuzz/PackageContainer.h"
 #include "fuzz/PackageFiles.h"
+#include "fuzz/SanitizerCost.h"
 #include "fuzz/ScratchFolder.h"
 #include "layout/ImageFrameItem.h"
 #include "layout/LayoutManager.h"
 #include "platform/Codepage.h"
 #include "platform/Fs.h"
+
+// The folder is scratch: flushing every unpacked file and the settings to the disk would only
+// slow the run down.
+extern "C" int fsync(int) { return 0; }
 
 namespace {
 
