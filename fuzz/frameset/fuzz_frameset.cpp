@@ -68,11 +68,10 @@ std::optional<std::list<std::string>> MemberNames(const std::string& bytes) {
     const std::size_t equals = line.find('=');
     if (equals == std::string::npos || line.size() - equals - 1 < 2) continue;
     std::string value = line.substr(equals + 1);
-    // One leading, then one trailing double quote, unless the text is a lone quote.
-    if (value != "\"") {
-      if (value.front() == '"') value.erase(0, 1);
-      if (!value.empty() && value.back() == '"') value.pop_back();
-    }
+    // One leading, then one trailing double quote (the text has two bytes at least, so it is
+    // never a lone quote).
+    if (value.front() == '"') value.erase(0, 1);
+    if (!value.empty() && value.back() == '"') value.pop_back();
     std::string name;
     if (!cp932::ToUtf8(value, &name)) return std::nullopt;
     if (!name.empty()) names.push_back(name);
