@@ -1,11 +1,13 @@
-// Bitmap files from outside: the raw reads, the work-file read and the image loads. The colours
+// Bitmap files from outside: the raw reads, the work-file reads and the image loads. The colours
 // of a user picture read must be the ones Qt's own bitmap reader gives for the same file, when
-// it reads it, within kTolerance.
+// it reads it, within kTolerance, on every road (raw, image, fitted); a work file's pixels and
+// mask must be its rows as stored.
 #include <QImage>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "ImageProcessing/Image.h"
 #include "foundation/MemoryBlock.h"
 #include "fuzz/FuzzInputFile.h"
+#include "fuzz/ImageCompare.h"
 #include "fuzz/PixelCompare.h"
 
 namespace {
@@ -86,12 +89,13 @@ std::optional<std::vector<bool>> RunLengthPixelsSet(const std::uint8_t* data, st
   return std::nullopt;
 }
 
-void CompareWithQt(const std::string& path, const std::uint8_t* data, std::size_t size, const BYTE* pixels,
+// ReadRaw's picture against Qt's; true when Qt read the file and the pictures were compared.
+bool CompareWithQt(const std::string& path, const std::uint8_t* data, std::size_t size, const BYTE* pixels,
                    int width, int height) {
   const std::optional<std::vector<bool>> set = RunLengthPixelsSet(data, size, width, height);
-  if (!set) return;
+  if (!set) return false;
   QImage image;
-  if (!image.load(QString::fromStdString(fs::ToNativePath(path)), "BMP")) return;
+  if (!image.load(QString::fromStdString(fs::ToNativePath(path)), "BMP")) return false;
   image = image.convertToFormat(QImage::Format_RGB888);
   fuzzpixels::Picture theirs(image.width(), image.height(), 3);
   for (int y = 0; y < image.height(); ++y) {
@@ -106,6 +110,64 @@ void CompareWithQt(const std::string& path, const std::uint8_t* data, std::size_
     }
   }
   fuzzpixels::Compare("fuzz_bmp", "ReadRaw", ours, theirs, kTolerance);
+  return true;
+}
+
+// A 32-bit work file as its bytes give it: an info header of 40 bytes, one plane, no
+// compression, a positive size, and every row (bottom-up blue, green, red, mask) in the file
+// from the data offset (0: right after the headers). Nothing for any other file.
+struct WorkFile {
+  int width = 0, height = 0;
+  const std::uint8_t* rows = nullptr;
+};
+
+std::optional<WorkFile> WorkFileOf(const std::uint8_t* data, std::size_t size) {
+  if (size < 54 || data[0] != 'B' || data[1] != 'M' || Word32(data + 14) != 40) return std::nullopt;
+  const int planes = data[26] | data[27] << 8, bits = data[28] | data[29] << 8;
+  const std::int32_t width = static_cast<std::int32_t>(Word32(data + 18));
+  const std::int32_t height = static_cast<std::int32_t>(Word32(data + 22));
+  if (planes != 1 || bits != 32 || Word32(data + 30) != 0 || width <= 0 || height <= 0) return std::nullopt;
+  std::uint64_t offset = Word32(data + 10);
+  if (offset == 0) offset = 54;
+  if (offset < 54 || offset >= size) return std::nullopt;
+  if (std::uint64_t{4} * static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(height) > size - offset) {
+    return std::nullopt;
+  }
+  return WorkFile{width, height, data + offset};
+}
+
+[[noreturn]] void Mismatch(const char* what) {
+  std::fprintf(stderr, "fuzz_bmp: %s\n", what);
+  __builtin_trap();
+}
+
+// The work-file reads against the file's own rows: the raw read byte for byte, the image load
+// as colours with the fourth byte as its mask.
+void CheckWorkFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  const std::optional<WorkFile> file = WorkFileOf(data, size);
+  BYTE* rows = nullptr;
+  int dims[2] = {0, 0};
+  const int raw = CBMPFile().ReadRaw32(path, &rows, dims);
+  if ((raw == IMG_OK) != file.has_value()) Mismatch("ReadRaw32 reads a file that is not a whole work file, or refuses one");
+  if (!file) return;
+  if (dims[0] != file->width || dims[1] != file->height) Mismatch("ReadRaw32's size is not the file's");
+  const std::size_t bytes = std::size_t{4} * file->width * file->height;
+  if (std::memcmp(rows, file->rows, bytes) != 0) Mismatch("ReadRaw32's rows are not the file's");
+  FreeVirtualMemory(rows);
+  if (bytes > std::size_t{4} * 2048 * 2048) return;
+  CImage image;
+  if (CBMPFile().LoadWithAlpha(path, &image) != IMG_OK) Mismatch("LoadWithAlpha refuses a work file ReadRaw32 reads");
+  fuzzpixels::Picture expected(file->width, file->height, 4);
+  for (int y = 0; y < file->height; ++y) {
+    const std::uint8_t* row = file->rows + std::size_t{4} * file->width * (file->height - 1 - y);
+    for (int x = 0; x < file->width; ++x) {
+      expected.At(x, y, 0) = row[4 * x + 2];
+      expected.At(x, y, 1) = row[4 * x + 1];
+      expected.At(x, y, 2) = row[4 * x];
+      expected.At(x, y, 3) = row[4 * x + 3];
+    }
+  }
+  fuzzpixels::Compare("fuzz_bmp", "LoadWithAlpha", fuzzimage::FromImage(image, true), expected, kTolerance);
 }
 
 }  // namespace
@@ -117,24 +179,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BYTE* pixels = nullptr;
   BYTE* plane = nullptr;
   int dims[2] = {0, 0};
-  const int raw = CBMPFile().ReadRaw(path, &pixels, &plane, dims, limit);
-  if (raw == IMG_OK) {
-    CompareWithQt(path, data, size, pixels, dims[0], dims[1]);
+  if (CBMPFile().ReadRaw(path, &pixels, &plane, dims, limit) == IMG_OK) {
+    const int width = dims[0], height = dims[1];
+    // A user picture has no mask: its plane is opaque throughout.
+    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
+      if (plane[i] != 0) Mismatch("ReadRaw's mask plane is not opaque");
+    }
+    // Once ReadRaw's picture is Qt's, the other roads must give that picture: they share its
+    // converters, and a file Qt reads differently (skipped run-length pixels) is then still
+    // compared whole.
+    const bool checked = CompareWithQt(path, data, size, pixels, width, height);
+    const fuzzpixels::Picture raw = fuzzpixels::FromBottomUpBgr(pixels, nullptr, width, height);
     FreeVirtualMemory(pixels);
     FreeVirtualMemory(plane);
     CImage image;
-    CBMPFile().Load(path, &image);
-    CImage fitted;
-    double scale = 0;
-    CBMPFile().LoadFitted(path, &fitted, 64, 48, dims, &scale, 0, FALSE, limit);
-  }
-  BYTE* rows = nullptr;
-  if (CBMPFile().ReadRaw32(path, &rows, dims) == IMG_OK) {
-    FreeVirtualMemory(rows);
-    if (static_cast<std::int64_t>(dims[0]) * dims[1] <= 2048 * 2048) {
-      CImage image;
-      CBMPFile().LoadWithAlpha(path, &image);
+    if (CBMPFile().Load(path, &image) != IMG_OK) Mismatch("Load refuses a picture ReadRaw reads");
+    if (checked) fuzzpixels::Compare("fuzz_bmp", "Load", fuzzimage::FromImage(image, false), raw, kTolerance);
+    const int background[3] = {1, 2, 3};
+    struct Target {
+      int width, height;
+      BOOL fitSize;
+    };
+    for (const Target t : {Target{limit[0], limit[1], TRUE}, Target{64, 48, TRUE}, Target{64, 48, FALSE}}) {
+      CImage fitted;
+      double scale = 0;
+      int size2[2] = {0, 0};
+      if (CBMPFile().LoadFitted(path, &fitted, t.width, t.height, size2, &scale, RGB(1, 2, 3), t.fitSize, limit) !=
+          IMG_OK) {
+        Mismatch("LoadFitted refuses a picture ReadRaw reads");
+      }
+      if (size2[0] != width || size2[1] != height) Mismatch("LoadFitted's picture size is not the file's");
+      const fuzzimage::Fit fit = fuzzimage::FitOf(width, height, t.width, t.height, t.fitSize != FALSE);
+      fuzzimage::CompareScale("fuzz_bmp", "LoadFitted", scale, fit);
+      if (checked) {
+        fuzzimage::CompareFitted("fuzz_bmp", "LoadFitted", fuzzimage::FromImage(fitted, false), raw, fit, background,
+                                 kTolerance);
+      }
     }
   }
+  CheckWorkFile(path, data, size);
   return 0;
 }

@@ -4,9 +4,11 @@
 // - a set that is refused says so; a malformed set file never opens;
 // - a set that opens lists only pages that are there, and the page built has the set's title and
 //   comment and the pictures its first page file holds (CheckFirstPage);
-// - an opened set saves; the saved set file is well formed, each page it lists lies beside it,
-//   and the saved set opens again without a word (the paper the editor does not offer aside),
-//   giving the page the saved set file and its first page file hold.
+// - an opened set saves; the saved set file is well formed and lists the eight pages of the
+//   camera's print areas, each beside it, each the first page's header and draw lines on its
+//   own paper and margins with every picture in the area's rectangle (CheckEveryPage); the saved
+//   set opens again without a word (the paper the editor does not offer aside), giving the page
+//   the saved set file and its first page file hold.
 //
 // Input: a set file and its pages (fuzz/SetInput.h); the set's companion folder holds a
 // background picture (".\ABCDEF_0\ABCDEF.eff").
@@ -26,6 +28,7 @@
 #include "ImageProcessing/EFFFile.h"
 #include "app/ZUFEditorDoc.h"
 #include "fuzz/EditorWorld.h"
+#include "fuzz/SanitizerCost.h"
 #include "fuzz/SetInput.h"
 #include "fuzz/SetText.h"
 #include "fuzz/page_script/PageAgainstFile.h"
@@ -122,6 +125,99 @@ void CheckFirstPage(const settext::SetText& set, const std::string& folder, CZUF
   }
 }
 
+// The eight print areas a camera set is saved for, in page order: the page's name after the
+// set's six characters, its paper's key and its margin kind's text, and the rectangle every
+// entry of the page takes (none for the first, which keeps the layout's entries): the paper
+// less its margins, whole when borderless, 3 dots inside with a border.
+struct Area {
+  const char* suffix;
+  const char* paper;
+  const char* margins;
+  std::optional<RECT> rect;
+};
+
+const std::vector<Area>& Areas() {
+  static const std::vector<Area> areas = [] {
+    const auto borderless = [](LONG w, LONG h) { return RECT{0, 0, w + 72, h + 114}; };
+    const auto bordered = [](LONG w, LONG h) { return RECT{3, 3, w - 84 - 7, h - 84 - 7}; };
+    const char* kBorderless = "-42,-72,-36,-36";
+    const char* kBordered = "42,42,42,42";
+    return std::vector<Area>{{"00", "3.5x5", kBorderless, std::nullopt},
+                             {"01", "3.5x5", kBordered, bordered(1260, 1800)},
+                             {"11", "4x6NP", kBordered, bordered(1440, 2160)},
+                             {"10", "4x6NP", kBorderless, borderless(1440, 2160)},
+                             {"21", "100x150", kBordered, bordered(1417, 2125)},
+                             {"20", "100x150", kBorderless, borderless(1417, 2125)},
+                             {"31", "HAGAKI", kBordered, bordered(1417, 2097)},
+                             {"30", "HAGAKI", kBorderless, borderless(1417, 2097)}};
+  }();
+  return areas;
+}
+
+// A saved set's every page against its first: eight pages named for their areas, in order; each
+// with the first page's header but its own paper and margins (and capacity), and the first
+// page's draw lines, each picture's rectangle being the area's.
+void CheckEveryPage(const settext::SetText& set, const std::string& folder) {
+  if (set.count != 8 || set.names.size() != 8) {
+    Fail("the saved set lists " + std::to_string(set.names.size()) + " pages and counts " + std::to_string(set.count) +
+         ", 8 expected");
+  }
+  std::vector<scripttext::Text> pages;
+  for (std::size_t i = 0; i < 8; ++i) {
+    const std::string want = std::string("ROUNDT") + Areas()[i].suffix + ".usd";
+    if (!fs::EqualsNoCase(set.names[i], want)) Fail("saved page " + std::to_string(i + 1) + " is " + set.names[i] + ", " + want + " expected");
+    const std::optional<std::string> bytes = FileBytes(folder + "/" + set.names[i]);
+    if (!bytes) Fail("the saved set lists a page that is not there: " + set.names[i]);
+    std::optional<scripttext::Text> page = scripttext::Read(*bytes, "[PAGE]");
+    if (!page || !page->hasPage || !page->drawLinesSplit || page->sections.empty()) {
+      Fail("saved page " + set.names[i] + " does not read as a page");
+    }
+    pages.push_back(std::move(*page));
+  }
+  const scripttext::Text& first = pages[0];
+  for (std::size_t i = 0; i < 8; ++i) {
+    const Area& area = Areas()[i];
+    const scripttext::Text& page = pages[i];
+    const std::string where = "saved page " + set.names[i] + ": ";
+    const auto& keys = page.sections.front().keys;
+    const auto& firstKeys = first.sections.front().keys;
+    if (keys.size() != firstKeys.size()) Fail(where + "its header has other keys than the first page's");
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      const auto& [name, value] = keys[k];
+      if (name != firstKeys[k].first) Fail(where + "header key " + name + " where the first page has " + firstKeys[k].first);
+      if (name == "HdCapacity") continue;
+      const std::string want = name == "HdPhysicalPaperSize" ? area.paper
+                               : name == "HdMargines"        ? area.margins
+                                                             : firstKeys[k].second;
+      if (value != want) Fail(where + name + "=" + value + ", " + want + " expected");
+    }
+    if (page.page.size() != first.page.size()) {
+      Fail(where + std::to_string(page.page.size()) + " draw lines, the first page has " +
+           std::to_string(first.page.size()));
+    }
+    for (std::size_t d = 0; d < page.page.size(); ++d) {
+      const scripttext::DrawLine& a = first.page[d];
+      const scripttext::DrawLine& b = page.page[d];
+      if (a.name != b.name || a.args.size() != b.args.size()) Fail(where + "draw line " + std::to_string(d + 1) + " is not the first page's");
+      for (std::size_t k = 0; k < a.args.size(); ++k) {
+        const bool placed = a.name == "DrawPicture" && k >= 2 && k <= 5 && area.rect;
+        if (!placed) {
+          if (a.args[k] != b.args[k]) {
+            Fail(where + "draw line " + std::to_string(d + 1) + " argument " + std::to_string(k + 1) + " is " + b.args[k] +
+                 ", " + a.args[k] + " on the first page");
+          }
+          continue;
+        }
+        const LONG sides[4] = {area.rect->left, area.rect->top, area.rect->right, area.rect->bottom};
+        if (pagefile::Num(b, k) != sides[k - 2]) {
+          Fail(where + "picture " + std::to_string(d + 1) + " side " + std::to_string(k - 1) + " is " + b.args[k] + ", " +
+               std::to_string(sides[k - 2]) + " expected");
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 // The font library keeps its configuration for the life of the process.
@@ -176,9 +272,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<std::string> savedBytes = FileBytes(savedSet);
   const settext::SetText written{savedBytes.value_or(std::string())};
   if (written.verdict() != settext::SetText::Verdict::kWellFormed) Fail("the saved set file is not well formed");
-  for (const std::string& name : written.names) {
-    if (!FileBytes(saved + "/" + name)) Fail("the saved set lists a page that is not there: " + name);
-  }
+  CheckEveryPage(written, saved);
 
   world.modal->boxes.clear();
   auto second = std::make_unique<CZUFEditorDoc>();

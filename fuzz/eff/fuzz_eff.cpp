@@ -1,14 +1,19 @@
 // EFF files from outside: the header, the main picture with its mask, and the thumbnails. The
-// file is a JPEG stream; the main picture read whole, colours and mask, must be what libjpeg
-// makes of that stream (LibjpegReference.h) within kTolerance.
+// file is a JPEG stream; every picture read from it (the raw read, the image load, the fitted
+// loads, each thumbnail) must be what libjpeg makes of its stream (LibjpegReference.h) within
+// kTolerance, and the header and each thumbnail's head what the file's bytes say.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <optional>
+#include <string>
 
 #include "ImageProcessing/EFFFile.h"
 #include "ImageProcessing/Image.h"
 #include "foundation/MemoryBlock.h"
 #include "fuzz/FuzzInputFile.h"
+#include "fuzz/ImageCompare.h"
 #include "fuzz/LibjpegReference.h"
 #include "fuzz/PixelCompare.h"
 
@@ -20,6 +25,11 @@ namespace {
 // with any detail.
 constexpr int kTolerance = 8;
 
+[[noreturn]] void Mismatch(const char* what) {
+  std::fprintf(stderr, "fuzz_eff: %s differs from the file's bytes\n", what);
+  __builtin_trap();
+}
+
 // libjpeg's inks and mask as the reader gives them: red, green, blue (255 minus the inks) and
 // the mask.
 fuzzpixels::Picture AsColoursAndMask(fuzzpixels::Picture inks) {
@@ -29,37 +39,210 @@ fuzzpixels::Picture AsColoursAndMask(fuzzpixels::Picture inks) {
   return inks;
 }
 
+// The file's bytes read in order; every read past the end sets short.
+struct Cursor {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t at = 0;
+  bool isShort = false;
+  std::uint8_t Byte() {
+    if (at >= size) {
+      isShort = true;
+      return 0;
+    }
+    return data[at++];
+  }
+  std::uint16_t Word() {
+    const int high = Byte();
+    return static_cast<std::uint16_t>(high << 8 | Byte());
+  }
+  void Bytes(std::uint8_t* to, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) to[i] = Byte();
+  }
+};
+
+// The header segment as its bytes give it, or nothing when the file has none.
+std::optional<EffHeader> HeaderOf(const std::uint8_t* data, std::size_t size) {
+  static const std::uint8_t kStart[4] = {0xFF, 0xD8, 0xFF, 0xE5};
+  Cursor in{data, size};
+  std::uint8_t start[4];
+  in.Bytes(start, 4);
+  EffHeader h;
+  h.marker = 0xFFE5;
+  h.length = in.Word();
+  in.Bytes(h.tag, 8);
+  if (in.isShort || std::memcmp(start, kStart, 4) != 0 || std::memcmp(h.tag, "EFFHEAD", 8) != 0) return std::nullopt;
+  in.Bytes(h.banner, 52);
+  h.formatByte1 = in.Byte();
+  h.formatByte2 = in.Byte();
+  h.formatWord1 = in.Word();
+  h.formatWord2 = in.Word();
+  h.mainImage = in.Word();
+  in.Bytes(h.date, 8);
+  in.Bytes(h.time, 8);
+  for (auto& text : h.texts) {
+    std::size_t used = 0;
+    for (std::uint8_t c = in.Byte(); c != 0 && !in.isShort; c = in.Byte()) {
+      if (used < sizeof text - 1) text[used++] = static_cast<char>(c);
+    }
+  }
+  h.extensionCount = in.Word();
+  if (h.extensionCount != 0) {
+    in.Bytes(h.extensionTag, 8);
+    if (std::memcmp(h.extensionTag, "EFFEXHE", 8) != 0) return std::nullopt;
+    h.extensionByte1 = in.Byte();
+    h.extensionByte2 = in.Byte();
+    h.extensionWord = in.Word();
+    h.extensionByte3 = in.Byte();
+    h.extensionByte4 = in.Byte();
+    h.thumbnailCount = in.Word();
+  }
+  if (in.isShort) return std::nullopt;
+  return h;
+}
+
+void CompareHeaders(const EffHeader& read, const EffHeader& file) {
+  if (read.marker != file.marker || read.length != file.length) Mismatch("the header's marker or length");
+  if (std::memcmp(read.tag, file.tag, 8) != 0 || std::memcmp(read.banner, file.banner, 52) != 0) {
+    Mismatch("the header's tag or banner");
+  }
+  if (read.formatByte1 != file.formatByte1 || read.formatByte2 != file.formatByte2 ||
+      read.formatWord1 != file.formatWord1 || read.formatWord2 != file.formatWord2 ||
+      read.mainImage != file.mainImage) {
+    Mismatch("the header's format fields");
+  }
+  if (std::memcmp(read.date, file.date, 8) != 0 || std::memcmp(read.time, file.time, 8) != 0) {
+    Mismatch("the header's date or time");
+  }
+  for (int i = 0; i < 5; ++i) {
+    if (std::strcmp(read.texts[i], file.texts[i]) != 0) Mismatch("a header text");
+  }
+  if (read.extensionCount != file.extensionCount || std::memcmp(read.extensionTag, file.extensionTag, 8) != 0 ||
+      read.extensionByte1 != file.extensionByte1 || read.extensionByte2 != file.extensionByte2 ||
+      read.extensionWord != file.extensionWord || read.extensionByte3 != file.extensionByte3 ||
+      read.extensionByte4 != file.extensionByte4 || read.thumbnailCount != file.thumbnailCount) {
+    Mismatch("the header's extension");
+  }
+}
+
+// Thumbnail index's segment: its head's fields and where its stream lies, found by walking the
+// segments after the header; nothing when a segment on the way is not a whole thumbnail head.
+struct ThumbnailSegment {
+  EffThumbnailInfo info;
+  std::size_t stream = 0;
+  std::size_t streamBytes = 0;
+};
+
+std::optional<ThumbnailSegment> ThumbnailOf(const std::uint8_t* data, std::size_t size, const EffHeader& header,
+                                            int index) {
+  std::size_t at = 4 + std::size_t{header.length};
+  for (int k = 0;; ++k) {
+    if (at + 18 > size || data[at] != 0xFF || data[at + 1] != 0xE5 || std::memcmp(data + at + 4, "EFFTHUM", 8) != 0) {
+      return std::nullopt;
+    }
+    const std::size_t length = std::size_t{data[at + 2]} << 8 | data[at + 3];
+    if (length < 16) return std::nullopt;
+    if (k == index) {
+      ThumbnailSegment s;
+      s.info.marker = 0xFFE5;
+      s.info.length = static_cast<WORD>(length);
+      std::memcpy(s.info.tag, data + at + 4, 8);
+      s.info.byte1 = data[at + 12];
+      s.info.byte2 = data[at + 13];
+      s.info.width = static_cast<WORD>(data[at + 14] << 8 | data[at + 15]);
+      s.info.height = static_cast<WORD>(data[at + 16] << 8 | data[at + 17]);
+      s.stream = at + 18;
+      s.streamBytes = length - 16;
+      if (s.stream + s.streamBytes > size) return std::nullopt;
+      return s;
+    }
+    at += 2 + length;
+  }
+}
+
+void CheckThumbnails(const std::string& path, const std::uint8_t* data, std::size_t size,
+                     const std::optional<EffHeader>& header) {
+  for (int index = 0; index < 3; ++index) {
+    CImage thumbnail;
+    EffThumbnailInfo info;
+    if (CEFFFile().LoadThumbnail(path, index, &thumbnail, &info) != IMG_OK) continue;
+    if (!header || header->mainImage == 0 || header->extensionCount == 0 || index >= header->thumbnailCount) {
+      Mismatch("a thumbnail the header does not list");
+    }
+    const std::optional<ThumbnailSegment> segment = ThumbnailOf(data, size, *header, index);
+    if (!segment) Mismatch("a thumbnail read where the file holds no whole one");
+    if (info.marker != segment->info.marker || info.length != segment->info.length ||
+        std::memcmp(info.tag, segment->info.tag, 8) != 0 || info.byte1 != segment->info.byte1 ||
+        info.byte2 != segment->info.byte2 || info.width != segment->info.width ||
+        info.height != segment->info.height) {
+      Mismatch("a thumbnail's head");
+    }
+    const std::optional<fuzzpixels::Picture> reference =
+        fuzzlibjpeg::Decode(data + segment->stream, segment->streamBytes, fuzzlibjpeg::Colours::kStreamDecoder,
+                            1024L * 1024);
+    if (reference && reference->channels == 4) {
+      fuzzpixels::Compare("fuzz_eff", "LoadThumbnail", fuzzimage::FromImage(thumbnail, true),
+                          AsColoursAndMask(*reference), kTolerance);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& path = fuzzinput::Write(data, size);
   // The limit keeps each run small; the readers' own ceiling is tested by the unit tests.
   const int limit[2] = {1024, 1024};
+  const std::optional<EffHeader> fileHeader = HeaderOf(data, size);
   EffHeader header;
-  CEFFFile().ReadHeader(path, &header);
+  const int headerRead = CEFFFile().ReadHeader(path, &header);
+  if (headerRead != (fileHeader ? 1 : 0)) Mismatch("whether the file has a header");
+  if (fileHeader) CompareHeaders(header, *fileHeader);
+  CheckThumbnails(path, data, size, fileHeader);
+
   BYTE* pixels = nullptr;
   BYTE* plane = nullptr;
   int dims[2] = {0, 0};
-  if (CEFFFile().ReadRaw(path, &pixels, &plane, dims, limit) == IMG_OK) {
-    const std::optional<fuzzpixels::Picture> reference =
-        fuzzlibjpeg::Decode(data, size, fuzzlibjpeg::Colours::kStreamDecoder, long{limit[0]} * limit[1]);
-    // Larger pictures come scaled down to the limit.
-    if (reference && reference->channels == 4 && reference->width <= limit[0] && reference->height <= limit[1]) {
-      fuzzpixels::Compare("fuzz_eff", "ReadRaw", fuzzpixels::FromBottomUpBgr(pixels, plane, dims[0], dims[1]),
-                          AsColoursAndMask(*reference), kTolerance);
-    }
-    FreeVirtualMemory(pixels);
-    FreeVirtualMemory(plane);
-    CImage image;
-    CEFFFile().Load(path, &image);
+  if (CEFFFile().ReadRaw(path, &pixels, &plane, dims, limit) != IMG_OK) return 0;
+  const std::optional<fuzzpixels::Picture> decoded =
+      fuzzlibjpeg::Decode(data, size, fuzzlibjpeg::Colours::kStreamDecoder, long{limit[0]} * limit[1]);
+  // Larger pictures come scaled down to the limit.
+  const bool comparable =
+      decoded && decoded->channels == 4 && decoded->width <= limit[0] && decoded->height <= limit[1];
+  const fuzzpixels::Picture reference = comparable ? AsColoursAndMask(*decoded) : fuzzpixels::Picture();
+  if (comparable) {
+    fuzzpixels::Compare("fuzz_eff", "ReadRaw", fuzzpixels::FromBottomUpBgr(pixels, plane, dims[0], dims[1]),
+                        reference, kTolerance);
+  }
+  FreeVirtualMemory(pixels);
+  FreeVirtualMemory(plane);
+  const int width = dims[0], height = dims[1];
+
+  CImage image;
+  if (CEFFFile().Load(path, &image) == IMG_OK && comparable) {
+    fuzzpixels::Compare("fuzz_eff", "Load", fuzzimage::FromImage(image, true), reference, kTolerance);
+  }
+  // A target the picture fits in whole, one it is shrunk to, and one it is centred in.
+  const int background[3] = {1, 2, 3};
+  struct Target {
+    int width, height;
+    BOOL fitSize;
+  };
+  for (const Target t : {Target{limit[0], limit[1], TRUE}, Target{48, 32, TRUE}, Target{48, 32, FALSE}}) {
     CImage fitted;
     double scale = 0;
-    CEFFFile().LoadFitted(path, &fitted, 48, 32, dims, &scale, 0, FALSE, limit);
-  }
-  for (int index = 0; index < 3; ++index) {
-    CImage thumbnail;
-    EffThumbnailInfo info;
-    CEFFFile().LoadThumbnail(path, index, &thumbnail, &info);
+    int size[2] = {0, 0};
+    if (CEFFFile().LoadFitted(path, &fitted, t.width, t.height, size, &scale, RGB(1, 2, 3), t.fitSize, limit) !=
+        IMG_OK) {
+      continue;
+    }
+    if (size[0] != width || size[1] != height) Mismatch("LoadFitted's picture size");
+    const fuzzimage::Fit fit = fuzzimage::FitOf(width, height, t.width, t.height, t.fitSize != FALSE);
+    fuzzimage::CompareScale("fuzz_eff", "LoadFitted", scale, fit);
+    if (comparable) {
+      fuzzimage::CompareFitted("fuzz_eff", "LoadFitted", fuzzimage::FromImage(fitted, true), reference, fit,
+                               background, kTolerance);
+    }
   }
   return 0;
 }

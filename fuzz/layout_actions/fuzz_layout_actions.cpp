@@ -556,13 +556,22 @@ class Player {
     static const char* const texts[] = {"A", "写真\r\n文字", "x\r\n\r\ny\r\n", "", "\r\rz\n"};
     const std::string chosen = texts[text % 5];
     const bool vertical = (b & 32) != 0, shadow = (b & 64) != 0;
+    // Every field the text dialog gives back changes with the bytes: the text, its colours and
+    // the shadow's and the background's, whether they are shown, and the font's height, weight
+    // and slant, so each one's change and undo are reached.
     services_.fontHook = [chosen, vertical, shadow, text](StringFontDialogFields* f) {
       f->m_strText = chosen;
       f->m_bVertical = vertical;
       f->m_bShadow = shadow;
       f->m_ptShadowOffset = POINT{text % 13 - 6, text % 7 - 3};
+      f->m_crText = text * 0x10203u;
+      f->m_crShadow = (text * 0x30201u) ^ 0x405060u;
+      f->m_crBackground = (255u - text) * 0x10101u;
+      f->m_bBackground = (text >> 3) & 1;
       f->m_lfResult = f->m_lfInitial;
       f->m_lfResult.lfHeight = -(8 + text % 40);
+      f->m_lfResult.lfWeight = text & 16 ? 700 : 400;
+      f->m_lfResult.lfItalic = (text >> 6) & 1;
     };
     // The exposure text's other fields, the full path and the font size size the texts again.
     const bool date = b & 1, exposure = b & 2, name = b & 4, fullPath = b & 64;
@@ -577,6 +586,7 @@ class Player {
       f->m_bFileName = name;
       f->m_bFullPath = fullPath;
       f->m_nFontSize = fontSize;
+      f->m_crFont = (text ^ 0xA5u) * 0x10305u & 0xFFFFFFu;
     };
   }
 

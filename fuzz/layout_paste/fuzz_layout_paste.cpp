@@ -9,6 +9,9 @@
 // - numbering: pasted lines take numbers no line of the page has; pasted frames numbered from
 //   the first free number on take the numbers from it on in the order of their old numbers
 //   (frames that shared one share the new one), the others keep theirs;
+// - naming: a pasted line is named after its own number, a renumbered frame after its new one;
+// - widths: a fitted line's width follows from its thickness once fitted, any other's is its
+//   record's;
 // - every other value a pasted item holds is its record's (a reading of the records of the
 //   target's own, fuzz/LayoutRecordFields.h);
 // - undo takes the page back to what it was before the paste, and undo again brings the paste
@@ -16,6 +19,7 @@
 //
 // Input: paper, direction and margin bytes, then streams, each a two-byte length and its bytes.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -92,24 +96,49 @@ struct Record {
   std::size_t from, to;
 };
 
-// The values a paste may change: the place (fitting), the name and number it gives lines and
-// renumbered frames, the selection and visibility it sets, a fitted line's width, and the zoom
-// and orientation of the page the item joins.
-bool PasteSets(const std::string& key) {
-  static const std::set<std::string> keys = {"rect",   "name",  "selected", "visible",    "width",
-                                             "number", "frame", "zoom",     "orientation"};
-  return keys.count(key) > 0;
+// The values a paste may change: the place (fitting), the number it gives lines and renumbered
+// frames, the selection and visibility it sets, and the zoom and orientation of the page the
+// item joins. A line's and a renumbered frame's name and a fitted line's width are the paste's
+// too, and are compared with what it must give them (named).
+bool PasteSets(const std::string& key, bool named, bool fitted) {
+  static const std::set<std::string> keys = {"rect", "selected", "visible", "number", "frame", "zoom", "orientation"};
+  return keys.count(key) > 0 || (named && key == "name") || (fitted && key == "width");
 }
 
-void CheckValuesKept(const Record& record, const CLayoutItem& item, const std::string& bytes) {
+void CheckValuesKept(const Record& record, const CLayoutItem& item, const std::string& bytes, bool named,
+                     bool fitted) {
   layoutrecord::Reader in(bytes, record.from);
   const std::optional<layoutrecord::Values> held = layoutrecord::RecordValues(record.kind, in);
   const layoutrecord::Values kept = layoutrecord::KeptValues(record.kind, item);
   if (!held || held->size() != kept.size()) Fail("a pasted item keeps other values than its record holds");
   for (std::size_t i = 0; i < kept.size(); ++i) {
-    if (PasteSets(kept[i].first) || kept[i] == (*held)[i]) continue;
+    if (PasteSets(kept[i].first, named, fitted) || kept[i] == (*held)[i]) continue;
     Fail("a pasted item's " + kept[i].first + " '" + (*held)[i].second + "' became '" + kept[i].second + "'");
   }
+}
+
+// A record's item as read, before the paste places it: its bounds (a line's widened by its
+// stroke) and, for a line, its axis.
+struct ReadItem {
+  RECT bounds{};
+  bool line = false;
+  bool vertical = false;
+};
+
+// The widths a fitted line may be given: its bounds shrunk into the printable area with their
+// aspect kept give its new thickness t across its axis (within a dot of rounding either way),
+// and the width is (t + 1) / 5 * 5, at least 1.
+std::set<int> FittedWidths(const ReadItem& read, const RECT& printable) {
+  const double w = read.bounds.right - read.bounds.left, h = read.bounds.bottom - read.bounds.top;
+  const double pw = printable.right - printable.left, ph = printable.bottom - printable.top;
+  double scale = 1;
+  if (w > pw || h > ph) scale = std::min(w > 0 ? pw / w : 1e300, h > 0 ? ph / h : 1e300);
+  const double thickness = (read.vertical ? w : h) * scale;
+  std::set<int> widths;
+  for (long t = static_cast<long>(std::floor(thickness)) - 1; t <= static_cast<long>(std::ceil(thickness)) + 1; ++t) {
+    widths.insert(static_cast<int>(std::max<long>((t + 1) / 5 * 5, 1)));
+  }
+  return widths;
 }
 
 class Paster {
@@ -145,6 +174,7 @@ class Paster {
     const bool recordsRead = countsRead && !overLimit && ReadLayoutClipboardRecords(archive, counts, &read);
     std::vector<Record> records;
     std::vector<int> oldFrameNumbers;  // of the records, in stream order (0 for no frame)
+    std::vector<ReadItem> readItems;   // in stream order
     for (std::size_t i = 0, at = 16; recordsRead && i < read.size(); ++i) {
       static const layoutrecord::Kind kinds[] = {layoutrecord::Kind::kLine, layoutrecord::Kind::kString,
                                                  layoutrecord::Kind::kBackground, layoutrecord::Kind::kFrame};
@@ -154,6 +184,8 @@ class Paster {
       records.push_back({kinds[code], at + 4, in.At()});
       const auto* frame = dynamic_cast<const CInsertImageFrameItem*>(read[i].get());
       oldFrameNumbers.push_back(frame ? frame->GetFrameNumber() : 0);
+      const auto* asLine = dynamic_cast<const CLineItem*>(read[i].get());
+      readItems.push_back({CLayoutManager::GetItemBounds(*read[i]), asLine != nullptr, asLine && asLine->IsVertical()});
       at = in.At();
     }
     read.clear();  // their working copies go with them
@@ -177,6 +209,19 @@ class Paster {
 
     const RECT printable = m_.GetPrintableRect();
     const RECT grown{printable.left, printable.top, printable.right + 1, printable.bottom + 1};
+    // Each pasted line, in stream order, takes the lowest number from 1 on that no line has.
+    std::vector<int> newLineNumbers(added, 0);
+    {
+      std::set<int> taken;
+      for (int n : oldLineNumbers) taken.insert(static_cast<USHORT>(n));
+      for (std::size_t r = 0; r < added; ++r) {
+        if (records[r].kind != layoutrecord::Kind::kLine) continue;
+        int n = 1;
+        while (taken.count(n)) ++n;
+        taken.insert(n);
+        newLineNumbers[r] = n;
+      }
+    }
     std::set<int> lineNumbers = oldLineNumbers;
     std::set<int> renumberedOld;
     for (int n : oldFrameNumbers) {
@@ -186,7 +231,14 @@ class Paster {
       // The front item is the stream's last record.
       const std::size_t r = added - 1 - i;
       const CLayoutItem& item = *m_.GetItemAt(static_cast<int>(i));
-      CheckValuesKept(records[r], item, bytes);
+      RECT bounds0 = readItems[r].bounds;
+      if (bounds0.right < bounds0.left) std::swap(bounds0.left, bounds0.right);
+      if (bounds0.bottom < bounds0.top) std::swap(bounds0.top, bounds0.bottom);
+      readItems[r].bounds = bounds0;
+      const bool fitted = !PtInRect(&grown, POINT{bounds0.left, bounds0.top}) ||
+                          !PtInRect(&grown, POINT{bounds0.right, bounds0.bottom});
+      const bool renumbered = oldFrameNumbers[r] != 0 && oldFrameNumbers[r] >= firstFree;
+      CheckValuesKept(records[r], item, bytes, readItems[r].line || renumbered, readItems[r].line && fitted);
       const RECT bounds = CLayoutManager::GetItemBounds(item);
       if (!item.IsVisible()) Fail("a pasted item is not visible");
       if (!PtInRect(&grown, POINT{bounds.left, bounds.top}) || !PtInRect(&grown, POINT{bounds.right, bounds.bottom})) {
@@ -202,6 +254,20 @@ class Paster {
       };
       const auto* line = dynamic_cast<const CLineItem*>(&item);
       if (line && !lineNumbers.insert(line->GetNumber()).second) Fail("a pasted line takes a number the page has");
+      if (line) {
+        const int want = newLineNumbers[r];
+        if (static_cast<USHORT>(line->GetNumber()) != want || line->m_name != "Line " + std::to_string(want)) {
+          Fail("pasted line " + std::to_string(r) + " is number " + std::to_string(line->GetNumber()) + " named '" +
+               line->m_name + "', number " + std::to_string(want) + " expected");
+        }
+        if (fitted) {
+          const std::set<int> widths = FittedWidths(readItems[r], printable);
+          if (!widths.count(line->GetWidth(FALSE))) {
+            Fail("a fitted line's width became " + std::to_string(line->GetWidth(FALSE)) + ", from " +
+                 std::to_string(*widths.begin()) + " to " + std::to_string(*widths.rbegin()) + " expected");
+          }
+        }
+      }
       if (const auto* frame = dynamic_cast<const CInsertImageFrameItem*>(&item)) {
         const int old = oldFrameNumbers[r];
         const int want = old < firstFree
@@ -210,6 +276,9 @@ class Paster {
         if (frame->GetFrameNumber() != want) {
           Fail("pasted frame " + std::to_string(old) + " became " + std::to_string(frame->GetFrameNumber()) +
                " instead of " + std::to_string(want));
+        }
+        if (old >= firstFree && frame->m_name != "Frame " + std::to_string(want)) {
+          Fail("renumbered frame " + std::to_string(want) + " is named '" + frame->m_name + "'");
         }
       }
       // An item that lay inside keeps its place (a line's stroke aside, which its width widens).

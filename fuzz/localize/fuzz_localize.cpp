@@ -18,6 +18,7 @@
 #include "Script/LocalizeScript.h"
 #include "fuzz/PathRules.h"
 #include "fuzz/ProfileRules.h"
+#include "fuzz/SanitizerCost.h"
 #include "fuzz/ScratchFolder.h"
 #include "foundation/Paths.h"
 #include "platform/AsciiCase.h"

@@ -4,7 +4,8 @@
 // layout and file, and unpacks it. Every answer must agree with the index: the entries the
 // queries give are the index's entries with the index's bytes, and an unpack writes exactly
 // those bytes below its target, or nothing when it fails; an unpack that succeeds wrote every
-// file the package lists (set file, its thumbnail, scripts, thumbnails, sounds, pictures).
+// file the package lists (set file, its thumbnail, scripts, thumbnails, sounds, pictures). The
+// index itself must be the container's own layout, read here from the bytes (PackageContainer.h).
 #include <unistd.h>
 
 #include <cstddef>
@@ -18,6 +19,7 @@
 #include <system_error>
 #include <vector>
 
+#include "fuzz/PackageContainer.h"
 #include "fuzz/PackageFiles.h"
 #include "fuzz/ScratchFolder.h"
 #include "package/PZUFPackageInfo.h"
@@ -143,7 +145,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!path.Set(package)) abort();
 
   PZUFPackageInfo info;
-  if (info.Open(&path) != SDKERR_OK) return 0;
+  const int opened = info.Open(&path);
+  fuzzcontainer::Compare("fuzz_package", opened, info, data, size);
+  if (opened != SDKERR_OK) return 0;
   const std::string target = fs::FromNativePath(Scratch());
   for (int g = 0; g < 5; ++g) {
     for (int i = 0; i < info.GetFileCount(g); ++i) {

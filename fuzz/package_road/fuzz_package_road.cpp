@@ -11,7 +11,8 @@
 //   and every working copy is one a picture of the page holds;
 // - a package that opens was unpacked whole: every file it lists lies in the decode folder with
 //   the package's bytes, and every picture of the page inside it is the package's file of
-//   that name.
+//   that name; the package's bytes are read from the container's own layout
+//   (PackageContainer.h), not through the index reader under test.
 // A picture the editor reads lies outside all of them, as "Z:\proc\self\fd\250\outside.jpg"
 // (the folder held open under that descriptor), for frames that name a picture elsewhere.
 #include <fcntl.h>
@@ -41,11 +42,18 @@
 #include "foundation/FoundationServices.h"
 #include "foundation/ModalServices.h"
 #include "foundation/TempFolders.h"
+#include "fuzz/PackageContainer.h"
 #include "fuzz/PackageFiles.h"
+#include "fuzz/SanitizerCost.h"
 #include "fuzz/ScratchFolder.h"
 #include "layout/ImageFrameItem.h"
 #include "layout/LayoutManager.h"
+#include "platform/Codepage.h"
 #include "platform/Fs.h"
+
+// The folder is scratch: flushing every unpacked file and the settings to the disk would only
+// slow the run down.
+extern "C" int fsync(int) { return 0; }
 
 namespace {
 
@@ -163,22 +171,37 @@ std::string NativeFolder(BOOL (*getter)(std::string*, BOOL)) {
 }
 
 // What the open unpacked and shows against the package itself.
+// The bytes the container holds under a name, read from its own layout (PackageContainer.h), not
+// through the index reader the open used; nothing when it holds no such name in the file.
+std::optional<std::string> ContainerBytes(const fuzzcontainer::Container& container, const std::uint8_t* data,
+                                          std::size_t size, const std::string& utf8Name) {
+  std::string name;
+  if (!cp932::FromUtf8(utf8Name, &name)) return std::nullopt;
+  const fuzzcontainer::Entry* entry = fuzzcontainer::Find(container, name);
+  if (!entry || std::uint64_t{entry->offset} + entry->size > size) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(data) + entry->offset, entry->size);
+}
+
 void CheckOpenedAgainstThePackage(const std::string& package, const std::string& decodeFolder,
-                                  const std::vector<std::string>& pictures) {
+                                  const std::vector<std::string>& pictures, const std::uint8_t* data,
+                                  std::size_t size) {
+  const fuzzcontainer::Container container = fuzzcontainer::Read(data, size);
+  if (!container.whole) Fail("a package whose index the file does not hold opened", package);
   PathBuffer path;
   if (!path.Set(fs::FromNativePath(package))) abort();
   PZUFUnpackAnalize analysis;
   if (analysis.Open(path) != SDKERR_OK) Fail("an opened package does not read", package);
-  const PZUFPackageInfo& info = analysis.GetPackageInfo();
   for (const PackageFileEntry& entry : fuzzpackage::Listed(analysis)) {
     const std::optional<std::string> placed = fuzzpackage::PlacedPath(entry, decodeFolder);
     std::string bytes;
     if (!placed || !fs::ReadFileBytes(*placed, &bytes)) Fail("an opened package left out a listed file", entry.name);
-    if (bytes != fuzzpackage::IndexBytes(info, entry.name)) Fail("an unpacked file is not the package's", entry.name);
+    if (bytes != ContainerBytes(container, data, size, entry.name)) {
+      Fail("an unpacked file is not the package's", entry.name);
+    }
   }
   for (const std::string& picture : pictures) {
     const std::string name = stdfs::path(fs::ToNativePath(picture)).filename().string();
-    const std::optional<std::string> packed = fuzzpackage::IndexBytes(info, name.c_str());
+    const std::optional<std::string> packed = ContainerBytes(container, data, size, name);
     std::string bytes;
     if (!packed || !fs::ReadFileBytes(picture, &bytes) || bytes != *packed) {
       Fail("a picture of the page is not the package's file", picture);
@@ -277,7 +300,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& [path, kind] : after) {
     if (Inside(path, images) && kind != "folder" && !held.count(path)) Fail("a working copy nothing holds", path);
   }
-  if (opened) CheckOpenedAgainstThePackage(package, w.doc->GetDecodeFolder(), pictures);
+  if (opened) CheckOpenedAgainstThePackage(package, w.doc->GetDecodeFolder(), pictures, data, size);
   if (!opened) {
     for (const auto& [path, kind] : after) {
       if (Inside(path, decode) && kind != "folder") Fail("a refused package left a file", path);

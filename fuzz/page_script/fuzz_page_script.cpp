@@ -25,6 +25,7 @@
 #include "Script/ZUFScript.h"
 #include "app/ZUFEditorDoc.h"
 #include "fuzz/EditorWorld.h"
+#include "fuzz/SanitizerCost.h"
 #include "layout/LayoutManager.h"
 #include "platform/Fs.h"
 #include "fuzz/page_script/PageAgainstFile.h"

@@ -4,7 +4,7 @@
 // every value the input held, as a reading of the text of its own gives them (ScriptText.h):
 // each draw line's arguments, and the header keys of a header whose keys stand in the order the
 // readers take them. The bytes also give the values of a hand-over script: when it is written,
-// its lines must be exactly the ones asked for.
+// its lines must be exactly the ones asked for, every key with its value or its default.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -359,6 +359,52 @@ void Document(const std::string& input, const std::string& first, const std::str
   Check(SameDocument(back, again));
 }
 
+// A written hand-over script's lines must be exactly these, in this order, compared in CP932
+// (which has no trail byte equal to CR or LF).
+void CompareHandOverLines(const std::string& text, const std::string& version, bool close,
+                          const std::vector<std::string>& sources, const std::string& layoutId) {
+  std::vector<std::string> expected = {"[General]",
+                                       "Version=" + version,
+                                       "Target=Vellomatic",
+                                       "Caller=TORVANEX",
+                                       "[AvailablePanel]",
+                                       "Opening=FALSE",
+                                       "SelectSource=FALSE",
+                                       "ReadingPhoto=FALSE",
+                                       "SelectPhoto=FALSE",
+                                       "SelectLayout=FALSE",
+                                       "Print=EasyPrint",
+                                       "[StartPanel]",
+                                       "ActivePanel=Print"};
+  if (close) expected.push_back("AppClose=TRUE");
+  expected.push_back("[SelectSource]");
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    expected.push_back("File" + std::to_string(i + 1) + "=" + sources[i]);
+  }
+  for (const char* line : {"[SelectPhoto]", "PhotoCount=1", "[LayoutSelect]"}) expected.push_back(line);
+  expected.push_back("LayoutID=" + layoutId);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) Mismatch("the hand-over script's last line has no line end");
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  if (lines.size() != expected.size()) {
+    Mismatch("the hand-over script has " + std::to_string(lines.size()) + " lines, " +
+             std::to_string(expected.size()) + " expected");
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    // A value that would end its line, or the file for some readers, is never written.
+    if (lines[i].find_first_of(std::string("\r\n\0\x1a", 4)) != std::string::npos) {
+      Mismatch("hand-over line " + std::to_string(i + 1) + " holds a line or file end");
+    }
+    std::string want;
+    Check(cp932::FromUtf8(expected[i], &want));
+    if (lines[i] != want) Mismatch("hand-over line " + std::to_string(i + 1) + " is '" + lines[i] + "', '" + want + "' expected");
+  }
+}
+
 // The input cut at 0xFF bytes (never part of UTF-8): the layout id, then up to eight source
 // paths; the first byte picks the version and the close flag.
 void HandOver(const std::string& bytes, const std::string& path) {
@@ -391,33 +437,14 @@ void HandOver(const std::string& bytes, const std::string& path) {
     script.SetSourceFiles(files, count);
   }
   if (!script.Write(path)) return;
-
-  // Exactly the lines of the six sections, the values as given. Compared in CP932, which has
-  // no trail byte equal to CR or LF.
-  const auto cp932Line = [](const std::string& utf8) {
-    std::string line;
-    Check(cp932::FromUtf8(utf8, &line));
-    return line;
-  };
-  const std::string text = FileBytes(path);
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = text.find("\r\n", at);
-    Check(end != std::string::npos);
-    lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  const std::size_t close = (first & 0x80) ? 1 : 0;
-  Check(lines.size() == 18 + close + static_cast<std::size_t>(count));
-  for (const std::string& line : lines) {
-    Check(line.find_first_of(std::string("\r\n\0\x1a", 4)) == std::string::npos);
-  }
-  Check(lines[13 + close] == "[SelectSource]");
-  for (int i = 0; i < count; ++i) {
-    Check(lines[14 + close + static_cast<std::size_t>(i)] ==
-          cp932Line("File" + std::to_string(i + 1) + "=" + sources[static_cast<std::size_t>(i)]));
-  }
-  Check(lines.back() == cp932Line("LayoutID=" + parts[0]));
+  // The version as the format prints it ("%#04.2f"), every key without a setter at its default.
+  char version[400];
+  std::snprintf(version, sizeof version, "%#04.2f", (first & 0x7F) / 10.0);
+  CompareHandOverLines(FileBytes(path), version, (first & 0x80) != 0, sources, parts[0]);
+  // Clear gives back every default but the close flag.
+  script.Clear();
+  Check(script.Write(path));
+  CompareHandOverLines(FileBytes(path), "1.10", (first & 0x80) != 0, {}, "");
 }
 
 }  // namespace

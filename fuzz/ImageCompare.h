@@ -1,0 +1,140 @@
+#pragma once
+// Images a picture reader made (Load, LoadFitted, the thumbnail reads) against another
+// decoder's picture of the same input. An image at the picture's own size is compared sample by
+// sample; a fitted one must have the fitted size, the background outside the fitted rectangle,
+// and inside it every sample within the samples of the source pixels it was drawn from (one
+// pixel of margin): any resampler that mixes its sources stays within them, while a lost row, a
+// swapped channel or a shifted picture leaves them.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "ImageProcessing/Image.h"
+#include "fuzz/PixelCompare.h"
+
+namespace fuzzimage {
+
+// The image's 32-bit bottom-up pixels as red, green, blue rows, top row first, with its mask
+// (byte 2 of the mask image's pixels, same order) as a fourth sample when withMask is set; an
+// empty picture for an image that has no 32-bit pixels, or no such mask when one is asked for.
+inline fuzzpixels::Picture FromImage(const CImage& image, bool withMask) {
+  const BYTE* bits = image.GetBits();
+  if (!bits || image.GetBitsPerPixel() != 32) return {};
+  const int width = image.GetWidth(), height = image.GetHeight();
+  const CImage* mask = withMask ? image.GetMask() : nullptr;
+  if (withMask && (!image.HasMask() || !mask->GetBits() || mask->GetBitsPerPixel() != 32 ||
+                   mask->GetWidth() != width || mask->GetHeight() != height)) {
+    return {};
+  }
+  fuzzpixels::Picture p(width, height, withMask ? 4 : 3);
+  for (int y = 0; y < height; ++y) {
+    const BYTE* row = bits + static_cast<std::size_t>(height - 1 - y) * image.GetWidthBytes();
+    const BYTE* maskRow =
+        withMask ? mask->GetBits() + static_cast<std::size_t>(height - 1 - y) * mask->GetWidthBytes() : nullptr;
+    for (int x = 0; x < width; ++x) {
+      p.At(x, y, 0) = row[4 * x + 2];
+      p.At(x, y, 1) = row[4 * x + 1];
+      p.At(x, y, 2) = row[4 * x];
+      if (withMask) p.At(x, y, 3) = maskRow[4 * x + 2];
+    }
+  }
+  return p;
+}
+
+// Where a width x height picture goes when fitted to target: the image's size, the rectangle
+// drawn into and the scale. fitSize: an image of the fitted size, and a picture that fits
+// whole at its own size; else an image of the target's size with the picture centred.
+struct Fit {
+  int imageWidth = 0, imageHeight = 0;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  double scale = 1.0;
+};
+
+inline Fit FitOf(int width, int height, int targetWidth, int targetHeight, bool fitSize) {
+  Fit f;
+  if (fitSize && targetWidth >= width && targetHeight >= height) {
+    f.imageWidth = f.right = width;
+    f.imageHeight = f.bottom = height;
+    return f;
+  }
+  // Whichever side fills the target first fixes the scale; the other is rounded up and kept
+  // within the target.
+  const bool byWidth = static_cast<double>(width) * targetHeight >= static_cast<double>(height) * targetWidth;
+  int cx = targetWidth, cy = targetHeight;
+  if (byWidth) {
+    f.scale = static_cast<double>(targetWidth) / width;
+    cy = std::min(targetHeight, static_cast<int>(std::ceil(height / (static_cast<double>(width) / targetWidth))));
+  } else {
+    f.scale = static_cast<double>(targetHeight) / height;
+    cx = std::min(targetWidth, static_cast<int>(std::ceil(width / (static_cast<double>(height) / targetHeight))));
+  }
+  if (fitSize) {
+    f.imageWidth = f.right = cx;
+    f.imageHeight = f.bottom = cy;
+  } else {
+    f.imageWidth = targetWidth;
+    f.imageHeight = targetHeight;
+    f.left = (targetWidth - cx) / 2;
+    f.top = (targetHeight - cy) / 2;
+    f.right = f.left + cx;
+    f.bottom = f.top + cy;
+  }
+  return f;
+}
+
+// Stops the run unless fitted is reference fitted as fit says: background (red, green, blue;
+// the fourth sample, when there is one, opaque 0) outside the rectangle, and inside it each
+// sample within the source window's samples by tolerance.
+inline void CompareFitted(const char* target, const char* what, const fuzzpixels::Picture& fitted,
+                          const fuzzpixels::Picture& reference, const Fit& fit, const int background[3],
+                          int tolerance) {
+  if (fitted.width != fit.imageWidth || fitted.height != fit.imageHeight || fitted.channels != reference.channels) {
+    std::fprintf(stderr, "%s: %s: %dx%dx%d made, %dx%dx%d expected\n", target, what, fitted.width, fitted.height,
+                 fitted.channels, fit.imageWidth, fit.imageHeight, reference.channels);
+    __builtin_trap();
+  }
+  const int cx = fit.right - fit.left, cy = fit.bottom - fit.top;
+  for (int y = 0; y < fitted.height; ++y) {
+    for (int x = 0; x < fitted.width; ++x) {
+      const bool inside = x >= fit.left && x < fit.right && y >= fit.top && y < fit.bottom;
+      for (int c = 0; c < fitted.channels; ++c) {
+        const int got = fitted.At(x, y, c);
+        int low = 0, high = 0;
+        if (!inside) {
+          low = high = c < 3 ? background[c] : 0;
+        } else {
+          const int fx = x - fit.left, fy = y - fit.top;
+          const int x0 = std::max(0, static_cast<int>(static_cast<long long>(fx) * reference.width / cx) - 1);
+          const int x1 = std::min(reference.width - 1,
+                                  static_cast<int>((static_cast<long long>(fx) + 1) * reference.width / cx) + 1);
+          const int y0 = std::max(0, static_cast<int>(static_cast<long long>(fy) * reference.height / cy) - 1);
+          const int y1 = std::min(reference.height - 1,
+                                  static_cast<int>((static_cast<long long>(fy) + 1) * reference.height / cy) + 1);
+          low = 255;
+          high = 0;
+          for (int sy = y0; sy <= y1; ++sy) {
+            for (int sx = x0; sx <= x1; ++sx) {
+              low = std::min<int>(low, reference.At(sx, sy, c));
+              high = std::max<int>(high, reference.At(sx, sy, c));
+            }
+          }
+        }
+        if (got < low - tolerance || got > high + tolerance) {
+          std::fprintf(stderr, "%s: %s: sample %d of pixel (%d, %d) of %dx%d is %d, the source gives %d to %d\n",
+                       target, what, c, x, y, fitted.width, fitted.height, got, low, high);
+          __builtin_trap();
+        }
+      }
+    }
+  }
+}
+
+// Stops the run unless the reader's scale is the fit's.
+inline void CompareScale(const char* target, const char* what, double scale, const Fit& fit) {
+  if (std::fabs(scale - fit.scale) > 1e-9 * std::max(1.0, fit.scale)) {
+    std::fprintf(stderr, "%s: %s: scale %.12g, %.12g expected\n", target, what, scale, fit.scale);
+    __builtin_trap();
+  }
+}
+
+}  // namespace fuzzimage
