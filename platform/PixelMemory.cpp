@@ -16,12 +16,12 @@ std::size_t MappedLength(std::size_t bytes) { return (bytes + kHugePage - 1) / k
 
 }  // namespace
 
-void* Allocate(std::size_t bytes) {
+void* Allocate(std::size_t bytes, bool cleared) {
   if (bytes == 0) bytes = 1;
   if (bytes < kMappedFrom) {
     const std::size_t rounded = (bytes + kAlign - 1) / kAlign * kAlign;
     void* block = std::aligned_alloc(kAlign, rounded);
-    if (block) std::memset(block, 0, rounded);
+    if (block && cleared) std::memset(block, 0, rounded);
     return block;
   }
   // Mapped one huge page longer, then trimmed to a huge-page boundary at both ends.
