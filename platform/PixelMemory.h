@@ -8,7 +8,8 @@
 // zeroed when it is first touched, so a surface costs the pages that are drawn on, when they are
 // drawn on, and not all at once when it is made. Smaller blocks (tiles, bands, back images that
 // come and go on every redraw) come from the heap, whose memory already touched serves the next
-// ones, and are cleared. Every block is aligned to 64 bytes.
+// ones, and are cleared where the heap does not know them to be zero. Every block is aligned to
+// 64 bytes.
 #include <cstddef>
 
 namespace pixelmemory {
