@@ -64,8 +64,13 @@ class ImageRows {
       const std::size_t at = rowBytes * static_cast<std::size_t>(m_height - 1 - (firstRow + i));
       const BYTE* source = rows + rowBytes * static_cast<std::size_t>(i);
       std::memcpy(m_pixels + at, source, rowBytes);
+      // The mask surface starts zeroed, opaque: only the other pixels are written, so the pages
+      // of an opaque part are never touched.
       BYTE* mask = m_mask + at;
-      for (int x = 0; x < m_width; ++x) mask[4 * x + 2] = source[4 * x + 3];
+      for (int x = 0; x < m_width; ++x) {
+        const BYTE value = source[4 * x + 3];
+        if (value != 0) mask[4 * x + 2] = value;
+      }
     }
   }
 
