@@ -28,27 +28,60 @@ constexpr int kThumbnailLengthOverhead = 16;
 
 WORD BigEndian16(const BYTE* p) { return static_cast<WORD>((p[0] << 8) | p[1]); }
 
-// The mask plane split off a top-down R, G, B, mask buffer, whose pixels then read B, G, R,
-// mask; throws IMG_CANCELLED or IMG_NO_MEMORY.
-PageBuffer SplitMask(BYTE* pixels, int width, int height) {
-  BYTE* plane = nullptr;
-  if (!CImageFile::SplitAlpha(pixels, width * 4, height, &plane)) {
-    Fail(QueryCanContinue() ? IMG_NO_MEMORY : IMG_CANCELLED);
-  }
+// The mask plane of a B, G, R, mask buffer; throws IMG_CANCELLED or IMG_NO_MEMORY.
+PageBuffer MaskPlane(const BYTE* pixels, int width, int height) {
+  BYTE* plane = CImageFile::ExtractAlphaPlane(pixels, width * 4, height);
+  if (!plane) Fail(QueryCanContinue() ? IMG_NO_MEMORY : IMG_CANCELLED);
   return PageBuffer(plane);
 }
 
-// The picture and its mask at their own size from a top-down R, G, B, mask buffer; throws
+// The picture of a four-component stream and its mask at their own size, decoded straight into
+// the image's and the mask's rows: each decoded row goes to its place counted from the bottom,
+// with the mask value kept as the pixel's fourth byte and put into the mask's third. Throws
 // result codes.
-void BuildImage(CImage* image, BYTE* pixels, int width, int height) {
-  PageBuffer plane = SplitMask(pixels, width, height);
-  imagefile::PutTopDownRows(image, pixels, 32, width, height);
-  CanContinue(__FILE__, __LINE__);
-  if (!image->CreateMask()) Fail(IMG_CREATE_FAILED);
-  if (!image->SetMaskPlane(plane.get())) Fail(IMG_CREATE_FAILED);
-  CanContinue(__FILE__, __LINE__);
-  if (!image->GetMask()->FlipVertical()) Fail(IMG_CREATE_FAILED);
-}
+class ImageRows {
+ public:
+  ImageRows(CImage* image, int (*create)(CImage*, int, int)) : m_image(image), m_create(create) {}
+
+  void Begin(int width, int height) {
+    CanContinue(__FILE__, __LINE__);
+    // Every pixel of both is written below, so neither is filled first.
+    if (!m_create(m_image, width, height)) Fail(IMG_CREATE_FAILED);
+    if (!m_image->CreateMask()) Fail(IMG_CREATE_FAILED);
+    m_pixels = m_image->GetBits();
+    m_mask = m_image->GetMask()->GetBits();
+    if (!m_pixels || !m_mask || m_image->GetWidthBytes() != width * 4 ||
+        m_image->GetMask()->GetWidthBytes() != width * 4) {
+      Fail(IMG_CREATE_FAILED);
+    }
+    m_width = width;
+    m_height = height;
+  }
+
+  void Put(int firstRow, int rowCount, const BYTE* rows) {
+    const std::size_t rowBytes = static_cast<std::size_t>(m_width) * 4;
+    for (int i = 0; i < rowCount; ++i) {
+      const std::size_t at = rowBytes * static_cast<std::size_t>(m_height - 1 - (firstRow + i));
+      const BYTE* source = rows + rowBytes * static_cast<std::size_t>(i);
+      std::memcpy(m_pixels + at, source, rowBytes);
+      // The mask surface starts zeroed, opaque: only the other pixels are written, so the pages
+      // of an opaque part are never touched.
+      BYTE* mask = m_mask + at;
+      for (int x = 0; x < m_width; ++x) {
+        const BYTE value = source[4 * x + 3];
+        if (value != 0) mask[4 * x + 2] = value;
+      }
+    }
+  }
+
+ private:
+  CImage* m_image;
+  int (*m_create)(CImage*, int, int);
+  BYTE* m_pixels = nullptr;
+  BYTE* m_mask = nullptr;
+  int m_width = 0;
+  int m_height = 0;
+};
 
 }  // namespace
 
@@ -117,8 +150,7 @@ int CEFFFile::ReadHeader(const std::string& path, EffHeader* header) {
   return ok;
 }
 
-void CEFFFile::DecodeFile(const std::string& path, jpegstream::DecodedPicture& picture,
-                          const int* maxSize, int* outSize, double* outScale) {
+void CEFFFile::OpenStream(const std::string& path) {
   if (!FileExists(path)) Fail(IMG_FILE_NOT_FOUND);
   // A file that cannot be opened (no permission) is told apart from one whose header is bad.
   if (!Open(path, modeRead)) Fail(IMG_OPEN_FAILED);
@@ -127,21 +159,33 @@ void CEFFFile::DecodeFile(const std::string& path, jpegstream::DecodedPicture& p
   if (!ReadHeader(path, &header)) Fail(0);
   if (header.mainImage == 0) Fail(IMG_NOT_AVAILABLE);
   if (!Open(path, modeRead)) Fail(IMG_OPEN_FAILED);
-  // The decoder is given the whole file; it passes over the APP5 segments itself.
+}
+
+void CEFFFile::DecodeFile(const std::string& path, jpegstream::DecodedPicture& picture,
+                          const int* maxSize, int* outSize, double* outScale,
+                          const jpegstream::DecodedForm& form) {
+  OpenStream(path);
   picture = jpegstream::DecodeStream(
       [this](BYTE* buffer, int size) { return static_cast<int>(Read(buffer, static_cast<UINT>(size))); },
-      4, [&](int width, int height) {
+      4,
+      [&](int width, int height) {
         imagefile::CancelOverLimit(maxSize, width, height, outSize, outScale);
-      });
+      },
+      form);
   Close();
 }
 
 int CEFFFile::Load(const std::string& path, CImage* image) {
   const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
     Require(image != nullptr, 0);
-    jpegstream::DecodedPicture picture;
-    DecodeFile(path, picture, nullptr, nullptr, nullptr);
-    BuildImage(image, picture.pixels.get(), picture.width, picture.height);
+    OpenStream(path);
+    ImageRows target(image, &CreateForEveryPixel);
+    jpegstream::DecodeStreamRows(
+        [this](BYTE* buffer, int size) { return static_cast<int>(Read(buffer, static_cast<UINT>(size))); },
+        4, JpegPixelOrder::kBgr, nullptr,
+        [&](int width, int height) { target.Begin(width, height); },
+        [&](int firstRow, int rowCount, const BYTE* rows) { target.Put(firstRow, rowCount, rows); });
+    Close();
   });
   Close();
   if (result != IMG_OK && image) image->Release();
@@ -154,11 +198,12 @@ int CEFFFile::LoadFitted(const std::string& path, CImage* image, int targetWidth
   const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
     Require(image != nullptr, 0);
     jpegstream::DecodedPicture picture;
-    DecodeFile(path, picture, maxSize, outSize, outScale);
+    DecodeFile(path, picture, maxSize, outSize, outScale,
+               jpegstream::DecodedForm{JpegPixelOrder::kBgr, false});
     const int width = picture.width;
     const int height = picture.height;
     imagefile::ReportSize(outSize, outScale, width, height);
-    PageBuffer plane = SplitMask(picture.pixels.get(), width, height);
+    PageBuffer plane = MaskPlane(picture.pixels.get(), width, height);
     // The rectangle of the image the picture and its mask go to.
     const RECT r = imagefile::PutTopDownRowsFitted(image, picture.pixels.get(), 32, width,
                                                    height, targetWidth, targetHeight, outScale,
@@ -189,12 +234,12 @@ int CEFFFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, 
     Require(pixels != nullptr, 0);
     Require(outSize != nullptr, 0);
     jpegstream::DecodedPicture picture;
-    DecodeFile(path, picture, maxSize, outSize, nullptr);
-    const int width = picture.width;
-    const int height = picture.height;
-    if (!SwapRedBlue32(picture.pixels.get(), width * 4, height)) Fail(0);
-    if (!FlipRows(picture.pixels.get(), width * 4, height)) Fail(0);
-    imagefile::HandOutPixels(picture.pixels, width, height, pixels, maskPlane, outSize);
+    // Decoded as the caller takes them, blue, green, red from the bottom row: no pass of its own
+    // turns them.
+    DecodeFile(path, picture, maxSize, outSize, nullptr,
+               jpegstream::DecodedForm{JpegPixelOrder::kBgr, true});
+    imagefile::HandOutPixels(picture.pixels, picture.width, picture.height, pixels, maskPlane,
+                             outSize);
   });
   Close();
   return result;
@@ -259,8 +304,10 @@ int CEFFFile::LoadThumbnail(const std::string& path, int index, CImage* image,
 int CEFFFile::DecodeThumbnail(const BYTE* data, int length, CImage* image) {
   return imagefile::RunDecode(image, [&] {
     if (!data || length <= 0) Fail(0);
-    jpegstream::DecodedPicture picture =
-        jpegstream::DecodeStream(jpegstream::MemorySource(data, length), 4);
-    BuildImage(image, picture.pixels.get(), picture.width, picture.height);
+    ImageRows target(image, &CreateForEveryPixel);
+    jpegstream::DecodeStreamRows(
+        jpegstream::MemorySource(data, length), 4, JpegPixelOrder::kBgr, nullptr,
+        [&](int width, int height) { target.Begin(width, height); },
+        [&](int firstRow, int rowCount, const BYTE* rows) { target.Put(firstRow, rowCount, rows); });
   });
 }

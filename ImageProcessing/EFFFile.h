@@ -8,6 +8,7 @@
 
 namespace jpegstream {
 struct DecodedPicture;
+struct DecodedForm;
 }
 
 // The header segment as read; words in host order. A record that failed to read is all zero.
@@ -80,10 +81,13 @@ class CEFFFile : public CImageFile {
   int DecodeThumbnail(const BYTE* data, int length, CImage* image);
 
  private:
-  // Header checks, then the whole file through the decoder: rows of R, G, B, mask from the top
-  // row. The size limit, when given, is applied with outSize and outScale written.
+  // Header checks, then the file left open at its start for the decoder, which passes over the
+  // APP5 segments itself.
+  void OpenStream(const std::string& path);
+  // The whole file through the decoder: rows of colours and mask in form. The size limit, when
+  // given, is applied with outSize and outScale written.
   void DecodeFile(const std::string& path, jpegstream::DecodedPicture& picture, const int* maxSize,
-                  int* outSize, double* outScale);
+                  int* outSize, double* outScale, const jpegstream::DecodedForm& form);
   // SaveRawQuality with the mask sample of pixel i at mask[i * maskStep] (mask null: opaque).
   int SaveRawBands(const std::string& path, const BYTE* pixels, const BYTE* mask, int maskStep,
                    int width, int height, int sampling, int quality);

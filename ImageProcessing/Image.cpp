@@ -53,11 +53,11 @@ BITMAPINFO* CImage::BuildBitmapInfo(int width, int height, int bitsPerPixel,
 }
 
 int CImage::CreateDIB(int cx, int cy, int bitsPerPixel, int paletteCount, const RGBQUAD* palette) {
-  return CreateSurface(cx, cy, bitsPerPixel, paletteCount, palette, true);
+  return CreateSurface(cx, cy, bitsPerPixel, paletteCount, palette, SurfaceStart::kWhite);
 }
 
 int CImage::CreateSurface(int cx, int cy, int bitsPerPixel, int paletteCount, const RGBQUAD* palette,
-                          bool white) {
+                          SurfaceStart start) {
   Release();
   HDC screen = ::GetDC(nullptr);
   BITMAPINFO* header = nullptr;
@@ -70,13 +70,16 @@ int CImage::CreateSurface(int cx, int cy, int bitsPerPixel, int paletteCount, co
                              withPalette ? paletteCount : 0);
     Require(header != nullptr, 0);
     void* bits = nullptr;
-    m_hBitmap = CreateDIBSection(screen, header, DIB_RGB_COLORS, &bits, nullptr, 0);
+    // A surface filled white, or written whole by its caller, is not cleared before.
+    m_hBitmap = start == SurfaceStart::kBlack
+                    ? CreateDIBSection(screen, header, DIB_RGB_COLORS, &bits, nullptr, 0)
+                    : CreateDIBSectionUncleared(header, &bits);
     Require(m_hBitmap != nullptr, 0);
     FreeVirtualMemory(header);
     header = nullptr;
     m_hPrevObject = ::SelectObject(m_hDC, m_hBitmap);
     Require(m_hPrevObject != nullptr, 0);
-    if (white) {
+    if (start == SurfaceStart::kWhite) {
       RECT all{0, 0, cx, cy};
       ::FillRect(m_hDC, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
@@ -377,7 +380,7 @@ void CImage::DeselectBitmap() {
 int CImage::CreateMask() {
   if (!m_pMask) m_pMask = std::make_unique<CImage>();
   // Opaque everywhere: the new surface's zeroed pixels, written by nobody until drawn on.
-  return m_pMask->CreateSurface(GetWidth(), GetHeight(), 32, 0, nullptr, false);
+  return m_pMask->CreateSurface(GetWidth(), GetHeight(), 32, 0, nullptr, SurfaceStart::kBlack);
 }
 
 BYTE* CImage::GetMaskPlane() const {

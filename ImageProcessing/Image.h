@@ -184,9 +184,15 @@ class CImage {
   void Serialize(CArchive& archive);
 
  private:
-  // CreateDIB's work; without white the new pixels stay black, as the zeroed surface is made.
+  // A reader that writes every pixel of a new image itself makes it without the white fill.
+  friend class CImageFile;
+
+  // How a new surface's pixels start: white (filled once, over memory not cleared before), black
+  // (the zeroed memory, written by nobody), or unset for a caller that writes every pixel.
+  enum class SurfaceStart { kWhite, kBlack, kWrittenByCaller };
+  // CreateDIB's work.
   int CreateSurface(int cx, int cy, int bitsPerPixel, int paletteCount, const RGBQUAD* palette,
-                    bool white);
+                    SurfaceStart start);
 
   HDC m_hDC = nullptr;
   HBITMAP m_hBitmap = nullptr;

@@ -220,28 +220,21 @@ int CImageFile::SwapRedBlueRows(BYTE* rows, int rowBytes, int rowCount) {
   if (!rows || rowBytes < 0 || rowCount < 0) return 0;
   const int perRow = rowBytes / 3;
   for (int y = 0; y < rowCount; ++y) {
+    // Once a row: a query per pixel would cost more than the swap.
+    if (perRow > 0 && !QueryCanContinue()) return 0;
     BYTE* p = rows + ByteCount(rowBytes, y);
-    for (int x = 0; x < perRow; ++x, p += 3) {
-      if (!QueryCanContinue()) return 0;
-      std::swap(p[0], p[2]);
-    }
+    for (int x = 0; x < perRow; ++x, p += 3) std::swap(p[0], p[2]);
   }
   return 1;
 }
 
 int CImageFile::SwapRedBlue32(BYTE* rows, int rowBytes, int rowCount) {
   if (!rows || rowBytes < 0 || rowCount < 0) return 0;
-  try {
-    const int perRow = rowBytes / 4;
-    for (int y = 0; y < rowCount; ++y) {
-      BYTE* p = rows + ByteCount(rowBytes, y);
-      for (int x = 0; x < perRow; ++x, p += 4) {
-        CanContinue(__FILE__, __LINE__);
-        std::swap(p[0], p[2]);
-      }
-    }
-  } catch (int) {
-    return 0;
+  const int perRow = rowBytes / 4;
+  for (int y = 0; y < rowCount; ++y) {
+    if (perRow > 0 && !QueryCanContinue()) return 0;
+    BYTE* p = rows + ByteCount(rowBytes, y);
+    for (int x = 0; x < perRow; ++x, p += 4) std::swap(p[0], p[2]);
   }
   return 1;
 }

@@ -226,6 +226,9 @@ class CImageFile {
   static void PutPixelsFitted(CImage* image, const BYTE* pixels, int width, int height,
                               int targetWidth, int targetHeight, double* outScale,
                               COLORREF background, BOOL fitSize);
+  // A 32-bit image of the size whose pixels are left as the allocation gives them, for a reader
+  // that writes every one of them; 0 when it cannot be made.
+  static int CreateForEveryPixel(CImage* image, int width, int height);
 
  private:
   std::FILE* m_file = nullptr;                  // reading

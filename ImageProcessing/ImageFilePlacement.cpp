@@ -56,6 +56,11 @@ void FlipUpright(CImage* image) {
 
 }  // namespace
 
+int CImageFile::CreateForEveryPixel(CImage* image, int width, int height) {
+  return image ? image->CreateSurface(width, height, 32, 0, nullptr,
+                                      CImage::SurfaceStart::kWrittenByCaller) : 0;
+}
+
 void CImageFile::PutPixels(CImage* image, const BYTE* pixels, int width, int height) {
   PutRows(image, pixels, 32, width, height);
 }

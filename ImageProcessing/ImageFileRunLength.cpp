@@ -77,9 +77,10 @@ BYTE* DecodeToPixels(BYTE* src, int sourceBytes, const DWORD* palette, int width
   const std::int64_t pixels = static_cast<std::int64_t>(width) * height;
   return Convert(AllocBytes(pixels * 4), src, freeSource, [&](BYTE* out) {
     auto* d = reinterpret_cast<DWORD*>(out);
-    for (std::int64_t i = 0; i < pixels; ++i) {
+    // Once a row: a query per pixel would cost more than the fill.
+    for (std::int64_t y = 0; y < height; ++y) {
       CanContinue(__FILE__, __LINE__);
-      d[i] = palette[0];
+      std::fill_n(d + y * width, width, palette[0]);
     }
     WalkRunLength<kFourBit>(src, sourceBytes, width, height,
                             [&](std::int64_t x, std::int64_t y, BYTE index) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -88,6 +89,7 @@ struct Context {
   bool invertInks = false;  // the first three samples are inverted inks (Adobe CMYK)
   bool common = false;    // one of the three common layouts
   bool avx2 = false;      // the AVX2 kernels may run
+  bool bgr = false;       // pixels come out blue, green, red
   int blockBase[4] = {};  // first block of each frame component within an MCU
   std::uint16_t compQuant[4][64] = {};
   // Per frame component and MCU pixel: where its sample lies among the MCU's decoded blocks.
@@ -632,15 +634,18 @@ void OutputMcu(const Context& c, const std::int16_t* samples, std::uint8_t* rowS
   const std::uint16_t* o1 = c.sampleOffset[1].data();
   const std::uint16_t* o2 = c.sampleOffset[2].data();
   const std::uint16_t* o3 = n == 4 ? c.sampleOffset[3].data() : nullptr;
+  // Where the first colour goes, and the third.
+  const int i0 = c.bgr ? 2 : 0;
+  const int i2 = 2 - i0;
   for (int y = 0; y < rows; ++y) {
     std::uint8_t* dst =
         rowStart + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x0) * n;
     const int base = y * c.mcuWidth;
     if (c.invertInks) {
       for (int x = 0; x < cols; ++x) {
-        dst[0] = static_cast<std::uint8_t>(127 - samples[o0[base + x]]);
+        dst[i0] = static_cast<std::uint8_t>(127 - samples[o0[base + x]]);
         dst[1] = static_cast<std::uint8_t>(127 - samples[o1[base + x]]);
-        dst[2] = static_cast<std::uint8_t>(127 - samples[o2[base + x]]);
+        dst[i2] = static_cast<std::uint8_t>(127 - samples[o2[base + x]]);
         dst[3] = static_cast<std::uint8_t>(samples[o3[base + x]] + 128);
         dst += n;
       }
@@ -648,9 +653,9 @@ void OutputMcu(const Context& c, const std::int16_t* samples, std::uint8_t* rowS
     }
     if (c.useDirect) {
       for (int x = 0; x < cols; ++x) {
-        dst[0] = static_cast<std::uint8_t>(samples[o0[base + x]] + 128);
+        dst[i0] = static_cast<std::uint8_t>(samples[o0[base + x]] + 128);
         dst[1] = static_cast<std::uint8_t>(samples[o1[base + x]] + 128);
-        dst[2] = static_cast<std::uint8_t>(samples[o2[base + x]] + 128);
+        dst[i2] = static_cast<std::uint8_t>(samples[o2[base + x]] + 128);
         if (o3) dst[3] = static_cast<std::uint8_t>(samples[o3[base + x]] + 128);
         dst += n;
       }
@@ -660,9 +665,9 @@ void OutputMcu(const Context& c, const std::int16_t* samples, std::uint8_t* rowS
       const int yy = samples[o0[base + x]];
       const int cb = samples[o1[base + x]];
       const int cr = samples[o2[base + x]];
-      dst[0] = Clamp255((256 * yy + 359 * cr + 32768) >> 8);
+      dst[i0] = Clamp255((256 * yy + 359 * cr + 32768) >> 8);
       dst[1] = Clamp255((8192 * yy - 2819 * cb - 5850 * cr + 1048576) >> 13);
-      dst[2] = Clamp255((4096 * yy + 7258 * cb + 524288) >> 12);
+      dst[i2] = Clamp255((4096 * yy + 7258 * cb + 524288) >> 12);
       if (o3) dst[3] = static_cast<std::uint8_t>(samples[o3[base + x]] + 128);
       dst += n;
     }
@@ -700,7 +705,8 @@ inline void ConvertEight(const Context& c, __m128i y, __m128i cb, __m128i cr, __
   const __m128i r8 = _mm_packus_epi16(r, r), g8 = _mm_packus_epi16(g, g);
   const __m128i b8 = _mm_packus_epi16(b, b);
   const __m128i k8 = _mm_packus_epi16(_mm_add_epi16(k, bias), _mm_setzero_si128());
-  const __m128i rg = _mm_unpacklo_epi8(r8, g8), bk = _mm_unpacklo_epi8(b8, k8);
+  const __m128i first = c.bgr ? b8 : r8, third = c.bgr ? r8 : b8;
+  const __m128i rg = _mm_unpacklo_epi8(first, g8), bk = _mm_unpacklo_epi8(third, k8);
   *lo = _mm_unpacklo_epi16(rg, bk);
   *hi = _mm_unpackhi_epi16(rg, bk);
 }
@@ -835,16 +841,46 @@ ZUF_AVX2 inline void StoreTwoEightsAsThree(std::uint8_t* d0, std::uint8_t* d1, _
   _mm_storel_epi64(reinterpret_cast<__m128i*>(d1 + 16), _mm256_extracti128_si256(tail, 1));
 }
 
-// OutputCommonMcu for three components and an MCU wholly inside the picture (with an even row
-// count when Y is 1x1), sixteen pixels a step: the two halves of a row when Y is two blocks
-// wide, else two rows of one block.
+// The eight pixels of lane 0 as 32 bytes R, G, B, k at d0, those of lane 1 at d1 (k already
+// biased).
+ZUF_AVX2 inline void StoreTwoEightsAsFour(std::uint8_t* d0, std::uint8_t* d1, __m256i r,
+                                          __m256i g, __m256i b, __m256i k) {
+  const __m256i rg = _mm256_packus_epi16(r, g);  // each lane: R0..R7 G0..G7
+  const __m256i bk = _mm256_packus_epi16(b, k);  // each lane: B0..B7 K0..K7
+  const __m256i rb = _mm256_unpacklo_epi8(rg, bk);  // R0 B0 R1 B1 ...
+  const __m256i gk = _mm256_unpackhi_epi8(rg, bk);  // G0 K0 G1 K1 ...
+  const __m256i lo = _mm256_unpacklo_epi8(rb, gk);  // pixels 0-3 of each lane
+  const __m256i hi = _mm256_unpackhi_epi8(rb, gk);  // pixels 4-7 of each lane
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d0), _mm256_castsi256_si128(lo));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d0 + 16), _mm256_castsi256_si128(hi));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d1), _mm256_extracti128_si256(lo, 1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d1 + 16), _mm256_extracti128_si256(hi, 1));
+}
+
+// Sixteen converted pixels out, in the stream's pixel order, with the fourth component when
+// there is one.
+ZUF_AVX2 inline void StoreSixteen(const Context& c, std::uint8_t* d0, std::uint8_t* d1,
+                                  __m256i r, __m256i g, __m256i b, const __m256i* k) {
+  if (c.bgr) std::swap(r, b);
+  if (k) {
+    StoreTwoEightsAsFour(d0, d1, r, g, b, _mm256_add_epi16(*k, _mm256_set1_epi16(128)));
+  } else {
+    StoreTwoEightsAsThree(d0, d1, r, g, b);
+  }
+}
+
+// OutputCommonMcu for an MCU wholly inside the picture (with an even row count when Y is 1x1),
+// sixteen pixels a step: the two halves of a row when Y is two blocks wide, else two rows of one
+// block. A fourth component is laid out like Y.
 ZUF_AVX2 void OutputCommonMcuAvx2(const Context& c, const std::int16_t* samples,
                                   std::uint8_t* rowStart, int rows) {
-  const std::size_t stride = static_cast<std::size_t>(c.width) * 3;
-  std::uint8_t* dst0 = rowStart + static_cast<std::size_t>(c.mcuX * c.mcuWidth) * 3;
+  const int n = c.components;
+  const std::size_t stride = static_cast<std::size_t>(c.width) * n;
+  std::uint8_t* dst0 = rowStart + static_cast<std::size_t>(c.mcuX * c.mcuWidth) * n;
   const std::int16_t* yBase = samples + c.blockBase[0] * 64;
   const std::int16_t* cbBase = samples + c.blockBase[1] * 64;
   const std::int16_t* crBase = samples + c.blockBase[2] * 64;
+  const std::int16_t* kBase = n == 4 ? samples + c.blockBase[3] * 64 : nullptr;
   const bool direct = c.useDirect;
   if (c.comp[0].h == 1) {
     for (int y = 0; y < rows; y += 2) {
@@ -854,7 +890,12 @@ ZUF_AVX2 void OutputCommonMcuAvx2(const Context& c, const std::int16_t* samples,
       __m256i r, g, b;
       ConvertSixteen(direct, yv, cb, cr, &r, &g, &b);
       std::uint8_t* d = dst0 + static_cast<std::size_t>(y) * stride;
-      StoreTwoEightsAsThree(d, d + stride, r, g, b);
+      if (kBase) {
+        const __m256i kv = _mm256_load_si256(reinterpret_cast<const __m256i*>(kBase + y * 8));
+        StoreSixteen(c, d, d + stride, r, g, b, &kv);
+      } else {
+        StoreSixteen(c, d, d + stride, r, g, b, nullptr);
+      }
     }
     return;
   }
@@ -862,8 +903,10 @@ ZUF_AVX2 void OutputCommonMcuAvx2(const Context& c, const std::int16_t* samples,
   const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 7, 6, 7,
                                           8, 9, 8, 9, 10, 11, 10, 11, 12, 13, 12, 13, 14, 15, 14, 15);
   const int vy = c.comp[0].v;
+  const std::size_t half = static_cast<std::size_t>(8) * n;
   for (int y = 0; y < rows; ++y) {
-    const std::int16_t* yRow = yBase + (y >> 3) * 128 + (y & 7) * 8;
+    const int yOffset = (y >> 3) * 128 + (y & 7) * 8;
+    const std::int16_t* yRow = yBase + yOffset;
     const int cRow = (y / vy) * 8;
     const __m256i yv = _mm256_inserti128_si256(
         _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(yRow))),
@@ -877,7 +920,15 @@ ZUF_AVX2 void OutputCommonMcuAvx2(const Context& c, const std::int16_t* samples,
     __m256i r, g, b;
     ConvertSixteen(direct, yv, cb, cr, &r, &g, &b);
     std::uint8_t* d = dst0 + static_cast<std::size_t>(y) * stride;
-    StoreTwoEightsAsThree(d, d + 24, r, g, b);
+    if (kBase) {
+      const std::int16_t* kRow = kBase + yOffset;
+      const __m256i kv = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kRow))),
+          _mm_load_si128(reinterpret_cast<const __m128i*>(kRow + 64)), 1);
+      StoreSixteen(c, d, d + half, r, g, b, &kv);
+    } else {
+      StoreSixteen(c, d, d + half, r, g, b, nullptr);
+    }
   }
 }
 
@@ -888,6 +939,65 @@ inline std::size_t RowBytes(const Context& c, int mcuRow) {
   const int rows = std::min(c.mcuHeight, c.height - mcuRow * c.mcuHeight);
   return static_cast<std::size_t>(rows) * static_cast<std::size_t>(c.width) *
          static_cast<std::size_t>(c.components);
+}
+
+// The entropy-coded blocks of the next unit into coef[first...] from the context's bit position;
+// on success the position, bits and predictions move past it. Else its blocks are cleared and
+// failure says whether more input may help (kJpegDecodeNeedInput) or not (kJpegDecodeFailed).
+template <typename Clear>
+bool DecodeUnit(Context& c, int first, std::int32_t (*coef)[64], int* acCount, std::int64_t* l1,
+                Clear& clearBlocks, int& failure) {
+  BitReader br{c.input.data(), c.input.size(), c.pos, c.acc, c.bits};
+  int pred[4] = {c.pred[0], c.pred[1], c.pred[2], c.pred[3]};
+  bool ok = true;
+  int decoded = 0;
+  for (int b = 0; b < c.blocksPerMcu && ok; ++b) {
+    const int j = c.blockComp[b];
+    const Component& k = c.comp[j];
+    const int at = first + b;
+    acCount[at] = 0;
+    ok = DecodeBlock(br, c.huff[k.dc], c.huff[2 + k.ac], pred[j], c.compQuant[j], coef[at],
+                     acCount[at], l1[at]);
+    decoded = b + 1;
+  }
+  if (!ok) {
+    clearBlocks(first, decoded);
+    // An invalid code near the end of the held bytes may read zero bits that stand for bytes
+    // still to come: more input helps unless a marker stands there.
+    failure = !br.NearEnd() || br.markerHit ? kJpegDecodeFailed : kJpegDecodeNeedInput;
+    return false;
+  }
+  if (br.bits < br.zeroBits) {
+    clearBlocks(first, decoded);
+    // Bits beyond the held bytes were needed: more input helps unless a marker stands there.
+    failure = br.markerHit ? kJpegDecodeFailed : kJpegDecodeNeedInput;
+    return false;
+  }
+  // The unit is whole: drop the zero bits and keep the state.
+  c.acc = br.zeroBits >= 64 ? 0 : br.acc >> br.zeroBits;
+  c.bits = br.bits - br.zeroBits;
+  c.pos = br.pos;
+  for (int j = 0; j < 4; ++j) c.pred[j] = pred[j];
+  return true;
+}
+
+// One unit's samples out into its place in the rows at rowStart (at c.mcuX, c.mcuY).
+void OutputUnit(const Context& c, const std::int16_t* samples, std::uint8_t* rowStart) {
+  if (c.common) {
+#if defined(__SSE2__)
+    const int rows = std::min(c.mcuHeight, c.height - c.mcuY * c.mcuHeight);
+    if (c.avx2 && c.width - c.mcuX * c.mcuWidth >= c.mcuWidth &&
+        (c.comp[0].h == 2 || rows % 2 == 0)) {
+      OutputCommonMcuAvx2(c, samples, rowStart, rows);
+    } else {
+      OutputCommonMcu(c, samples, rowStart);
+    }
+#else
+    OutputCommonMcu(c, samples, rowStart);
+#endif
+  } else {
+    OutputMcu(c, samples, rowStart);
+  }
 }
 
 // Result of decoding rows: an answer of the interface.
@@ -908,13 +1018,15 @@ int DecodeRows(Context& c, std::uint8_t* out, std::size_t outSize, std::size_t& 
   c.pendingRowOffset = 0;
   std::size_t rowBase = 0;
   // Coefficient blocks stay zero between MCUs: each MCU clears what it set.
+  // Room for two units of the odd-sized layout (three blocks each), else for one.
   alignas(16) std::int32_t coef[kMaxBlocksPerMcu][64];
   std::memset(coef, 0, sizeof(coef));
   int acCount[kMaxBlocksPerMcu];
   std::int64_t l1[kMaxBlocksPerMcu];
   alignas(32) std::int16_t samples[kMaxBlocksPerMcu * 64];
-  auto clearBlocks = [&](int blocks) {
-    for (int b = 0; b < blocks; ++b) {
+  const bool pairUnits = c.avx2 && c.blocksPerMcu % 2 == 1 && 2 * c.blocksPerMcu <= kMaxBlocksPerMcu;
+  auto clearBlocks = [&](int first, int blocks) {
+    for (int b = first; b < first + blocks; ++b) {
       // A few vector stores clear a whole block faster than a scatter over the positions set
       // (and than the string store a memset of this size becomes).
       if (acCount[b] > 0) {
@@ -948,40 +1060,28 @@ int DecodeRows(Context& c, std::uint8_t* out, std::size_t outSize, std::size_t& 
       c.phase = Phase::kRows;
     }
 
-    BitReader br{c.input.data(), c.input.size(), c.pos, c.acc, c.bits};
-    int pred[4] = {c.pred[0], c.pred[1], c.pred[2], c.pred[3]};
-    bool ok = true;
-    int decoded = 0;
-    for (int b = 0; b < c.blocksPerMcu && ok; ++b) {
-      const int j = c.blockComp[b];
-      const Component& k = c.comp[j];
-      acCount[b] = 0;
-      ok = DecodeBlock(br, c.huff[k.dc], c.huff[2 + k.ac], pred[j], c.compQuant[j], coef[b],
-                       acCount[b], l1[b]);
-      decoded = b + 1;
+    // The first unit's blocks from 0; the next unit's, when two are taken at once, after them.
+    int failure = kJpegDecodeNeedInput;
+    if (!DecodeUnit(c, 0, coef, acCount, l1, clearBlocks, failure)) {
+      return failure == kJpegDecodeFailed ? kJpegDecodeFailed : needInput();
     }
-    if (!ok) {
-      clearBlocks(decoded);
-      // An invalid code near the end of the held bytes may read zero bits that stand for bytes
-      // still to come: more input helps unless a marker stands there.
-      if (!br.NearEnd() || br.markerHit) return kJpegDecodeFailed;
-      return needInput();
+    // Units of an odd number of blocks (three components at 1x1) are taken two at a time within
+    // a row, so that the two-block inverse transform pairs the last block of one with the next
+    // unit's first. A next unit still waiting for its bytes leaves the first to go alone.
+    int units = 1;
+    if (pairUnits && c.mcuX + 1 < c.mcusPerRow) {
+      if (DecodeUnit(c, c.blocksPerMcu, coef, acCount, l1, clearBlocks, failure)) {
+        units = 2;
+      } else if (failure == kJpegDecodeFailed) {
+        clearBlocks(0, c.blocksPerMcu);
+        return kJpegDecodeFailed;
+      }
     }
-    if (br.bits < br.zeroBits) {
-      clearBlocks(decoded);
-      // Bits beyond the held bytes were needed: more input helps unless a marker stands there.
-      if (br.markerHit) return kJpegDecodeFailed;
-      return needInput();
-    }
-    // The MCU is whole: drop the zero bits and keep the state.
-    c.acc = br.zeroBits >= 64 ? 0 : br.acc >> br.zeroBits;
-    c.bits = br.bits - br.zeroBits;
-    c.pos = br.pos;
-    for (int j = 0; j < 4; ++j) c.pred[j] = pred[j];
+    const int blocks = units * c.blocksPerMcu;
 
-    int bounded[kMaxBlocksPerMcu];
+    int bounded[2 * kMaxBlocksPerMcu];
     int boundedCount = 0;
-    for (int b = 0; b < c.blocksPerMcu; ++b) {
+    for (int b = 0; b < blocks; ++b) {
       std::int16_t* block = samples + b * 64;
       if (acCount[b] == 0) {
         jpegdct::InverseDctDcOnly(coef[b][0], block);
@@ -1002,21 +1102,10 @@ int DecodeRows(Context& c, std::uint8_t* out, std::size_t outSize, std::size_t& 
     for (; i < boundedCount; ++i) {
       jpegdct::InverseDctBounded(coef[bounded[i]], samples + bounded[i] * 64);
     }
-    clearBlocks(c.blocksPerMcu);
-    if (c.common) {
-#if defined(__SSE2__)
-      const int rows = std::min(c.mcuHeight, c.height - c.mcuY * c.mcuHeight);
-      if (c.avx2 && c.components == 3 && c.width - c.mcuX * c.mcuWidth >= c.mcuWidth &&
-          (c.comp[0].h == 2 || rows % 2 == 0)) {
-        OutputCommonMcuAvx2(c, samples, out + rowBase, rows);
-      } else {
-        OutputCommonMcu(c, samples, out + rowBase);
-      }
-#else
-      OutputCommonMcu(c, samples, out + rowBase);
-#endif
-    } else {
-      OutputMcu(c, samples, out + rowBase);
+    clearBlocks(0, blocks);
+    for (int u = 0; u < units; ++u) {
+      if (u > 0) ++c.mcuX;  // the next unit of the same row
+      OutputUnit(c, samples + u * c.blocksPerMcu * 64, out + rowBase);
     }
 
     if (++c.mcuX < c.mcusPerRow) continue;
@@ -1041,6 +1130,13 @@ int DecodeRows(Context& c, std::uint8_t* out, std::size_t outSize, std::size_t& 
 
 int DecodeJpegStream(const BYTE* chunk, int chunkLength, BYTE* out, int outSize, int* produced,
                      int* width, int* height, int* rowWidth, int* rowCount, int /*variant*/) {
+  return DecodeJpegStreamInOrder(JpegPixelOrder::kRgb, chunk, chunkLength, out, outSize, produced,
+                                 width, height, rowWidth, rowCount);
+}
+
+int DecodeJpegStreamInOrder(JpegPixelOrder order, const BYTE* chunk, int chunkLength, BYTE* out,
+                            int outSize, int* produced, int* width, int* height, int* rowWidth,
+                            int* rowCount) {
   int dummy[5];
   if (!produced) produced = &dummy[0];
   if (!width) width = &dummy[1];
@@ -1057,6 +1153,7 @@ int DecodeJpegStream(const BYTE* chunk, int chunkLength, BYTE* out, int outSize,
         (chunkLength >= 2 && chunk[1] != 0xD8))
       return kJpegDecodeFailed;
     Start(c);
+    c.bgr = order == JpegPixelOrder::kBgr;
     c.input.assign(chunk, chunk + chunkLength);
   } else if (c.holdsChunk) {
     c.holdsChunk = false;

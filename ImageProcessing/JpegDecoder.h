@@ -26,5 +26,17 @@ constexpr int kJpegDecodeFinished = 4;    // the last rows are in out; the conte
 int DecodeJpegStream(const BYTE* chunk, int chunkLength, BYTE* out, int outSize, int* produced,
                      int* width, int* height, int* rowWidth, int* rowCount, int variant);
 
+// The byte order of the colours in each pixel of the rows a stream gives.
+enum class JpegPixelOrder {
+  kRgb,  // R, G, B: the form DecodeJpegStream gives
+  kBgr,  // the first and third bytes exchanged: the blue, green, red of the program's bitmaps
+};
+
+// DecodeJpegStream with the pixel order of the stream taken from its first call: a caller that
+// wants blue, green, red needs no pass over the rows of its own. Every other byte is the same.
+int DecodeJpegStreamInOrder(JpegPixelOrder order, const BYTE* chunk, int chunkLength, BYTE* out,
+                            int outSize, int* produced, int* width, int* height, int* rowWidth,
+                            int* rowCount);
+
 // Ends any stream under way on this thread: the next call starts a new stream.
 void ResetJpegDecoder();

@@ -34,46 +34,47 @@ ChunkSource MemorySource(const BYTE* data, int length) {
   };
 }
 
-DecodedPicture DecodeStream(const ChunkSource& source, int components,
-                            const SizeCheck& sizeCheck) {
+void DecodeStreamRows(const ChunkSource& source, int components, JpegPixelOrder order,
+                      const SizeCheck& sizeCheck, const SizeTarget& begin,
+                      const RowsTarget& rows) {
   pixelconvert::PageBuffer input(pixelconvert::AllocBytes(kInputBlockBytes));
   pixelconvert::PageBuffer output(pixelconvert::AllocBytes(kOutputBlockBytes));
   if (!input || !output) Fail(IMG_NO_MEMORY);
 
   DecoderReset reset;
-  DecodedPicture picture;
-  std::int64_t capacity = 0;
-  std::int64_t filled = 0;
+  bool started = false;
+  std::int64_t rowBytes = 0;
+  int height = 0;
+  int filled = 0;  // rows handed on
   // The real length of each chunk goes to the decoder; 0 once the stream has no more bytes,
   // so a cut-off stream fails instead of being fed its last bytes again.
   int length = source(input.get(), kInputBlockBytes);
 
   auto append = [&](int produced, int rowCount) {
     if (produced <= 0) return;
-    const std::int64_t rowBytes = std::int64_t{picture.width} * components;
     // The decoder delivers whole rows; any other row length is a stream with another
     // component count than the one this picture file holds.
-    if (!picture.pixels || rowCount <= 0 || std::int64_t{rowCount} * rowBytes != produced ||
-        filled + produced > capacity) {
+    if (!started || rowCount <= 0 || std::int64_t{rowCount} * rowBytes != produced ||
+        rowCount > height - filled) {
       Fail(IMG_READ_ERROR);
     }
-    std::memcpy(picture.pixels.get() + filled, output.get(), static_cast<std::size_t>(produced));
-    filled += produced;
+    rows(filled, rowCount, output.get());
+    filled += rowCount;
   };
 
   for (;;) {
     CanContinue(__FILE__, __LINE__);
-    int produced = 0, width = 0, height = 0, rowWidth = 0, rowCount = 0;
-    const int answer = DecodeJpegStream(input.get(), length, output.get(), kOutputBlockBytes,
-                                        &produced, &width, &height, &rowWidth, &rowCount, 0);
-    if (!picture.pixels && width > 0 && height > 0) {
-      if (sizeCheck) sizeCheck(width, height);
-      if (!IsImageSizeAllowed(width, height)) Fail(IMG_NO_MEMORY);
-      capacity = std::int64_t{width} * height * components;
-      picture.pixels.reset(pixelconvert::AllocBytes(capacity));
-      if (!picture.pixels) Fail(IMG_NO_MEMORY);
-      picture.width = width;
-      picture.height = height;
+    int produced = 0, width = 0, h = 0, rowWidth = 0, rowCount = 0;
+    const int answer = DecodeJpegStreamInOrder(order, input.get(), length, output.get(),
+                                               kOutputBlockBytes, &produced, &width, &h,
+                                               &rowWidth, &rowCount);
+    if (!started && width > 0 && h > 0) {
+      if (sizeCheck) sizeCheck(width, h);
+      if (!IsImageSizeAllowed(width, h)) Fail(IMG_NO_MEMORY);
+      begin(width, h);
+      started = true;
+      rowBytes = std::int64_t{width} * components;
+      height = h;
     }
     switch (answer) {
       case kJpegDecodeNeedInput:
@@ -88,12 +89,43 @@ DecodedPicture DecodeStream(const ChunkSource& source, int components,
         break;
       case kJpegDecodeFinished:
         append(produced, rowCount);
-        if (filled != capacity) Fail(IMG_READ_ERROR);
-        return picture;
+        if (!started || filled != height) Fail(IMG_READ_ERROR);
+        return;
       default:  // kJpegDecodeFailed, and no other answer exists
         Fail(IMG_READ_ERROR);
     }
   }
+}
+
+DecodedPicture DecodeStream(const ChunkSource& source, int components,
+                            const SizeCheck& sizeCheck, DecodedForm form) {
+  DecodedPicture picture;
+  std::size_t rowBytes = 0;
+  DecodeStreamRows(
+      source, components, form.order, sizeCheck,
+      [&](int width, int height) {
+        picture.pixels.reset(
+            pixelconvert::AllocBytes(std::int64_t{width} * height * components));
+        if (!picture.pixels) Fail(IMG_NO_MEMORY);
+        picture.width = width;
+        picture.height = height;
+        rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(components);
+      },
+      [&](int firstRow, int rowCount, const BYTE* rows) {
+        if (!form.bottomUp) {
+          std::memcpy(picture.pixels.get() + rowBytes * static_cast<std::size_t>(firstRow), rows,
+                      rowBytes * static_cast<std::size_t>(rowCount));
+          return;
+        }
+        // Each row straight to its place counted from the bottom: the copy that is made anyway
+        // does the flip.
+        for (int i = 0; i < rowCount; ++i) {
+          const std::size_t at = static_cast<std::size_t>(picture.height - 1 - (firstRow + i));
+          std::memcpy(picture.pixels.get() + rowBytes * at,
+                      rows + rowBytes * static_cast<std::size_t>(i), rowBytes);
+        }
+      });
+  return picture;
 }
 
 void WriteStreamBands(CImageFile& file, const std::string& path, const JpegEncodeParams& params,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ImageProcessing/ImageFile.h"
+#include "ImageProcessing/JpegDecoder.h"
 #include "ImageProcessing/JpegEncoder.h"
 #include "ImageProcessing/PixelConvert.h"
 
@@ -46,17 +47,37 @@ using ChunkSource = std::function<int(BYTE* buffer, int size)>;
 using SizeCheck = std::function<void(int width, int height)>;
 
 struct DecodedPicture {
-  pixelconvert::PageBuffer pixels;  // width x height x components bytes, top row first
+  pixelconvert::PageBuffer pixels;  // width x height x components bytes, in the form asked for
   int width = 0;
   int height = 0;
 };
 
-// Decodes one whole stream with the given component count (3 or 4). Throws IMG_READ_ERROR for
-// a stream that does not decode, ends early or has another component count, IMG_NO_MEMORY when
-// a block or the picture buffer cannot be had (also for a size beyond kMaxImageBytes), and
+// How the decoded rows are laid out: the stream's own order (R, G, B, top row first), or the
+// program's bitmaps' (B, G, R, bottom row first), so that no pass over the picture turns them.
+struct DecodedForm {
+  JpegPixelOrder order = JpegPixelOrder::kRgb;
+  bool bottomUp = false;
+};
+
+// Takes rows as they are decoded: rowCount whole rows from firstRow (0 the top), each
+// width x components bytes, in the decoder's output block. May throw a result code.
+using RowsTarget = std::function<void(int firstRow, int rowCount, const BYTE* rows)>;
+// Called once with the picture's size, after the size check and before any rows. May throw a
+// result code.
+using SizeTarget = std::function<void(int width, int height)>;
+
+// Decodes one whole stream with the given component count (3 or 4) into the targets. Throws
+// IMG_READ_ERROR for a stream that does not decode, ends early or has another component count,
+// IMG_NO_MEMORY when a block cannot be had or the size is beyond kMaxImageBytes, and
 // IMG_CANCELLED at a pending cancel. The decoder is reset before and after.
+void DecodeStreamRows(const ChunkSource& source, int components, JpegPixelOrder order,
+                      const SizeCheck& sizeCheck, const SizeTarget& begin,
+                      const RowsTarget& rows);
+
+// The same into one picture buffer, laid out in form; IMG_NO_MEMORY also when the buffer cannot
+// be had.
 DecodedPicture DecodeStream(const ChunkSource& source, int components,
-                            const SizeCheck& sizeCheck = nullptr);
+                            const SizeCheck& sizeCheck = nullptr, DecodedForm form = {});
 
 // A chunk source over bytes in memory.
 ChunkSource MemorySource(const BYTE* data, int length);

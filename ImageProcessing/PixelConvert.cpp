@@ -152,8 +152,8 @@ BYTE* CImageFile::CMYKToBGRX(BYTE* src, int rowBytes, int rowCount, BOOL freeSou
     for (int y = 0; y < rowCount; ++y) {
       const BYTE* s = src + Mul(rowBytes, y);
       BYTE* d = out + Mul(rowBytes, y);
+      if (n > 0) CanContinue(__FILE__, __LINE__);
       for (int x = 0; x < n; ++x, s += 4, d += 4) {
-        CanContinue(__FILE__, __LINE__);
         d[0] = FourChannel(s[2], s[3]);
         d[1] = FourChannel(s[1], s[3]);
         d[2] = FourChannel(s[0], s[3]);
@@ -167,11 +167,16 @@ int CImageFile::CMYKToBGR(const BYTE* src, BYTE* dst, int sourceBytes) {
   if (sourceBytes < 4) return 1;
   if (!src || !dst) return 0;
   const int n = sourceBytes / 4;
-  for (int i = 0; i < n; ++i, src += 4, dst += 3) {
+  // The buffer has no rows: a cancel query every this many pixels, about a row of a photo.
+  constexpr int kPixelsPerQuery = 4096;
+  for (int start = 0; start < n; start += kPixelsPerQuery) {
     if (!QueryCanContinue()) return 0;
-    dst[0] = FourChannel(src[2], src[3]);
-    dst[1] = FourChannel(src[1], src[3]);
-    dst[2] = FourChannel(src[0], src[3]);
+    const int end = n - start > kPixelsPerQuery ? start + kPixelsPerQuery : n;
+    for (int i = start; i < end; ++i, src += 4, dst += 3) {
+      dst[0] = FourChannel(src[2], src[3]);
+      dst[1] = FourChannel(src[1], src[3]);
+      dst[2] = FourChannel(src[0], src[3]);
+    }
   }
   return 1;
 }
@@ -184,8 +189,8 @@ BYTE* CImageFile::ExpandPalette8(BYTE* src, const DWORD* palette, int width, int
     auto* d = reinterpret_cast<DWORD*>(out);
     for (int y = 0; y < rowCount; ++y) {
       const BYTE* s = src + Mul(stride, y);
+      CanContinue(__FILE__, __LINE__);
       for (int x = 0; x < width; ++x) {
-        CanContinue(__FILE__, __LINE__);
         *d++ = palette[s[x]];
       }
     }
@@ -200,8 +205,8 @@ BYTE* CImageFile::ExpandPalette4(BYTE* src, const DWORD* palette, int width, int
     auto* d = reinterpret_cast<DWORD*>(out);
     for (int y = 0; y < rowCount; ++y) {
       const BYTE* s = src + Mul(stride, y);
+      CanContinue(__FILE__, __LINE__);
       for (int x = 0; x < width; ++x) {
-        CanContinue(__FILE__, __LINE__);
         const BYTE b = s[x / 2];
         *d++ = palette[(x & 1) ? (b & 0x0F) : (b >> 4)];
       }

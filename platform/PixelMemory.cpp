@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 namespace pixelmemory {
 
@@ -14,16 +13,25 @@ constexpr std::size_t kAlign = 64;
 
 std::size_t MappedLength(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 
+// A heap block from calloc, which clears only memory it cannot vouch for: what comes fresh from
+// the system is zero already, and an aligned allocation cleared by hand would write it all once
+// more. The block starts at the first 64-byte boundary with room before it for the pointer the
+// heap gave, kept there for Free.
+void* FromHeap(std::size_t bytes, bool cleared) {
+  const std::size_t total = bytes + kAlign + sizeof(void*);
+  void* raw = cleared ? std::calloc(total, 1) : std::malloc(total);
+  if (!raw) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(raw) + sizeof(void*);
+  auto* block = reinterpret_cast<void**>((start + kAlign - 1) / kAlign * kAlign);
+  block[-1] = raw;
+  return block;
+}
+
 }  // namespace
 
-void* Allocate(std::size_t bytes) {
+void* Allocate(std::size_t bytes, bool cleared) {
   if (bytes == 0) bytes = 1;
-  if (bytes < kMappedFrom) {
-    const std::size_t rounded = (bytes + kAlign - 1) / kAlign * kAlign;
-    void* block = std::aligned_alloc(kAlign, rounded);
-    if (block) std::memset(block, 0, rounded);
-    return block;
-  }
+  if (bytes < kMappedFrom) return FromHeap(bytes, cleared);
   // Mapped one huge page longer, then trimmed to a huge-page boundary at both ends.
   const std::size_t length = MappedLength(bytes);
   void* mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
@@ -43,7 +51,7 @@ void Free(void* block, std::size_t bytes) {
   if (!block) return;
   if (bytes == 0) bytes = 1;
   if (bytes < kMappedFrom)
-    std::free(block);
+    std::free(static_cast<void**>(block)[-1]);
   else
     munmap(block, MappedLength(bytes));
 }

@@ -8,7 +8,8 @@
 // zeroed when it is first touched, so a surface costs the pages that are drawn on, when they are
 // drawn on, and not all at once when it is made. Smaller blocks (tiles, bands, back images that
 // come and go on every redraw) come from the heap, whose memory already touched serves the next
-// ones, and are cleared. Every block is aligned to 64 bytes.
+// ones, and are cleared where the heap does not know them to be zero. Every block is aligned to
+// 64 bytes.
 #include <cstddef>
 
 namespace pixelmemory {
@@ -16,8 +17,10 @@ namespace pixelmemory {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kMappedFrom = 4 * kHugePage;
 
-// A zero-filled block of bytes (at least 1), or null.
-void* Allocate(std::size_t bytes);
+// A zero-filled block of bytes (at least 1), or null. Without cleared, a block from the heap is
+// left as the heap gives it, for an owner that writes every byte before reading one (a mapped
+// block is zero anyway and costs nothing more).
+void* Allocate(std::size_t bytes, bool cleared = true);
 // Releases a block from Allocate of the same size; nothing for null.
 void Free(void* block, std::size_t bytes);
 

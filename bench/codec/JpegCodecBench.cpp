@@ -1,10 +1,13 @@
 // Our baseline encoder and streaming decoder beside libjpeg-turbo on one 4000 x 3000 photo-like
-// picture at quality 90, sampling 0 (1x1) and 2 (2x2). Each case reports megapixels per second.
+// picture at quality 90, sampling 0 (1x1) and 2 (2x2), and the two decoders on a real photo (a
+// wallpaper photo of the system's, which scripts/bench installs) coded again at quality 90 in
+// both samplings. Each case reports megapixels per second, its processor time beside the real.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -145,6 +148,70 @@ void DecodeLib(const Bytes& stream, Bytes& picture) {
   jpeg_destroy_decompress(&info);
 }
 
+// The real photo: the first of these that is there, decoded by libjpeg; empty when none is.
+struct Photo {
+  Bytes rgb;
+  int width = 0;
+  int height = 0;
+};
+
+const Photo& RealPhoto() {
+  static const Photo photo = [] {
+    Photo p;
+    for (const char* path : {"/usr/share/backgrounds/mate/nature/TwoWings.jpg",
+                             "/usr/share/backgrounds/mate/nature/Wood.jpg",
+                             "/usr/share/backgrounds/mate/nature/RainDrops.jpg"}) {
+      std::FILE* f = std::fopen(path, "rb");
+      if (!f) continue;
+      Bytes stream;
+      std::uint8_t chunk[65536];
+      for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+        stream.insert(stream.end(), chunk, chunk + n);
+      std::fclose(f);
+      jpeg_decompress_struct info;
+      jpeg_error_mgr err;
+      info.err = jpeg_std_error(&err);
+      jpeg_create_decompress(&info);
+      jpeg_mem_src(&info, stream.data(), static_cast<unsigned long>(stream.size()));
+      jpeg_read_header(&info, TRUE);
+      info.out_color_space = JCS_RGB;
+      jpeg_start_decompress(&info);
+      p.width = static_cast<int>(info.output_width);
+      p.height = static_cast<int>(info.output_height);
+      p.rgb.resize(static_cast<std::size_t>(p.width) * p.height * 3);
+      while (info.output_scanline < info.output_height) {
+        JSAMPROW row = p.rgb.data() + static_cast<std::size_t>(p.width) * 3 * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
+      }
+      jpeg_finish_decompress(&info);
+      jpeg_destroy_decompress(&info);
+      break;
+    }
+    return p;
+  }();
+  return photo;
+}
+
+// The photo coded by our encoder at quality 90, as the picture files write it.
+Bytes EncodePhoto(const Photo& photo, int sampling) {
+  JpegEncodeParams p;
+  p.width = photo.width;
+  p.height = photo.height;
+  p.sampling = sampling;
+  p.quality = kQuality;
+  Bytes block(400000), stream;
+  int len = 0;
+  if (EncodeJpegHeader(&p, block.data(), 400000, &len) != kJpegEncodeOk) std::abort();
+  stream.insert(stream.end(), block.begin(), block.begin() + len);
+  for (int row = 0; row < photo.height; row += 32) {
+    const int a = EncodeJpegRows(&p, photo.rgb.data() + static_cast<std::size_t>(row) * photo.width * 3,
+                                 block.data(), 400000, &len, 32);
+    if (a != kJpegEncodeOk && a != kJpegEncodeFinished) std::abort();
+    stream.insert(stream.end(), block.begin(), block.begin() + len);
+  }
+  return stream;
+}
+
 void SetRate(benchmark::State& state) {
   state.counters["MP/s"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kWidth * kHeight / 1e6, benchmark::Counter::kIsRate);
@@ -180,8 +247,29 @@ void BM_DecodeLibjpegTurbo(benchmark::State& state) {
   SetRate(state);
 }
 
+void DecodePhoto(benchmark::State& state, void (*decode)(const Bytes&, Bytes&)) {
+  const Photo& photo = RealPhoto();
+  if (photo.rgb.empty()) {
+    state.SkipWithError("no wallpaper photo installed (scripts/bench installs mate-backgrounds)");
+    return;
+  }
+  const Bytes stream = EncodePhoto(photo, static_cast<int>(state.range(0)));
+  Bytes picture(photo.rgb.size());
+  for (auto _ : state) {
+    decode(stream, picture);
+    benchmark::DoNotOptimize(picture.data());
+  }
+  state.counters["MP/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * photo.width * photo.height / 1e6,
+      benchmark::Counter::kIsRate);
+}
+void BM_DecodePhotoOurs(benchmark::State& state) { DecodePhoto(state, &DecodeOurs); }
+void BM_DecodePhotoLibjpegTurbo(benchmark::State& state) { DecodePhoto(state, &DecodeLib); }
+
 }  // namespace
 
+BENCHMARK(BM_DecodePhotoOurs)->ArgName("sampling")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePhotoLibjpegTurbo)->ArgName("sampling")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeOurs)->ArgName("sampling")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeLibjpegTurbo)->ArgName("sampling")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeOurs)->ArgName("sampling")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -195,5 +283,7 @@ int main(int argc, char** argv) {
           {"encode 2x2 vs libjpeg-turbo", "BM_EncodeOurs/sampling:2", "BM_EncodeLibjpegTurbo/sampling:2", 1.0},
           {"decode 1x1 vs libjpeg-turbo", "BM_DecodeOurs/sampling:0", "BM_DecodeLibjpegTurbo/sampling:0", 1.0},
           {"decode 2x2 vs libjpeg-turbo", "BM_DecodeOurs/sampling:2", "BM_DecodeLibjpegTurbo/sampling:2", 1.0},
+          {"photo decode 4:4:4 vs libjpeg-turbo", "BM_DecodePhotoOurs/sampling:0", "BM_DecodePhotoLibjpegTurbo/sampling:0", 1.0},
+          {"photo decode 4:2:0 vs libjpeg-turbo", "BM_DecodePhotoOurs/sampling:2", "BM_DecodePhotoLibjpegTurbo/sampling:2", 1.0},
       });
 }

@@ -206,5 +206,12 @@ int main(int argc, char** argv) {
           {"camera save peak rise vs one thread",
            "SaveCameraDocument/workers:1/min_time:1.000/real_time",
            "SaveCameraDocument/workers:0/min_time:1.000/real_time", 1.0 / 2.5, "peak_rise_mb"},
+          // Processor time, which the other work of a shared machine moves much less than the
+          // real time: an open of EFF pictures on one core at most 1.5 times their bare decodes,
+          // a LoadFile of them at most 1.15 times the open's reader.
+          {"EFF open vs bare decodes (cpu)", "OpenEffDocument/workers:0/min_time:1.000/real_time",
+           "DecodeEffStreams/min_time:1.000/real_time", 1.0 / 1.5, "cpu_ms"},
+          {"EFF LoadFile vs open's reader (cpu)", "LoadFileEffPictures/min_time:1.000/real_time",
+           "ReadRawEffPictures/min_time:1.000/real_time", 1.0 / 1.15, "cpu_ms"},
       });
 }

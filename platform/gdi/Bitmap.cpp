@@ -12,7 +12,7 @@ int DibStride(int width, int bitsPerPixel) {
 }
 
 Bitmap* Bitmap::Create(int width, int height, int bitsPerPixel, const RGBQUAD* palette,
-                       int paletteCount, bool dibSection) {
+                       int paletteCount, bool dibSection, bool cleared) {
   if (width <= 0 || height <= 0) return nullptr;
   if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 24 &&
       bitsPerPixel != 32)
@@ -21,10 +21,14 @@ Bitmap* Bitmap::Create(int width, int height, int bitsPerPixel, const RGBQUAD* p
   if (stride <= 0) return nullptr;
   long long total = static_cast<long long>(stride) * height;
   if (total > INT_MAX) return nullptr;
-  // Zeroed: a new surface is black without being written.
+  // Zeroed: a new surface is black without being written. Only 32-bit rows have no padding
+  // bytes that no pixel write reaches, so only they may start unset; the spare bytes after the
+  // last row are cleared always.
   const size_t bytes = static_cast<size_t>(total) + 16;
-  void* bits = pixelmemory::Allocate(bytes);
+  const bool clear = cleared || bitsPerPixel != 32;
+  void* bits = pixelmemory::Allocate(bytes, clear);
   if (!bits) return nullptr;
+  if (!clear) std::memset(static_cast<BYTE*>(bits) + total, 0, 16);
   auto* b = new Bitmap;
   b->m_width = width;
   b->m_height = height;
@@ -151,7 +155,9 @@ BITMAP Bitmap::Describe() const {
   return bm;
 }
 
-HBITMAP CreateDIBSection(HDC, const BITMAPINFO* header, UINT, void** bits, void*, DWORD) {
+namespace {
+
+HBITMAP MakeDIBSection(const BITMAPINFO* header, void** bits, bool cleared) {
   if (bits) *bits = nullptr;
   if (!header || header->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) return nullptr;
   const BITMAPINFOHEADER& h = header->bmiHeader;
@@ -164,9 +170,19 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* header, UINT, void** bits, void*
     if (count > (1 << h.biBitCount)) count = 1 << h.biBitCount;
   }
   Bitmap* b = Bitmap::Create(h.biWidth, h.biHeight, h.biBitCount, count ? header->bmiColors : nullptr,
-                             count, true);
+                             count, true, cleared);
   if (b && bits) *bits = b->Bits();
   return b;
+}
+
+}  // namespace
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* header, UINT, void** bits, void*, DWORD) {
+  return MakeDIBSection(header, bits, true);
+}
+
+HBITMAP CreateDIBSectionUncleared(const BITMAPINFO* header, void** bits) {
+  return MakeDIBSection(header, bits, false);
 }
 
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {

@@ -13,9 +13,11 @@
 class Bitmap : public GdiObject {
  public:
   // Null when the size is not positive, the depth is not 1, 4, 8, 24 or 32, or memory runs out.
-  // Pixels start at zero. palette may be null; missing entries are black.
+  // Pixels start at zero; without cleared, the pixels of a 32-bit bitmap (which has no row
+  // padding) are left unset for an owner that writes every one before any is read. palette may
+  // be null; missing entries are black.
   static Bitmap* Create(int width, int height, int bitsPerPixel, const RGBQUAD* palette,
-                        int paletteCount, bool dibSection);
+                        int paletteCount, bool dibSection, bool cleared = true);
   // A 32-bit surface of logicalWidth x logicalHeight logical pixels at a device pixel ratio:
   // DeviceScale(ratio).Edge(logical) pixels on each side. Null as Create.
   static Bitmap* CreateAtRatio(int logicalWidth, int logicalHeight, double ratio, bool dibSection);
@@ -85,4 +87,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* header, UINT usage, void** bi
                          DWORD offset);
 // A 32-bit bitmap (not a DIB section) of the given size.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+// CreateDIBSection for an owner that writes every pixel before reading any (a fill, a decoder):
+// a 32-bit section's pixels are not cleared first. Every other depth comes cleared.
+HBITMAP CreateDIBSectionUncleared(const BITMAPINFO* header, void** bits);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);

@@ -1,6 +1,7 @@
 // Block transfers, stretching and device-independent rows.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/gdi/Raster.h"
@@ -60,6 +61,36 @@ void CellIndex(std::vector<int>& map, const gdi::DeviceScale& scale, Run d, int 
   }
 }
 
+// A copy of a band of whole 32-bit pixels onto itself upside down (a vertical flip, the
+// picture readers' last step) as row swaps in place: no copy of the band, no pass that clears
+// one. False, with nothing done, for every other transfer.
+bool FlipInPlace(const Raster& raster, const SourceView& src, Run dx, Run dy, Run sx, Run sy,
+                 unsigned op, const Cells& cells) {
+  const Bitmap& dst = *raster.Target();
+  if (op != 0xCC || cells.scale || src.bpp != 32 || dst.BitsPerPixel() != 32) return false;
+  if (dx.mirror != sx.mirror || dy.mirror == sy.mirror) return false;
+  if (dx.start != sx.start || dx.count != sx.count || dy.start != sy.start || dy.count != sy.count)
+    return false;
+  // The whole band must be visible and inside the bitmap: a clipped flip keeps the pixels it
+  // does not reach, which row swaps would move.
+  const RECT box = raster.ClipBox();
+  if (raster.Clipped() || dx.start < box.left || dx.start + dx.count > box.right ||
+      dy.start < box.top || dy.start + dy.count > box.bottom)
+    return false;
+  const size_t bytes = 4 * static_cast<size_t>(dx.count);
+  const size_t offset = 4 * static_cast<size_t>(dx.start);
+  std::unique_ptr<BYTE[]> row(new BYTE[bytes]);
+  Bitmap& target = *raster.Target();
+  for (int i = 0; i < dy.count / 2; ++i) {
+    BYTE* a = target.Row(dy.start + i) + offset;
+    BYTE* b = target.Row(dy.start + dy.count - 1 - i) + offset;
+    std::memcpy(row.get(), a, bytes);
+    std::memcpy(a, b, bytes);
+    std::memcpy(b, row.get(), bytes);
+  }
+  return true;
+}
+
 // Draws the source rectangle (top-based, normalized) onto the destination rectangle.
 void Transfer(HDC dstDc, const SourceView* source, Run dx, Run dy, Run sx, Run sy, unsigned op,
               Cells cells = {}) {
@@ -69,18 +100,20 @@ void Transfer(HDC dstDc, const SourceView* source, Run dx, Run dy, Run sx, Run s
   DWORD pattern = dstDc->brush && !dstDc->brush->IsNull() ? Bitmap::ToPixel32(dstDc->brush->Colour()) : 0;
 
   SourceView src;
-  std::vector<BYTE> copy;
+  std::unique_ptr<BYTE[]> copy;
   if (source) {
     if (sx.count <= 0 || sy.count <= 0) return;
     src = *source;
-    // A transfer within one bitmap reads from a copy of the source rows.
+    if (src.bits == dst.Bits() && FlipInPlace(raster, src, dx, dy, sx, sy, op, cells)) return;
+    // Any other transfer within one bitmap reads from a copy of the source rows (written whole
+    // before it is read, so not cleared first).
     if (src.bits == dst.Bits()) {
       int top = std::max(0, sy.start), bottom = std::min(src.height, sy.start + sy.count);
       if (top >= bottom) return;
-      copy.resize(static_cast<size_t>(bottom - top) * src.stride);
+      copy.reset(new BYTE[static_cast<size_t>(bottom - top) * src.stride]);
       for (int y = top; y < bottom; ++y)
-        std::memcpy(copy.data() + static_cast<size_t>(y - top) * src.stride, src.Row(y), src.stride);
-      src.bits = copy.data();
+        std::memcpy(copy.get() + static_cast<size_t>(y - top) * src.stride, src.Row(y), src.stride);
+      src.bits = copy.get();
       src.height = bottom - top;
       src.bottomUp = false;
       sy.start -= top;

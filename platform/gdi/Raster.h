@@ -41,6 +41,8 @@ class Raster {
   int Height() const { return m_height; }
   // The clip box: bitmap bounds, narrowed by the clip region.
   RECT ClipBox() const { return m_box; }
+  // True when the context has a clip region (the box alone does not say which pixels it keeps).
+  bool Clipped() const { return m_clip != nullptr; }
 
   // Calls fn(x0, x1) for the visible parts of row y between x0 and x1 (x1 exclusive).
   template <typename Fn>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Region.h"
 #include "tests/gdi/GdiTestUtil.h"
 
 using zuftest::Surface;
@@ -105,6 +106,50 @@ TEST(GdiBlit, NegativeExtentsMirrorFromTheOriginPixel) {
   Paint(src, 5, 1);
   StretchBlt(dst.dc, 0, 0, 5, 1, src.dc, 4, 0, -5, 1, SRCCOPY);
   for (int x = 0; x < 5; ++x) EXPECT_EQ(dst.At(x, 0), Code(4 - x, 0));
+}
+
+// Flips of a band onto itself, as the picture readers' last step makes them: whole bitmaps of
+// even and odd height, bands inside one, bands reaching past its edges and flips under a clip
+// region each give the pixels of the copy rule (each visible destination pixel takes the mirrored
+// source row's pixel; what lies outside the bitmap or the clip is left as it was).
+TEST(GdiBlit, InPlaceVerticalFlipsOfBandsEdgesAndClips) {
+  struct FlipCase {
+    int width, height;        // the bitmap
+    int left, top, cx, cy;    // the band
+    RECT clip;                // all zero: none
+  };
+  const FlipCase cases[] = {
+      {5, 4, 0, 0, 5, 4, {}},         {6, 7, 0, 0, 6, 7, {}},       {1, 1, 0, 0, 1, 1, {}},
+      {7, 8, 1, 2, 4, 5, {}},         {7, 8, 2, 0, 3, 8, {}},       {7, 8, 0, 3, 7, 1, {}},
+      {7, 8, -2, 1, 5, 4, {}},        {7, 8, 3, 5, 6, 6, {}},       {7, 8, 1, -3, 4, 6, {}},
+      {7, 8, 0, 0, 7, 8, {1, 2, 5, 6}}, {7, 8, 1, 1, 5, 6, {0, 0, 3, 8}},
+  };
+  for (const FlipCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " band " << c.left << ","
+                                    << c.top << " " << c.cx << "x" << c.cy << " clip "
+                                    << c.clip.right);
+    Surface s(c.width, c.height);
+    Paint(s, c.width, c.height);
+    const bool clipped = c.clip.right > 0;
+    if (clipped) {
+      HRGN region = CreateRectRgn(c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+      SelectClipRgn(s.dc, region);
+      DeleteObject(region);
+    }
+    StretchBlt(s.dc, c.left, c.top + c.cy - 1, c.cx, -c.cy, s.dc, c.left, c.top, c.cx, c.cy,
+               SRCCOPY);
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        COLORREF expected = Code(x, y);
+        const bool inBand = x >= c.left && x < c.left + c.cx && y >= c.top && y < c.top + c.cy;
+        const bool visible = !clipped || (x >= c.clip.left && x < c.clip.right &&
+                                          y >= c.clip.top && y < c.clip.bottom);
+        const int from = c.top + c.cy - 1 - (y - c.top);
+        if (inBand && visible && from >= 0 && from < c.height) expected = Code(x, from);
+        EXPECT_EQ(s.At(x, y), expected) << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST(GdiBlit, DibRowsCountSourceRowsFromTheBottom) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -35,6 +36,45 @@ TEST(ImageCore, NewImageIsWhiteWithAnEmptyMaskObject) {
     EXPECT_EQ(bgra.p[4 * i + 3], 0);
   }
   EXPECT_EQ(image.GetMaskPlane(), nullptr);
+}
+
+// Made where released images lay (their pixels scribbled over first), at sizes from the heap
+// and from mappings of their own: a new 32-bit image is white in every byte, its mask black, and
+// rows of other depths keep their padding zero.
+TEST(ImageCore, NewImagesStartTheSameOverReusedMemory) {
+  for (const int side : {5, 300, 1100, 2100}) {
+    SCOPED_TRACE(side);
+    for (int round = 0; round < 3; ++round) {
+      CImage image;
+      ASSERT_EQ(image.Create(side, side / 2 + 1), 1);
+      ASSERT_EQ(image.CreateMask(), 1);
+      const std::size_t bytes =
+          static_cast<std::size_t>(image.GetWidthBytes()) * image.GetHeight();
+      const BYTE* bits = image.GetBits();
+      ASSERT_NE(bits, nullptr);
+      std::size_t white = 0;
+      for (std::size_t i = 0; i < bytes; i += 4)
+        white += bits[i] == 255 && bits[i + 1] == 255 && bits[i + 2] == 255 && bits[i + 3] == 0;
+      EXPECT_EQ(white, bytes / 4);
+      const BYTE* mask = image.GetMask()->GetBits();
+      ASSERT_NE(mask, nullptr);
+      EXPECT_EQ(std::count(mask, mask + bytes, 0), static_cast<std::ptrdiff_t>(bytes));
+      std::memset(image.GetBits(), 0xA5, bytes);
+      std::memset(image.GetMask()->GetBits(), 0x5A, bytes);
+    }
+    // 24-bit rows of an odd width end in padding that no pixel write reaches.
+    for (int round = 0; round < 2; ++round) {
+      CImage image;
+      ASSERT_EQ(image.CreateDIB(side | 1, 3, 24, 0, nullptr), 1);
+      const int stride = image.GetWidthBytes();
+      const int used = 3 * (side | 1);
+      BYTE* bits = image.GetBits();
+      ASSERT_NE(bits, nullptr);
+      for (int y = 0; y < 3; ++y)
+        for (int x = used; x < stride; ++x) EXPECT_EQ(bits[y * stride + x], 0) << y << "," << x;
+      std::memset(bits, 0xA5, static_cast<std::size_t>(stride) * 3);
+    }
+  }
 }
 
 TEST(ImageCore, MaskPlaneRoundTripsAndTravelsInByteThree) {
