@@ -132,6 +132,17 @@ void ShowUnreadablePictures(const std::vector<std::string>& pictures) {
   LocalizedMessageBox(kUnreadablePicturesText, MB_ICONHAND, &args, MessageOwner());
 }
 
+// An empty picture item that stands for a picture the open could not read.
+const CImageFrameItem* FindUnreadPicture(CLayoutManager* layout) {
+  if (!layout) return nullptr;
+  for (int i = 0; CLayoutItem* item = layout->GetItemAt(i); ++i) {
+    const auto* picture = dynamic_cast<const CImageFrameItem*>(item);
+    if (picture && picture->GetImagePath().empty() && !picture->GetUnreadPicture().empty())
+      return picture;
+  }
+  return nullptr;
+}
+
 // A working copy removed behind the program's back: the message says which picture it was, so
 // the user knows what to put in again.
 void ShowPictureLost(const std::string& path, const CImageFrameItem& picture) {
@@ -307,6 +318,13 @@ BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
     // names it rather than calling it read-only.
     if (!EndsWith(path, ".fdp") && FolderExists(companion) &&
         FindUnreadableFile(companion, &unreadable)) {
+      throw 3;
+    }
+    // A picture the open could not read, wherever it is, would be left out of the frame
+    // without a word; only a single frame names its photos where they are, and so keeps it.
+    const CImageFrameItem* unread = FindUnreadPicture(GetLayoutManager());
+    if (unread && !EndsWith(path, ".usd")) {
+      unreadable = unread->GetUnreadPicture();
       throw 3;
     }
     if (!EndsWith(path, ".fdp") && FolderExists(companion) && FolderHasReadOnlyFile(companion)) {
