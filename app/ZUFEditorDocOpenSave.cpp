@@ -45,6 +45,8 @@ constexpr int kSavePictureLostText = 292;
 constexpr int kOpenWithoutWorkCopiesText = 297;
 // "The file could not be opened", the file, then why.
 constexpr int kOpenFailedNamedText = 340;
+// Text 25 with the file's name in it.
+constexpr int kBadFileNamedText = 298;
 // The photos an open could not read, one to a line.
 constexpr int kUnreadablePicturesText = 315;
 // A picture in the companion folder that cannot be read, for the line after the file's name.
@@ -154,8 +156,14 @@ void ShowPictureLost(const std::string& path, const CImageFrameItem& picture) {
                       frame ? frame->GetActiveViewWindow() : nullptr);
 }
 
-// A file a second start handed over: the message names it, as several may come at once.
+// A file a second start handed over: the message names it, as several may come at once. A
+// damaged file has its own named form, which does not say twice that the file did not open.
 void ShowOpenFailedNamed(const std::string& path, int reasonText) {
+  if (reasonText == kBadFileText) {
+    const std::vector<FormatArg> args{fs::ToNativePath(path)};
+    LocalizedMessageBox(kBadFileNamedText, MB_ICONHAND, &args, MessageOwner());
+    return;
+  }
   const std::vector<FormatArg> args{fs::ToNativePath(path), LocalizedText(reasonText, {})};
   LocalizedMessageBox(kOpenFailedNamedText, MB_ICONHAND, &args, MessageOwner());
 }
