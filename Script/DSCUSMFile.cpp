@@ -315,11 +315,16 @@ void CDSCUSMFile::SwapInSet(const std::string& staging) {
     const std::string place = JoinPath(target, name);
     bool oldIsFolder = false;
     if (PathKind(place, &oldIsFolder)) {
+      errno = 0;
       ok = oldIsFolder == isFolder && fs::MoveFile(place, JoinPath(backup, name));
+      // The older member the user must mend (a companion folder that may not move) is named.
+      if (!ok && errno != 0) m_writeFailure = fs::FailureOf(place);
       if (!ok) break;
       done.push_back({place, JoinPath(backup, name)});
     }
+    errno = 0;
     ok = fs::MoveFile(JoinPath(staging, name), place);
+    if (!ok && errno != 0) m_writeFailure = fs::FailureOf(place);
     if (ok) done.push_back({JoinPath(staging, name), place});
   }
   bool restored = true;

@@ -124,6 +124,12 @@ void CZUFEditorDoc::InitFrameTemplate() {
     }
     DeleteFolder(folder);
   }
+  // A picture the data folder cannot take now (read-only, full) waits where it was: it and the
+  // setting stay for a later start, this one goes without it.
+  if (GetWaitingInsertFrameImage(nullptr, nullptr)) {
+    ClearFrameTemplatePicture();
+    return;
+  }
   ResetFrameTemplate();
 }
 

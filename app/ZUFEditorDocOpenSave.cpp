@@ -48,6 +48,8 @@ constexpr int kSavePictureLostText = 292;
 constexpr int kOpenWithoutWorkCopiesText = 297;
 // "The file could not be opened", the file, then why.
 constexpr int kOpenFailedNamedText = 340;
+// Text 25 with the file's name in it.
+constexpr int kBadFileNamedText = 298;
 // The photos an open could not read, one to a line.
 constexpr int kUnreadablePicturesText = 315;
 // A picture in the companion folder that cannot be read, for the line after the file's name.
@@ -139,6 +141,17 @@ void ShowUnreadablePictures(const std::vector<std::string>& pictures) {
   LocalizedMessageBox(kUnreadablePicturesText, MB_ICONHAND, &args, MessageOwner());
 }
 
+// An empty picture item that stands for a picture the open could not read.
+const CImageFrameItem* FindUnreadPicture(CLayoutManager* layout) {
+  if (!layout) return nullptr;
+  for (int i = 0; CLayoutItem* item = layout->GetItemAt(i); ++i) {
+    const auto* picture = dynamic_cast<const CImageFrameItem*>(item);
+    if (picture && picture->GetImagePath().empty() && !picture->GetUnreadPicture().empty())
+      return picture;
+  }
+  return nullptr;
+}
+
 // A working copy removed behind the program's back: the message says which picture it was, so
 // the user knows what to put in again.
 void ShowPictureLost(const std::string& path, const CImageFrameItem& picture) {
@@ -157,8 +170,14 @@ void ShowIndistinctName(const std::string& path, const std::string& twin) {
   LocalizedMessageBox(kIndistinctNameText, MB_ICONHAND, &args, MessageOwner());
 }
 
-// A file a second start handed over: the message names it, as several may come at once.
+// A file a second start handed over: the message names it, as several may come at once. A
+// damaged file has its own named form, which does not say twice that the file did not open.
 void ShowOpenFailedNamed(const std::string& path, int reasonText) {
+  if (reasonText == kBadFileText) {
+    const std::vector<FormatArg> args{fs::ToNativePath(path)};
+    LocalizedMessageBox(kBadFileNamedText, MB_ICONHAND, &args, MessageOwner());
+    return;
+  }
   const std::vector<FormatArg> args{fs::ToNativePath(path), LocalizedText(reasonText, {})};
   LocalizedMessageBox(kOpenFailedNamedText, MB_ICONHAND, &args, MessageOwner());
 }
@@ -330,6 +349,13 @@ BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
     // names it rather than calling it read-only.
     if (!EndsWith(path, ".fdp") && FolderExists(companion) &&
         FindUnreadableFile(companion, &unreadable)) {
+      throw 3;
+    }
+    // A picture the open could not read, wherever it is, would be left out of the frame
+    // without a word; only a single frame names its photos where they are, and so keeps it.
+    const CImageFrameItem* unread = FindUnreadPicture(GetLayoutManager());
+    if (unread && !EndsWith(path, ".usd")) {
+      unreadable = unread->GetUnreadPicture();
       throw 3;
     }
     if (!EndsWith(path, ".fdp") && FolderExists(companion) && FolderHasReadOnlyFile(companion)) {

@@ -53,6 +53,7 @@ int CZUFEditorDoc::LoadItemPicture(CImageFrameItem* item, const std::string& fil
   }
   // Dropped for want of memory, the picture would be lost at the next save: the open ends.
   if (loaded == CImageFrameItem::kLoadNoMemory) throw PictureOpenFailure{loaded, file};
+  if (loaded == CImageFrameItem::kLoadUnreadable) item->SetUnreadPicture(file);
   if (loaded == CImageFrameItem::kLoadUnreadable &&
       std::find(m_unreadablePictures.begin(), m_unreadablePictures.end(), file) ==
           m_unreadablePictures.end())

@@ -295,7 +295,11 @@ int CZUFEditorDoc::ValidateSavePath(const char* extArg, const char* pathArg, BOO
     return kSavePathBadName;
   }
 
-  if (IsReadOnlyFile(full) || (zuk && FolderHasReadOnlyFile(GetCompanionFolder(full)))) {
+  // A file of the companion folder that cannot be read has no write bit either when its mode
+  // is 0: the save names it as unreadable, which is what the user must mend.
+  const std::string companion = GetCompanionFolder(full);
+  if (IsReadOnlyFile(full) || (zuk && FolderHasReadOnlyFile(companion) &&
+                               !FindUnreadableFile(companion, nullptr))) {
     ShowMessage(kTextReadOnly);
     return kSavePathReadOnly;
   }

@@ -1,7 +1,7 @@
 // Saving a frame by its kind. The new pictures and thumbnail are made in a folder beside the
-// companion folder and the script is replaced atomically; only then do the new files take the
-// place of the frame's old ones, so a save that fails on the way leaves the old frame whole.
-#include <cctype>
+// companion folder; they take the place of the frame's old ones in a way that can be taken
+// back, and only then is the script replaced atomically, so a save that fails on the way
+// leaves the old frame whole.
 #include <cerrno>
 #include <functional>
 #include <optional>
@@ -12,6 +12,7 @@
 #include "Script/DSCUSMFile.h"
 #include "Script/UDLScript.h"
 #include "Script/ZUFScript.h"
+#include "app/CompanionFolderSwap.h"
 #include "app/ExportedPictureList.h"
 #include "app/ZUFEditorDoc.h"
 #include "foundation/Check.h"
@@ -32,31 +33,6 @@ constexpr const char* kThumbnailName = "THUMB.USF";
 
 void Require(bool condition) { BoolCheck(condition ? 1 : 0, 0, __FILE__, __LINE__); }
 
-// The files a save writes into a companion folder: "Image", three digits and ".jpg" or
-// ".eff", and the thumbnail. Nothing else there belongs to the frame.
-bool IsFrameFile(const std::string& name) {
-  if (fs::EqualsNoCase(name, kThumbnailName)) return true;
-  if (name.size() != 12 || !fs::EqualsNoCase(name.substr(0, 5), "Image")) return false;
-  for (std::size_t i = 5; i < 8; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
-  }
-  const std::string ext = name.substr(8);
-  return fs::EqualsNoCase(ext, ".jpg") || fs::EqualsNoCase(ext, ".eff");
-}
-
-// The plain files directly in folder.
-std::vector<std::string> PlainFiles(const std::string& folder) {
-  std::vector<std::string> names;
-  fs::FindFile find;
-  if (find.First(folder + "\\*.*")) {
-    do {
-      const fs::FindData& d = find.Data();
-      if (!d.isDirectory && !d.isLink) names.push_back(d.name);
-    } while (find.Next());
-  }
-  return names;
-}
-
 // A new, empty folder in folder, made for this save alone. The target's folder is made with
 // every missing level first: a fresh account has no frame folder yet.
 std::string MakeStagingFolder(const std::string& folder) {
@@ -69,21 +45,6 @@ std::string MakeStagingFolder(const std::string& folder) {
     if (errno != EEXIST) throw fs::FailureOf(candidate);
   }
   throw 0;
-}
-
-// The frame's own files in companion give way to the finished ones of fresh; the user's other
-// files stay.
-void InstallFrameFiles(const std::string& fresh, const std::string& companion) {
-  if (!FolderExists(companion)) {
-    fs::RequireWritten(companion, [&] { return CreateFolderPath(companion); });
-  }
-  for (const std::string& name : PlainFiles(companion)) {
-    if (IsFrameFile(name)) Require(DeleteFileForce(companion + "\\" + name));
-  }
-  for (const std::string& name : PlainFiles(fresh)) {
-    const std::string target = companion + "\\" + name;
-    fs::RequireWritten(target, [&] { return fs::MoveFile(fresh + "\\" + name, target); });
-  }
 }
 
 // The picture paths of the picture items, given back when a save fails and moved from the
@@ -130,8 +91,8 @@ class SaveImageFolderCleanup {
 
 // The steps every companion-folder save shares. The script is filled for the same file name
 // in a staging folder beside the target, so its relative names are those of the real
-// companion folder; the pictures and thumbnail land in the staged companion folder; the script
-// replaces the target atomically, and only then do the new files replace the frame's old ones.
+// companion folder; the pictures and thumbnail land in the staged companion folder; they replace
+// the frame's old ones, and then the script replaces the target atomically.
 int CZUFEditorDoc::SaveFrameBeside(const std::string& path, CLayoutScript* script,
                                    const FrameSaveSteps& steps) {
   CLayoutManager* layout = GetLayoutManager();
@@ -159,8 +120,13 @@ int CZUFEditorDoc::SaveFrameBeside(const std::string& path, CLayoutScript* scrip
     std::string thumbnail;
     Require(MakeRelativePath(&thumbnail, staging, thumbnailFile));
     Require(script->SetThumbnail(thumbnail));
+    // The companion folder first: a folder that refuses its new files fails the save while
+    // the frame file is still the old one, and a frame file that cannot be replaced takes
+    // the new files back out.
+    CompanionFolderSwap swap;
+    swap.Install(stagedCompanion, companion);
     fs::RequireWritten(path, [&] { return steps.write(path); });
-    InstallFrameFiles(stagedCompanion, companion);
+    swap.Keep();
     paths.Rebase(stagedCompanion, companion);
     result = 0;
   } catch (const fs::WriteFailure& failure) {

@@ -390,6 +390,12 @@ BOOL CZUFEditorDoc::FillSingleFrameScript(CUDLScript* script, const std::string&
           file = RelativeTo(at.folder, name);
         } else if (frame && forPrint && !frame->GetImagePath().empty()) {
           file = RelativeTo(at.folder, takeNext(".jpg"));
+        } else if (frame && !forPrint && frame->GetImagePath().empty() &&
+                   !frame->GetUnreadPicture().empty()) {
+          // A photo the open could not read keeps its place: the frame names it as before,
+          // by its path in the frame's own folder, else where it is.
+          file = MakeRelativePath(at.folder, frame->GetUnreadPicture());
+          if (file.empty()) file = frame->GetUnreadPicture();
         }
         UDLPictureRecord& p = out.picture;
         out.type = kEntryPicture;

@@ -16,6 +16,7 @@
 #include "foundation/LocalizedMessage.h"
 #include "foundation/ModalServices.h"
 #include "foundation/Paths.h"
+#include "foundation/SaveFolderTrouble.h"
 #include "foundation/TempFolders.h"
 #include "foundation/TempTrouble.h"
 #include "foundation/Units.h"
@@ -98,6 +99,19 @@ BOOL CSetEnvDialog::OnInitDialog() {
   if (CZUFEditorDoc* doc = GetActiveDocument()) {
     const std::string path = doc->GetFrameTemplate()->GetImagePath();
     if (!LoadPreviewImage(path.c_str(), FALSE) && m_nFrameImage == 1) m_nFrameImage = 0;
+  }
+  // The user's picture waits for the data folder: the choice stays, the user reads why it
+  // cannot be kept now, and the picture shows where it waits.
+  std::string waiting;
+  fs::WriteFailure why;
+  if (app.GetInsertFrameImage() == 1 && m_strImagePath.empty() &&
+      GetWaitingInsertFrameImage(&waiting, &why) && LoadPreviewImage(waiting.c_str(), FALSE)) {
+    m_strWaitingPicture = waiting;
+    m_nFrameImage = 1;
+    if (const int text = SaveFolderTroubleTextId(why.error)) {
+      const std::vector<FormatArg> args{fs::ToNativePath(why.path)};
+      LocalizedMessageBox(text, MB_OK | MB_ICONERROR, &args, this);
+    }
   }
   UpdateData(FALSE);
   EnableControls();
@@ -235,7 +249,10 @@ void CSetEnvDialog::OnOK() {
   // temporary folder cannot take it, the earlier picture and every setting stay as they were,
   // the user reads why and the dialog stays open for another choice.
   fs::WriteFailure failure;
-  if (!PathEqualsNoCase(KeptPicture(), m_strImagePath) && !ApplyPictureToTemplate(&failure)) {
+  // A waiting picture still chosen stays where it waits, for a later start.
+  const bool waits = !m_strWaitingPicture.empty() && PathEqualsNoCase(m_strWaitingPicture, m_strImagePath);
+  if (!waits && !PathEqualsNoCase(KeptPicture(), m_strImagePath) &&
+      !ApplyPictureToTemplate(&failure)) {
     ShowTempTroubleMessage(FindWorkCopyTrouble(failure), this);
     return;
   }

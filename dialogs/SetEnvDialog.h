@@ -83,4 +83,6 @@ class CSetEnvDialog : public CDialog {
 
   CImage m_picture;
   CImage m_defaultPicture;
+  // The kept picture that waits for a data folder that can take it, shown and left where it is.
+  std::string m_strWaitingPicture;
 };

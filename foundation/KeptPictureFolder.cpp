@@ -37,29 +37,39 @@ std::string OldFolder() {
 
 // Moves the files of the old folder into folder (which does not exist yet). The old folder goes
 // only once every file is copied, so a copy that fails is tried again at the next look; a
-// folder half made goes with it.
-void TakeOver(const std::string& old, const std::string& folder) {
-  if (!CreateFolderPath(folder)) return;
-  bool copied = true;
+// folder half made goes with it. What failed comes back; nothing failed when it did not.
+fs::WriteFailure TakeOver(const std::string& old, const std::string& folder) {
+  errno = 0;
+  if (!CreateFolderPath(folder)) return fs::FailureOf(folder);
+  fs::WriteFailure failed;
   fs::FindFile find;
-  for (bool more = find.First(JoinPath(old, "*.*")); more && copied; more = find.Next()) {
+  for (bool more = find.First(JoinPath(old, "*.*")); more && !failed.Failed(); more = find.Next()) {
     const fs::FindData& d = find.Data();
     if (d.isDirectory || d.isLink) continue;
-    copied = fs::CopyFile(JoinPath(old, d.name), JoinPath(folder, d.name), true);
+    const std::string target = JoinPath(folder, d.name);
+    errno = 0;
+    if (!fs::CopyFile(JoinPath(old, d.name), target, true)) failed = fs::FailureOf(target);
   }
-  DeleteFolder(copied ? old : folder);
+  DeleteFolder(failed.Failed() ? folder : old);
+  return failed;
+}
+
+// The folder the program keeps the picture in, in the data home; "" without one.
+std::string KeptFolder() {
+  std::string data;
+  if (!fs::GetSpecialFolderPath(fs::CSIDL_COMMON_APPDATA, &data)) return "";
+  return JoinPath(JoinPath(data, kProgramFolder), kFolderName);
 }
 
 }  // namespace
 
 BOOL GetTempInsertFrameImageFolder(std::string* out, BOOL create, fs::WriteFailure* failure) {
   if (!out) return FALSE;
-  std::string data;
-  if (!fs::GetSpecialFolderPath(fs::CSIDL_COMMON_APPDATA, &data)) {
+  const std::string entry = KeptFolder();
+  if (entry.empty()) {
     if (create && failure) *failure = fs::WriteFailure{ENOENT, ""};
     return FALSE;
   }
-  const std::string entry = JoinPath(JoinPath(data, kProgramFolder), kFolderName);
   if (!Usable(entry)) return FALSE;
   if (!FolderExists(entry)) {
     const std::string old = OldFolder();
@@ -82,4 +92,32 @@ BOOL GetTempInsertFrameImageFolder(std::string* out, BOOL create, fs::WriteFailu
 
 BOOL GetTempInsertFrameImageFolder(std::string* out, BOOL create) {
   return GetTempInsertFrameImageFolder(out, create, nullptr);
+}
+
+BOOL GetWaitingInsertFrameImage(std::string* picture, fs::WriteFailure* why) {
+  const std::string entry = KeptFolder();
+  if (entry.empty() || !Usable(entry) || FolderExists(entry)) return FALSE;
+  const std::string old = OldFolder();
+  if (old.empty()) return FALSE;
+  fs::WriteFailure failed = TakeOver(old, entry);
+  if (!failed.Failed()) return FALSE;
+  std::string found;
+  fs::FindFile find;
+  for (bool more = find.First(JoinPath(old, "*.*")); more && found.empty(); more = find.Next()) {
+    const fs::FindData& d = find.Data();
+    if (!d.isDirectory && !d.isLink) found = JoinPath(old, d.name);
+  }
+  if (found.empty()) return FALSE;
+  // The folders made for the picture went with the failed take-over: the user is told of the
+  // one that is there to mend.
+  std::string folder = GetFolderPart(failed.path);
+  while (!folder.empty() && !FolderExists(folder)) {
+    const std::string up = GetFolderPart(folder);
+    if (up == folder) break;
+    folder = up;
+  }
+  failed.path = folder;
+  if (picture) *picture = found;
+  if (why) *why = failed;
+  return TRUE;
 }

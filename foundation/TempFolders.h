@@ -59,6 +59,11 @@ BOOL GetTempPackageListFolder(std::string* out, BOOL create, fs::WriteFailure* f
 BOOL GetTempPackagePreviewFolder(std::string* out, BOOL create, fs::WriteFailure* failure);
 BOOL GetTempClipFolder(std::string* out, BOOL create, fs::WriteFailure* failure);
 BOOL GetTempInsertFrameImageFolder(std::string* out, BOOL create, fs::WriteFailure* failure);
+// Whether the kept picture still waits in the temporary folder where an earlier version left it
+// because the data folder cannot take it now (read-only, not the user's to write, full, over a
+// size limit): TRUE with the waiting picture and why, whose path is the nearest folder of the
+// data home that exists. The picture then stays there for a later start.
+BOOL GetWaitingInsertFrameImage(std::string* picture, fs::WriteFailure* why);
 
 // The instance's end: its own folder goes with every work folder in it; the shared ones stay.
 void DeleteInstanceWorkFolders();

@@ -13,8 +13,9 @@ namespace {
 constexpr int kMissingText = 294;
 constexpr int kNotWritableText = 295;
 constexpr int kFullText = 296;
+constexpr int kTooLargeText = 314;
 
-bool IsNoRoom(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+bool IsNoRoom(int error) { return error == ENOSPC || error == EDQUOT; }
 
 bool IsRefused(int error) { return error == EROFS || error == EACCES || error == EPERM; }
 
@@ -22,8 +23,11 @@ bool IsRefused(int error) { return error == EROFS || error == EACCES || error ==
 TempTrouble TroubleOf(int error) {
   const int probe = fs::ProbeTempFolder();
   if (probe == ENOENT || probe == ENOTDIR) return TempTrouble::kMissing;
+  // A file-size limit is the process's, not the folder's: the folder may well have room.
+  if (probe == EFBIG) return TempTrouble::kTooLarge;
   if (IsNoRoom(probe)) return TempTrouble::kFull;
   if (probe != 0) return TempTrouble::kNotWritable;
+  if (error == EFBIG) return TempTrouble::kTooLarge;
   // The folder takes a new file now: a write that ran out of room (the room its failed file
   // took is free again) or a folder that turned read-only is told by the error alone.
   if (IsNoRoom(error)) return TempTrouble::kFull;
@@ -57,6 +61,7 @@ int TempTroubleTextId(TempTrouble trouble) {
     case TempTrouble::kMissing: return kMissingText;
     case TempTrouble::kNotWritable: return kNotWritableText;
     case TempTrouble::kFull: return kFullText;
+    case TempTrouble::kTooLarge: return kTooLargeText;
     case TempTrouble::kNone: break;
   }
   return 0;

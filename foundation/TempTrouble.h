@@ -17,7 +17,8 @@ enum class TempTrouble : int {
   kNone = 0,     // the folder takes files: the failure had another cause
   kMissing,      // the folder $TMPDIR names does not exist
   kNotWritable,  // it refuses new files (read-only, no permission)
-  kFull,         // it has no room (no free space or entries, or a file size limit)
+  kFull,         // it has no room (no free space or entries, a quota)
+  kTooLarge,     // a file outgrew the process's file-size limit (ulimit -f)
 };
 
 // Whether the failure concerns the temporary folder: its file lies in the folder $TMPDIR names
@@ -32,8 +33,8 @@ TempTrouble FindTempTrouble(const fs::WriteFailure& failure);
 // picture had been read): what cannot be told otherwise counts as not writable.
 TempTrouble FindWorkCopyTrouble(const fs::WriteFailure& failure);
 
-// The text that says so: 294 missing, 295 not writable, 296 full (0 for kNone), with the folder
-// as its argument.
+// The text that says so: 294 missing, 295 not writable, 296 full, 314 over the file-size limit
+// (0 for kNone), with the folder as its argument.
 int TempTroubleTextId(TempTrouble trouble);
 // The folder the texts name, in native form.
 std::string TempTroubleFolder();

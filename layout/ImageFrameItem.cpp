@@ -132,6 +132,7 @@ CImageFrameItem* CImageFrameItem::CopyFrom(const CImageFrameItem& other) {
   SetPlacement(other.GetPlacement());
   SetPictureCode(other.GetPictureCode());
   SetImagePath(other.GetImagePath());
+  m_unreadPicture = other.m_unreadPicture;
   DeleteWorkFile();
   m_workFilePath = workFile;
   // A preview the other lacks must not survive here from before.

@@ -62,7 +62,16 @@ class CImageFrameItem : public CLayoutItem {
   // Every picture item carries code 4 whatever is asked.
   virtual void SetPictureCode(int code);
   virtual std::string GetImagePath() const { return m_imagePath; }
-  virtual void SetImagePath(const std::string& path) { m_imagePath = path; }
+  // A frame that takes a picture no longer stands for one it could not read.
+  virtual void SetImagePath(const std::string& path) {
+    m_imagePath = path;
+    if (!path.empty()) m_unreadPicture.clear();
+  }
+  // The picture an open named for this item but could not read (no permission at the time):
+  // the item stays empty, yet the picture is still the user's, so a save must not leave it out
+  // unnoticed. Empty when there is none; cleared when the item takes a picture.
+  const std::string& GetUnreadPicture() const { return m_unreadPicture; }
+  void SetUnreadPicture(const std::string& path) { m_unreadPicture = path; }
   virtual std::string GetWorkFilePath() const { return m_workFilePath; }
   virtual void SetWorkFilePath(const std::string& path) { m_workFilePath = path; }
   virtual CImage* GetImage() { return &m_image; }
@@ -172,6 +181,7 @@ class CImageFrameItem : public CLayoutItem {
   int m_placement = 1;
   int m_pictureCode = 4;
   std::string m_imagePath;
+  std::string m_unreadPicture;
   std::string m_workFilePath;
   CImage m_image;
   CImage m_image90;

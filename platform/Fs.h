@@ -111,7 +111,8 @@ bool DeleteFile(const std::string& path);
 // flushToDisk false: a scratch copy, as for AtomicReplace::SetFlushToDisk.
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
               bool flushToDisk = true);
-// Renames a file or folder; false when the target exists.
+// Renames a file or folder; false when the target exists. A folder that is a mount point of
+// its own cannot move: errno EROFS when that mount is read-only, else EBUSY.
 bool MoveFile(const std::string& from, const std::string& to);
 
 // ---- replacing a file ----------------------------------------------------------------------

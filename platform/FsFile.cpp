@@ -1,6 +1,7 @@
 // Files and folders by Windows-form path.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -154,6 +155,14 @@ bool MoveFile(const std::string& from, const std::string& to) {
   const std::string dst = ToNativePath(to);
   if (src.empty() || dst.empty()) return false;
   if (renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EBUSY) {
+    // A folder mounted on its own stays where it is; when that mount is read-only, that is
+    // what the user can mend.
+    struct statvfs volume;
+    if (statvfs(src.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY)) errno = EROFS;
+    else errno = EBUSY;
+    return false;
+  }
   if (errno != EXDEV) return false;
   // Another volume: files are copied and the original removed; folders do not move.
   struct stat st;

@@ -680,9 +680,10 @@ TEST_F(PictureTransparencyDialogTest, ACommitWithoutRoomForTheWorkingCopySaysSoA
   });
   EXPECT_EQ(result, 3);
   ASSERT_EQ(modal_.boxes.size(), 1u);
-  EXPECT_EQ(modal_.boxes[0].textId, 296);
-  EXPECT_EQ(modal_.boxes[0].text,
-            "一時フォルダ「" + fs::GetTempBase() + "」がいっぱいのため、作業用のファイルを作れません。");
+  // The file-size limit is told as what it is, not as a full folder.
+  EXPECT_EQ(modal_.boxes[0].textId, 314);
+  EXPECT_EQ(modal_.boxes[0].text, "ファイルの大きさの上限を超えるため、フォルダ「" + fs::GetTempBase() +
+                                      "」にファイルを書き込めません。");
   EXPECT_EQ(picturetest::FileBytes(item->GetWorkFilePath()), before);
   EXPECT_EQ(maskBits(), maskBefore) << "the preview took a mask that was never written";
 }

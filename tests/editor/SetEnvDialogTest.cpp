@@ -1,6 +1,8 @@
 #include "dialogs/SetEnvDialog.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -8,14 +10,17 @@
 #include <string>
 #include <vector>
 
+#include <cerrno>
 #include <cstdint>
 
 #include "ImageProcessing/Image.h"
 #include "foundation/Folders.h"
 #include "foundation/Paths.h"
+#include "foundation/SaveFolderTrouble.h"
 #include "foundation/TempFolders.h"
 #include "platform/Fs.h"
 #include "platform/FsFind.h"
+#include "platform/FsSystem.h"
 #include "tests/common/TempFolderTrouble.h"
 #include "tests/editor/DocumentDialogFixture.h"
 #include "tests/editor/FakeDocument.h"
@@ -257,7 +262,8 @@ TEST_F(SetEnvDialogTest, ANewPictureTheTemporaryFolderCannotTakeKeepsTheEarlierO
   const struct Case {
     const char* why;
     int text;
-  } cases[] = {{"TMPDIR names a folder that is not there", 294}, {"no room", 296}};
+  } cases[] = {{"TMPDIR names a folder that is not there", 294},
+               {"over the file-size limit, told as such", 314}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     modal_.boxes.clear();
@@ -273,7 +279,9 @@ TEST_F(SetEnvDialogTest, ANewPictureTheTemporaryFolderCannotTakeKeepsTheEarlierO
       Click(d, IDOK);
     }
     ASSERT_EQ(BoxIds(), std::vector<int>{c.text});
-    EXPECT_NE(modal_.boxes[0].text.find("一時フォルダ"), std::string::npos) << modal_.boxes[0].text;
+    EXPECT_NE(modal_.boxes[0].text.find(c.text == 314 ? "ファイルの大きさの上限を超えるため、フォルダ「" + base : "一時フォルダ"),
+              std::string::npos)
+        << modal_.boxes[0].text;
     EXPECT_TRUE(d.isVisible()) << "the dialog ended";
     EXPECT_EQ(doc.GetFrameTemplate()->GetImagePath(), earlier);
     EXPECT_TRUE(FileExists(doc.GetFrameTemplate()->GetWorkFilePath()));
@@ -386,3 +394,93 @@ TEST_F(SetEnvPreviewAtFractionalScale, TheChosenPictureHasTheScreensPixelsInside
 }
 
 }  // namespace
+
+// The user's picture kept by an earlier version in the temporary folder, at a start whose data
+// folder cannot take it: over a file-size limit, refusing new entries, or full. The start goes
+// without it but keeps the picture and the setting; the settings dialog says why the picture
+// cannot be kept now and shows it chosen, and its OK leaves both as they are; once the data
+// folder takes files, the next start takes the picture over and shows it.
+TEST_F(SetEnvDialogTest, AKeptPictureTheDataFolderCannotTakeWaitsWithItsSettingForALaterStart) {
+  enum class Trouble { kSizeLimit, kRefusing, kFull };
+  const std::string data = zuftest::TempFolder() + "/data";
+  std::string root;
+  ASSERT_TRUE(fs::GetTempPath(&root));
+  const std::string old = fs::ToNativePath(root) + "/TRVXTempInsertFrameImage";
+  const std::string kept = data + "/Morva/TORVANEX2.2/TRVXTempInsertFrameImage";
+  int tried = 0;
+  for (const Trouble trouble : {Trouble::kSizeLimit, Trouble::kRefusing, Trouble::kFull}) {
+    SCOPED_TRACE(static_cast<int>(trouble));
+    std::filesystem::remove_all(kept);
+    std::filesystem::create_directories(old);
+    const std::string picture = fs::ToNativePath(Picture(old, "mine.bmp", 300, 200));
+    const std::string bytes = zuftest::ReadNativeFile(picture);
+    app_.SetInsertFrameImage(1);
+    modal_.boxes.clear();
+    {
+      std::unique_ptr<zuftest::FileSizeLimit> limit;
+      std::unique_ptr<zuftest::RefusingFolder> refusing;
+      std::unique_ptr<zuftest::SmallFolder> small;
+      // The folder the user reads of: the nearest one of the data folder that is there.
+      std::string named = data + "/Morva/TORVANEX2.2";
+      switch (trouble) {
+        case Trouble::kSizeLimit:
+          limit = std::make_unique<zuftest::FileSizeLimit>(bytes.size() / 2);
+          ASSERT_TRUE(limit->Ready());
+          break;
+        case Trouble::kRefusing:
+          refusing = std::make_unique<zuftest::RefusingFolder>(data);
+          if (!refusing->Ready()) continue;
+          named = data;
+          break;
+        case Trouble::kFull: {
+          small = std::make_unique<zuftest::SmallFolder>(data, "size=64k");
+          if (!small->Ready()) continue;
+          zuftest::WriteNativeFile(data + "/filler", std::string(60 * 1024, 'f'));
+          break;
+        }
+      }
+      ++tried;
+      // What the folder answers the picture's folder and bytes now is what the user must read.
+      int error = 0;
+      std::error_code made;
+      const std::string probeFolder = data + "/Morva/TORVANEX2.2/probe";
+      std::filesystem::create_directories(probeFolder, made);
+      if (made) {
+        error = made.value();
+      } else {
+        const std::string probe = probeFolder + "/mine.bmp";
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) error = errno;
+        for (std::size_t done = 0; fd >= 0 && error == 0 && done < bytes.size();) {
+          const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+          if (n < 0) error = errno;
+          else done += static_cast<std::size_t>(n);
+        }
+        if (fd >= 0) ::close(fd);
+      }
+      std::filesystem::remove_all(probeFolder, made);
+      ASSERT_NE(SaveFolderTroubleTextId(error), 0) << error;
+
+      FakeDocument starting;
+      EXPECT_TRUE(starting.GetFrameTemplate()->GetImagePath().empty());
+      EXPECT_EQ(app_.GetInsertFrameImage(), 1) << "the setting was given up";
+      CSetEnvDialog d;
+      Open(d);
+      ASSERT_EQ(BoxIds(), std::vector<int>{SaveFolderTroubleTextId(error)});
+      EXPECT_NE(modal_.boxes[0].text.find("「" + named + "」"), std::string::npos)
+          << modal_.boxes[0].text;
+      EXPECT_EQ(d.m_nFrameImage, 1);
+      EXPECT_TRUE(Checked(d, CSetEnvDialog::kFrameUserId));
+      EXPECT_TRUE(Enabled(d, IDOK));
+      Click(d, IDOK);
+      EXPECT_EQ(d.result(), IDOK);
+      EXPECT_EQ(app_.GetInsertFrameImage(), 1);
+      EXPECT_EQ(zuftest::ReadNativeFile(picture), bytes) << "the kept picture was lost";
+    }
+    FakeDocument later;
+    EXPECT_EQ(later.GetFrameTemplate()->GetImagePath(), fs::FromNativePath(kept + "/mine.bmp"));
+    EXPECT_EQ(zuftest::ReadNativeFile(kept + "/mine.bmp"), bytes);
+    EXPECT_FALSE(std::filesystem::exists(old));
+  }
+  EXPECT_GT(tried, 0);
+}

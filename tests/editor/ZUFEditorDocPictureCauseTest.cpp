@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/ZUFEditorDoc.h"
+#include "foundation/Paths.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutManager.h"
@@ -123,6 +124,126 @@ TEST_F(DocUnreadablePicture, APhotoIsNamedOnOpenAndOnTheSaveThatFollows) {
           "」を読み取れないため、保存できません。画像を読み取る権限があるか確認してください。");
   EXPECT_EQ(Files(), before);
   EXPECT_TRUE(OnRecentFiles(path));
+}
+
+// File > Save (Ctrl+S) checks the frame's path first: a picture of the companion folder the user
+// may not read is named as unreadable, whether or not its write bit is set.
+TEST_F(DocUnreadablePicture, TheFileSaveNamesAPictureThatCannotBeReadWhateverItsWriteBit) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  ASSERT_TRUE(shared_.Ready());
+  const UnreadableFrame frame = SaveWithUnreadable(Which::kPhoto);
+  const std::string path = fs::FromNativePath(frame.native);
+  for (const mode_t mode : {mode_t{0}, mode_t{0200}}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(chmod(frame.picture.c_str(), mode), 0);
+    const std::map<std::string, std::string> before = Files();
+    ForgetBoxes();
+    {
+      const zuftest::AsNobody nobody(shared_);
+      ASSERT_TRUE(nobody.Ready());
+      CZUFEditorDoc doc;
+      EXPECT_TRUE(doc.OnOpenDocument(path));
+      ForgetBoxes();
+      EXPECT_FALSE(doc.DoSave(nullptr, TRUE));
+    }
+    ASSERT_EQ(BoxIds(), std::vector<int>{kSaveFailed});
+    EXPECT_EQ(
+        modal_.boxes[0].text,
+        "ファイルを保存できませんでした。\n" + frame.native + "\n画像「" + frame.picture +
+            "」を読み取れないため、保存できません。画像を読み取る権限があるか確認してください。");
+    EXPECT_EQ(Files(), before);
+  }
+}
+
+// A frame may name its photo in another folder (a frame file written elsewhere). When the user
+// may not read it, the open names it and leaves the frame empty; the save that follows never
+// drops it without a word: a single frame, which names its photos where they are, names it
+// again; a page, which keeps copies of its pictures, cannot copy it and refuses, naming it, with
+// nothing on disk changed. Once the frame takes a picture, it no longer stands for the one it
+// could not read.
+TEST_F(DocUnreadablePicture, APhotoOutsideTheCompanionFolderIsNotDroppedBySaves) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  ASSERT_TRUE(shared_.Ready());
+  const std::string photos = shared_.Folder() + "/photos";
+  std::filesystem::create_directories(photos);
+  const std::string outside = photos + "/outside.jpg";
+  const std::string readable = photos + "/readable.jpg";
+  std::filesystem::copy_file(fs::ToNativePath(WriteGradientJpeg("outside.jpg", 640, 480)), outside);
+  std::filesystem::copy_file(outside, readable);
+  const std::string frames = shared_.Folder() + "/frames";
+  for (const char* name : {"single.usd", "page.zuk"}) {
+    SCOPED_TRACE(name);
+    const bool single = std::string(name) == "single.usd";
+    std::filesystem::create_directories(frames);
+    const std::string native = frames + "/" + name;
+    // A single frame keeps no photo of its own: the look for a kept picture takes its background.
+    SavePage(native, 800, 600, single ? Which::kBackground : Which::kPhoto);
+    // The frame file made to name the outside photo for its photo frame.
+    std::string text = zuftest::ReadNativeFile(native);
+    std::string named = "DrawPicture(\"\",1,";
+    if (!single) {
+      const std::size_t jpg = text.find(".jpg\"");
+      ASSERT_NE(jpg, std::string::npos) << text;
+      const std::size_t quote = text.rfind('"', jpg);
+      named = text.substr(quote + 1, jpg + 4 - quote - 1);
+      std::filesystem::remove(frames + "/page/" + GetFileNamePart(named, TRUE));
+    }
+    const std::size_t at = text.find(named);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string naming = single ? "DrawPicture(\"" + fs::FromNativePath(outside) + "\",1,"
+                                      : fs::FromNativePath(outside);
+    text.replace(at, named.size(), naming);
+    zuftest::WriteNativeFile(native, text);
+    zuftest::OpenToReading(shared_.Folder());
+    // The single frame's folder is the user's, so that its save can go through.
+    if (single) {
+      ASSERT_EQ(chown(frames.c_str(), zuftest::kNobody, zuftest::kNobody), 0);
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(frames))
+        ASSERT_EQ(lchown(entry.path().c_str(), zuftest::kNobody, zuftest::kNobody), 0);
+    }
+    ASSERT_EQ(chmod(outside.c_str(), 0), 0);
+    const std::string path = fs::FromNativePath(native);
+    app_.AddRecentFile(path);
+    const std::map<std::string, std::string> before = Files();
+    ForgetBoxes();
+    {
+      const zuftest::AsNobody nobody(shared_);
+      ASSERT_TRUE(nobody.Ready());
+      CZUFEditorDoc doc;
+      EXPECT_TRUE(doc.OnOpenDocument(path));
+      if (single) {
+        EXPECT_TRUE(doc.OnSaveDocument(path));
+        EXPECT_EQ(BoxIds(), std::vector<int>{kUnreadablePictures});
+      } else {
+        // The save itself, and File > Save with its checks first.
+        EXPECT_FALSE(doc.OnSaveDocument(path));
+        EXPECT_FALSE(doc.DoSave(nullptr, TRUE));
+        ASSERT_EQ(BoxIds(), (std::vector<int>{kUnreadablePictures, kSaveFailed, kSaveFailed}));
+        const std::string refused =
+            "ファイルを保存できませんでした。\n" + native + "\n画像「" + outside +
+            "」を読み取れないため、保存できません。画像を読み取る権限があるか確認してください。";
+        EXPECT_EQ(modal_.boxes[1].text, refused);
+        EXPECT_EQ(modal_.boxes[2].text, refused);
+      }
+      CInsertImageFrameItem* frame = nullptr;
+      for (int i = 0; CLayoutItem* item = doc.GetLayoutManager()->GetItemAt(i); ++i)
+        if (auto* f = dynamic_cast<CInsertImageFrameItem*>(item)) frame = f;
+      ASSERT_NE(frame, nullptr);
+      EXPECT_EQ(frame->GetImagePath(), "");
+      EXPECT_EQ(frame->GetUnreadPicture(), fs::FromNativePath(outside));
+      ASSERT_EQ(frame->LoadImageFile(fs::FromNativePath(readable)), CImageFrameItem::kLoadOk);
+      EXPECT_EQ(frame->GetUnreadPicture(), "");
+    }
+    if (single) {
+      EXPECT_NE(zuftest::ReadNativeFile(native).find(naming), std::string::npos)
+          << "the photo was dropped: " << zuftest::ReadNativeFile(native);
+    } else {
+      EXPECT_EQ(Files(), before);
+    }
+    EXPECT_TRUE(OnRecentFiles(path));
+    ASSERT_EQ(chmod(outside.c_str(), 0644), 0);
+    std::filesystem::remove_all(frames);
+  }
 }
 
 // A background is part of what the frame keeps: an open without it would lose it at the next

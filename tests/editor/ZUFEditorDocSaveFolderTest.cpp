@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -160,10 +159,7 @@ TEST_F(DocSaveFolder, ASaveTheFoldersFileSystemRefusesSaysWhyAndKeepsTheFrame) {
       SCOPED_TRACE(std::string(kind.name) + ", " + NameOf(trouble));
       const std::string folder = zuftest::TempFolder() + "/frames" + std::to_string(n++);
       const zuftest::SmallFolder small(folder, "size=2m");
-      if (!small.Ready()) {
-        std::cout << "[  SKIPPED ] " << small.Why() << "\n";
-        return;
-      }
+      if (!small.Ready()) GTEST_SKIP() << small.Why();
       const std::string path = fs::FromNativePath(folder + "/" + kind.name);
       ASSERT_NO_FATAL_FAILURE(MakeFrame(kind.camera));
       ASSERT_TRUE(Doc()->OnSaveDocument(path)) << testing::PrintToString(BoxIds());

@@ -45,16 +45,17 @@ constexpr int kAdjusted = 169;
 // Smaller than every picture and working copy here, larger than the settings the open writes.
 constexpr rlim_t kTinyFiles = 4096;
 
-enum class Trouble { kMissing, kRefusing, kNoRoom };
+enum class Trouble { kMissing, kRefusing, kSizeLimit };
 
 // What the user reads about the temporary folder folder.
 std::string Why(Trouble trouble, const std::string& folder) {
   switch (trouble) {
     case Trouble::kMissing: return "一時フォルダ「" + folder + "」が見つからないため、作業用のファイルを作れません。";
     case Trouble::kRefusing: return "一時フォルダ「" + folder + "」に書き込めないため、作業用のファイルを作れません。";
-    case Trouble::kNoRoom: break;
+    case Trouble::kSizeLimit: break;
   }
-  return "一時フォルダ「" + folder + "」がいっぱいのため、作業用のファイルを作れません。";
+  // A file-size limit (ulimit -f) is told as what it is, not as a full folder.
+  return "ファイルの大きさの上限を超えるため、フォルダ「" + folder + "」にファイルを書き込めません。";
 }
 
 // The trouble made for as long as it lives; Ready() false when the machine cannot make it.
@@ -74,11 +75,11 @@ class TroubleMade {
         }
         tmpdir_ = std::make_unique<zuftest::TmpDirAs>(folder);
         break;
-      case Trouble::kNoRoom:
+      case Trouble::kSizeLimit:
         limit_ = std::make_unique<zuftest::FileSizeLimit>(kTinyFiles);
         break;
     }
-    folder_ = trouble == Trouble::kNoRoom ? zuftest::TempFolder() + "/tmp" : folder;
+    folder_ = trouble == Trouble::kSizeLimit ? zuftest::TempFolder() + "/tmp" : folder;
   }
   ~TroubleMade() {
     limit_.reset();
@@ -205,7 +206,7 @@ TEST_F(DocTempFolder, AnOpenWithoutRoomForTheWorkingCopiesIsRefusedSayingWhyAndL
       {"frames/packed.fdp", false, true, 1},
       {"frames/CAMERA_0.usm", true, true, 1},
   };
-  const Trouble troubles[] = {Trouble::kMissing, Trouble::kRefusing, Trouble::kNoRoom};
+  const Trouble troubles[] = {Trouble::kMissing, Trouble::kRefusing, Trouble::kSizeLimit};
   int refused = 0;
   for (const Kind& kind : kinds) {
     const std::string path = TestPath(kind.name);
@@ -283,7 +284,7 @@ TEST_F(DocTempFolder, ASaveThatCannotWriteThroughTheTemporaryFolderSaysWhyAndKee
     ASSERT_TRUE(Doc()->OnOpenDocument(path)) << testing::PrintToString(BoxIds());
     const int pictures = Pictures();
     ForgetBoxes();
-    for (const Trouble trouble : {Trouble::kMissing, Trouble::kRefusing, Trouble::kNoRoom}) {
+    for (const Trouble trouble : {Trouble::kMissing, Trouble::kRefusing, Trouble::kSizeLimit}) {
       SCOPED_TRACE(std::string(kind.name) + ", trouble " +
                    std::to_string(static_cast<int>(trouble)));
       std::string shown;
@@ -326,7 +327,7 @@ TEST_F(DocTempFolder, ASingleFramesPhotoWithoutRoomForItsWorkingCopyOpensWithout
   };
   ASSERT_TRUE(Doc()->OnOpenDocument(usd)) << testing::PrintToString(BoxIds());
   ASSERT_EQ(photoOfFrame(), photo) << "the photo opens while all is well";
-  for (const Trouble trouble : {Trouble::kMissing, Trouble::kRefusing, Trouble::kNoRoom}) {
+  for (const Trouble trouble : {Trouble::kMissing, Trouble::kRefusing, Trouble::kSizeLimit}) {
     SCOPED_TRACE(static_cast<int>(trouble));
     ForgetBoxes();
     const TroubleMade made(trouble, "tmp-" + std::to_string(static_cast<int>(trouble)));

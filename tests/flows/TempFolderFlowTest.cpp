@@ -53,7 +53,10 @@ std::string Why(Trouble trouble, const std::string& folder) {
   switch (trouble) {
     case Trouble::kMissing: return "一時フォルダ「" + folder + "」が見つからないため、作業用のファイルを作れません。";
     case Trouble::kRefusing: return "一時フォルダ「" + folder + "」に書き込めないため、作業用のファイルを作れません。";
-    default: break;
+    // A file-size limit is told as what it is, not as a full folder.
+    case Trouble::kFileSizeLimit:
+      return "ファイルの大きさの上限を超えるため、フォルダ「" + folder + "」にファイルを書き込めません。";
+    case Trouble::kFullTmpfs: break;
   }
   return "一時フォルダ「" + folder + "」がいっぱいのため、作業用のファイルを作れません。";
 }

@@ -41,7 +41,7 @@ TEST(TempTrouble, TheFolderAndTheErrorOfTheFailedWriteTellWhy) {
       {"TMPDIR names a file", Folder::kAFile, EIO, TempTrouble::kMissing},
       {"the folder refuses new files", Folder::kRefusing, EIO, TempTrouble::kNotWritable},
       {"a write without room (its file gone again)", Folder::kHealthy, ENOSPC, TempTrouble::kFull},
-      {"a write beyond the file size limit", Folder::kHealthy, EFBIG, TempTrouble::kFull},
+      {"a write beyond the file size limit", Folder::kHealthy, EFBIG, TempTrouble::kTooLarge},
       {"a write beyond the quota", Folder::kHealthy, EDQUOT, TempTrouble::kFull},
       {"a folder made read-only meanwhile", Folder::kHealthy, EROFS, TempTrouble::kNotWritable},
       {"a failure the folder does not explain", Folder::kHealthy, EIO, TempTrouble::kNone},
@@ -98,6 +98,7 @@ TEST(TempTrouble, TheTextsNameTheFolderTmpdirNamesAndTheCause) {
       {TempTrouble::kMissing, 294, "が見つからない"},
       {TempTrouble::kNotWritable, 295, "に書き込めない"},
       {TempTrouble::kFull, 296, "がいっぱい"},
+      {TempTrouble::kTooLarge, 314, "にファイルを書き込めません"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

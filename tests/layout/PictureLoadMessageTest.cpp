@@ -26,7 +26,8 @@ using picturetest::WriteJpeg;
 constexpr int kUnreadableNamed = 298;
 constexpr int kTempMissing = 294;
 constexpr int kTempNotWritable = 295;
-constexpr int kTempFull = 296;
+// A file-size limit (ulimit -f) is told as what it is, not as a full folder.
+constexpr int kOverFileSizeLimit = 314;
 // Smaller than every picture here, larger than what else a step writes.
 constexpr rlim_t kTinyFiles = 2048;
 
@@ -39,7 +40,7 @@ std::string WriteCutJpeg(const std::string& name) {
 }
 
 // What is wrong, for as long as it lives.
-enum class Trouble { kCutPhoto, kMissingTmpdir, kNoRoom, kRefusingTmpdir };
+enum class Trouble { kCutPhoto, kMissingTmpdir, kSizeLimit, kRefusingTmpdir };
 struct TroubleState {
   std::unique_ptr<zuftest::RefusingFolder> refusing;
   std::unique_ptr<zuftest::TmpDirAs> tmpdir;
@@ -93,7 +94,7 @@ TEST_F(PictureLoadMessages, AChosenPictureThatDoesNotGoInSaysWhyAndTheItemKeepsI
   } cases[] = {
       {"a photo cut in the middle of its data", Trouble::kCutPhoto, kUnreadableNamed},
       {"TMPDIR names a folder that is not there", Trouble::kMissingTmpdir, kTempMissing},
-      {"the picture is larger than a file may grow", Trouble::kNoRoom, kTempFull},
+      {"the picture is larger than a file may grow", Trouble::kSizeLimit, kOverFileSizeLimit},
       {"the temporary folder refuses new files", Trouble::kRefusingTmpdir, kTempNotWritable},
   };
   for (const bool background : {false, true}) {
@@ -110,7 +111,7 @@ TEST_F(PictureLoadMessages, AChosenPictureThatDoesNotGoInSaysWhyAndTheItemKeepsI
       switch (c.trouble) {
         case Trouble::kCutPhoto: break;
         case Trouble::kMissingTmpdir: state.tmpdir = std::make_unique<zuftest::TmpDirAs>(missing); break;
-        case Trouble::kNoRoom: state.limit = std::make_unique<zuftest::FileSizeLimit>(kTinyFiles); break;
+        case Trouble::kSizeLimit: state.limit = std::make_unique<zuftest::FileSizeLimit>(kTinyFiles); break;
         case Trouble::kRefusingTmpdir:
           state.refusing = std::make_unique<zuftest::RefusingFolder>(refusing);
           if (!state.refusing->Ready()) {
@@ -139,9 +140,9 @@ TEST_F(PictureLoadMessages, AChosenPictureThatDoesNotGoInSaysWhyAndTheItemKeepsI
 }
 
 // Copy writes the picture into the shared clip folder and Paste gives each pasted picture a
-// working copy of its own: without room in the temporary folder the user is told, and the page
-// and the clipboard are as they were.
-TEST_F(PictureLoadMessages, CopyAndPasteWithoutRoomInTheTemporaryFolderSayWhyAndChangeNothing) {
+// working copy of its own: over the file-size limit the user is told so, and the page and the
+// clipboard are as they were.
+TEST_F(PictureLoadMessages, CopyAndPasteOverTheFileSizeLimitSayWhyAndChangeNothing) {
   pagetest::MemoryClipboard clipboard;
   CImageFrameItem* item = PictureItem(false);
   item->SetSelected(TRUE);
@@ -155,7 +156,7 @@ TEST_F(PictureLoadMessages, CopyAndPasteWithoutRoomInTheTemporaryFolderSayWhyAnd
     ASSERT_TRUE(limit.Ready());
     page.manager.Paste();
   }
-  EXPECT_EQ(shell.Messages(), std::to_string(kTempFull) + "/16");
+  EXPECT_EQ(shell.Messages(), std::to_string(kOverFileSizeLimit) + "/16");
   EXPECT_EQ(page.manager.m_itemList.size(), items) << "something was pasted";
 
   shell.messages.clear();
@@ -163,7 +164,7 @@ TEST_F(PictureLoadMessages, CopyAndPasteWithoutRoomInTheTemporaryFolderSayWhyAnd
     const zuftest::FileSizeLimit limit(kTinyFiles);
     page.manager.Copy();
   }
-  EXPECT_EQ(shell.Messages(), std::to_string(kTempFull) + "/16");
+  EXPECT_EQ(shell.Messages(), std::to_string(kOverFileSizeLimit) + "/16");
   std::string held;
   ASSERT_TRUE(clipboard.GetData(&held));
   EXPECT_EQ(held, copied) << "the clipboard lost the copy it held";
