@@ -11,7 +11,7 @@
 #include "platform/Codepage.h"
 
 namespace {
-constexpr int kUnholdableFieldText = 331;
+constexpr int kUnholdableFieldText = 333;
 }
 
 bool AcceptHoldableText(CDialog* dialog, int controlId, const std::string& text) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kUnholdableSaveText = 332;
+constexpr int kUnholdableSaveText = 334;
 
 }  // namespace
 

@@ -12,5 +12,5 @@ std::string FirstUnholdableCharacter(const std::string& text);
 // of the message may well have no picture for it ("「📷」(U+1F4F7)").
 std::string NameOfCharacter(const std::string& character);
 
-// The words of text 332 for a save that met the character, for the line after the file's name.
+// The words of text 334 for a save that met the character, for the line after the file's name.
 std::string UnholdableSaveText(const std::string& character);

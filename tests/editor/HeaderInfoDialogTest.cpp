@@ -121,7 +121,7 @@ TEST_F(HeaderInfoDialogTest, ACharacterTheFrameFileCannotHoldIsRefusedByName) {
       EXPECT_EQ(d.result(), IDOK);
       continue;
     }
-    EXPECT_EQ(BoxIds(), std::vector<int>{331});
+    EXPECT_EQ(BoxIds(), std::vector<int>{333});
     ASSERT_FALSE(modal_.boxes.empty());
     EXPECT_NE(modal_.boxes[0].text.find(std::string("「") + c.refused + "」"), std::string::npos)
         << modal_.boxes[0].text;

@@ -323,7 +323,7 @@ TEST_F(StringItemFontDialogTest, ACharacterTheFrameFileCannotHoldIsRefusedAtOkBy
     EXPECT_EQ(shown, c.text);
     EXPECT_EQ(selected, c.refused);
     ASSERT_EQ(modal_.boxes.size(), 1u);
-    EXPECT_EQ(modal_.boxes[0].textId, 331);
+    EXPECT_EQ(modal_.boxes[0].textId, 333);
     EXPECT_NE(modal_.boxes[0].text.find(std::string("「") + c.refused + "」"), std::string::npos)
         << modal_.boxes[0].text;
     EXPECT_NE(modal_.boxes[0].text.find(c.code), std::string::npos) << modal_.boxes[0].text;
