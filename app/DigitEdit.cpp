@@ -9,10 +9,12 @@
 #include <locale.h>
 #include <vector>
 
+#include <QEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
 #include "app/DesktopServices.h"
+#include "app/InputMethodDetach.h"
 
 namespace {
 
@@ -38,8 +40,20 @@ constexpr int kMaxDecimalPlaces = 1100;
 
 }  // namespace
 
-CDigitEdit::CDigitEdit(QWidget* parent) : CCustomizedEdit(parent) {
-  setAttribute(Qt::WA_InputMethodEnabled, false);
+CDigitEdit::CDigitEdit(QWidget* parent) : CCustomizedEdit(parent) { KeepInputMethodDetached(this); }
+
+QVariant CDigitEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+  return DetachedInputMethodAnswer(query, CCustomizedEdit::inputMethodQuery(query));
+}
+
+QVariant CDigitEdit::inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const {
+  return DetachedInputMethodAnswer(query, CCustomizedEdit::inputMethodQuery(query, argument));
+}
+
+void CDigitEdit::changeEvent(QEvent* event) {
+  CCustomizedEdit::changeEvent(event);
+  // The line edit has just turned the attribute back on.
+  if (event->type() == QEvent::ReadOnlyChange) KeepInputMethodDetached(this);
 }
 
 bool CDigitEdit::AcceptsCharacter(const QString& t, int s, int e, QChar c) const {
@@ -151,6 +165,6 @@ void CDigitEdit::Commit() {
 }
 
 void CDigitEdit::inputMethodEvent(QInputMethodEvent* event) {
-  // Qt turns the input method back on with some property changes; its text is still not taken.
+  // An input method that composes all the same gets nothing taken.
   event->ignore();
 }

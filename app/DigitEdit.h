@@ -11,6 +11,8 @@
 // written with '.' whatever the process locale.
 #include <string>
 
+#include <QVariant>
+
 #include "app/CustomizedEdit.h"
 
 class CDigitEdit : public CCustomizedEdit {
@@ -49,7 +51,13 @@ class CDigitEdit : public CCustomizedEdit {
   // The text Commit writes for a value already in range.
   std::string FormatNumber(double value) const;
 
+  // The input method is told that the edit takes no composition, so it passes plain keys.
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  // The form the input method's own query calls, by name.
+  Q_INVOKABLE QVariant inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const;
+
  protected:
+  void changeEvent(QEvent* event) override;
   void OnCharacter(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
 

@@ -9,6 +9,7 @@
 // temporary folder's failure (fs::WriteFailure), which the guards let through to the open's
 // boundary: the page cannot be built without losing it.
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "app/ZUFEditorDoc.h"
 #include "foundation/Check.h"
 #include "foundation/Paths.h"
+#include "foundation/UnholdableText.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutManager.h"
 #include "layout/LineItem.h"
@@ -41,9 +43,14 @@ constexpr int kAutoRotation = 4;
 // Fails the conversion unless the condition holds.
 void Require(bool condition);
 
+// A text with a character code page 932 cannot hold fails the save as a write of that
+// character, so that the save's message names it.
 template <std::size_t N>
 void PutField(char (&field)[N], int maxBytes, const std::string& text) {
-  Require(SetScriptField(field, maxBytes, text));
+  if (SetScriptField(field, maxBytes, text)) return;
+  std::string character = FirstUnholdableCharacter(text);
+  if (!character.empty()) throw fs::WriteFailure{EILSEQ, std::string(), std::move(character)};
+  Require(false);
 }
 
 // ---- reading ----------------------------------------------------------------------------------

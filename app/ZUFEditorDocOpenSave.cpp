@@ -19,6 +19,7 @@
 #include "foundation/SaveTarget.h"
 #include "foundation/SystemFolders.h"
 #include "foundation/TempTrouble.h"
+#include "foundation/UnholdableText.h"
 #include "layout/ImageFrameItem.h"
 #include "layout/LayoutManager.h"
 #include "layout/PictureLoadMessage.h"
@@ -106,6 +107,7 @@ std::string SaveFolderOf(const std::string& path, const std::string& companion,
 // Why a save's write failed, for the line after the file's name.
 std::string WhySaveFailed(const std::string& path, const std::string& companion,
                           const fs::WriteFailure& failure) {
+  if (!failure.unholdable.empty()) return UnholdableSaveText(failure.unholdable);
   const TempTrouble trouble = FindTempTrouble(failure);
   if (trouble != TempTrouble::kNone) return TempTroubleText(trouble);
   return SaveFolderTroubleText(failure.error, SaveFolderOf(path, companion, failure));

@@ -6,6 +6,7 @@
 #include "app/ZUFEditorDoc.h"
 #include "dialogs/CornerPicture.h"
 #include "dialogs/DataExchange.h"
+#include "dialogs/HoldableText.h"
 #include "foundation/FoundationServices.h"
 #include "foundation/LocalizedMessage.h"
 #include "foundation/ModalServices.h"
@@ -59,6 +60,11 @@ void CHeaderInfoDialog::OnOK() {
   const auto quoted = [](const std::string& s) { return s.find('"') != std::string::npos; };
   if (quoted(m_strAuthor) || quoted(m_strComment) || quoted(m_strTitle)) {
     LocalizedMessageBox(kQuoteMessageId, MB_OK | MB_ICONERROR, nullptr, this);
+    return;
+  }
+  if (!AcceptHoldableText(this, kAuthorId, m_strAuthor) ||
+      !AcceptHoldableText(this, kCommentId, m_strComment) ||
+      !AcceptHoldableText(this, kTitleId, m_strTitle)) {
     return;
   }
   if (CZUFEditorDoc* doc = GetActiveDocument()) {

@@ -5,6 +5,7 @@
 
 #include "Script/LocalizeScript.h"
 #include "app/ActiveDocument.h"
+#include "app/SingleByteEdit.h"
 #include "app/ZUFEditorDoc.h"
 #include "dialogs/CornerPicture.h"
 #include "dialogs/DataExchange.h"
@@ -37,6 +38,12 @@ CSaveAsPackagedZUFDialog::CSaveAsPackagedZUFDialog(QWidget* parent) : CDialog(kT
 
 void CSaveAsPackagedZUFDialog::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, kNameId, m_strName); }
 
+QWidget* CSaveAsPackagedZUFDialog::CreateControlWidget(const ControlTemplate& t) {
+  // Names are typed in single-byte characters.
+  if (t.id == kNameId) return new CSingleByteEdit(this);
+  return CDialog::CreateControlWidget(t);
+}
+
 BOOL CSaveAsPackagedZUFDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   Localize(GetUIFont());
@@ -44,8 +51,6 @@ BOOL CSaveAsPackagedZUFDialog::OnInitDialog() {
   CZUFEditorDoc* doc = GetActiveDocument();
   m_bCameraSet = doc && doc->IsDSCFrame();
   if (auto* edit = GetDlgItemAs<QLineEdit>(kNameId)) {
-    // Names are typed in single-byte characters.
-    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     edit->setMaxLength(m_bCameraSet ? 6 : 8);
   }
   if (QWidget* ok = GetDlgItemWidget(IDOK)) ok->setEnabled(false);

@@ -45,6 +45,8 @@ class CSaveAsPackagedZUFDialog : public CDialog {
   std::string m_strName;
 
  protected:
+  // The name edit is taken off the input method.
+  QWidget* CreateControlWidget(const ControlTemplate& t) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

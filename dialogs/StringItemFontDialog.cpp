@@ -16,6 +16,7 @@
 
 #include "dialogs/DataExchange.h"
 #include "dialogs/DialogPainting.h"
+#include "dialogs/HoldableText.h"
 #include "dialogs/SetShadowDialog.h"
 #include "foundation/FontCallbacks.h"
 #include "foundation/FoundationServices.h"
@@ -609,6 +610,7 @@ void CStringItemFontDialog::paintEvent(QPaintEvent*) {
 
 void CStringItemFontDialog::OnOK() {
   if (!UpdateData(TRUE)) return;
+  if (!AcceptHoldableText(this, kTextId, m_strText)) return;
   m_lfResult = m_lf;
   // The text keeps its face, under the name its file gives, unless the user chose another.
   if (!m_strInitialFace.empty() &&

@@ -9,6 +9,7 @@
 #include "app/ActiveDocument.h"
 #include "app/FrameFolders.h"
 #include "app/SiblingApps.h"
+#include "app/SingleByteEdit.h"
 #include "app/ZUFEditorAppInstance.h"
 #include "app/ZUFEditorDoc.h"
 #include "dialogs/CornerPicture.h"
@@ -62,6 +63,12 @@ void CVLRegistDialog::DoDataExchange(CDataExchange* dx) {
   DDX_CBIndex(dx, kDriveListId, m_nDrive);
 }
 
+QWidget* CVLRegistDialog::CreateControlWidget(const ControlTemplate& t) {
+  // Names are typed in single-byte characters.
+  if (t.id == kNameId) return new CSingleByteEdit(this);
+  return CDialog::CreateControlWidget(t);
+}
+
 BOOL CVLRegistDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   Localize(GetUIFont());
@@ -69,8 +76,6 @@ BOOL CVLRegistDialog::OnInitDialog() {
   CZUFEditorDoc* doc = GetActiveDocument();
   m_bCameraSet = doc && doc->IsDSCFrame();
   if (auto* edit = GetDlgItemAs<QLineEdit>(kNameId)) {
-    // Names are typed in single-byte characters.
-    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     edit->setMaxLength(m_bCameraSet ? 6 : 8);
   }
   if (m_nMode == 0) {

@@ -46,6 +46,8 @@ class CVLRegistDialog : public CDialog {
   int m_nDrive = 0;
 
  protected:
+  // The name edit is taken off the input method.
+  QWidget* CreateControlWidget(const ControlTemplate& t) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

@@ -12,6 +12,9 @@ namespace fs {
 struct WriteFailure {
   int error = 0;     // an errno value; 0 while nothing failed
   std::string path;  // Windows form
+  // When the write failed for a character of its text that code page 932 cannot hold, that
+  // character (error EILSEQ, path empty).
+  std::string unholdable{};
   bool Failed() const { return error != 0; }
 };
 

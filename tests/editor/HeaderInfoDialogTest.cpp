@@ -90,4 +90,49 @@ TEST_F(HeaderInfoDialogTest, TextsStopAt128CodePageBytes) {
   EXPECT_EQ(doc.GetLayoutTitle(), title);
 }
 
+// A text the frame file cannot hold is refused at OK by the name of its character, and the
+// dialog stays open with the text as typed; what the file can hold is taken.
+TEST_F(HeaderInfoDialogTest, ACharacterTheFrameFileCannotHoldIsRefusedByName) {
+  const struct {
+    const char* why;
+    int id;
+    const char* text;
+    const char* refused;  // the character the message names; null when the text is taken
+    const char* code;
+  } cases[] = {
+      {"camera in the title", CHeaderInfoDialog::kTitleId, "旅の写真📷", "📷", "U+1F4F7"},
+      {"outside the code page in the author", CHeaderInfoDialog::kAuthorId, "𠮷野", "𠮷", "U+20BB7"},
+      {"second of two in the comment", CHeaderInfoDialog::kCommentId, "a🙂b📷", "🙂", "U+1F642"},
+      {"accented letter in the comment", CHeaderInfoDialog::kCommentId, "café", "é", "U+00E9"},
+      {"wave dash is held as its twin", CHeaderInfoDialog::kCommentId, "1〜2", nullptr, nullptr},
+      {"circled digit of the code page", CHeaderInfoDialog::kAuthorId, "①②", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    FakeDocument doc;
+    ASSERT_TRUE(doc.CZUFEditorDoc::SetLayoutTitle("T"));
+    modal_.boxes.clear();
+    CHeaderInfoDialog d;
+    Open(d);
+    Type(d, c.id, c.text);
+    Click(d, IDOK);
+    if (!c.refused) {
+      EXPECT_TRUE(modal_.boxes.empty());
+      EXPECT_EQ(d.result(), IDOK);
+      continue;
+    }
+    EXPECT_EQ(BoxIds(), std::vector<int>{333});
+    ASSERT_FALSE(modal_.boxes.empty());
+    EXPECT_NE(modal_.boxes[0].text.find(std::string("「") + c.refused + "」"), std::string::npos)
+        << modal_.boxes[0].text;
+    EXPECT_NE(modal_.boxes[0].text.find(c.code), std::string::npos) << modal_.boxes[0].text;
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.GetDlgItemText(c.id), c.text);
+    auto* edit = d.GetDlgItemAs<QLineEdit>(c.id);
+    EXPECT_EQ(edit->selectedText().toStdString(), c.refused);
+    EXPECT_TRUE(doc.calls.empty());
+    EXPECT_EQ(doc.GetLayoutTitle(), "T");
+  }
+}
+
 }  // namespace

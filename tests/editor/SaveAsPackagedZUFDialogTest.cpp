@@ -23,6 +23,7 @@
 #include "tests/editor/FakeDocument.h"
 #include "tests/editor/SaveDialogsFixture.h"
 #include "tests/foundation/DeepFolderChain.h"
+#include "tests/editor/InputMethodQuery.h"
 
 namespace {
 
@@ -301,6 +302,21 @@ TEST_F(SaveAsPackagedZUFDialogTest, TheRealPickerRefusesATypedFolderPastTheLimit
   Click(d, CSaveAsPackagedZUFDialog::kFolderButtonId);
   EXPECT_TRUE(shown);
   EXPECT_EQ(d.GetFolder(), chain.nearestFitting);
+}
+
+TEST_F(SaveAsPackagedZUFDialogTest, TheNameFieldGetsPlainKeys) {
+  FakeDocument doc;
+  CSaveAsPackagedZUFDialog d;
+  Open(d);
+  auto* edit = d.GetDlgItemAs<QLineEdit>(CSaveAsPackagedZUFDialog::kNameId);
+  ASSERT_NE(edit, nullptr);
+  const zuftest::InputMethodAnswer answer = zuftest::AskFocusedField(edit);
+  ASSERT_TRUE(answer.focused);
+  EXPECT_FALSE(answer.enabled);
+  EXPECT_FALSE(answer.attribute);
+  edit->clear();
+  QTest::keyClicks(edit, "frame1");
+  EXPECT_EQ(edit->text().toStdString(), "frame1");
 }
 
 }  // namespace

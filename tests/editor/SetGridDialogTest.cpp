@@ -5,6 +5,7 @@
 
 #include "app/DigitEdit.h"
 #include "tests/editor/SettingsDialogFixture.h"
+#include "tests/editor/InputMethodQuery.h"
 
 namespace {
 
@@ -202,6 +203,32 @@ TEST_F(SetGridDialogTest, ModalRunExchangesTheSwitchesAndLengths) {
   EXPECT_EQ(d.m_bSnapGrid, TRUE);
   EXPECT_EQ(d.m_nGridWidth, 72);
   EXPECT_EQ(d.m_nGridHeight, 142);  // 10 mm
+}
+
+TEST_F(SetGridDialogTest, TheLengthFieldsGetDigitsAsPlainKeys) {
+  struct Case {
+    const char* why;
+    CDigitEdit* (CSetGridDialog::*field)() const;
+  };
+  const Case cases[] = {
+      {"width", &CSetGridDialog::GetWidthEdit},
+      {"height", &CSetGridDialog::GetHeightEdit},
+  };
+  app_.unit = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    CSetGridDialog d;
+    Open(d);
+    CDigitEdit* edit = (d.*c.field)();
+    ASSERT_NE(edit, nullptr);
+    const zuftest::InputMethodAnswer answer = zuftest::AskFocusedField(edit);
+    ASSERT_TRUE(answer.focused);
+    EXPECT_FALSE(answer.enabled);
+    EXPECT_FALSE(answer.attribute);
+    edit->selectAll();
+    QTest::keyClicks(edit, "20");
+    EXPECT_EQ(edit->text().toStdString(), "20");
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "tests/editor/SettingsDialogFixture.h"
 #include "tests/layout/FakeLayoutServices.h"
 #include "tests/layout/PageTestSupport.h"
+#include "tests/editor/InputMethodQuery.h"
 
 namespace {
 
@@ -114,6 +115,21 @@ TEST_F(SetLineDialogTest, WithoutALayoutAWidthInRangeIsTaken) {
   EXPECT_EQ(d.m_nWidth, 256);
   EXPECT_EQ(LayoutAsks(), 1);
   EXPECT_TRUE(modal_.boxes.empty());
+}
+
+TEST_F(SetLineDialogTest, TheWidthFieldGetsDigitsAsPlainKeys) {
+  CSetLineDialog d;
+  d.m_nWidth = 1;
+  Open(d);
+  CDigitEdit* edit = d.GetWidthEdit();
+  ASSERT_NE(edit, nullptr);
+  const zuftest::InputMethodAnswer answer = zuftest::AskFocusedField(edit);
+  ASSERT_TRUE(answer.focused);
+  EXPECT_FALSE(answer.enabled);
+  EXPECT_FALSE(answer.attribute);
+  edit->selectAll();
+  QTest::keyClicks(edit, "3");
+  EXPECT_EQ(edit->text().toStdString(), "3");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/DigitEdit.h"
 #include "tests/editor/SettingsDialogFixture.h"
+#include "tests/editor/InputMethodQuery.h"
 
 namespace {
 
@@ -264,6 +265,23 @@ TEST_F(SetRollPaperDialogTest, ModalRunGivesTheLengthInDots) {
   EXPECT_EQ(d.DoModal(), IDOK);
   EXPECT_EQ(d.GetLength(-1, FALSE), 4500.0f);
   EXPECT_NEAR(d.GetLength(2, FALSE), 12.5f, 1e-5f);
+}
+
+TEST_F(SetRollPaperDialogTest, TheLengthFieldGetsDigitsAsPlainKeys) {
+  app_.unit = 1;
+  CSetRollPaperDialog d;
+  d.SetRange(1000, 15840);
+  d.m_nLength = 3600;
+  Open(d);
+  CDigitEdit* edit = d.GetLengthEdit();
+  ASSERT_NE(edit, nullptr);
+  const zuftest::InputMethodAnswer answer = zuftest::AskFocusedField(edit);
+  ASSERT_TRUE(answer.focused);
+  EXPECT_FALSE(answer.enabled);
+  EXPECT_FALSE(answer.attribute);
+  edit->selectAll();
+  QTest::keyClicks(edit, "200");
+  EXPECT_EQ(Text(d), "200");
 }
 
 }  // namespace

@@ -323,4 +323,59 @@ TEST_F(StringItemFontDialogTest, TheSampleShowsItsTextWholeInsideItsBox) {
   }
 }
 
+// The text goes into the frame file: a character it cannot hold is refused at OK by name, the
+// dialog stays open with the text as typed, and what it can hold is handed back.
+TEST_F(StringItemFontDialogTest, ACharacterTheFrameFileCannotHoldIsRefusedAtOkByName) {
+  const struct {
+    const char* why;
+    const char* text;
+    const char* refused;
+    const char* code;
+  } cases[] = {
+      {"camera picked for shashin", "写真📷", "📷", "U+1F4F7"},
+      {"outside the code page", "𠮷", "𠮷", "U+20BB7"},
+      {"the first of two", "😀 and 📷", "😀", "U+1F600"},
+      {"wave dash", "1〜2", nullptr, nullptr},
+      {"yen sign", "¥100", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    modal_.boxes.clear();
+    StringFontDialogFields fields;
+    fields.m_lfInitial = Face("IPAGothic", -16);
+    fields.m_dwFlags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
+    fields.m_strText = "old";
+    bool stayed = false;
+    std::string shown, selected;
+    const int result = RunOnFields(&fields, [&](CStringItemFontDialog& d) {
+      auto* edit = d.GetDlgItemAs<QLineEdit>(CStringItemFontDialog::kTextId);
+      ASSERT_NE(edit, nullptr);
+      edit->selectAll();
+      edit->insert(QString::fromUtf8(c.text));
+      d.OnOK();
+      stayed = d.isVisible();
+      shown = edit->text().toStdString();
+      selected = edit->selectedText().toStdString();
+      if (stayed) d.EndDialog(IDCANCEL);
+    });
+    if (!c.refused) {
+      EXPECT_EQ(result, IDOK);
+      EXPECT_FALSE(stayed);
+      EXPECT_EQ(fields.m_strText, c.text);
+      EXPECT_TRUE(modal_.boxes.empty());
+      continue;
+    }
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(shown, c.text);
+    EXPECT_EQ(selected, c.refused);
+    ASSERT_EQ(modal_.boxes.size(), 1u);
+    EXPECT_EQ(modal_.boxes[0].textId, 333);
+    EXPECT_NE(modal_.boxes[0].text.find(std::string("「") + c.refused + "」"), std::string::npos)
+        << modal_.boxes[0].text;
+    EXPECT_NE(modal_.boxes[0].text.find(c.code), std::string::npos) << modal_.boxes[0].text;
+    EXPECT_NE(result, IDOK);
+    EXPECT_EQ(fields.m_strText, "old");
+  }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/NamedLock.h"
 #include "tests/editor/FakeDocument.h"
 #include "tests/editor/SaveDialogsFixture.h"
+#include "tests/editor/InputMethodQuery.h"
 
 namespace {
 
@@ -199,6 +200,25 @@ TEST_F(VLRegistDialogTest, DrivesAreTheFixedAndRemovableOnesFromC) {
   EXPECT_EQ(d.GetDlgItemAs<QLineEdit>(CVLRegistDialog::kNameId)->maxLength(), 6);
   Type(d, CVLRegistDialog::kNameId, "ABCDE");
   EXPECT_FALSE(Enabled(d, IDOK));
+}
+
+TEST_F(VLRegistDialogTest, TheNameFieldGetsPlainKeysInEveryMode) {
+  for (const int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    FakeDocument doc;
+    Prepare(doc, false);
+    CVLRegistDialog d(mode);
+    Open(d);
+    auto* edit = d.GetDlgItemAs<QLineEdit>(CVLRegistDialog::kNameId);
+    ASSERT_NE(edit, nullptr);
+    const zuftest::InputMethodAnswer answer = zuftest::AskFocusedField(edit);
+    ASSERT_TRUE(answer.focused);
+    EXPECT_FALSE(answer.enabled);
+    EXPECT_FALSE(answer.attribute);
+    edit->clear();
+    QTest::keyClicks(edit, "frame1");
+    EXPECT_EQ(edit->text().toStdString(), "frame1");
+  }
 }
 
 }  // namespace
