@@ -142,7 +142,8 @@ std::string CLayoutScript::MakeAbsolute(const std::string& path) const {
 }
 
 bool CLayoutScript::FitsPathName(const char* name) {
-  const int bytes = cp932::ByteLength(name);
+  // The file holds the name in its stored form.
+  const int bytes = cp932::ByteLength(cp932::NameForm(name));
   return bytes >= 0 && bytes <= kScriptPathBytes;
 }
 
