@@ -38,7 +38,9 @@ inline std::string Value(std::string_view written) {
 // name, is read.
 class FileText {
  public:
-  explicit FileText(const std::string& bytes) {
+  // utf8: the bytes are UTF-8 text already (the user's settings file), taken line by line as
+  // they stand.
+  explicit FileText(const std::string& bytes, bool utf8 = false) {
     Section* current = nullptr;
     bool currentRead = false;
     // A UTF-8 byte-order mark before the first line is no part of it.
@@ -48,7 +50,8 @@ class FileText {
       std::size_t next = end == bytes.size() ? end : end + 1;
       if (next < bytes.size() && bytes[end] == '\r' && bytes[next] == '\n') ++next;
       std::string line;
-      const bool text = cp932::ToUtf8(std::string_view(bytes).substr(pos, end - pos), &line);
+      const std::string_view raw = std::string_view(bytes).substr(pos, end - pos);
+      const bool text = utf8 ? (line = std::string(raw), true) : cp932::ToUtf8(raw, &line);
       pos = next;
       line = Trim(line);
       if (!text || line.empty() || line[0] == ';') continue;
@@ -106,5 +109,26 @@ class FileText {
   std::vector<Section> m_sections;  // first of each name, in file order
   std::map<std::string, std::size_t> m_index;
 };
+
+// The user's settings file as the reader must see it: UTF-8 where it has a byte-order mark or
+// is valid UTF-8; any other is an older code-page-932 file, taken as UTF-8 line by line (lines
+// ended by LF), a line that is not code page 932 left out.
+inline FileText UserFileText(const std::string& bytes) {
+  bool valid = true;
+  for (std::size_t i = 0; valid && i < bytes.size();) valid = cp932::NextCodePoint(bytes, &i) < cp932::kStrayByte;
+  if (valid || bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return FileText(bytes, true);
+  std::string utf8;
+  if (!cp932::ToUtf8(bytes, &utf8)) {
+    utf8.clear();
+    for (std::size_t pos = 0; pos < bytes.size();) {
+      std::size_t end = bytes.find('\n', pos);
+      end = end == std::string::npos ? bytes.size() : end + 1;
+      std::string line;
+      if (cp932::ToUtf8(std::string_view(bytes).substr(pos, end - pos), &line)) utf8 += line;
+      pos = end;
+    }
+  }
+  return FileText(utf8, true);
+}
 
 }  // namespace profilerules

@@ -168,7 +168,7 @@ float VersionOf(const profilerules::FileText& file) {
 
 // Every value of the user's file, through every getter.
 void CheckUserReads(const settings::UserSettings& store) {
-  const profilerules::FileText file(Read(UserFile()));
+  const profilerules::FileText file = profilerules::UserFileText(Read(UserFile()));
   for (const std::string& section : file.Sections()) {
     for (const std::string& key : file.Keys(section)) {
       const std::string value = *file.Find(section, key);
@@ -250,7 +250,7 @@ std::string Name(std::string_view field) {
 // After a change that was made: the key holds want (or is gone), and every other key is as it was.
 void CheckChange(const profilerules::FileText& before, const std::string& section, const std::string& entry,
                  const std::optional<std::string>& want) {
-  const profilerules::FileText after(Read(UserFile()));
+  const profilerules::FileText after = profilerules::UserFileText(Read(UserFile()));
   const std::string s = profilerules::Trim(section), e = profilerules::Trim(entry);
   if (after.Find(s, e) != want) Fail("the file does not hold the value set", section, entry);
   for (const profilerules::FileText* a : {&before, &after}) {
@@ -273,7 +273,7 @@ void Change(settings::UserSettings& store, std::string_view op) {
   const std::string value = f.size() > 2 ? std::string(f[2]) : std::string();
   if (profilerules::Trim(section).empty() || profilerules::Trim(entry).empty()) return;
   const std::string bytes = Read(UserFile());
-  const profilerules::FileText before(bytes);
+  const profilerules::FileText before = profilerules::UserFileText(bytes);
   bool ok = false;
   std::optional<std::string> want;
   switch (kind) {
