@@ -2,10 +2,13 @@
 // What the platform's input method learns of a field before it composes: the field takes the
 // focus in its active window, and the question goes to the application's focus object, as the
 // input method's own questions do. A field that answers "not enabled" gets plain keys.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodQueryEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -33,6 +36,17 @@ inline InputMethodAnswer AskFocusedField(QWidget* field) {
   answer.enabled = asked || query.value(Qt::ImEnabled).toBool();
   answer.attribute = field->testAttribute(Qt::WA_InputMethodEnabled);
   return answer;
+}
+
+// The field, asked as the input method asks it, takes no composition; then keys typed over its
+// whole text arrive as they are (the caller checks what the field then holds).
+inline void TypeAsPlainKeys(QLineEdit* edit, const char* keys) {
+  const InputMethodAnswer answer = AskFocusedField(edit);
+  ASSERT_TRUE(answer.focused);
+  EXPECT_FALSE(answer.enabled);
+  EXPECT_FALSE(answer.attribute);
+  edit->selectAll();
+  QTest::keyClicks(edit, keys);
 }
 
 }  // namespace zuftest

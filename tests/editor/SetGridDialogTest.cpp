@@ -221,12 +221,7 @@ TEST_F(SetGridDialogTest, TheLengthFieldsGetDigitsAsPlainKeys) {
     Open(d);
     CDigitEdit* edit = (d.*c.field)();
     ASSERT_NE(edit, nullptr);
-    const zuftest::InputMethodAnswer answer = zuftest::AskFocusedField(edit);
-    ASSERT_TRUE(answer.focused);
-    EXPECT_FALSE(answer.enabled);
-    EXPECT_FALSE(answer.attribute);
-    edit->selectAll();
-    QTest::keyClicks(edit, "20");
+    ASSERT_NO_FATAL_FAILURE(zuftest::TypeAsPlainKeys(edit, "20"));
     EXPECT_EQ(edit->text().toStdString(), "20");
   }
 }

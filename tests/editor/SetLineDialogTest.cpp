@@ -123,12 +123,7 @@ TEST_F(SetLineDialogTest, TheWidthFieldGetsDigitsAsPlainKeys) {
   Open(d);
   CDigitEdit* edit = d.GetWidthEdit();
   ASSERT_NE(edit, nullptr);
-  const zuftest::InputMethodAnswer answer = zuftest::AskFocusedField(edit);
-  ASSERT_TRUE(answer.focused);
-  EXPECT_FALSE(answer.enabled);
-  EXPECT_FALSE(answer.attribute);
-  edit->selectAll();
-  QTest::keyClicks(edit, "3");
+  ASSERT_NO_FATAL_FAILURE(zuftest::TypeAsPlainKeys(edit, "3"));
   EXPECT_EQ(edit->text().toStdString(), "3");
 }
 

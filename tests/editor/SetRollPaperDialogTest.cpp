@@ -275,12 +275,7 @@ TEST_F(SetRollPaperDialogTest, TheLengthFieldGetsDigitsAsPlainKeys) {
   Open(d);
   CDigitEdit* edit = d.GetLengthEdit();
   ASSERT_NE(edit, nullptr);
-  const zuftest::InputMethodAnswer answer = zuftest::AskFocusedField(edit);
-  ASSERT_TRUE(answer.focused);
-  EXPECT_FALSE(answer.enabled);
-  EXPECT_FALSE(answer.attribute);
-  edit->selectAll();
-  QTest::keyClicks(edit, "200");
+  ASSERT_NO_FATAL_FAILURE(zuftest::TypeAsPlainKeys(edit, "200"));
   EXPECT_EQ(Text(d), "200");
 }
 

@@ -211,12 +211,7 @@ TEST_F(VLRegistDialogTest, TheNameFieldGetsPlainKeysInEveryMode) {
     Open(d);
     auto* edit = d.GetDlgItemAs<QLineEdit>(CVLRegistDialog::kNameId);
     ASSERT_NE(edit, nullptr);
-    const zuftest::InputMethodAnswer answer = zuftest::AskFocusedField(edit);
-    ASSERT_TRUE(answer.focused);
-    EXPECT_FALSE(answer.enabled);
-    EXPECT_FALSE(answer.attribute);
-    edit->clear();
-    QTest::keyClicks(edit, "frame1");
+    ASSERT_NO_FATAL_FAILURE(zuftest::TypeAsPlainKeys(edit, "frame1"));
     EXPECT_EQ(edit->text().toStdString(), "frame1");
   }
 }
