@@ -151,6 +151,8 @@ class CZUFEditorApp {
   static constexpr int kHandOverNotTakenText = 301;
   // A second start's file has a path longer than any hand-over carries; the file, native.
   static constexpr int kPathTooLongForHandOverText = 341;
+  // The command line names a file by a path longer than the system takes; the file, native.
+  static constexpr int kCommandLinePathTooLongText = 370;
   // How long a second start waits for the running instance to serve its hand-over.
   static constexpr int kHandOverWaitMs = 5000;
   // How long a second start waits for the running instance's answer, and for the answer of
@@ -217,17 +219,16 @@ class CZUFEditorApp {
   };
   void PlaceBars();
   void ShowBars();
-  // A hand-over from a second start. During the start-up it is asked to wait and kept until
-  // the start-up is done (during the start's wizard it is answered at once, as at any modal
-  // window: the wizard comes forward, an activation is taken and a file is not); then
-  // the instance comes to the front and, for a file, the main window takes it or not. A file
-  // taken is opened once its sender confirms it still waits, and answered once its open ended.
+  // A hand-over from a second start. While a modal window is up, the start's own among them
+  // (the logo, a message box, the wizard), it is answered at once: that window comes forward,
+  // an activation is taken and a file is not. Otherwise, during the start-up, it is asked to
+  // wait and kept until the start-up is done; then the instance comes to the front and, for a
+  // file, the main window takes it or not. A file taken is opened once its sender confirms it
+  // still waits, and answered once its open ended.
   void ReceiveHandOver(HandOverRequest request);
   // The confirmed file of the hand-over being opened is due to open (the main window's pending
   // path): it opens, and the sender learns how that went.
   void OpenHandedOverFile(const std::string& path);
-  // A hand-over kept during the start-up names a file the main window would take.
-  bool HasEarlyFileHandOver() const;
   // The start-up is done: the hand-overs kept meanwhile are taken.
   void TakeEarlyHandOvers();
 

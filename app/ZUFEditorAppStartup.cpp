@@ -55,13 +55,13 @@ struct CZUFEditorApp::Shell {
   std::unique_ptr<CSingleDocTemplate> docTemplate;
   QMetaObject::Connection sessionEnd;
   std::unique_ptr<SessionEndSignals> endSignals;
-  // Hand-overs that came while the start-up ran, in their order, unanswered: a start that dies
-  // before its end must leave the file to its sender, which then runs as the first.
+  // Hand-overs that came while the start-up ran outside a modal window, in their order,
+  // unanswered: a start that dies before its end must leave the file to its sender, which then
+  // runs as the first.
   std::vector<HandOverRequest> earlyHandOvers;
   // The hand-over whose file is being opened (its sender is asked to confirm, or its file is
   // pending in the main window or opening): no other file is taken meanwhile.
   std::optional<HandOverRequest> opening;
-  bool inStartWizard = false;
   bool startUpDone = false;
   std::unique_ptr<EndedInstancesCleanup> cleanup;
 };
@@ -86,6 +86,17 @@ std::string CommandLineFile(const std::vector<std::string>& arguments) {
     return path;
   }
   return "";
+}
+
+// Longer than any path the system takes: no file can be opened by it.
+bool LongerThanTheSystemTakes(const std::string& file) {
+  return fs::ToNativePath(file).size() > fs::kMaxNativePathBytes;
+}
+
+// A message that names a file that did not open, as the user gave it.
+void NameTheFile(int textId, const std::string& file) {
+  const std::vector<FormatArg> args{fs::ToNativePath(file)};
+  LocalizedMessageBox(textId, MB_ICONHAND, &args);
 }
 
 // Rounded as the platform's multiply-divide rounds.
@@ -175,8 +186,7 @@ BOOL CZUFEditorApp::ActivatePreviousInstance() {
   std::string stored;
   if (!file.empty() && !cp932::FromUtf8(cp932::NameForm(file), &stored)) {
     cannotHandOver = kUnnamableHandOverText;
-  } else if (fs::ToNativePath(file).size() > fs::kMaxNativePathBytes ||
-             file.size() > SingleInstance::kMaxPathBytes) {
+  } else if (LongerThanTheSystemTakes(file) || file.size() > SingleInstance::kMaxPathBytes) {
     // The native path is what the system takes; the Windows form is longer by its drive.
     cannotHandOver = kPathTooLongForHandOverText;
   } else {
@@ -185,9 +195,7 @@ BOOL CZUFEditorApp::ActivatePreviousInstance() {
   if (cannotHandOver) bytes.clear();
   // The file opens nowhere: the user is told which one, and why.
   const auto tell = [&file, cannotHandOver](int textId) {
-    if (file.empty()) return;
-    const std::vector<FormatArg> args{fs::ToNativePath(file)};
-    LocalizedMessageBox(cannotHandOver ? cannotHandOver : textId, MB_ICONHAND, &args);
+    if (!file.empty()) NameTheFile(cannotHandOver ? cannotHandOver : textId, file);
   };
   // The holder may be starting: it serves the hand-over just after it took the lock. It may
   // also be ending, or have ended or died, before it answered: once the lock is free this start
@@ -234,41 +242,35 @@ void CZUFEditorApp::ReceiveHandOver(HandOverRequest request) {
   // A sender that gave up has named its file already, and one that died asks nothing.
   if (!request.SenderWaits()) return;
   const bool activation = request.PathBytes().empty();
-  if (!m_pShell->startUpDone) {
-    if (m_pShell->inStartWizard) {
-      // The start's wizard waits for the user, as any modal window does: it comes forward, and
-      // a file is not taken, so its sender names it at once instead of waiting for the user.
-      if (QWidget* top = QApplication::activeModalWidget()) {
-        top->raise();
-        top->activateWindow();
-      }
-      request.Answer(activation ? HandOverRequest::kTaken : HandOverRequest::kNotTaken);
-      return;
-    }
-    // During the start-up the file would open before the start's own document, or be dropped
-    // by a window not made yet: it waits until the start-up is done, and the sender with it, so
-    // that an end of this instance meanwhile leaves the file to the sender.
+  // A modal window waits for the user, whether the start shows it (the logo, a box about the
+  // start's own file, the wizard) or the running program: it answers at once, so that no
+  // second start waits behind the user.
+  const bool atModalWindow = !CMainFrame::IsIdle();
+  if (!m_pShell->startUpDone && !atModalWindow) {
+    // During the rest of the start-up the file would open before the start's own document, or
+    // be dropped by a window not made yet: it waits until the start-up is done, and the sender
+    // with it, so that an end of this instance meanwhile leaves the file to the sender.
     request.AskToWait();
     m_pShell->earlyHandOvers.push_back(std::move(request));
     return;
   }
   CMainFrame* frame = GetMainWindow();
-  if (!frame) {
-    request.Answer(HandOverRequest::kNotTaken);
-    return;
-  }
   // The instance raises itself: a second start cannot raise another program's window.
-  if (frame->isMinimized()) frame->showNormal();
+  if (frame && frame->isMinimized()) frame->showNormal();
   QWidget* top = QApplication::activeModalWidget();
   if (!top) top = frame;
-  top->raise();
-  top->activateWindow();
+  if (top) {
+    top->raise();
+    top->activateWindow();
+  }
   if (activation) {
     request.Answer(HandOverRequest::kTaken);
     return;
   }
   std::string path;
-  if (m_pShell->opening || !frame->TakesHandOver() || !CMainFrame::HandOverPath(request.PathBytes(), &path)) {
+  if (atModalWindow || !frame || m_pShell->opening || !frame->TakesHandOver() ||
+      !CMainFrame::HandOverPath(request.PathBytes(), &path)) {
+    // The sender names the file at once.
     request.Answer(HandOverRequest::kNotTaken);
     return;
   }
@@ -309,13 +311,6 @@ void CZUFEditorApp::OpenHandedOverFile(const std::string& path) {
   // Not opened: the document has said which file and why (or the user cancelled the open at
   // the question about the changes).
   request.Answer(opened ? HandOverRequest::kTaken : HandOverRequest::kNamedFailure);
-}
-
-bool CZUFEditorApp::HasEarlyFileHandOver() const {
-  std::string path;
-  for (const HandOverRequest& request : m_pShell->earlyHandOvers)
-    if (request.SenderWaits() && CMainFrame::HandOverPath(request.PathBytes(), &path)) return true;
-  return false;
 }
 
 void CZUFEditorApp::TakeEarlyHandOvers() {
@@ -373,6 +368,9 @@ BOOL CZUFEditorApp::InitInstance() {
   m_pShell->docTemplate = std::make_unique<CSingleDocTemplate>();
 
   std::string file = CommandLineFile(m_arguments);
+  // Such a path names no file that could open: it is told so where the open would be, and the
+  // start goes on as after a failed open.
+  const bool fileTooLong = !file.empty() && LongerThanTheSystemTakes(file);
   LoadUISettings(m_strLocalizeFilePath);
 
   CLocalizeScript script(m_strLocalizeFilePath);
@@ -392,7 +390,7 @@ BOOL CZUFEditorApp::InitInstance() {
   m_rcSavedMainWindow = GetMainWindowRect();
   m_rcSavedToolBox = GetToolBoxWindowRect();
   m_ptSavedModeBar = GetChangeModeWindowPos();
-  if (!file.empty()) AddRecentFile(file);
+  if (!file.empty() && !fileTooLong) AddRecentFile(file);
   const BOOL maximize = GetMainWindowMaximize();
   // What instances killed or crashed before their end left behind is removed from the event
   // loop, from the start's first window on (the logo, the wizard, the main window; modal loops
@@ -406,7 +404,8 @@ BOOL CZUFEditorApp::InitInstance() {
   if (m_bEndingSession) return FALSE;
 
   bool openingFile = !file.empty();
-  const bool firstSucceeded = OpenDocumentFile(openingFile ? &file : nullptr) != nullptr;
+  if (fileTooLong) NameTheFile(kCommandLinePathTooLongText, file);
+  const bool firstSucceeded = !fileTooLong && OpenDocumentFile(openingFile ? &file : nullptr) != nullptr;
   if (!firstSucceeded) {
     if (!openingFile) return FALSE;
     openingFile = false;
@@ -419,13 +418,9 @@ BOOL CZUFEditorApp::InitInstance() {
   const RECT place = PlaceMainWindow(m_rcSavedMainWindow, WidgetWindowRect(frame), GetWorkArea());
   SetWindowOuterRect(frame, place);
 
-  // A file handed over before the wizard shows is as much the user's wish as one named on the
-  // command line: the wizard is left out, and the file opens once the start is done.
   if (GetActiveDocument() && GetShowNewWizardOnStartUp() && !openingFile && firstSucceeded &&
-      !m_bEndingSession && !HasEarlyFileHandOver()) {
-    m_pShell->inStartWizard = true;
+      !m_bEndingSession) {
     Dialogs().RunNewWizard(frame, WIZARD_START);
-    m_pShell->inStartWizard = false;
   }
 
   if (maximize) {

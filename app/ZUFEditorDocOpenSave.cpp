@@ -34,7 +34,7 @@ constexpr int kBadFileText = 25;
 constexpr int kKindExcludedText = 202;
 constexpr int kSiblingFolderText = 140;
 constexpr int kPictureKindText = 242;
-// A path the frame names is longer than the system takes.
+// A path the frame names is longer than the system takes; the frame.
 constexpr int kPathTooLongText = 342;
 constexpr int kReadOnlyFrameText = 180;
 constexpr int kReadOnlyPrintFrameText = 198;
@@ -61,8 +61,10 @@ constexpr int kDocumentFilterText = 163;
 constexpr int kBadNameText = 21;
 constexpr int kUnholdableNameText = 330;
 // Text 330's refusal for a name the frame files cannot tell from a twin beside it: the file,
-// then the twin.
+// then the twin. A save without a chooser says how to save under another name; the chooser's
+// own refusal asks for one as it opens again.
 constexpr int kIndistinctNameText = 331;
+constexpr int kIndistinctChosenNameText = 371;
 constexpr int kOverwriteQuestion = 205;
 // The Save dialog's file buffer, in CP932 bytes with the terminator.
 constexpr int kFileBufferBytes = 260;
@@ -167,17 +169,19 @@ void ShowPictureLost(const std::string& path, const CImageFrameItem& picture) {
 
 // A save that would leave a script naming a twin's companion folder: the file and the twin, as
 // the file manager names them.
-void ShowIndistinctName(const std::string& path, const std::string& twin) {
+void ShowIndistinctName(int textId, const std::string& path, const std::string& twin) {
   const std::vector<FormatArg> args{fs::ToNativePath(path), GetFileNamePart(twin, TRUE)};
-  LocalizedMessageBox(kIndistinctNameText, MB_ICONHAND, &args, MessageOwner());
+  LocalizedMessageBox(textId, MB_ICONHAND, &args, MessageOwner());
 }
 
 // A file a second start handed over: the message names it, as several may come at once. A
-// damaged file has its own named form, which does not say twice that the file did not open.
+// damaged file has its own named form, and a too long picture path names the frame always:
+// neither says twice that the file did not open.
 void ShowOpenFailedNamed(const std::string& path, int reasonText) {
-  if (reasonText == kBadFileText) {
+  if (reasonText == kBadFileText || reasonText == kPathTooLongText) {
     const std::vector<FormatArg> args{fs::ToNativePath(path)};
-    LocalizedMessageBox(kBadFileNamedText, MB_ICONHAND, &args, MessageOwner());
+    LocalizedMessageBox(reasonText == kBadFileText ? kBadFileNamedText : kPathTooLongText, MB_ICONHAND, &args,
+                        MessageOwner());
     return;
   }
   const std::vector<FormatArg> args{fs::ToNativePath(path), LocalizedText(reasonText, {})};
@@ -299,7 +303,7 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
       case 6: text = kPathTooLongText; break;
       default: break;
     }
-    if (OpeningHandedOver()) {
+    if (OpeningHandedOver() || text == kPathTooLongText) {
       ShowOpenFailedNamed(path, text);
     } else {
       ShowMessage(text);
@@ -407,7 +411,7 @@ BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
     } else if (code == 2) {
       ShowPictureLost(path, *lost);
     } else if (code == 4) {
-      ShowIndistinctName(path, twin);
+      ShowIndistinctName(kIndistinctNameText, path, twin);
     } else if (code == 3) {
       ShowSaveFailed(path, LocalizedText(kSaveUnreadablePictureText, {fs::ToNativePath(unreadable)}));
     } else {
@@ -475,7 +479,7 @@ BOOL CZUFEditorDoc::DoSaveAs(const char* ext, const std::string* path, BOOL setP
         // under another spelling is asked about here, and the save goes to it as it is spelled.
         const SaveTarget landing = FindSaveTarget(chosen + extension, true);
         if (!landing.indistinctTwin.empty()) {
-          ShowIndistinctName(landing.path, landing.indistinctTwin);
+          ShowIndistinctName(kIndistinctChosenNameText, landing.path, landing.indistinctTwin);
           continue;
         }
         if (landing.replacesUnasked &&

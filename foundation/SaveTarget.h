@@ -3,7 +3,8 @@
 // a frame file holds it in its stored form (cp932::NameForm: 〜 as ～), under which a reader
 // finds an entry spelled otherwise. So a name the user typed may land on a frame that is there
 // under a look-alike spelling, and a frame beside a twin may name the twin's companion folder in
-// its own script. Every saver asks this before it writes.
+// its own script. Only the Save As chooser's road (DoSaveAs) asks FindSaveTarget, of the name
+// chosen; every .zuk and .usd save, that one too, asks IndistinctTwinOf of the file it writes.
 #include <string>
 
 struct SaveTarget {

@@ -33,7 +33,8 @@ std::string NameOfCharacter(const std::string& character) {
     std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
   // A stray byte is not shown as itself: it is no character.
   const std::string shown = code >= cp932::kStrayByte ? std::string() : "「" + character + "」";
-  return shown + "(" + number + ")";
+  // Full-width brackets, as the messages around it are written.
+  return shown + "（" + number + "）";
 }
 
 std::string UnholdableSaveText(const std::string& character) {

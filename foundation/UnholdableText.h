@@ -9,7 +9,7 @@
 std::string FirstUnholdableCharacter(const std::string& text);
 
 // The character as a message names it: itself in brackets and its code point, since the font
-// of the message may well have no picture for it ("「📷」(U+1F4F7)").
+// of the message may well have no picture for it ("「📷」（U+1F4F7）").
 std::string NameOfCharacter(const std::string& character);
 
 // The words of text 334 for a save that met the character, for the line after the file's name.

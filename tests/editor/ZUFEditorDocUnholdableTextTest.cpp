@@ -49,9 +49,9 @@ TEST_F(DocUnholdableText, TheSaveNamesTheCharacterAndKeepsTheOldFile) {
     std::vector<std::string> texts;  // what the items' texts become after the first save
     const char* named;               // what the message must say
   } cases[] = {
-      {"camera after kanji", {"写真📷"}, "「📷」(U+1F4F7)"},
-      {"a character outside the code page", {"𠮷野"}, "「𠮷」(U+20BB7)"},
-      {"the second item, two lines", {"旅", "一行目\r\n二行目😀"}, "「😀」(U+1F600)"},
+      {"camera after kanji", {"写真📷"}, "「📷」（U+1F4F7）"},
+      {"a character outside the code page", {"𠮷野"}, "「𠮷」（U+20BB7）"},
+      {"the second item, two lines", {"旅", "一行目\r\n二行目😀"}, "「😀」（U+1F600）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);

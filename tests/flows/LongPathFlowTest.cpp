@@ -1,7 +1,9 @@
 // Frames in folders with paths as long as the system allows: every frame the program saves opens
 // again from where it was saved, by the command line and by a hand-over, its pictures with it;
 // a frame that names a picture at a path longer than the system takes is refused with words
-// about the path's length, never as damaged. The hand-over counts the native path's bytes.
+// about the path's length, never as damaged. The hand-over counts the native path's bytes, and
+// a path longer than the system takes is named with its length by the command line as by a
+// hand-over.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,31 +13,17 @@
 #include <QDialog>
 #include <QMessageBox>
 
+#include "foundation/LocalizedMessage.h"
 #include "platform/Codepage.h"
 #include "tests/flows/InstanceProcesses.h"
+#include "tests/flows/LongPathFolders.h"
 
 namespace {
 
 namespace stdfs = std::filesystem;
 
-// The longest native path the system takes, without its terminating zero.
-constexpr std::size_t kLongestNativePath = 4095;
-
-// A folder under base whose native path is exactly length bytes long, made.
-std::string FolderOfLength(const std::string& base, std::size_t length) {
-  std::string folder = base;
-  char letter = 'a';
-  while (folder.size() < length) {
-    const std::size_t left = length - folder.size() - 1;
-    // Components of at most 200 bytes; none shorter than 2, so the last is never cut to nothing.
-    std::size_t part = std::min<std::size_t>(left, 200);
-    if (left > 200 && left - 200 < 3) part = 190;
-    folder += "/" + std::string(part, letter);
-    letter = letter == 'z' ? 'a' : static_cast<char>(letter + 1);
-  }
-  stdfs::create_directories(folder);
-  return folder;
-}
+using longpaths::FolderOfLength;
+using longpaths::kLongestNativePath;
 
 class LongPaths : public InstancesFlow {
  protected:
@@ -87,6 +75,7 @@ TEST_F(LongPaths, AFrameWithPicturesSavedInADeepFolderOpensAgainFromThere) {
   }
 }
 
+// By the command line and by a hand-over alike, one sentence names the frame and why.
 TEST_F(LongPaths, AFrameNamingAPictureBeyondTheSystemsLongestPathSaysSo) {
   const std::string folder = FolderOfLength(zuftest::TempFolder() + "/beyond", 3900);
   const std::string document = folder + "/d.zuk";
@@ -100,14 +89,25 @@ TEST_F(LongPaths, AFrameNamingAPictureBeyondTheSystemsLongestPathSaysSo) {
   ASSERT_NE(at, std::string::npos) << "the frame does not name its picture relative to itself";
   text.insert(at + draw.size(), std::string(150, 'p') + "\\" + std::string(150, 'q') + "\\");
   zuftest::WriteNativeFile(document, text);
-  std::vector<std::string> texts;
-  CollectMessages(&texts, 2);
-  ASSERT_TRUE(Launch(false, false, {document}));
-  ASSERT_EQ(texts.size(), 1u) << "the open said nothing";
-  EXPECT_EQ(texts[0].find("\xE5\xA3\x8A\xE3\x82\x8C"), std::string::npos) << "called damaged: " << texts[0];  // 壊れ
-  EXPECT_NE(texts[0].find("\xE9\x95\xB7\xE3\x81\x99\xE3\x81\x8E"), std::string::npos)
-      << "not the length's words: " << texts[0];  // 長すぎ
-  Leave();
+  for (const bool handedOver : {false, true}) {
+    SCOPED_TRACE(handedOver ? "a hand-over" : "the command line");
+    std::vector<std::string> texts;
+    CollectMessages(&texts, 2);
+    ASSERT_TRUE(Launch(false, false, handedOver ? std::vector<std::string>{} : std::vector<std::string>{document}));
+    if (handedOver) {
+      zuftest::HandOverSender sender(instances::SocketOf(zuftest::TempFolder() + "/runtime"), HandOverBytes(document));
+      std::string answers;
+      while (const char answer = sender.NextAnswer()) answers += answer;
+      EXPECT_EQ(answers, "rf") << "r: about to open, f: the failure named";
+    }
+    ASSERT_EQ(texts.size(), 1u) << "not one message";
+    EXPECT_EQ(texts[0], LocalizedText(342, {document}));
+    EXPECT_NE(texts[0].find(document), std::string::npos) << "the frame is not named: " << texts[0];
+    EXPECT_EQ(texts[0].find("\xE5\xA3\x8A\xE3\x82\x8C"), std::string::npos) << "called damaged: " << texts[0];  // 壊れ
+    EXPECT_NE(texts[0].find("\xE9\x95\xB7\xE3\x81\x99\xE3\x81\x8E"), std::string::npos)
+        << "not the length's words: " << texts[0];  // 長すぎ
+    Leave();
+  }
 }
 
 // The longest native path is handed over whole: its Windows form is two bytes longer.
@@ -124,6 +124,49 @@ TEST_F(LongPaths, ADocumentAtTheLongestNativePathIsHandedOver) {
   EXPECT_EQ(texts, std::vector<std::string>{}) << "the second start refused the path";
   EXPECT_EQ(holder.Received(), std::vector<std::string>{HandOverBytes(document)}) << "not handed over whole";
   End();
+}
+
+// A path longer than the system takes names no file the program could open, though a file is
+// there: the command line names it and says that it is too long, as a hand-over does, never
+// that it was not found; the start goes on with a new document, and the path is not listed.
+TEST_F(LongPaths, APathBeyondTheLongestIsNamedAsTooLongByTheCommandLineAsByAHandOver) {
+  const char* const kTooLong = "\xE9\x95\xB7\xE3\x81\x99\xE3\x81\x8E";  // 長すぎ
+  const char* const kNotFound = "\xE8\xA6\x8B\xE3\x81\xA4\xE3\x81\x8B\xE3\x82\x8A";  // 見つかり
+  const struct {
+    const char* road;
+    bool second;  // another instance runs and the path would be handed over to it
+    int textId;
+  } roads[] = {{"the command line", false, 370}, {"a hand-over", true, 341}};
+  for (const std::size_t length : {kLongestNativePath + 1, kLongestNativePath + 2}) {
+    const longpaths::FileAtLength file(zuftest::TempFolder(), length);
+    ASSERT_TRUE(file.Made());
+    ASSERT_EQ(file.Path().size(), length);
+    for (const auto& r : roads) {
+      SCOPED_TRACE(std::string(r.road) + ", " + std::to_string(length) + " bytes");
+      std::unique_ptr<zuftest::FirstInAThread> holder;
+      if (r.second) holder = std::make_unique<zuftest::FirstInAThread>(true);
+      ASSERT_TRUE(!holder || holder->IsUp());
+      std::vector<std::string> texts;
+      CollectMessages(&texts, 2);
+      const bool ran = Launch(false, false, {file.Path()}) != FALSE;
+      EXPECT_EQ(ran, !r.second);
+      ASSERT_EQ(texts.size(), 1u) << "not one message";
+      EXPECT_EQ(texts[0], LocalizedText(r.textId, {file.Path()}));
+      EXPECT_NE(texts[0].find(file.Path()), std::string::npos) << "the path is not named: " << texts[0];
+      EXPECT_NE(texts[0].find(kTooLong), std::string::npos) << "not the length's words: " << texts[0];
+      EXPECT_EQ(texts[0].find(kNotFound), std::string::npos) << "called not found: " << texts[0];
+      if (holder) {
+        EXPECT_EQ(holder->Received(), std::vector<std::string>{}) << "a path was cut and handed over";
+        End();
+        continue;
+      }
+      ASSERT_NE(Doc(), nullptr);
+      EXPECT_EQ(Doc()->GetPathName(), "") << "not a new document";
+      for (const std::string& listed : App().GetRecentFileList())
+        EXPECT_NE(fs::ToNativePath(listed), file.Path()) << "the path was listed";
+      Leave();
+    }
+  }
 }
 
 }  // namespace

@@ -261,8 +261,25 @@ TEST_F(TwinNames, TwoTwinsSideBySideStayTwoFrames) {
       << "a bare save failure: " << messages[0];
   EXPECT_NE(messages[0].find(typed), std::string::npos) << messages[0];
   EXPECT_NE(messages[0].find("x" + kStored), std::string::npos) << messages[0];
+  // No chooser follows a plain save: the message names the menu entry that saves under another
+  // name, as the menu shows it.
+  QString saveAs = Frame()->GetCommands()->Action(kCmdFileSaveAs)->text();
+  saveAs.truncate(saveAs.indexOf("(&"));
+  ASSERT_FALSE(saveAs.isEmpty());
+  EXPECT_NE(messages[0].find("\xEF\xBC\xBB" + saveAs.toStdString() + "\xEF\xBC\xBD"), std::string::npos)
+      << messages[0];  // ［...］
   EXPECT_TRUE(Doc()->IsModified());
   EXPECT_EQ(FilesBelow(folder), before) << "the refused save changed files";
+  // Save As under its own name, the chooser's question about the existing file answered Yes:
+  // the refusal asks for another name, as the chooser opens again.
+  std::vector<std::string> chosen;
+  SaveAs(typed, QMessageBox::Yes, &chosen);
+  ASSERT_FALSE(chosen.empty()) << "Save As said nothing";
+  EXPECT_NE(chosen.back().find(typed), std::string::npos) << chosen.back();
+  EXPECT_NE(chosen.back().find("x" + kStored), std::string::npos) << chosen.back();
+  EXPECT_EQ(chosen.back().find(saveAs.toStdString()), std::string::npos)
+      << "sends the user to the menu, though the chooser opens again: " << chosen.back();
+  EXPECT_EQ(FilesBelow(folder), before) << "the refused Save As changed files";
 
   // The twin whose name is its own stored form saves where it lies.
   Doc()->SetModifiedFlag(FALSE);

@@ -17,6 +17,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <signal.h>
 
@@ -357,11 +358,10 @@ TEST_F(TwoInstances, ASecondStartThatCannotHandOverItsDocumentNamesIt) {
   }
 }
 
-// A document handed over while the first instance still starts is neither lost nor opened
-// before the start's own: its sender is asked to wait, and it opens once the start is done and
-// is answered taken once it is open. Handed over before the wizard shows, it leaves the wizard
-// out, as a document named on the command line does (one handed over while the wizard is up is
-// not taken: see HandOverAtStartWizardFlowTest.cpp).
+// A document handed over while the first instance still starts, outside its modal windows (as
+// it shows its main window), is neither lost nor opened before the start's own: its sender is
+// asked to wait, and it opens once the start is done and is answered taken once it is open. (One
+// handed over at a modal window of the start is not taken: see HandOverAtStartFlowTest.cpp.)
 TEST_F(TwoInstances, ADocumentHandedOverDuringTheStartOpensOnceTheStartIsDone) {
   const std::string own = zuftest::TempFolder() + "/own.zuk";
   const std::string handed = zuftest::TempFolder() + "/handed.zuk";
@@ -371,39 +371,26 @@ TEST_F(TwoInstances, ADocumentHandedOverDuringTheStartOpensOnceTheStartIsDone) {
   const std::string socket = instances::SocketOf(zuftest::TempFolder() + "/runtime");
   const struct {
     const char* when;
-    bool logo, wizard, ownDocument;
-    bool wizardShows;
+    bool ownDocument;
   } cases[] = {
-      {"while the logo is up, before the start's own document opens", true, false, true, false},
-      {"before the wizard shows", true, true, false, false},
+      {"after the start's own document opened", true},
+      {"with the start's new document", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.when);
     std::optional<zuftest::HandOverSender> sender;
     std::string answers;
-    const auto handOver = [&] {
+    // Without the logo and the wizard no modal window comes up in this start: its first events
+    // are those of its main window's showing.
+    QTimer first;
+    first.setSingleShot(true);
+    QObject::connect(&first, &QTimer::timeout, [&] {
       sender.emplace(socket, HandOverBytes(handed));
       answers += sender->NextAnswer();
-    };
-    bool wizardShown = false;
-    const auto finishWizard = [&wizardShown](QWidget* wizard) {
-      wizardShown = true;
-      FinishWizard(wizard);
-    };
-    if (c.logo) {
-      WhenModal([&, wizard = c.wizard](QWidget* logo) {
-        handOver();
-        if (wizard) WhenModal(finishWizard);
-        QTest::mouseClick(logo, Qt::LeftButton);
-      });
-    } else {
-      WhenModal([&](QWidget* wizard) {
-        handOver();
-        finishWizard(wizard);
-      });
-    }
-    ASSERT_TRUE(Launch(c.logo, c.wizard, c.ownDocument ? std::vector<std::string>{own} : std::vector<std::string>{}));
-    ASSERT_TRUE(sender.has_value()) << "no window of the start came up";
+    });
+    first.start(0);
+    ASSERT_TRUE(Launch(false, false, c.ownDocument ? std::vector<std::string>{own} : std::vector<std::string>{}));
+    ASSERT_TRUE(sender.has_value()) << "the start ran no events";
     bool openWhenTaken = false;
     while (const char answer = sender->NextAnswer()) {
       answers += answer;
@@ -412,7 +399,6 @@ TEST_F(TwoInstances, ADocumentHandedOverDuringTheStartOpensOnceTheStartIsDone) {
     }
     EXPECT_EQ(answers, "wrt") << "w: asked to wait, r: about to open, t: taken";
     EXPECT_TRUE(openWhenTaken) << "taken before the document was open";
-    EXPECT_EQ(wizardShown, c.wizardShows);
     EXPECT_TRUE(QTest::qWaitFor([this, &handed] {
       return Doc() && Doc()->GetPathName() == fs::FromNativePath(handed);
     }, 60000)) << "the handed document did not open; open: " << (Doc() ? Doc()->GetPathName() : "nothing");
@@ -438,7 +424,8 @@ TEST_F(TwoInstances, ADocumentHandedOverAtTheWizardIsLeftToItsSenderAtOnce) {
     SCOPED_TRACE(e.how);
     const std::string runtime = instances::MakeRuntimeFolder("runtime-behind-" + std::to_string(++n));
     QProcess* first = StartInstance(ZUF_EDITOR_EXE, runtime);
-    // Only at the wizard is an activation taken at once while the start is not done.
+    // Only at a modal window, here the wizard, is an activation taken at once while the start
+    // is not done.
     bool atWizard = false;
     ASSERT_TRUE(QTest::qWaitFor([&] {
       if (!instances::Serves(runtime)) return first->state() == QProcess::NotRunning;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "foundation/LocalizedMessage.h"
 #include "platform/Fs.h"
 #include "tests/foundation/FakeFoundationServices.h"
 
@@ -38,10 +39,10 @@ TEST(UnholdableText, ACharacterIsNamedWithItsCodePoint) {
     const char* character;
     const char* named;
   } cases[] = {
-      {"📷", "「📷」(U+1F4F7)"},
-      {"é", "「é」(U+00E9)"},
-      {"𠮷", "「𠮷」(U+20BB7)"},
-      {"\xff", "(0xFF)"},
+      {"📷", "「📷」（U+1F4F7）"},
+      {"é", "「é」（U+00E9）"},
+      {"𠮷", "「𠮷」（U+20BB7）"},
+      {"\xff", "（0xFF）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.named);
@@ -49,11 +50,23 @@ TEST(UnholdableText, ACharacterIsNamedWithItsCodePoint) {
   }
 }
 
-TEST(UnholdableText, TheSaveTextNamesTheCharacter) {
+// The field's refusal and the save's both name the character as the other texts are written:
+// no half-width space around its brackets, full-width parentheses.
+TEST(UnholdableText, BothTextsNameTheCharacterAsTheOtherTextsAreWritten) {
   FakeFoundationServices shell(fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res/Localize.ini"));
-  const std::string text = UnholdableSaveText("📷");
-  EXPECT_NE(text.find("「📷」(U+1F4F7)"), std::string::npos) << text;
-  EXPECT_NE(text.find("フレームのファイル"), std::string::npos) << text;
+  const struct {
+    const char* why;
+    std::string text;
+  } cases[] = {
+      {"a field's refusal (333)", LocalizedText(333, {NameOfCharacter("📷")})},
+      {"a save's refusal", UnholdableSaveText("📷")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_NE(c.text.find("文字「📷」（U+1F4F7）は、"), std::string::npos) << c.text;
+    EXPECT_NE(c.text.find("フレームのファイル"), std::string::npos) << c.text;
+    EXPECT_EQ(c.text.find_first_of(" ()"), std::string::npos) << c.text;
+  }
 }
 
 }  // namespace
