@@ -368,8 +368,8 @@ BOOL CZUFEditorApp::InitInstance() {
   m_pShell->docTemplate = std::make_unique<CSingleDocTemplate>();
 
   std::string file = CommandLineFile(m_arguments);
-  // Such a path names no file that could open: it is told so where the open would be, and the
-  // start goes on as after a failed open.
+  // A path longer than the system takes names no file that could open: the user is told so,
+  // and why, where the open would be, and the start goes on as after a failed open.
   const bool fileTooLong = !file.empty() && LongerThanTheSystemTakes(file);
   LoadUISettings(m_strLocalizeFilePath);
 

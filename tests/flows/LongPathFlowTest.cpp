@@ -156,7 +156,7 @@ TEST_F(LongPaths, APathBeyondTheLongestIsNamedAsTooLongByTheCommandLineAsByAHand
       EXPECT_NE(texts[0].find(kTooLong), std::string::npos) << "not the length's words: " << texts[0];
       EXPECT_EQ(texts[0].find(kNotFound), std::string::npos) << "called not found: " << texts[0];
       if (holder) {
-        EXPECT_EQ(holder->Received(), std::vector<std::string>{}) << "a path was cut and handed over";
+        EXPECT_EQ(holder->Received(), std::vector<std::string>{""}) << "not only activated: a path was handed over";
         End();
         continue;
       }

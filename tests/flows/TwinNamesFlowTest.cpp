@@ -130,6 +130,28 @@ class TwinNames : public InstancesFlow {
 
   std::string Title() { return Frame()->windowTitle().toStdString(); }
 
+  // x〜.zuk and x～.zuk side by side in folder, each with its companion folder: the twin from
+  // elsewhere, then one made apart and copied in beside it by a file manager.
+  void MakeTwins(const std::string& folder) {
+    const std::string aside = zuftest::TempFolder() + "/aside";
+    stdfs::create_directories(folder);
+    stdfs::create_directories(aside);
+    SaveDocumentWithPictures(folder + "/x" + kStored + ".zuk", 1);
+    if (HasFatalFailure()) return;
+    SaveDocumentWithPictures(aside + "/x" + kTyped + ".zuk", 1);
+    if (HasFatalFailure()) return;
+    stdfs::rename(aside + "/x" + kTyped + ".zuk", folder + "/x" + kTyped + ".zuk");
+    stdfs::rename(aside + "/x" + kTyped, folder + "/x" + kTyped);
+  }
+
+  // The Save As menu entry as the menu shows it, without its mnemonic and dots.
+  std::string SaveAsEntry() {
+    QString entry = Frame()->GetCommands()->Action(kCmdFileSaveAs)->text();
+    entry.truncate(entry.indexOf("(&"));
+    EXPECT_FALSE(entry.isEmpty());
+    return entry.toStdString();
+  }
+
   // A store of its own for the instances to come, which start without logo and wizard.
   void StartAfresh() {
     stdfs::remove(StoreFile());
@@ -229,18 +251,10 @@ TEST_F(TwinNames, ANewFramesCompanionFolderAndNameTakeItsSpellingOnDisk) {
 // the other saves.
 TEST_F(TwinNames, TwoTwinsSideBySideStayTwoFrames) {
   const std::string folder = zuftest::TempFolder() + "/twins";
-  const std::string aside = zuftest::TempFolder() + "/aside";
-  stdfs::create_directories(folder);
-  stdfs::create_directories(aside);
   const std::string typed = folder + "/x" + kTyped + ".zuk";
   const std::string stored = folder + "/x" + kStored + ".zuk";
-  // The twin from elsewhere, then one made apart and copied in beside it by a file manager.
-  SaveDocumentWithPictures(stored, 1);
+  MakeTwins(folder);
   if (HasFatalFailure()) return;
-  SaveDocumentWithPictures(aside + "/x" + kTyped + ".zuk", 1);
-  if (HasFatalFailure()) return;
-  stdfs::rename(aside + "/x" + kTyped + ".zuk", typed);
-  stdfs::rename(aside + "/x" + kTyped, folder + "/x" + kTyped);
   const std::map<std::string, std::string> before = FilesBelow(folder);
 
   ASSERT_TRUE(Launch(false, false));
@@ -262,24 +276,11 @@ TEST_F(TwinNames, TwoTwinsSideBySideStayTwoFrames) {
   EXPECT_NE(messages[0].find(typed), std::string::npos) << messages[0];
   EXPECT_NE(messages[0].find("x" + kStored), std::string::npos) << messages[0];
   // No chooser follows a plain save: the message names the menu entry that saves under another
-  // name, as the menu shows it.
-  QString saveAs = Frame()->GetCommands()->Action(kCmdFileSaveAs)->text();
-  saveAs.truncate(saveAs.indexOf("(&"));
-  ASSERT_FALSE(saveAs.isEmpty());
-  EXPECT_NE(messages[0].find("\xEF\xBC\xBB" + saveAs.toStdString() + "\xEF\xBC\xBD"), std::string::npos)
+  // name.
+  EXPECT_NE(messages[0].find("\xEF\xBC\xBB" + SaveAsEntry() + "\xEF\xBC\xBD"), std::string::npos)
       << messages[0];  // ［...］
   EXPECT_TRUE(Doc()->IsModified());
   EXPECT_EQ(FilesBelow(folder), before) << "the refused save changed files";
-  // Save As under its own name, the chooser's question about the existing file answered Yes:
-  // the refusal asks for another name, as the chooser opens again.
-  std::vector<std::string> chosen;
-  SaveAs(typed, QMessageBox::Yes, &chosen);
-  ASSERT_FALSE(chosen.empty()) << "Save As said nothing";
-  EXPECT_NE(chosen.back().find(typed), std::string::npos) << chosen.back();
-  EXPECT_NE(chosen.back().find("x" + kStored), std::string::npos) << chosen.back();
-  EXPECT_EQ(chosen.back().find(saveAs.toStdString()), std::string::npos)
-      << "sends the user to the menu, though the chooser opens again: " << chosen.back();
-  EXPECT_EQ(FilesBelow(folder), before) << "the refused Save As changed files";
 
   // The twin whose name is its own stored form saves where it lies.
   Doc()->SetModifiedFlag(FALSE);
@@ -313,6 +314,29 @@ TEST_F(TwinNames, TwoTwinsSideBySideStayTwoFrames) {
   ExpectCleanEnd(first);
   EXPECT_EQ(StoredText("RecentUsedFile", "RecentUsedFile1"), fs::FromNativePath(typed));
   EXPECT_EQ(StoredText("RecentUsedFile", "RecentUsedFile2"), "");
+}
+
+// Save As of the twin under its own name, the chooser's question about the existing file
+// answered Yes: the refusal names both and asks for another name, as the chooser opens again
+// (here cancelled); nothing changes.
+TEST_F(TwinNames, SaveAsOfATwinUnderItsOwnNameAsksForAnotherName) {
+  const std::string folder = zuftest::TempFolder() + "/twins";
+  const std::string typed = folder + "/x" + kTyped + ".zuk";
+  MakeTwins(folder);
+  if (HasFatalFailure()) return;
+  const std::map<std::string, std::string> before = FilesBelow(folder);
+  ASSERT_TRUE(Launch(false, false, {typed}));
+  ASSERT_EQ(Doc()->GetPathName(), fs::FromNativePath(typed));
+  Doc()->SetModifiedFlag(TRUE);
+  std::vector<std::string> messages;
+  SaveAs(typed, QMessageBox::Yes, &messages);
+  ASSERT_FALSE(messages.empty()) << "Save As said nothing";
+  EXPECT_NE(messages.back().find(typed), std::string::npos) << messages.back();
+  EXPECT_NE(messages.back().find("x" + kStored), std::string::npos) << messages.back();
+  EXPECT_EQ(messages.back().find(SaveAsEntry()), std::string::npos)
+      << "sends the user to the menu, though the chooser opens again: " << messages.back();
+  EXPECT_TRUE(Doc()->IsModified());
+  EXPECT_EQ(FilesBelow(folder), before) << "the refused Save As changed files";
 }
 
 }  // namespace

@@ -360,8 +360,10 @@ TEST_F(TwoInstances, ASecondStartThatCannotHandOverItsDocumentNamesIt) {
 
 // A document handed over while the first instance still starts, outside its modal windows (as
 // it shows its main window), is neither lost nor opened before the start's own: its sender is
-// asked to wait, and it opens once the start is done and is answered taken once it is open. (One
-// handed over at a modal window of the start is not taken: see HandOverAtStartFlowTest.cpp.)
+// asked to wait, and it opens once the start is done and is answered taken once it is open. A
+// start that ends before it is done leaves it to its sender, without an answer, so that the
+// sender runs as the first. (One handed over at a modal window of the start is not taken: see
+// HandOverAtStartFlowTest.cpp.)
 TEST_F(TwoInstances, ADocumentHandedOverDuringTheStartOpensOnceTheStartIsDone) {
   const std::string own = zuftest::TempFolder() + "/own.zuk";
   const std::string handed = zuftest::TempFolder() + "/handed.zuk";
@@ -372,9 +374,12 @@ TEST_F(TwoInstances, ADocumentHandedOverDuringTheStartOpensOnceTheStartIsDone) {
   const struct {
     const char* when;
     bool ownDocument;
+    bool startEnds;  // the session ends before the start is done
+    const char* answers;
   } cases[] = {
-      {"after the start's own document opened", true},
-      {"with the start's new document", false},
+      {"after the start's own document opened", true, false, "wrt"},
+      {"with the start's new document", false, false, "wrt"},
+      {"when the start ends before it is done", true, true, "w"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.when);
@@ -387,17 +392,28 @@ TEST_F(TwoInstances, ADocumentHandedOverDuringTheStartOpensOnceTheStartIsDone) {
     QObject::connect(&first, &QTimer::timeout, [&] {
       sender.emplace(socket, HandOverBytes(handed));
       answers += sender->NextAnswer();
+      if (c.startEnds) App().EndSessionWithoutQuestions();
     });
     first.start(0);
-    ASSERT_TRUE(Launch(false, false, c.ownDocument ? std::vector<std::string>{own} : std::vector<std::string>{}));
+    const BOOL started =
+        Launch(false, false, c.ownDocument ? std::vector<std::string>{own} : std::vector<std::string>{});
     ASSERT_TRUE(sender.has_value()) << "the start ran no events";
+    EXPECT_EQ(started, c.startEnds ? FALSE : TRUE);
+    if (c.startEnds) {
+      End();
+      // Only the main loop clears the toolkit's mark that every event loop is to end, which later
+      // modal windows need cleared.
+      EXPECT_TRUE(RunUntilQuit([] { QCoreApplication::exit(0); }));
+    }
     bool openWhenTaken = false;
     while (const char answer = sender->NextAnswer()) {
       answers += answer;
       if (answer == SingleInstance::kTakenAnswer)
         openWhenTaken = Doc() && Doc()->GetPathName() == fs::FromNativePath(handed);
     }
-    EXPECT_EQ(answers, "wrt") << "w: asked to wait, r: about to open, t: taken";
+    EXPECT_EQ(answers, c.answers) << "w: asked to wait, r: about to open, t: taken";
+    EXPECT_FALSE(sender->Connected());
+    if (c.startEnds) continue;
     EXPECT_TRUE(openWhenTaken) << "taken before the document was open";
     EXPECT_TRUE(QTest::qWaitFor([this, &handed] {
       return Doc() && Doc()->GetPathName() == fs::FromNativePath(handed);
@@ -568,28 +584,33 @@ TEST_F(TwoInstances, ConnectionsThatNeverFinishAMessageAreDropped) {
   ExpectCleanEnd(first);
 }
 
-// The first instance dies in its start (here while its start's message waits for the user) with
-// a second start's hand-over unanswered: nobody took the document, so the second start, which
-// waits for the answer, runs as the first once the lock is free and opens the document itself.
-TEST_F(TwoInstances, ADocumentHandedToAFirstThatDiesInItsStartOpensInTheSecond) {
+// The first instance dies while it opens a handed-over document (its message about the frame it
+// had to mend waits for the user), the hand-over unanswered: nobody took the document, so the
+// second start, which waits for the answer, runs as the first once the lock is free and opens
+// the document itself.
+TEST_F(TwoInstances, ADocumentHandedToAFirstThatDiesBeforeItAnsweredOpensInTheSecond) {
   const std::string document = zuftest::TempFolder() + "/handed.zuk";
-  SaveDocumentWithPictures(document, 1);
+  SaveDocumentWithPictures(document, 2);
   if (HasFatalFailure()) return;
-  const std::string damaged = zuftest::TempFolder() + "/damaged.zuk";
-  zuftest::WriteNativeFile(damaged, "no frame");
+  // One of its pictures is gone: the open mends the frame and says so.
+  const std::string companion = zuftest::TempFolder() + "/handed";
+  std::vector<stdfs::path> pictures;
+  for (const auto& e : stdfs::directory_iterator(companion))
+    if (e.path().filename() != "THUMB.USF") pictures.push_back(e.path());
+  ASSERT_EQ(pictures.size(), 2u) << instances::Listing(companion);
+  stdfs::remove(pictures.front());
   const std::string runtime = instances::MakeRuntimeFolder("runtime-died");
-  const std::string sockets = instances::SocketFolderOf(runtime);
-  // The damaged document's message holds its start up until the user answers it.
-  QProcess* first = StartInstance(ZUF_EDITOR_EXE, runtime, {QString::fromStdString(damaged)});
-  ASSERT_TRUE(QTest::qWaitFor([&runtime] { return instances::Serves(runtime); }, 60000))
+  QProcess* first = StartInstance(ZUF_EDITOR_EXE, runtime);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return instances::Serves(runtime) || first->state() == QProcess::NotRunning; }, 60000))
       << "the first instance never served its hand-over";
-  ASSERT_TRUE(QTest::qWaitFor([&sockets] { return instances::SocketsBoundIn(sockets) == 1; }, 60000))
-      << "the first instance kept a look at its socket open";
-  const std::set<std::string> before = instances::WorkingCopiesThere();
+  std::set<std::string> before = instances::WorkingCopiesThere();
   QProcess* second = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime, {QString::fromStdString(document)});
-  ASSERT_TRUE(QTest::qWaitFor([&] {
-    return instances::SocketsBoundIn(sockets) > 1 || second->state() == QProcess::NotRunning;
-  }, 60000)) << "the second start never handed over";
+  // The first has made the working copy of the picture that is there: it is opening the
+  // document, whose message then waits for the user, and has not answered.
+  const std::set<std::string> firsts = CopiesMadeBy(first, before, 1);
+  ASSERT_EQ(firsts.size(), 1u) << "the first instance did not open the document";
+  ASSERT_EQ(second->state(), QProcess::Running) << "the second start did not wait for the answer";
+  before.insert(firsts.begin(), firsts.end());
   ASSERT_EQ(kill(static_cast<pid_t>(first->processId()), SIGKILL), 0);
   ASSERT_TRUE(QTest::qWaitFor([first] { return first->state() == QProcess::NotRunning; }, 60000));
   const std::set<std::string> copies = CopiesMadeBy(second, before, 1);
