@@ -164,14 +164,19 @@ TEST_F(HandOverAtStart, EveryWindowOfTheStartComesForwardAndEachSecondStartNames
         Answer(w.kind, modal);
       });
       const bool ran = Launch(w.kind == Kind::kLogo, w.kind == Kind::kWizard, arranged.arguments) != FALSE;
-      ASSERT_TRUE(seen) << "the start did not show the window";
+      EXPECT_TRUE(seen) << "the start did not show the window";
+      if (!seen) {
+        End();
+        continue;
+      }
       EXPECT_EQ(ran, w.goesOn);
       EXPECT_TRUE(cameForward) << "the window did not come forward";
       for (std::size_t i = 0; i < seconds; ++i) {
         SCOPED_TRACE("second start " + std::to_string(i + 1));
         EXPECT_TRUE(ended[i]) << "the second start waited behind the window";
         const std::vector<std::string> messages = instances::MessagesSaid(said[i]);
-        ASSERT_EQ(messages.size(), 1u) << "the second start did not end with one message";
+        EXPECT_EQ(messages.size(), 1u) << "the second start did not end with one message";
+        if (messages.size() != 1) continue;
         EXPECT_NE(messages[0].find(handed[i]), std::string::npos) << messages[0];
         EXPECT_NE(messages[0].find(kDialogWords), std::string::npos)
             << "not the words of a first that shows a dialog: " << messages[0];
@@ -190,8 +195,8 @@ TEST_F(HandOverAtStart, EveryWindowOfTheStartComesForwardAndEachSecondStartNames
       QProcess* again = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime, {QString::fromStdString(handed[0])});
       bool end = false;
       const QByteArray saidAgain = SaidUntilItEnds(again, &end);
-      ASSERT_TRUE(end) << "the start that came after the window did not end";
-      ExpectCleanEnd(again);
+      EXPECT_TRUE(end) << "the start that came after the window did not end";
+      if (end) ExpectCleanEnd(again);
       EXPECT_EQ(instances::MessagesSaid(saidAgain), std::vector<std::string>{});
       EXPECT_EQ(Doc()->GetPathName(), fs::FromNativePath(handed[0])) << "the file did not open";
       EXPECT_EQ(instances::WorkingCopies(Layout()).size(), 1u);
