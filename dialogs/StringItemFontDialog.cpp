@@ -9,13 +9,14 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFontDatabase>
-#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include "app/NumberFieldInput.h"
 #include "dialogs/DataExchange.h"
 #include "dialogs/DialogPainting.h"
+#include "dialogs/FontListCombo.h"
 #include "dialogs/HoldableText.h"
 #include "dialogs/SetShadowDialog.h"
 #include "foundation/FontCallbacks.h"
@@ -26,31 +27,6 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontFaces.h"
 #include "platform/gdi/GdiObject.h"
-
-// A font list that tells its dialog when its drop-down opens and closes.
-class FontListCombo : public QComboBox {
- public:
-  FontListCombo(QWidget* parent, std::function<void()> dropped, std::function<void()> closed)
-      : QComboBox(parent), m_dropped(std::move(dropped)), m_closed(std::move(closed)) {}
-  void showPopup() override {
-    if (m_dropped) m_dropped();
-    QComboBox::showPopup();
-  }
-  void hidePopup() override {
-    // Hiding the list (as its dialog goes) hides a popup that was never open.
-    const bool open = view() && view()->isVisible();
-    QComboBox::hidePopup();
-    if (open && m_closed) m_closed();
-  }
-  void Detach() {
-    m_dropped = nullptr;
-    m_closed = nullptr;
-  }
-
- private:
-  std::function<void()> m_dropped;
-  std::function<void()> m_closed;
-};
 
 namespace {
 
@@ -161,6 +137,12 @@ bool FitsFaceField(const std::string& face) {
   return face.size() < sizeof(LOGFONT::lfFaceName) && Cp932ByteCount(face) < LF_FACESIZE;
 }
 
+// A size as the list's text gives it, read as atoi does; full-width digits (pasted, or
+// committed by an input method) are digits.
+int SizePoints(const std::string& text) {
+  return std::atoi(NarrowNumberText(QString::fromStdString(text)).toStdString().c_str());
+}
+
 }  // namespace
 
 const DialogTemplate& CStringItemFontDialog::Template() { return kTemplate; }
@@ -222,6 +204,7 @@ QWidget* CStringItemFontDialog::CreateControlWidget(const ControlTemplate& t) {
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);
+    if (id == kSizeListId) combo->TakeNumbersOnly();
     (id == kFaceListId ? m_pFaceList : m_pSizeList) = combo;
     return combo;
   }
@@ -355,7 +338,7 @@ void CStringItemFontDialog::TakeStyle() {
 }
 
 void CStringItemFontDialog::TakeSize(const std::string& text) {
-  const int points = std::atoi(text.c_str());
+  const int points = SizePoints(text);
   if (points >= 1 && points <= 999) m_lf.lfHeight = -MulDiv(points, ScreenDpiY(), 72);
 }
 
@@ -525,7 +508,7 @@ void CStringItemFontDialog::OnFaceKillFocus() {
 void CStringItemFontDialog::OnSizeKillFocus() {
   if (!m_pSizeList) return;
   const std::string typed = GetDlgItemText(kSizeListId);
-  const int points = std::atoi(typed.c_str());
+  const int points = SizePoints(typed);
   ++m_nChanging;
   if (points < 1 || points > 999) {
     const int last = m_pSizeList->findText(QString::fromStdString(m_strSizeText));

@@ -1,6 +1,7 @@
 // The new-layout wizard as a keyboard user meets it on a framed desktop: whichever key or click
 // brought the user to a page, Return there presses the button the sheet draws as its default
-// (Next, or Finish on the last page), never the button the focus happened to fall on.
+// (Next, or Finish on the last page): a focus on a button that goes is handed to the one taking
+// its place, never left on whichever button the tab order gives it to.
 #include <gtest/gtest.h>
 
 #include <memory>
