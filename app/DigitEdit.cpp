@@ -10,11 +10,11 @@
 #include <vector>
 
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 
 #include "app/DesktopServices.h"
 #include "app/InputMethodDetach.h"
-#include "app/NumberFieldInput.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ void CDigitEdit::InsertText(const std::string& text) {
   GetSel(&s, &e);
   int j = s;
   bool pending = s != e;
-  for (const QChar c : NarrowNumberText(QString::fromStdString(text))) {
+  for (const QChar c : QString::fromStdString(text)) {
     // Only single-byte characters are candidates; the rest go whole (both of their bytes).
     if (c.unicode() >= 0x80) continue;
     if (!AcceptsCharacter(t, j, pending ? e : j, c)) continue;
@@ -162,4 +162,9 @@ void CDigitEdit::Commit() {
   if (m_dMinimum > value) value = m_dMinimum;
   if (m_dMaximum < value) value = m_dMaximum;
   setText(QString::fromStdString(FormatNumber(value)));
+}
+
+void CDigitEdit::inputMethodEvent(QInputMethodEvent* event) {
+  // An input method that composes all the same gets nothing taken.
+  event->ignore();
 }

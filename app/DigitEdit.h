@@ -2,9 +2,8 @@
 // The numeric edit of the settings dialogs: digits, a leading minus sign (when allowed) and a
 // decimal point with at most a given number of decimals (unless integers only). A refused
 // character beeps and changes nothing; pasted text keeps only the characters the same rules
-// accept, one after another. The edit takes no composition, so plain keys reach it; an input
-// method's result that arrives all the same and pasted text are read with their full-width
-// digits, point and sign as the ASCII ones they stand for.
+// accept, one after another. The edit takes no input-method text, so only single-byte
+// characters reach it.
 //
 // Commit reads the text as a number (0 when it does not begin with one), clamps it to the range
 // and writes it back: as an integer truncated toward zero, with exactly the decimal places when
@@ -60,6 +59,7 @@ class CDigitEdit : public CCustomizedEdit {
  protected:
   void changeEvent(QEvent* event) override;
   void OnCharacter(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
 
  private:
   double m_dMinimum = -2147483648.0;

@@ -1,14 +1,43 @@
 #include "app/NumberFieldInput.h"
 
+#include <memory>
+
 #include <QEvent>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QObject>
+#include <QString>
 #include <QWidget>
 
 #include "app/InputMethodDetach.h"
 
 namespace {
+
+// text with the full-width forms of ASCII, the ideographic space and the kana-mode point and
+// minus signs turned into their ASCII characters; every other character stays.
+QString NarrowNumberText(const QString& text) {
+  QString narrow = text;
+  for (QChar& c : narrow) {
+    const char16_t u = c.unicode();
+    if (u >= 0xFF01 && u <= 0xFF5E)
+      c = QChar(static_cast<char16_t>(u - 0xFF01 + 0x21));
+    else if (u == 0x3000)
+      c = QLatin1Char(' ');
+    else if (u == 0x3002)  // 。
+      c = QLatin1Char('.');
+    else if (u == 0x30FC || u == 0x2212)  // ー, the minus sign
+      c = QLatin1Char('-');
+  }
+  return narrow;
+}
+
+// A copy of the event with its commit narrowed (its pre-edit, attributes and replacement kept).
+std::unique_ptr<QInputMethodEvent> NarrowedCommit(const QInputMethodEvent& event) {
+  auto narrowed = std::make_unique<QInputMethodEvent>(event.preeditString(), event.attributes());
+  narrowed->setCommitString(NarrowNumberText(event.commitString()), event.replacementStart(),
+                            event.replacementLength());
+  return narrowed;
+}
 
 class NumberInputWatcher : public QObject {
  public:
@@ -47,29 +76,6 @@ class NumberInputWatcher : public QObject {
 };
 
 }  // namespace
-
-QString NarrowNumberText(const QString& text) {
-  QString narrow = text;
-  for (QChar& c : narrow) {
-    const char16_t u = c.unicode();
-    if (u >= 0xFF01 && u <= 0xFF5E)
-      c = QChar(static_cast<char16_t>(u - 0xFF01 + 0x21));
-    else if (u == 0x3000)
-      c = QLatin1Char(' ');
-    else if (u == 0x3002)  // 。
-      c = QLatin1Char('.');
-    else if (u == 0x30FC || u == 0x2212)  // ー, the minus sign
-      c = QLatin1Char('-');
-  }
-  return narrow;
-}
-
-std::unique_ptr<QInputMethodEvent> NarrowedCommit(const QInputMethodEvent& event) {
-  auto narrowed = std::make_unique<QInputMethodEvent>(event.preeditString(), event.attributes());
-  narrowed->setCommitString(NarrowNumberText(event.commitString()), event.replacementStart(),
-                            event.replacementLength());
-  return narrowed;
-}
 
 void KeepNumberInputPlain(QWidget* field) {
   if (!field) return;

@@ -1,10 +1,8 @@
 #include "dialogs/FontListCombo.h"
 
 #include <QAbstractItemView>
-#include <QInputMethodEvent>
 
 #include "app/InputMethodDetach.h"
-#include "app/NumberFieldInput.h"
 
 FontListCombo::FontListCombo(QWidget* parent, std::function<void()> dropped,
                              std::function<void()> closed)
@@ -41,14 +39,4 @@ QVariant FontListCombo::inputMethodQuery(Qt::InputMethodQuery query) const {
 QVariant FontListCombo::inputMethodQuery(Qt::InputMethodQuery query, const QVariant& argument) const {
   const QVariant own = QComboBox::inputMethodQuery(query, argument);
   return m_bNumbers ? DetachedInputMethodAnswer(query, own) : own;
-}
-
-void FontListCombo::inputMethodEvent(QInputMethodEvent* event) {
-  if (!m_bNumbers || event->commitString().isEmpty()) {
-    QComboBox::inputMethodEvent(event);
-    return;
-  }
-  const std::unique_ptr<QInputMethodEvent> narrowed = NarrowedCommit(*event);
-  QComboBox::inputMethodEvent(narrowed.get());
-  event->setAccepted(narrowed->isAccepted());
 }

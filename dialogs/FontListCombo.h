@@ -1,8 +1,7 @@
 #pragma once
 // A font list of the text dialog: an editable list that tells its dialog when its drop-down
-// opens and closes. The size list holds a number: it is taken off the input method, so the
-// keys typed arrive as plain digits, and a result an input method commits all the same is read
-// with its full-width digits as digits.
+// opens and closes. The size list holds a number: it is taken off the input method, as the
+// numeric edits are, so the keys typed arrive as plain digits.
 #include <functional>
 
 #include <QComboBox>
@@ -26,9 +25,6 @@ class FontListCombo : public QComboBox {
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   // The form the input method's own query calls, by name.
   Q_INVOKABLE QVariant inputMethodQuery(Qt::InputMethodQuery query, const QVariant& argument) const;
-
- protected:
-  void inputMethodEvent(QInputMethodEvent* event) override;
 
  private:
   std::function<void()> m_dropped;

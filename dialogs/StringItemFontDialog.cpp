@@ -13,7 +13,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include "app/NumberFieldInput.h"
 #include "dialogs/DataExchange.h"
 #include "dialogs/DialogPainting.h"
 #include "dialogs/FontListCombo.h"
@@ -135,12 +134,6 @@ std::string FaceOf(const LOGFONT& lf) {
 // at most 31 bytes.
 bool FitsFaceField(const std::string& face) {
   return face.size() < sizeof(LOGFONT::lfFaceName) && Cp932ByteCount(face) < LF_FACESIZE;
-}
-
-// A size as the list's text gives it, read as atoi does; full-width digits (pasted, or
-// committed by an input method) are digits.
-int SizePoints(const std::string& text) {
-  return std::atoi(NarrowNumberText(QString::fromStdString(text)).toStdString().c_str());
 }
 
 }  // namespace
@@ -338,7 +331,7 @@ void CStringItemFontDialog::TakeStyle() {
 }
 
 void CStringItemFontDialog::TakeSize(const std::string& text) {
-  const int points = SizePoints(text);
+  const int points = std::atoi(text.c_str());
   if (points >= 1 && points <= 999) m_lf.lfHeight = -MulDiv(points, ScreenDpiY(), 72);
 }
 
@@ -508,7 +501,7 @@ void CStringItemFontDialog::OnFaceKillFocus() {
 void CStringItemFontDialog::OnSizeKillFocus() {
   if (!m_pSizeList) return;
   const std::string typed = GetDlgItemText(kSizeListId);
-  const int points = SizePoints(typed);
+  const int points = std::atoi(typed.c_str());
   ++m_nChanging;
   if (points < 1 || points > 999) {
     const int last = m_pSizeList->findText(QString::fromStdString(m_strSizeText));

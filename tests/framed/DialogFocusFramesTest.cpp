@@ -7,14 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QComboBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,11 +28,9 @@
 #include "dialogs/UDLOpenFileDialog.h"
 #include "dialogs/VLRegistDialog.h"
 #include "dialogs/WizardMode.h"
-#include "layout/LayoutManager.h"
-#include "layout/LineItem.h"
 #include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
-#include "tests/framed/FramedShell.h"
+#include "tests/framed/WizardShell.h"
 
 namespace {
 
@@ -44,47 +39,20 @@ using framedshell::IsFramed;
 // The window up now, once it is framed and active; null when none comes.
 QWidget* FramedModal() {
   QWidget* up = nullptr;
-  QTest::qWaitFor(
+  const bool framed = QTest::qWaitFor(
       [&] {
         up = QApplication::activeModalWidget();
         return up && IsFramed(up) && up->isActiveWindow();
       },
       framedshell::kFramedLimitMs);
-  return up && IsFramed(up) && up->isActiveWindow() ? up : nullptr;
+  return framed ? up : nullptr;
 }
 
-// What the dialog draws as its default button, by its text.
-std::string DrawnDefault(const QWidget& dialog) {
-  std::string drawn;
-  for (QPushButton* button : dialog.findChildren<QPushButton*>())
-    if (button->isDefault() && button->isVisible()) drawn += (drawn.empty() ? "" : " and ") + button->text().toStdString();
-  return drawn.empty() ? "(none)" : drawn;
-}
+class DialogFocusFrames : public WizardShell {};
 
-class DialogFocusFrames : public FramedShell {
- protected:
-  void SetUp() override {
-    FramedShell::SetUp();
-    if (IsSkipped()) return;
-    InstallExistsLayoutPage();
-    CZUFEditorDoc* doc = GetActiveDocument();
-    ASSERT_TRUE(doc->SetPaper(3, 0, 0, 500, FALSE));
-    auto line = std::make_unique<CLineItem>();
-    RECT r{100, 2500, 2000, 2500};
-    line->SetRect(&r);
-    line->SetHidden(FALSE);
-    ASSERT_TRUE(doc->GetLayoutManager()->AddItem(0, line.release()));
-    // A frame the document can open, the one entry of the recent files.
-    QDir().mkpath(QString::fromStdString(zuftest::TempFolder() + "/wizard"));
-    ASSERT_TRUE(doc->OnSaveDocument(fs::FromNativePath(zuftest::TempFolder() + "/wizard/RECENT.zuk")));
-    app_->AddRecentFile(fs::FromNativePath(zuftest::TempFolder() + "/wizard/RECENT.zuk"));
-    ShowMainWindow(40, 40, 900, 700);
-  }
-  void TearDown() override {
-    CNewWizard::SetExistsLayoutPageFactory(nullptr);
-    FramedShell::TearDown();
-  }
-};
+using wizardshell::ControlOf;
+using wizardshell::DrawnDefault;
+using wizardshell::PageOf;
 
 TEST_F(DialogFocusFrames, ADialogThatAsksForANameStartsInIt) {
   QtModalServices desktop;
@@ -164,19 +132,7 @@ struct Step {
 
 constexpr int kStart = CNewWizard::kStartPageId;
 constexpr int kExists = CNewWizard::kExistsLayoutPageId;
-constexpr int kEnded = 0;
-
-int PageOf(const CNewWizard& wizard) {
-  if (!wizard.isVisible()) return kEnded;
-  const CPropertyPage* page = wizard.GetActivePage();
-  return page ? page->GetTemplateId() : -1;
-}
-
-QWidget* ControlOf(CNewWizard& wizard, int id) {
-  if (QWidget* own = wizard.GetDlgItemWidget(id)) return own;
-  CPropertyPage* page = wizard.GetActivePage();
-  return page ? page->GetDlgItemWidget(id) : nullptr;
-}
+constexpr int kEnded = wizardshell::kEnded;
 
 std::string NameOf(const QWidget* w) {
   if (!w) return "nothing";
@@ -191,7 +147,7 @@ TEST_F(DialogFocusFrames, TheWizardStartsOnItsOptionAndReturnPressesTheFocusedBu
   const struct {
     const char* why;
     std::vector<Step> steps;
-    bool finished;  // the wizard ended by Finish, not by Cancel
+    bool finished;  // the wizard ended by Finish, which opens the recent frame
     bool browses;   // a chooser of Browse opened
   } cases[] = {
       {"Down from the selected option, then Return on it goes on",
@@ -213,8 +169,7 @@ TEST_F(DialogFocusFrames, TheWizardStartsOnItsOptionAndReturnPressesTheFocusedBu
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    // The document stands elsewhere until the wizard opens the chosen frame.
-    GetActiveDocument()->SetPathName(fs::FromNativePath(zuftest::TempFolder() + "/wizard/ELSEWHERE.zuk"), FALSE);
+    MoveDocumentElsewhere();
     CNewWizard wizard("", nullptr, 0);
     std::vector<std::string> problems;
     bool framed = false;
@@ -285,11 +240,12 @@ TEST_F(DialogFocusFrames, TheWizardStartsOnItsOptionAndReturnPressesTheFocusedBu
       static_cast<QDialog*>(up)->reject();
     });
     chooserCloser.start(50);
-    const int result = wizard.DoModal(WIZARD_START);
+    wizard.DoModal(WIZARD_START);
     chooserCloser.stop();
     ASSERT_TRUE(framed) << "the window manager did not frame the wizard";
     for (const std::string& problem : problems) ADD_FAILURE() << problem;
-    EXPECT_EQ(result == ID_WIZFINISH, c.finished) << "the wizard's result " << result;
+    EXPECT_EQ(GetActiveDocument()->GetPathName() == recent_, c.finished)
+        << "the document is " << GetActiveDocument()->GetPathName();
     EXPECT_EQ(chooserOpened, c.browses);
   }
 }
