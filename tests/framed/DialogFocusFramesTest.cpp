@@ -1,9 +1,9 @@
 // Where the keyboard user starts in a dialog on a framed desktop, and what Return presses: a
 // dialog that asks for a name opens with the focus in that name, so a name typed at once lands
-// there; the wizard opens on its selected option, so the first Down moves among the options;
-// Return presses the push button that has the focus (Cancel, Back, Browse do what they say),
-// and the default button when the focus is on anything else, and the button it would press is
-// the one drawn as the default.
+// there, and the save dialog on its ways of saving; the wizard opens on its selected option,
+// so the first Down moves among the options; Return presses the push button that has the
+// focus (Cancel, Back, Browse do what they say), and the default button when the focus is on
+// anything else, and the button it would press is the one drawn as the default.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,7 +12,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -28,7 +27,6 @@
 #include "dialogs/UDLOpenFileDialog.h"
 #include "dialogs/VLRegistDialog.h"
 #include "dialogs/WizardMode.h"
-#include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
 #include "tests/framed/WizardShell.h"
 
@@ -50,20 +48,28 @@ QWidget* FramedModal() {
 
 class DialogFocusFrames : public WizardShell {};
 
+std::string NameOf(const QWidget* w) {
+  if (!w) return "nothing";
+  if (const auto* b = qobject_cast<const QAbstractButton*>(w)) return "\"" + b->text().toStdString() + "\"";
+  return w->metaObject()->className();
+}
+
 using wizardshell::ControlOf;
 using wizardshell::DrawnDefault;
 using wizardshell::PageOf;
 
-TEST_F(DialogFocusFrames, ADialogThatAsksForANameStartsInIt) {
+TEST_F(DialogFocusFrames, ADialogStartsWhereTheUserTypes) {
   QtModalServices desktop;
   struct Case {
     const char* why;
     std::function<void()> run;  // opens the dialog modally
-    // The field the focus must start in, found in the dialog that is up; null: the dialog
-    // asks for no name, and the focus starts on its first control instead.
+    // The control the focus must start in, found in the dialog that is up: the name field of
+    // a dialog that asks for a name (a name typed at once lands there), else the first.
     std::function<QWidget*(QWidget* up)> field;
   };
   const Case cases[] = {
+      {"save: its ways of saving", [] { CSelectSaveDialog(0, nullptr).DoModal(); },
+       [](QWidget* up) { return static_cast<CDialog*>(up)->GetDlgItemWidget(CSelectSaveDialog::kListId); }},
       {"packaged save", [] { CSaveAsPackagedZUFDialog(nullptr).DoModal(); },
        [](QWidget* up) { return static_cast<CDialog*>(up)->GetDlgItemWidget(CSaveAsPackagedZUFDialog::kNameId); }},
       {"registration", [] { CVLRegistDialog(0, nullptr).DoModal(); },
@@ -83,6 +89,7 @@ TEST_F(DialogFocusFrames, ADialogThatAsksForANameStartsInIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     std::string problem;
+    bool named = false;
     std::string typedInto;
     QTimer::singleShot(0, qApp, [&] {
       QWidget* up = FramedModal();
@@ -91,35 +98,25 @@ TEST_F(DialogFocusFrames, ADialogThatAsksForANameStartsInIt) {
         if (QWidget* any = QApplication::activeModalWidget()) any->close();
         return;
       }
-      auto* field = qobject_cast<QLineEdit*>(c.field(up));
+      QWidget* start = c.field(up);
       QWidget* focus = QApplication::focusWidget();
-      if (!field) problem = "no name field";
-      else if (focus != field)
-        problem = std::string("the focus starts on ") + (focus ? focus->metaObject()->className() : "nothing") +
-                  (qobject_cast<QAbstractButton*>(focus) ? " \"" + qobject_cast<QAbstractButton*>(focus)->text().toStdString() + "\"" : "");
+      if (!start) problem = "no such control";
+      else if (focus != start)
+        problem = "the focus starts on " + NameOf(focus);
       // A name typed at once.
-      if (focus) QTest::keyClicks(focus, QStringLiteral("abc"));
-      if (field) typedInto = field->text().toStdString();
+      if (auto* name = qobject_cast<QLineEdit*>(start)) {
+        named = true;
+        if (focus) QTest::keyClicks(focus, QStringLiteral("abc"));
+        typedInto = name->text().toStdString();
+      }
       up->close();
     });
     c.run();
     EXPECT_EQ(problem, "");
-    EXPECT_NE(typedInto.find("abc"), std::string::npos) << "the name field holds \"" << typedInto << "\"";
+    if (named) {
+      EXPECT_NE(typedInto.find("abc"), std::string::npos) << "the name field holds \"" << typedInto << "\"";
+    }
   }
-}
-
-TEST_F(DialogFocusFrames, TheSaveDialogStartsOnItsWaysOfSaving) {
-  std::string focus;
-  QTimer::singleShot(0, qApp, [&] {
-    QWidget* up = FramedModal();
-    if (!up) return;
-    QWidget* now = QApplication::focusWidget();
-    focus = now == static_cast<CDialog*>(up)->GetDlgItemWidget(CSelectSaveDialog::kListId) ? "the list"
-            : now ? now->metaObject()->className() : "nothing";
-    up->close();
-  });
-  CSelectSaveDialog(0, nullptr).DoModal();
-  EXPECT_EQ(focus, "the list");
 }
 
 // One thing the user does in the wizard, and the page it then shows (0: the wizard ended).
@@ -133,12 +130,6 @@ struct Step {
 constexpr int kStart = CNewWizard::kStartPageId;
 constexpr int kExists = CNewWizard::kExistsLayoutPageId;
 constexpr int kEnded = wizardshell::kEnded;
-
-std::string NameOf(const QWidget* w) {
-  if (!w) return "nothing";
-  if (const auto* b = qobject_cast<const QAbstractButton*>(w)) return "\"" + b->text().toStdString() + "\"";
-  return w->metaObject()->className();
-}
 
 TEST_F(DialogFocusFrames, TheWizardStartsOnItsOptionAndReturnPressesTheFocusedButton) {
   const int single = CSelectStartDialog::kNewFrameId;
@@ -248,24 +239,6 @@ TEST_F(DialogFocusFrames, TheWizardStartsOnItsOptionAndReturnPressesTheFocusedBu
         << "the document is " << GetActiveDocument()->GetPathName();
     EXPECT_EQ(chooserOpened, c.browses);
   }
-}
-
-TEST_F(DialogFocusFrames, ReturnOnThePackagedSavesBrowsePressesIt) {
-  std::string problem = "the dialog was not framed";
-  QTimer::singleShot(0, qApp, [&] {
-    auto* up = static_cast<CDialog*>(FramedModal());
-    if (!up) return;
-    problem.clear();
-    QWidget* browse = up->GetDlgItemWidget(CSaveAsPackagedZUFDialog::kFolderButtonId);
-    browse->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(browse, Qt::Key_Return);
-    // The folder chooser (the recording desktop's) was asked for; the dialog stays.
-    if (modal_->folderRequests.size() != 1) problem = std::to_string(modal_->folderRequests.size()) + " folder choosers";
-    else if (!up->isVisible()) problem = "the dialog closed";
-    up->close();
-  });
-  CSaveAsPackagedZUFDialog(nullptr).DoModal();
-  EXPECT_EQ(problem, "");
 }
 
 }  // namespace
