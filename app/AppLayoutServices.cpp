@@ -143,9 +143,10 @@ int AppLayoutServices::RunStringFontDialog(StringFontDialogFields* fields) {
   return dialog.DoModal(fields);
 }
 
-int AppLayoutServices::RunSelectImageDialog(int kind, std::string* imagePath) {
+int AppLayoutServices::RunSelectImageDialog(int kind, std::string* imagePath, const PictureTake& take) {
   if (!imagePath) return IDCANCEL;
   CSelectImageDialog dialog(kind);
+  dialog.SetPictureTake(take);
   return dialog.DoModal(imagePath);
 }
 

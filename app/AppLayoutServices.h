@@ -32,7 +32,7 @@ class AppLayoutServices : public LayoutServices {
   void ShowLocalizedMessage(int textId, UINT boxFlags) override;
   void ShowFormattedMessage(int textId, const std::vector<FormatArg>& args, UINT boxFlags) override;
   int RunStringFontDialog(StringFontDialogFields* fields) override;
-  int RunSelectImageDialog(int kind, std::string* imagePath) override;
+  int RunSelectImageDialog(int kind, std::string* imagePath, const PictureTake& take) override;
   int RunSetImageInfoDialog(ImageInfoDialogFields* fields) override;
   BOOL ChooseColor(COLORREF initial, COLORREF* chosen) override;
 

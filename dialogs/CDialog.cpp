@@ -244,6 +244,7 @@ bool CDialog::eventFilter(QObject* watched, QEvent* event) {
         !key->text().isEmpty() && key->text().front().isPrint())
       return true;
   }
+  if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) UpdateDefaultLook();
   if (event->type() == QEvent::FocusOut) {
     for (const auto& c : m_controls) {
       if (c->Widget() != watched) continue;
@@ -403,6 +404,52 @@ void CDialog::SetDefID(int id) {
   if (auto* old = qobject_cast<QPushButton*>(GetDlgItemWidget(m_defId))) old->setDefault(false);
   m_defId = id;
   if (auto* now = qobject_cast<QPushButton*>(GetDlgItemWidget(id))) now->setDefault(true);
+  UpdateDefaultLook();
+}
+
+void CDialog::UpdateDefaultLook() {
+  if (!isWindow()) {
+    if (auto* owner = qobject_cast<CDialog*>(parentWidget())) owner->UpdateDefaultLook();
+    return;
+  }
+  // A dialog without a default button (a bar) draws none.
+  auto* def = qobject_cast<QPushButton*>(GetDlgItemWidget(m_defId));
+  if (!def) return;
+  QPushButton* drawn = GetEnterButton();
+  if (!drawn) drawn = def;
+  // The pages' buttons are children of the sheet as well.
+  for (QPushButton* button : findChildren<QPushButton*>())
+    if (button != drawn && button->isDefault()) button->setDefault(false);
+  drawn->setDefault(true);
+}
+
+void CDialog::GotoDlgCtrl(int id) {
+  QWidget* w = GetDlgItemWidget(id);
+  if (!w) return;
+  w->setFocus(Qt::OtherFocusReason);
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
+}
+
+QWidget* CDialog::GetFirstTabStop() const {
+  for (const auto& c : m_controls) {
+    QWidget* w = c->Widget();
+    if (!(w->focusPolicy() & Qt::TabFocus) || w->isHidden() || !w->isEnabled()) continue;
+    if (QButtonGroup* group = GetRadioGroup(c->GetDlgCtrlID())) {
+      QAbstractButton* checked = group->checkedButton();
+      if (checked && !checked->isHidden() && checked->isEnabled()) return checked;
+    }
+    return w;
+  }
+  return nullptr;
+}
+
+QPushButton* CDialog::GetFocusedPushButton() const {
+  const QWidget* focus = window()->focusWidget();
+  for (const auto& c : m_controls) {
+    auto* push = qobject_cast<QPushButton*>(c->Widget());
+    if (push && push == focus && !push->isCheckable()) return push;
+  }
+  return nullptr;
 }
 
 void CDialog::Localize(HFONT font) {
@@ -431,13 +478,9 @@ void CDialog::CenterWindow(const QWidget* over) {
 }
 
 void CDialog::PressEnter() {
-  QWidget* focus = focusWidget();
-  for (const auto& c : m_controls) {
-    auto* push = qobject_cast<QPushButton*>(c->Widget());
-    if (push && push == focus && !push->isCheckable()) {
-      OnCommand(c->GetDlgCtrlID(), BN_CLICKED);
-      return;
-    }
+  if (QPushButton* focused = GetEnterButton()) {
+    focused->click();
+    return;
   }
   if (DialogControl* def = GetDlgItem(m_defId)) {
     if (!def->Widget()->isEnabled() || def->Widget()->isHidden()) return;

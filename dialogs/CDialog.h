@@ -5,7 +5,8 @@
 //
 // Modal results are the platform's numbers: IDOK 1, IDCANCEL 2, 3 for a failure, IDNO 7, and -1
 // when the dialog could not be made. Enter presses the focused push button, else the default
-// button (IDOK when there is none); Esc and the window's close box are Cancel (2). A letter
+// button (IDOK when there is none), and the button Enter would press is the one drawn as the
+// default; Esc and the window's close box are Cancel (2). A letter
 // marked with '&' is a key with Alt: a button's presses it, a label's moves the focus to the
 // control after the label; Alt with a letter that is no key does nothing.
 #include <map>
@@ -21,6 +22,7 @@
 #include "platform/Window.h"
 
 class QButtonGroup;
+class QPushButton;
 class CDataExchange;
 
 // Notification codes that come with OnCommand.
@@ -103,6 +105,14 @@ class CDialog : public QDialog, public Window {
   std::vector<int> GetRadioGroupIds(int radioId) const;
   int GetDefID() const { return m_defId; }
   void SetDefID(int id);
+  // Gives control id the focus, its whole text selected when it is an edit.
+  void GotoDlgCtrl(int id);
+  // The control Tab reaches first: the first shown and enabled tab stop, and in a radio group
+  // the group's checked button. Null when there is none.
+  QWidget* GetFirstTabStop() const;
+  // The push button among the controls that has the focus of the dialog's window (a check box
+  // or radio button drawn as a button is none), or null.
+  QPushButton* GetFocusedPushButton() const;
   // Dialog units to pixels in the template's font: x by the average character width / 4, y by
   // the character height / 8.
   void MapDialogRect(RECT* rect) const;
@@ -140,6 +150,11 @@ class CDialog : public QDialog, public Window {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // True while the dialog itself sets control values, so that no notification goes out.
   bool IsLoading() const { return m_loading > 0; }
+  // The focused push button Enter presses (GetFocusedPushButton), or null for the default.
+  virtual QPushButton* GetEnterButton() const { return GetFocusedPushButton(); }
+  // Draws as the default the push button Enter would press: the focused one, else the default
+  // button. A page inside a sheet leaves that to the sheet, which holds the default.
+  void UpdateDefaultLook();
 
  private:
   void Init();

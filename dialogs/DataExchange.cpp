@@ -72,12 +72,7 @@ std::string CutToCp932Bytes(const std::string& text, int maxBytes) {
 }
 
 void CDataExchange::Fail() {
-  if (m_pDlgWnd) {
-    if (QWidget* w = m_pDlgWnd->GetDlgItemWidget(m_idLastControl)) {
-      w->setFocus();
-      if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
-    }
-  }
+  if (m_pDlgWnd) m_pDlgWnd->GotoDlgCtrl(m_idLastControl);
   throw CDataExchangeFailure{m_idLastControl};
 }
 

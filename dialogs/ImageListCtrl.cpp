@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
 
@@ -301,6 +302,29 @@ bool CImageListCtrl::event(QEvent* e) {
 void CImageListCtrl::mousePressEvent(QMouseEvent* event) {
   if (!itemAt(event->position().toPoint())) clearSelection();
   QListWidget::mousePressEvent(event);
+}
+
+void CImageListCtrl::keyPressEvent(QKeyEvent* event) {
+  QListWidget::keyPressEvent(event);
+  if (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) return;
+  switch (event->key()) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      break;
+    default:
+      return;
+  }
+  // The list leaves Return to the dialog, which then sees the picture selected.
+  QListWidgetItem* focused = currentItem();
+  if (focused && !focused->isSelected()) setCurrentItem(focused, QItemSelectionModel::ClearAndSelect);
 }
 
 void CImageListCtrl::OnThumbnailReady(int index, int image) {

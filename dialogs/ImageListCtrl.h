@@ -86,6 +86,9 @@ class CImageListCtrl : public QListWidget {
   bool event(QEvent* e) override;
   // A press on empty space leaves nothing selected.
   void mousePressEvent(QMouseEvent* event) override;
+  // By keys the selection goes with the focus: a key that moves it (Home, End, the arrows, the
+  // page keys) selects the picture it reaches, and Return takes the focused picture.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   struct Work {

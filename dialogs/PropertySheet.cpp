@@ -1,7 +1,6 @@
 #include "dialogs/PropertySheet.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QPushButton>
 
 CPropertyPage::CPropertyPage(int templateId) : CDialog(templateId, nullptr) {}
@@ -79,6 +78,9 @@ bool CPropertySheet::MakePage(CPropertyPage* page) {
 BOOL CPropertySheet::SetActivePage(int index) {
   CPropertyPage* next = GetPage(index);
   if (!next) return FALSE;
+  // A user stepping with the sheet's buttons keeps the focus on them; otherwise the new page
+  // takes it, as the wizard opens on its first page's control.
+  const bool onSheetButton = IsSheetButton(focusWidget());
   CPropertyPage* current = GetActivePage();
   if (current && current != next && !current->OnKillActive()) return FALSE;
   if (!MakePage(next)) return FALSE;
@@ -87,7 +89,16 @@ BOOL CPropertySheet::SetActivePage(int index) {
   m_active = index;
   next->show();
   next->raise();
+  if (!onSheetButton)
+    if (QWidget* first = next->GetFirstTabStop()) first->setFocus(Qt::TabFocusReason);
   return TRUE;
+}
+
+bool CPropertySheet::IsSheetButton(const QWidget* w) const {
+  if (!w) return false;
+  for (int id : {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH, IDCANCEL})
+    if (GetDlgItemWidget(id) == w) return true;
+  return false;
 }
 
 BOOL CPropertySheet::SetActivePage(CPropertyPage* page) { return SetActivePage(GetPageIndex(page)); }
@@ -113,21 +124,10 @@ void CPropertySheet::SetWizardButtons(DWORD flags) {
     shown->setFocus(Qt::OtherFocusReason);
 }
 
-void CPropertySheet::PressDefault() {
-  const int id = GetDefID();
-  const QWidget* def = GetDlgItemWidget(id);
-  if (def && (!def->isEnabled() || def->isHidden())) return;
-  OnCommand(id, BN_CLICKED);
-}
-
-void CPropertySheet::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && isWindow()) {
-    event->accept();
-    PressDefault();
-    return;
-  }
-  CDialog::keyPressEvent(event);
+QPushButton* CPropertySheet::GetEnterButton() const {
+  if (QPushButton* own = CDialog::GetEnterButton()) return own;
+  const CPropertyPage* page = GetActivePage();
+  return page ? page->GetFocusedPushButton() : nullptr;
 }
 
 int CPropertySheet::DoModal() {

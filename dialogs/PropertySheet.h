@@ -90,13 +90,12 @@ class CPropertySheet : public CDialog {
 
  protected:
   std::vector<Window*> GetExtraChildren() const override;
-  // Enter presses the default button wherever the focus is: the sheet's buttons never take
-  // the default look from the focus, so the button drawn as the default is the one pressed.
-  void keyPressEvent(QKeyEvent* event) override;
+  // The focused push button, the sheet's or the active page's (Enter presses it).
+  QPushButton* GetEnterButton() const override;
 
  private:
   void Step(bool forward);
-  void PressDefault();
+  bool IsSheetButton(const QWidget* w) const;
   void Finish();
   bool MakePage(CPropertyPage* page);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
@@ -10,10 +11,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 
+#include "app/NumberFieldInput.h"
 #include "dialogs/ChooserColumns.h"
 #include "dialogs/WidgetWindow.h"
 #include "platform/Fs.h"
@@ -165,6 +168,10 @@ bool QtModalServices::ChooseColor(Window* owner, COLORREF initial, COLORREF* cho
   QColorDialog dialog(QColor(GetRValue(initial), GetGValue(initial), GetBValue(initial)),
                       OwnerWidget(owner));
   dialog.setOption(QColorDialog::DontUseNativeDialog);
+  // Its fields hold numbers (the hexadecimal one too): plain keys, and digits read as digits.
+  for (QAbstractSpinBox* box : dialog.findChildren<QAbstractSpinBox*>()) KeepNumberInputPlain(box);
+  for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+    if (!qobject_cast<QAbstractSpinBox*>(edit->parentWidget())) KeepNumberInputPlain(edit);
   if (dialog.exec() != QDialog::Accepted) return false;
   const QColor c = dialog.selectedColor();
   *chosen = RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()), static_cast<BYTE>(c.blue()));

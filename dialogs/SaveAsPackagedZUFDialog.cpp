@@ -77,6 +77,8 @@ BOOL CSaveAsPackagedZUFDialog::OnInitDialog() {
   } else {
     SetDlgItemText(kSuffixId, "");
   }
+  // The dialog asks for a name: what the user types at once goes there.
+  GotoDlgCtrl(kNameId);
   return TRUE;
 }
 

@@ -42,6 +42,7 @@
 #include "foundation/SystemFolders.h"
 #include "foundation/TempFolders.h"
 #include "platform/AsciiCase.h"
+#include "platform/Fs.h"
 #include "platform/FsFind.h"
 
 namespace {
@@ -184,7 +185,11 @@ BOOL CSelectExistsLayoutDialog::OnInitDialog() {
   }
   if (auto* drives = GetDlgItemAs<QComboBox>(kDriveListId)) {
     drives->clear();
-    for (const std::string& root : m_arrDrives) drives->addItem(QString::fromStdString(root));
+    // Shown as the folder it stands for, as every path the user sees.
+    for (const std::string& root : m_arrDrives) {
+      const std::string native = fs::ToNativePath(root);
+      drives->addItem(QString::fromStdString(native.empty() ? root : native));
+    }
   }
   UpdateData(FALSE);
   m_imageList = std::make_shared<CLayoutImageList>();

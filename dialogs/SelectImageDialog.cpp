@@ -184,6 +184,12 @@ void CSelectImageDialog::OnListDblClk() {
 }
 
 void CSelectImageDialog::OnOK() {
+  // A refused picture (its message already shown) leaves the user where they were; the
+  // remembered folder changes only with a picture taken.
+  if (m_take && !m_strImagePath.empty() && !m_take(m_strImagePath)) {
+    if (m_list) m_list->setFocus(Qt::OtherFocusReason);
+    return;
+  }
   CZUFEditorApp* app = GetZUFEditorApp();
   const std::string folder = m_tree ? m_tree->GetSelectedPath() : std::string();
   if (app) {

@@ -2,8 +2,10 @@
 // The picture chooser (template 144): a folder tree on the left and the pictures of the chosen
 // folder with their thumbnails on the right. It opens on the folder remembered for the kind of
 // picture (the program's "Image" folder when that is gone; the nearest folder above it that the
-// tree holds when its path is too long) and OK remembers the tree's folder.
-// Resizable, never below 600 x 400 (client area).
+// tree holds when its path is too long) and OK remembers the tree's folder. A chosen picture is
+// offered to the caller's take before the chooser closes; one it refuses leaves the chooser
+// open on the same folder and picture. Resizable, never below 600 x 400 (client area).
+#include <functional>
 #include <string>
 
 #include "dialogs/CDialog.h"
@@ -32,6 +34,8 @@ class CSelectImageDialog : public CDialog {
 
   BOOL OnInitDialog() override;
   void OnOK() override;
+  // What OK offers the chosen file to (null: nothing; the chooser closes on every choice).
+  void SetPictureTake(std::function<bool(const std::string& path)> take) { m_take = std::move(take); }
 
   std::string GetImagePath() const { return m_strImagePath; }
   // The folder the chooser opened on.
@@ -61,6 +65,7 @@ class CSelectImageDialog : public CDialog {
   void EndRun();
 
   int m_nKind;
+  std::function<bool(const std::string&)> m_take;
   std::string m_strStartFolder;
   bool m_bInitialized = false;
 };

@@ -2,11 +2,11 @@
 
 #include <QComboBox>
 #include <QPainter>
-#include <QPlainTextEdit>
 
 #include "Script/LocalizeScript.h"
 #include "app/ActiveDocument.h"
 #include "app/FrameFolders.h"
+#include "app/ReadOnlyTextBox.h"
 #include "app/ZUFEditorAppInstance.h"
 #include "app/ZUFEditorDoc.h"
 #include "dialogs/CornerPicture.h"
@@ -46,9 +46,7 @@ CSelectSaveDialog::CSelectSaveDialog(int mode, QWidget* parent)
 
 QWidget* CSelectSaveDialog::CreateControlWidget(const ControlTemplate& t) {
   if (t.id != kDescriptionId) return CDialog::CreateControlWidget(t);
-  auto* edit = new QPlainTextEdit(this);
-  edit->setReadOnly(true);
-  return edit;
+  return new CReadOnlyTextBox(this);
 }
 
 void CSelectSaveDialog::DoDataExchange(CDataExchange* dx) { DDX_CBIndex(dx, kListId, m_nSelected); }

@@ -141,6 +141,8 @@ void CSetGridDialog::OnOK() {
     if (!inside(width) || !inside(height)) {
       const std::vector<FormatArg> args{b->lowestText, b->highestText};
       LocalizedMessageBox(164, MB_OK | MB_ICONERROR, &args, this);
+      // The user mends the value that was refused.
+      GotoDlgCtrl(inside(width) ? kHeightId : kWidthId);
       return;
     }
   }

@@ -9,13 +9,13 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFontDatabase>
-#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QFontMetricsF>
 #include <QPainter>
 
 #include "dialogs/DataExchange.h"
 #include "dialogs/DialogPainting.h"
+#include "dialogs/FontListCombo.h"
 #include "dialogs/HoldableText.h"
 #include "dialogs/SetShadowDialog.h"
 #include "foundation/FontCallbacks.h"
@@ -26,31 +26,6 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontFaces.h"
 #include "platform/gdi/GdiObject.h"
-
-// A font list that tells its dialog when its drop-down opens and closes.
-class FontListCombo : public QComboBox {
- public:
-  FontListCombo(QWidget* parent, std::function<void()> dropped, std::function<void()> closed)
-      : QComboBox(parent), m_dropped(std::move(dropped)), m_closed(std::move(closed)) {}
-  void showPopup() override {
-    if (m_dropped) m_dropped();
-    QComboBox::showPopup();
-  }
-  void hidePopup() override {
-    // Hiding the list (as its dialog goes) hides a popup that was never open.
-    const bool open = view() && view()->isVisible();
-    QComboBox::hidePopup();
-    if (open && m_closed) m_closed();
-  }
-  void Detach() {
-    m_dropped = nullptr;
-    m_closed = nullptr;
-  }
-
- private:
-  std::function<void()> m_dropped;
-  std::function<void()> m_closed;
-};
 
 namespace {
 
@@ -222,6 +197,7 @@ QWidget* CStringItemFontDialog::CreateControlWidget(const ControlTemplate& t) {
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);
+    if (id == kSizeListId) combo->TakeNumbersOnly();
     (id == kFaceListId ? m_pFaceList : m_pSizeList) = combo;
     return combo;
   }

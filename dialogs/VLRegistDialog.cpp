@@ -95,7 +95,11 @@ BOOL CVLRegistDialog::OnInitDialog() {
     }
     if (auto* list = GetDlgItemAs<QComboBox>(kDriveListId)) {
       list->clear();
-      for (const std::string& drive : m_drives) list->addItem(QString::fromStdString(drive));
+      // Shown as the folder it stands for, as every path the user sees.
+      for (const std::string& drive : m_drives) {
+        const std::string native = fs::ToNativePath(drive);
+        list->addItem(QString::fromStdString(native.empty() ? drive : native));
+      }
     }
     m_nDrive = 0;
   }
@@ -115,6 +119,8 @@ BOOL CVLRegistDialog::OnInitDialog() {
   } else {
     SetDlgItemText(kSuffixId, "");
   }
+  // The dialog asks for a name: what the user types at once goes there.
+  GotoDlgCtrl(kNameId);
   return TRUE;
 }
 

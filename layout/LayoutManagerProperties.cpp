@@ -187,13 +187,17 @@ BOOL CLayoutManager::ApplyImage(CImageFrameItem* item) {
   LayoutServices* services = GetLayoutServices();
   std::string path;
   const int kind = background ? kSelectImageForBackground : kSelectImageForFrame;
-  if (!services || services->RunSelectImageDialog(kind, &path) != IDOK) return FALSE;
-  // The item keeps its picture on every failure; the message names the chosen file.
-  const int loaded = item->LoadImageFile(path);
-  if (loaded != CImageFrameItem::kLoadOk) {
-    ShowPictureLoadFailure(loaded, path, item->GetWorkCopyFailure());
-    return FALSE;
-  }
+  // The picture is loaded while the chooser is still open, so that a refused one leaves the
+  // user where they were. The item keeps its picture on every failure; the message names the
+  // chosen file.
+  bool loaded = false;
+  const LayoutServices::PictureTake take = [item, &loaded](const std::string& chosen) {
+    const int result = item->LoadImageFile(chosen);
+    loaded = result == CImageFrameItem::kLoadOk;
+    if (!loaded) ShowPictureLoadFailure(result, chosen, item->GetWorkCopyFailure());
+    return loaded;
+  };
+  if (!services || services->RunSelectImageDialog(kind, &path, take) != IDOK || !loaded) return FALSE;
   if (background) {
     // The name is only shown and copied, never opened: a text, not a path.
     background->m_name = cp932::TextForm(GetFileNamePart(path, TRUE));

@@ -4,6 +4,7 @@
 // tests install a recording fake. Without services, or without an active document, the model
 // behaves as for an ordinary (not camera) document.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -170,8 +171,11 @@ class LayoutServices {
   virtual void ShowFormattedMessage(int textId, const std::vector<FormatArg>& args,
                                     UINT boxFlags) = 0;
   virtual int RunStringFontDialog(StringFontDialogFields* fields) = 0;
-  // kind: kSelectImageForFrame or kSelectImageForBackground; the chosen file's full path.
-  virtual int RunSelectImageDialog(int kind, std::string* imagePath) = 0;
+  // kind: kSelectImageForFrame or kSelectImageForBackground; the chosen file's full path. The
+  // chooser offers the chosen file to take before it closes: false (the picture was refused,
+  // and take said why) keeps the chooser open where the user was, to choose another.
+  using PictureTake = std::function<bool(const std::string& path)>;
+  virtual int RunSelectImageDialog(int kind, std::string* imagePath, const PictureTake& take) = 0;
   virtual int RunSetImageInfoDialog(ImageInfoDialogFields* fields) = 0;
   // The colour chooser started with initial; TRUE with chosen filled on OK.
   virtual BOOL ChooseColor(COLORREF initial, COLORREF* chosen) = 0;

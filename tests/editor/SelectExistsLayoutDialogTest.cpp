@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -332,6 +333,18 @@ TEST_F(ExistsLayout, AMemoryCardWithoutFramesGivesAnEmptyListAndNoFinish) {
   EXPECT_EQ(page->m_list->count(), 0);
   EXPECT_FALSE(page->IsFinishEnabled());
   EXPECT_FALSE(page->IsWorkerRunning());
+}
+
+// The grey memory-card box names each drive as the folder it stands for, as every path shown.
+TEST_F(ExistsLayout, TheMemoryCardBoxShowsTheFolderOfEachDrive) {
+  modal_.drives = {{"Z:\\", DRIVE_FIXED}};
+  const auto page = Page(CSelectExistsLayoutDialog::kSourceRecent);
+  EXPECT_EQ(page->GetDrives(), std::vector<std::string>{"Z:\\"});
+  auto* box = page->GetDlgItemAs<QComboBox>(CSelectExistsLayoutDialog::kDriveListId);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->count(), 1);
+  EXPECT_EQ(box->itemText(0).toStdString(), "/");
+  EXPECT_FALSE(box->isEnabled());
 }
 
 // The rows the worker hook was called for, in the order of the calls (from the workers).

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "Script/LocalizeScript.h"
+#include "app/AppLayoutServices.h"
 #include "dialogs/FolderTreeCtrl.h"
 #include "dialogs/ImageListCtrl.h"
 #include "foundation/Paths.h"
@@ -24,6 +25,7 @@
 #include "tests/common/WaitUntil.h"
 #include "tests/editor/PropertyDialogFixture.h"
 #include "tests/imaging/ExifTestFiles.h"
+#include "tests/layout/PageTestSupport.h"
 
 namespace {
 
@@ -647,3 +649,86 @@ TEST(ProgramImageFolder, TheChooserFirstOpensOnPicturesBesideTheProgram) {
 
 }  // namespace
 #endif
+
+namespace {
+
+// The picture command of a photo frame through the real chooser, by keys: a photo too large is
+// refused with 146 and the chooser stays on the same folder and picture, so that another is
+// chosen; Home and End select the picture they reach, and Return takes it.
+TEST_F(SelectImageDialogTest, APictureTheFrameRefusesLeavesTheChooserWhereTheUserWas) {
+  WriteSolidJpeg("photos/big.jpg", 4100, 16, 200, 30, 30);
+  WriteSolidJpeg("photos/small.jpg", 320, 240, 30, 30, 200);
+  app_.SetLoadImageFolderForInsertFrame(Windows("photos").c_str());
+  AppLayoutServices services;
+  LayoutServices* previous = GetLayoutServices();
+  SetLayoutServices(&services);
+  pagetest::Page page;
+  CInsertImageFrameItem* frame = page.Frame("frame", 1);
+
+  std::vector<std::string> problems;
+  QTimer::singleShot(0, qApp, [&] {
+    CSelectImageDialog* chooser = nullptr;
+    if (!QTest::qWaitFor([&] { return (chooser = qobject_cast<CSelectImageDialog*>(QApplication::activeModalWidget())); })) {
+      problems.push_back("no chooser");
+      return;
+    }
+    const auto selected = [&] {
+      const std::string path = chooser->m_list->GetSelectedPath();
+      return path.substr(path.find_last_of('\\') + 1);
+    };
+    // The user's keys come once the list is laid out on the screen.
+    if (!QTest::qWaitForWindowExposed(chooser) ||
+        !QTest::qWaitFor([&] { return chooser->m_list->visualItemRect(chooser->m_list->item(1)).isValid(); }))
+      problems.push_back("the list was not laid out");
+    chooser->m_list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(chooser->m_list, Qt::Key_End);
+    if (selected() != "small.jpg") problems.push_back("End selects \"" + selected() + "\"");
+    QTest::keyClick(chooser->m_list, Qt::Key_Home);
+    if (selected() != "big.jpg") problems.push_back("Home selects \"" + selected() + "\"");
+    QTest::keyClick(chooser->m_list, Qt::Key_Return);
+    if (modal_.boxes.size() != 1 || modal_.boxes.front().textId != 146)
+      problems.push_back(std::to_string(modal_.boxes.size()) + " boxes for the large picture");
+    if (!chooser->isVisible()) {
+      problems.push_back("the chooser closed on the refused picture");
+      return;
+    }
+    if (chooser->m_tree->GetSelectedPath() != Windows("photos") || selected() != "big.jpg")
+      problems.push_back("the chooser moved to " + chooser->m_tree->GetSelectedPath() + " \"" + selected() + "\"");
+    if (app_.GetLoadImageFolderForInsertFrame() != Windows("photos"))
+      problems.push_back("the refusal changed the remembered folder");
+    QTest::keyClick(chooser->m_list, Qt::Key_End);
+    QTest::keyClick(chooser->m_list, Qt::Key_Return);
+    if (chooser->isVisible()) {
+      problems.push_back("Return took no picture");
+      chooser->EndDialog(IDCANCEL);
+    }
+  });
+  const BOOL applied = page.manager.ApplyImage(frame);
+  SetLayoutServices(previous);
+  for (const std::string& problem : problems) ADD_FAILURE() << problem;
+  EXPECT_TRUE(applied);
+  EXPECT_EQ(frame->GetImagePath(), Windows("photos") + "\\small.jpg");
+  EXPECT_EQ(modal_.boxes.size(), 1u);
+}
+
+// Tabbing into the list puts the focus on a picture that is not selected yet: Return takes it.
+TEST_F(SelectImageDialogTest, ReturnTakesTheFocusedPicture) {
+  zuftest::WriteNativeFile(Native("focused/a.jpg"), "x");
+  zuftest::WriteNativeFile(Native("focused/b.jpg"), "x");
+  app_.SetLoadImageFolderForInsertFrame(Windows("focused").c_str());
+  CSelectImageDialog d(0);
+  std::string chosen;
+  const int result = RunModal(
+      d,
+      [&] {
+        d.m_list->setCurrentItem(d.m_list->item(1), QItemSelectionModel::NoUpdate);
+        d.m_list->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(d.m_list->GetSelectedPath(), "");
+        QTest::keyClick(d.m_list, Qt::Key_Return);
+      },
+      [&] { return d.DoModal(&chosen); });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(chosen, Windows("focused") + "\\b.jpg");
+}
+
+}  // namespace

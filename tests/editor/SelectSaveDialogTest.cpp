@@ -1,10 +1,15 @@
 #include "dialogs/SelectSaveDialog.h"
 
 #include <QComboBox>
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <vector>
 
 #include "Script/LocalizeScript.h"
 #include "tests/editor/FakeDocument.h"
+#include "tests/editor/InputMethodQuery.h"
 #include "tests/editor/SaveDialogsFixture.h"
 
 namespace {
@@ -167,6 +172,34 @@ TEST_F(SelectSaveDialogTest, NoInTheQuestionEndsWithNo) {
   Open(d);
   Click(d, IDNO);
   EXPECT_EQ(d.result(), IDNO);
+}
+
+}  // namespace
+
+namespace {
+
+// The description is read-only for whatever the user types: a key, and what an input method
+// composes and commits (it is told, on both of the roads it asks, that the box takes none).
+TEST_F(SelectSaveDialogTest, TheDescriptionTakesNoKeyNoCompositionAndNoCommit) {
+  FakeDocument doc;
+  CSelectSaveDialog d(0);
+  Open(d);
+  auto* box = d.GetDlgItemAs<QPlainTextEdit>(CSelectSaveDialog::kDescriptionId);
+  ASSERT_NE(box, nullptr);
+  const std::string description = d.GetDlgItemText(CSelectSaveDialog::kDescriptionId);
+  ASSERT_FALSE(description.empty());
+  const zuftest::InputMethodAnswer answer = zuftest::AskFocusedField(box);
+  ASSERT_TRUE(answer.focused);
+  EXPECT_FALSE(answer.enabled);
+  EXPECT_FALSE(answer.attribute);
+  QInputMethodEvent composing(QString::fromUtf8("しゃしん"), {});
+  QApplication::sendEvent(QGuiApplication::focusObject(), &composing);
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf8("写真"));
+  QApplication::sendEvent(QGuiApplication::focusObject(), &commit);
+  QTest::keyClicks(box, QStringLiteral("ab"));
+  EXPECT_EQ(d.GetDlgItemText(CSelectSaveDialog::kDescriptionId), description);
+  EXPECT_TRUE(box->textCursor().block().layout()->preeditAreaText().isEmpty());
 }
 
 }  // namespace

@@ -47,6 +47,9 @@ TEST_F(SetGridDialogTest, ACellOf300DotsIsRefusedWithTheRangeOfTheUnit) {
         EXPECT_EQ(d.GetWidthEdit()->GetIntegerOnly(), c.unit == 0 ? TRUE : FALSE);
         ClickOk(d);
         EXPECT_TRUE(OneBox(164, RangeText(c.low, c.high)));
+        // The user mends the refused value where it stands.
+        EXPECT_EQ(d.focusWidget(), d.GetDlgItemWidget(id));
+        EXPECT_TRUE(d.GetDlgItemAs<QLineEdit>(id)->hasSelectedText());
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.result(), 0);
         EXPECT_EQ(wide ? d.m_nGridWidth : d.m_nGridHeight, 300);

@@ -194,7 +194,12 @@ TEST_F(VLRegistDialogTest, DrivesAreTheFixedAndRemovableOnesFromC) {
   CVLRegistDialog d(2);
   Open(d);
   EXPECT_EQ(d.GetDrives(), (std::vector<std::string>{"D:\\", "Z:\\"}));
-  EXPECT_EQ(d.GetDlgItemAs<QComboBox>(CVLRegistDialog::kDriveListId)->currentIndex(), 0);
+  auto* list = d.GetDlgItemAs<QComboBox>(CVLRegistDialog::kDriveListId);
+  EXPECT_EQ(list->currentIndex(), 0);
+  // Each is shown as the folder it stands for: D: is the mounted card, Z: the root.
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->itemText(0).toStdString(), CardNative() + "/");
+  EXPECT_EQ(list->itemText(1).toStdString(), "/");
   EXPECT_EQ(d.GetDlgItemText(CVLRegistDialog::kNameId), "ABCDEF");
   EXPECT_EQ(d.GetDlgItemText(CVLRegistDialog::kSuffixId), "_0");
   EXPECT_EQ(d.GetDlgItemAs<QLineEdit>(CVLRegistDialog::kNameId)->maxLength(), 6);

@@ -119,7 +119,7 @@ class ViewLayoutServices : public LayoutServices {
     view_->ShowLocalizedMessage(textId, boxFlags, &args);
   }
   int RunStringFontDialog(StringFontDialogFields*) override { return IDCANCEL; }
-  int RunSelectImageDialog(int, std::string*) override { return IDCANCEL; }
+  int RunSelectImageDialog(int, std::string*, const PictureTake&) override { return IDCANCEL; }
   int RunSetImageInfoDialog(ImageInfoDialogFields*) override { return IDCANCEL; }
   BOOL ChooseColor(COLORREF, COLORREF*) override { return FALSE; }
   int RunPictureTransparencyDialog(CLayoutItem*) override { return IDCANCEL; }

@@ -61,7 +61,7 @@ TEST_F(DialogPlacementFrames, TheItemDialogsOpenOverTheMainWindow) {
     const char* name;
     std::function<int()> run;
   } dialogs[] = {
-      {"picture chooser", [&] { return layout.RunSelectImageDialog(kSelectImageForFrame, &path); }},
+      {"picture chooser", [&] { return layout.RunSelectImageDialog(kSelectImageForFrame, &path, {}); }},
       {"string settings", [&] { return layout.RunStringFontDialog(&font); }},
       {"photo information", [&] { return layout.RunSetImageInfoDialog(&info); }},
   };

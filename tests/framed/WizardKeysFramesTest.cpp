@@ -1,28 +1,21 @@
 // The new-layout wizard as a keyboard user meets it on a framed desktop: whichever key or click
 // brought the user to a page, Return there presses the button the sheet draws as its default
-// (Next, or Finish on the last page), never the button the focus happened to fall on.
+// (Next, or Finish on the last page): a focus on a button that goes is handed to the one taking
+// its place, never left on whichever button the tab order gives it to.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <QApplication>
-#include <QDir>
-#include <QPushButton>
 #include <QTimer>
 
-#include "app/ActiveDocument.h"
 #include "app/ZUFEditorDoc.h"
 #include "dialogs/NewWizard.h"
-#include "dialogs/SelectExistsLayoutDialog.h"
 #include "dialogs/SelectStartDialog.h"
 #include "dialogs/WizardMode.h"
-#include "layout/LayoutManager.h"
-#include "layout/LineItem.h"
 #include "platform/Fs.h"
-#include "tests/common/TempFolder.h"
-#include "tests/framed/FramedShell.h"
+#include "tests/framed/WizardShell.h"
 
 namespace {
 
@@ -38,54 +31,13 @@ struct Step {
 
 constexpr int kStart = CNewWizard::kStartPageId;
 constexpr int kExists = CNewWizard::kExistsLayoutPageId;
-constexpr int kEnded = 0;
+constexpr int kEnded = wizardshell::kEnded;
 
-class WizardKeysFrames : public FramedShell {
- protected:
-  void SetUp() override {
-    FramedShell::SetUp();
-    if (IsSkipped()) return;
-    InstallExistsLayoutPage();
-    // A frame the document can open, the one entry of the recent files.
-    QDir().mkpath(QString::fromStdString(zuftest::TempFolder() + "/wizard"));
-    recent_ = fs::FromNativePath(zuftest::TempFolder() + "/wizard/RECENT.zuk");
-    CZUFEditorDoc* doc = GetActiveDocument();
-    ASSERT_TRUE(doc->SetPaper(3, 0, 0, 500, FALSE));
-    auto line = std::make_unique<CLineItem>();
-    RECT r{100, 2500, 2000, 2500};
-    line->SetRect(&r);
-    line->SetHidden(FALSE);
-    ASSERT_TRUE(doc->GetLayoutManager()->AddItem(0, line.release()));
-    ASSERT_TRUE(doc->OnSaveDocument(recent_));
-    app_->AddRecentFile(recent_);
-    ShowMainWindow(40, 40, 900, 700);
-  }
-  std::string recent_;
-  void TearDown() override {
-    CNewWizard::SetExistsLayoutPageFactory(nullptr);
-    FramedShell::TearDown();
-  }
-};
+class WizardKeysFrames : public WizardShell {};
 
-int PageOf(const CNewWizard& wizard) {
-  if (!wizard.isVisible()) return kEnded;
-  const CPropertyPage* page = wizard.GetActivePage();
-  return page ? page->GetTemplateId() : -1;
-}
-
-// What the sheet draws as its default button, by its text.
-std::string DrawnDefault(const CNewWizard& wizard) {
-  for (QPushButton* button : wizard.findChildren<QPushButton*>())
-    if (button->isDefault() && button->isVisible() && button->window() == &wizard)
-      return button->text().toStdString();
-  return "(none)";
-}
-
-QWidget* ControlOf(CNewWizard& wizard, int id) {
-  if (QWidget* own = wizard.GetDlgItemWidget(id)) return own;
-  CPropertyPage* page = wizard.GetActivePage();
-  return page ? page->GetDlgItemWidget(id) : nullptr;
-}
+using wizardshell::ControlOf;
+using wizardshell::DrawnDefault;
+using wizardshell::PageOf;
 
 TEST_F(WizardKeysFrames, ReturnPressesTheDrawnDefaultWhateverBroughtTheUserToThePage) {
   const int open = CSelectStartDialog::kOpenFrameId;
@@ -112,9 +64,8 @@ TEST_F(WizardKeysFrames, ReturnPressesTheDrawnDefaultWhateverBroughtTheUserToThe
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    // The document stands elsewhere until the wizard opens the chosen frame.
+    MoveDocumentElsewhere();
     CZUFEditorDoc* doc = GetActiveDocument();
-    doc->SetPathName(fs::FromNativePath(zuftest::TempFolder() + "/wizard/ELSEWHERE.zuk"), FALSE);
     CNewWizard wizard("", nullptr, 0);
     std::vector<std::string> problems;
     bool framed = false;

@@ -157,9 +157,12 @@ class FakeLayoutServices : public LayoutServices {
     }
     return fontAnswer;
   }
-  int RunSelectImageDialog(int kind, std::string* imagePath) override {
+  // A picture the chooser's take refuses keeps it open; the user then cancels it.
+  int RunSelectImageDialog(int kind, std::string* imagePath, const PictureTake& take) override {
     editCalls.push_back("select image " + std::to_string(kind));
-    if (selectAnswer == IDOK) *imagePath = selectPath;
+    if (selectAnswer != IDOK) return selectAnswer;
+    if (take && !take(selectPath)) return IDCANCEL;
+    *imagePath = selectPath;
     return selectAnswer;
   }
   int RunSetImageInfoDialog(ImageInfoDialogFields* fields) override {
