@@ -14,11 +14,13 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QTimer>
 #include <QTreeView>
 
 #include "app/ToolkitTranslation.h"
 #include "dialogs/ChooserColumns.h"
+#include "dialogs/ChooserPlaces.h"
 #include "dialogs/QtModalServices.h"
 #include "dialogs/UDLOpenFileDialog.h"
 #include "platform/Fs.h"
@@ -289,6 +291,94 @@ TEST_F(FileChoosersFrames, TheLayoutOpenDialogFitsItsColumnsAgainOnEveryFolderIt
   });
   dialog.DoModal();
   ExpectWhole(seen);
+}
+
+// What a chooser's list of places shows, once the chooser is framed: the entries it cuts and
+// the font it speaks in.
+struct Places {
+  bool framed = false;
+  std::vector<std::string> cut;
+  QString family;
+  qreal points = 0;
+};
+
+void LookAtPlaces(QFileDialog* chooser, Places* seen) {
+  QWidget* window = chooser->window();
+  seen->framed = QTest::qWaitFor([&] { return IsFramed(window) && window->isActiveWindow(); },
+                                 framedshell::kFramedLimitMs);
+  QListView* places = ChooserPlacesView(chooser);
+  if (!seen->framed || !places || !places->model()) return;
+  const QAbstractItemModel* model = places->model();
+  const auto cut = [&] {
+    std::vector<std::string> found;
+    for (int r = 0; r < model->rowCount(places->rootIndex()); ++r) {
+      const QModelIndex entry = model->index(r, 0, places->rootIndex());
+      if (places->sizeHintForIndex(entry).width() > places->viewport()->width())
+        found.push_back(entry.data().toString().toStdString());
+    }
+    return found;
+  };
+  // The list follows once the chooser has handled its showing.
+  (void)QTest::qWaitFor([&] { return cut().empty(); }, 5000);
+  seen->cut = cut();
+  seen->family = places->font().family();
+  seen->points = places->font().pointSizeF();
+}
+
+// Every chooser, of its own window or in the layout open dialog, shows each of its places whole
+// ("コンピュータ", not "コンピュ…") and in one font, the dialogs' user-interface font.
+TEST_F(FileChoosersFrames, EveryChooserShowsItsPlacesWholeInTheDialogsFont) {
+  ASSERT_NE(UseProgramUIFont(), nullptr);
+  ASSERT_TRUE(app_->SetLoadLayoutFolder(fs::FromNativePath(folder_).c_str()));
+  QtModalServices services;
+  const auto chooseFile = [&](bool save) {
+    FileChooserRequest request;
+    request.save = save;
+    request.filters.push_back(FileFilter{"frames", {"*.zuk"}});
+    request.initialFolder = folder_;
+    FileChooserAnswer answer;
+    services.ChooseFile(request, &answer);
+  };
+  Places inDialog;
+  {
+    CUDLOpenFileDialog dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+      if (QFileDialog* chooser = dialog.GetChooser()) LookAtPlaces(chooser, &inDialog);
+      dialog.reject();
+    });
+    dialog.DoModal();
+  }
+  ASSERT_TRUE(inDialog.framed) << "the window manager did not frame the layout open dialog";
+  EXPECT_EQ(inDialog.cut, std::vector<std::string>{});
+  EXPECT_FALSE(inDialog.family.isEmpty());
+
+  const struct {
+    const char* why;
+    std::function<void()> run;
+  } cases[] = {
+      {"open", [&] { chooseFile(false); }},
+      {"save", [&] { chooseFile(true); }},
+      {"folder",
+       [&] {
+         std::string chosen;
+         services.ChooseFolder(nullptr, "", folder_, nullptr, &chosen);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Places seen;
+    QTimer::singleShot(0, qApp, [&] {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!chooser) return;
+      LookAtPlaces(chooser, &seen);
+      chooser->reject();
+    });
+    c.run();
+    ASSERT_TRUE(seen.framed) << "the window manager did not frame the chooser";
+    EXPECT_EQ(seen.cut, std::vector<std::string>{});
+    EXPECT_EQ(seen.family.toStdString(), inDialog.family.toStdString());
+    EXPECT_EQ(seen.points, inDialog.points);
+  }
 }
 
 }  // namespace

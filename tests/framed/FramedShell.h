@@ -4,6 +4,7 @@
 // window: shown, framed by the window manager and active, where the user works.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "Script/LocalizeScript.h"
 #include "app/ActiveDocument.h"
 #include "app/ZUFEditorApp.h"
 #include "app/ZUFEditorAppInstance.h"
@@ -20,6 +22,8 @@
 #include "dialogs/ArtworkResources.h"
 #include "platform/Fs.h"
 #include "platform/Types.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/GdiObject.h"
 #include "tests/foundation/FakeFoundationServices.h"
 #include "tests/foundation/FakeModalServices.h"
 #include "tests/framed/FramedApplication.h"
@@ -75,6 +79,11 @@ class FramedShell : public testing::Test {
   }
   void TearDown() override {
     if (!set_up_) return;
+    if (uiFont_) {
+      shell_->uiFont = nullptr;
+      DeleteObject(uiFont_);
+      uiFont_ = nullptr;
+    }
     main_.reset();
     SetActiveDocument(nullptr);
     SetZUFEditorApp(nullptr);
@@ -96,11 +105,29 @@ class FramedShell : public testing::Test {
     return main_.get();
   }
 
+  // The dialogs' user-interface font, made from the localization file as the start-up makes it.
+  HFONT UseProgramUIFont() {
+    CLocalizeScript script(framedshell::SourceRes() + "/Localize.ini");
+    LocalizeFont face;
+    if (!uiFont_ && script.GetFont(kUIFontId, &face)) {
+      LOGFONT lf{};
+      lf.lfHeight = -static_cast<LONG>((face.pointSize * 96 + 36) / 72);  // points at 96 dpi, rounded
+      lf.lfWeight = FW_NORMAL;
+      lf.lfCharSet = static_cast<BYTE>(face.charSet);
+      std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face.faceName);
+      uiFont_ = CreateFontIndirect(&lf);
+      shell_->uiFont = uiFont_;
+    }
+    return uiFont_;
+  }
+
   std::unique_ptr<FakeModalServices> modal_;
   std::unique_ptr<CZUFEditorApp> app_;
 
  private:
+  static constexpr int kUIFontId = 1;
   bool set_up_ = false;
+  HFONT uiFont_ = nullptr;
   std::unique_ptr<ArtworkResourceProvider> artwork_;
   std::unique_ptr<FakeFoundationServices> shell_;
   std::unique_ptr<CZUFEditorDoc> document_;
