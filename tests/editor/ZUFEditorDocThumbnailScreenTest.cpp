@@ -199,7 +199,7 @@ TEST_F(DocThumbnailScreen, ACameraSetsThumbnailShowsThePictureItsFrameShows) {
     SCOPED_TRACE(c.why);
     ASSERT_TRUE(App()->SetInsertFrameImage(c.setting));
     ASSERT_TRUE(doc.NewDSCFrame(c.direction));
-    const std::string name = std::string("CAM00") + std::to_string(c.setting) + std::to_string(c.direction);
+    const std::string name = std::string("CAMS") + std::to_string(c.setting) + std::to_string(c.direction);
     const std::string path = TestPath(name + "_0.usm");
     const outsidereader::Rgb shown = PageAsShown(&doc, name + "-shown.jpg");
     ASSERT_TRUE(doc.OnSaveDocument(path)) << testing::PrintToString(BoxIds());

@@ -113,16 +113,17 @@ class OpenDialogPreviewFrames : public FramedShell {
     auto background = std::make_unique<CBackgroundImageFrameItem>();
     const RECT r{50, 50, 1650, 1250};
     background->SetRect(&r);
-    const std::vector<BYTE> busy = Busy(w, h);
+    const std::vector<BYTE> page = Busy(320, 240);
     const std::string picture = fs::FromNativePath(folder_ + "/" + name + ".jpg");
     CJpegFile jpeg;
-    EXPECT_EQ(jpeg.SaveRaw(picture, busy.data(), nullptr, w, h), IMG_OK);
+    EXPECT_EQ(jpeg.SaveRaw(picture, page.data(), nullptr, 320, 240), IMG_OK);
     EXPECT_EQ(background->LoadImageFile(picture), 0);
     background->SetHidden(FALSE);
     EXPECT_TRUE(doc.GetLayoutManager()->AddItem(0, background.release()));
     const std::string path = fs::FromNativePath(folder_ + "/" + name + ".usd");
     EXPECT_TRUE(doc.OnSaveDocument(path));
-    // The thumbnail is the busy picture itself, so that each of its pixels can be found.
+    // The thumbnail is a busy picture of its own, so that each of its pixels can be found.
+    const std::vector<BYTE> busy = Busy(w, h);
     EXPECT_EQ(jpeg.SaveRaw(doc.GetCompanionFolder(path) + "\\THUMB.USF", busy.data(), nullptr, w, h), IMG_OK);
     return path;
   }
