@@ -174,14 +174,8 @@ outsidereader::Rgb PageAsShown(CZUFEditorDoc* doc, const std::string& file) {
 // shows its camera sample in its frame, before it is saved and after it is opened again, and
 // its thumbnail (the one the recent list and the open dialog show) is that picture too.
 TEST_F(DocThumbnailScreen, ACameraSetsThumbnailShowsThePictureItsFrameShows) {
-  // The user's picture: plain red, far from any sample.
   std::string folder;
-  ASSERT_TRUE(GetTempInsertFrameImageFolder(&folder, TRUE));
-  const int side = 400;
-  std::vector<BYTE> red(static_cast<std::size_t>(side) * side * 4);
-  for (std::size_t i = 0; i < red.size(); i += 4) red[i + 2] = 255;
-  CJpegFile jpeg;
-  ASSERT_EQ(jpeg.SaveRaw(folder + "mine.jpg", red.data(), nullptr, side, side), IMG_OK);
+  ASSERT_TRUE(WriteRedUserPicture(&folder));
   CZUFEditorDoc doc;  // its frame template takes the user's picture
   ASSERT_FALSE(doc.GetFrameTemplate()->GetImagePath().empty());
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "ImageProcessing/JpegFile.h"
 #include "app/ZUFEditorApp.h"
 #include "app/ZUFEditorDoc.h"
 #include "foundation/Folders.h"
@@ -169,12 +168,7 @@ TEST_F(DocThumbnail, AFailedWriteLeavesNoFile) {
 
 TEST_F(DocThumbnail, TheUserPictureSettingDrawsTheFrameTemplateWhileItsFolderExists) {
   std::string folder;
-  ASSERT_TRUE(GetTempInsertFrameImageFolder(&folder, TRUE));
-  const int side = 400;
-  std::vector<BYTE> red(static_cast<std::size_t>(side) * side * 4);
-  for (std::size_t i = 0; i < red.size(); i += 4) red[i + 2] = 255;
-  CJpegFile jpeg;
-  ASSERT_EQ(jpeg.SaveRaw(folder + "mine.jpg", red.data(), nullptr, side, side), IMG_OK);
+  ASSERT_TRUE(WriteRedUserPicture(&folder));
   CZUFEditorDoc doc;  // takes the folder's picture as its frame template
   ASSERT_TRUE(doc.SetPaper(3, 0, 0, 500, FALSE));
   auto frame = std::make_unique<CInsertImageFrameItem>();

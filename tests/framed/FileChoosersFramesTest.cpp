@@ -138,6 +138,18 @@ void ExpectWhole(const Moved& seen) {
   for (const std::string& problem : seen.problems) ADD_FAILURE() << problem;
 }
 
+// The file chooser of its own window, for opening or saving, on `folder` with one filter; what
+// it answers does not matter here.
+void ChooseFile(QtModalServices* services, bool save, const FileFilter& filter,
+                const std::string& folder) {
+  FileChooserRequest request;
+  request.save = save;
+  request.filters.push_back(filter);
+  request.initialFolder = folder;
+  FileChooserAnswer answer;
+  services->ChooseFile(request, &answer);
+}
+
 class FileChoosersFrames : public FramedShell {
  protected:
   void SetUp() override {
@@ -231,12 +243,7 @@ TEST_F(FileChoosersFrames, EveryChooserFitsItsColumnsAgainOnEveryFolderItShows) 
   };
   QtModalServices services;
   const auto chooseFile = [&](bool save) {
-    FileChooserRequest request;
-    request.save = save;
-    request.filters.push_back(FileFilter{"all", {"*"}});
-    request.initialFolder = small;
-    FileChooserAnswer answer;
-    services.ChooseFile(request, &answer);
+    ChooseFile(&services, save, FileFilter{"all", {"*"}}, small);
   };
   const struct {
     const char* why;
@@ -332,12 +339,7 @@ TEST_F(FileChoosersFrames, EveryChooserShowsItsPlacesWholeInTheDialogsFont) {
   ASSERT_TRUE(app_->SetLoadLayoutFolder(fs::FromNativePath(folder_).c_str()));
   QtModalServices services;
   const auto chooseFile = [&](bool save) {
-    FileChooserRequest request;
-    request.save = save;
-    request.filters.push_back(FileFilter{"frames", {"*.zuk"}});
-    request.initialFolder = folder_;
-    FileChooserAnswer answer;
-    services.ChooseFile(request, &answer);
+    ChooseFile(&services, save, FileFilter{"frames", {"*.zuk"}}, folder_);
   };
   Places inDialog;
   {

@@ -4,7 +4,6 @@
 // window: shown, framed by the window manager and active, where the user works.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -14,7 +13,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "Script/LocalizeScript.h"
 #include "app/ActiveDocument.h"
 #include "app/ZUFEditorApp.h"
 #include "app/ZUFEditorAppInstance.h"
@@ -24,6 +22,7 @@
 #include "platform/Types.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiObject.h"
+#include "tests/common/ProgramUIFont.h"
 #include "tests/foundation/FakeFoundationServices.h"
 #include "tests/foundation/FakeModalServices.h"
 #include "tests/framed/FramedApplication.h"
@@ -107,15 +106,8 @@ class FramedShell : public testing::Test {
 
   // The dialogs' user-interface font, made from the localization file as the start-up makes it.
   HFONT UseProgramUIFont() {
-    CLocalizeScript script(framedshell::SourceRes() + "/Localize.ini");
-    LocalizeFont face;
-    if (!uiFont_ && script.GetFont(kUIFontId, &face)) {
-      LOGFONT lf{};
-      lf.lfHeight = -static_cast<LONG>((face.pointSize * 96 + 36) / 72);  // points at 96 dpi, rounded
-      lf.lfWeight = FW_NORMAL;
-      lf.lfCharSet = static_cast<BYTE>(face.charSet);
-      std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face.faceName);
-      uiFont_ = CreateFontIndirect(&lf);
+    if (!uiFont_) {
+      uiFont_ = zuftest::CreateProgramUIFont(framedshell::SourceRes() + "/Localize.ini");
       shell_->uiFont = uiFont_;
     }
     return uiFont_;
@@ -125,7 +117,6 @@ class FramedShell : public testing::Test {
   std::unique_ptr<CZUFEditorApp> app_;
 
  private:
-  static constexpr int kUIFontId = 1;
   bool set_up_ = false;
   HFONT uiFont_ = nullptr;
   std::unique_ptr<ArtworkResourceProvider> artwork_;
