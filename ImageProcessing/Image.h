@@ -153,12 +153,20 @@ class CImage {
   // The reader chosen by the whole extension; its raw 32-bit buffer and mask plane.
   static int ReadRawFile(const std::string& path, BYTE** pixels, BYTE** maskPlane, int* outSize,
                          const int* maxSize);
+  // ReadRawFile without a plane, the reader chosen by the file's first bytes, for files whose
+  // name says nothing of their kind (working copies are named .tmp): JPEG, EFF, TIFF, bitmaps,
+  // and the program's 32-bit bitmaps with their transparency in the fourth byte (maxSize is not
+  // checked for these, which only the program writes). Another kind answers IMG_UNSUPPORTED, a
+  // file that cannot be opened IMG_FILE_NOT_FOUND or IMG_OPEN_FAILED.
+  static int ReadRawFileByContent(const std::string& path, BYTE** pixels, int* outSize,
+                                  const int* maxSize);
   // ReadRawFile's picture (without a plane) handed to sink row by row, never held whole, for the
   // files ReadRawFile reads with a reader that has rows (JPEG pictures of one or three
   // components): ReadRawFile's result and size. Any other file answers IMG_UNSUPPORTED with
-  // *wholeOnly set, nothing read.
+  // *wholeOnly set, nothing read. byContent: the kind is told by the first bytes, as
+  // ReadRawFileByContent tells it.
   static int ReadRawFileRows(const std::string& path, const int* maxSize, int* outSize,
-                             ImageRowSink& sink, bool* wholeOnly);
+                             ImageRowSink& sink, bool* wholeOnly, bool byContent = false);
   // A 32-bit work file whose fourth byte is the mask.
   int LoadBMP(const std::string& path);
   int LoadJPEG(const std::string& path);

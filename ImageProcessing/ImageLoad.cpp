@@ -1,4 +1,9 @@
-// Loading pictures into an image, the reader chosen by the file's extension.
+// Loading pictures into an image, the reader chosen by the file's extension, or by its first
+// bytes for files whose name says nothing of their kind.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -10,13 +15,16 @@
 #include "ImageProcessing/TIFFFile.h"
 #include "foundation/Paths.h"
 #include "platform/AsciiCase.h"
+#include "platform/Fs.h"
 
 namespace {
 
 using ascii::EqualsNoCase;
 using ascii::StartsWithNoCase;
 
-enum class Reader { kJpeg, kBmp, kTiff, kEff, kTarga, kNotAvailable, kUnsupported };
+// kWorkBmp: the program's own 32-bit bitmaps, whose fourth byte is the transparency.
+// kUnopened: the file could not be opened to look at its first bytes.
+enum class Reader { kJpeg, kBmp, kWorkBmp, kTiff, kEff, kTarga, kNotAvailable, kUnsupported, kUnopened };
 
 // The load table: the first letters of the extension, in this order, so that a longer
 // extension beginning with one of them counts as it.
@@ -43,12 +51,44 @@ Reader ReaderForRaw(const std::string& path) {
   return Reader::kUnsupported;
 }
 
+// The content table: the first bytes of the file. An EFF file is a JPEG stream whose first
+// segment is its own APP5 header.
+Reader ReaderForContent(const std::string& path, int* openError) {
+  const int fd = fs::OpenForReading(path);
+  if (fd < 0) {
+    *openError = errno;
+    return Reader::kUnopened;
+  }
+  unsigned char head[32] = {};
+  std::size_t got = 0;
+  while (got < sizeof head) {
+    const ssize_t n = ::read(fd, head + got, sizeof head - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
+    if (got >= 14 && head[3] == 0xE5 && std::memcmp(head + 6, "EFFHEAD", 8) == 0) return Reader::kEff;
+    return Reader::kJpeg;
+  }
+  if (got >= 2 && head[0] == 'B' && head[1] == 'M') {
+    // The bit count of an info header (40 bytes from offset 14).
+    const bool info = got >= 30 && head[14] == 40 && head[15] == 0 && head[16] == 0 && head[17] == 0;
+    return info && head[28] == 32 && head[29] == 0 ? Reader::kWorkBmp : Reader::kBmp;
+  }
+  if (got >= 4 && (std::memcmp(head, "II*", 4) == 0 || std::memcmp(head, "MM\0*", 4) == 0))
+    return Reader::kTiff;
+  return Reader::kUnsupported;
+}
+
 // A file object of the reader's class for the one operation; null for the refusals.
 std::unique_ptr<CImageFile> MakeFile(Reader reader) {
   switch (reader) {
     case Reader::kJpeg:
       return std::make_unique<CJpegFile>();
     case Reader::kBmp:
+    case Reader::kWorkBmp:
       return std::make_unique<CBMPFile>();
     case Reader::kTiff:
       return std::make_unique<CTiffFile>();
@@ -64,6 +104,9 @@ std::unique_ptr<CImageFile> MakeFile(Reader reader) {
 int RefusalOf(Reader reader) {
   return reader == Reader::kNotAvailable ? IMG_NOT_AVAILABLE : IMG_UNSUPPORTED;
 }
+
+// What a reader answers for a file it cannot open.
+int OpenFailureOf(int error) { return error == ENOENT ? IMG_FILE_NOT_FOUND : IMG_OPEN_FAILED; }
 
 }  // namespace
 
@@ -94,6 +137,20 @@ int CImage::ReadRawFile(const std::string& path, BYTE** pixels, BYTE** maskPlane
   return file->ReadRaw(path, pixels, maskPlane, outSize, maxSize);
 }
 
+int CImage::ReadRawFileByContent(const std::string& path, BYTE** pixels, int* outSize,
+                                 const int* maxSize) {
+  int openError = 0;
+  const Reader reader = ReaderForContent(path, &openError);
+  if (reader == Reader::kUnopened) return OpenFailureOf(openError);
+  if (reader == Reader::kWorkBmp) {
+    CBMPFile file;
+    return file.ReadRaw32(path, pixels, outSize);
+  }
+  std::unique_ptr<CImageFile> file = MakeFile(reader);
+  if (!file) return RefusalOf(reader);
+  return file->ReadRaw(path, pixels, nullptr, outSize, maxSize);
+}
+
 int CImage::LoadBMP(const std::string& path) {
   Release();
   CBMPFile file;
@@ -117,8 +174,11 @@ int CImage::LoadJPEGThumbnail(const std::string& path) {
 }
 
 int CImage::ReadRawFileRows(const std::string& path, const int* maxSize, int* outSize,
-                            ImageRowSink& sink, bool* wholeOnly) {
-  if (ReaderForRaw(path) != Reader::kJpeg) {
+                            ImageRowSink& sink, bool* wholeOnly, bool byContent) {
+  int openError = 0;
+  const Reader reader = byContent ? ReaderForContent(path, &openError) : ReaderForRaw(path);
+  if (reader == Reader::kUnopened) return OpenFailureOf(openError);
+  if (reader != Reader::kJpeg) {
     if (wholeOnly) *wholeOnly = true;
     return IMG_UNSUPPORTED;
   }

@@ -32,6 +32,12 @@ void ShiftAxis(LONG* low, LONG* high, LONG workLow, LONG workHigh) {
 
 RECT At(LONG x, LONG y, SIZE size) { return RECT{x, y, x + size.cx, y + size.cy}; }
 
+// Whether the two rectangles share an area (an empty one shares none).
+bool Overlap(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom &&
+         a.left < a.right && a.top < a.bottom && b.left < b.right && b.top < b.bottom;
+}
+
 }  // namespace
 
 RECT ClampRectToWorkArea(RECT rect, const RECT& work) {
@@ -65,7 +71,13 @@ RECT PlaceToolBoxFrame(const RECT& saved, SIZE present, const RECT& mainWindow, 
   return PushInsideRightBottom(At(mainWindow.right, mainWindow.top, present), work);
 }
 
-RECT PlaceModeBarFrame(POINT saved, SIZE present, const RECT& mainWindow, const RECT& work) {
+RECT PlaceModeBarFrame(POINT saved, SIZE present, const RECT& mainWindow, const RECT& toolBox,
+                       const RECT& work) {
   if (!NeverSaved(saved.x, saved.y)) return ShiftInsideKeepSize(At(saved.x, saved.y, present), work);
-  return PushInsideRightBottom(At(mainWindow.left, mainWindow.bottom, present), work);
+  const RECT below = PushInsideRightBottom(At(mainWindow.left, mainWindow.bottom, present), work);
+  if (!Overlap(below, mainWindow)) return below;
+  RECT beside = At(mainWindow.right, mainWindow.bottom - present.cy, present);
+  if (Overlap(beside, toolBox)) beside = At(mainWindow.right, toolBox.bottom, present);
+  beside = PushInsideRightBottom(beside, work);
+  return Overlap(beside, mainWindow) || Overlap(beside, toolBox) ? below : beside;
 }

@@ -466,6 +466,7 @@ void CZUFEditorApp::PlaceBars() {
   if (!frame) return;
   const RECT work = GetWorkArea();
   const RECT main = WidgetWindowRect(frame);
+  RECT toolBoxPlace{0, 0, 0, 0};  // where the shown tool box stands; the mode bar keeps off it
   if (CToolBoxBar* toolBox = frame->GetToolBox()) {
     if (CMiniDockFrameWndEx* floating = toolBox->GetDockingFrame()) {
       const RECT saved = m_rcSavedToolBox;
@@ -476,11 +477,13 @@ void CZUFEditorApp::PlaceBars() {
         toolBox->SetBarSize(bar.cx, bar.cy);
       }
       MoveWindowFrameTo(floating, place);
+      if (floating->isVisible()) toolBoxPlace = place;
     }
   }
   if (CChangeModeBar* modeBar = frame->GetChangeModeBar()) {
     if (CMiniDockFrameWndEx* floating = modeBar->GetDockingFrame())
-      MoveWindowFrameTo(floating, PlaceModeBarFrame(m_ptSavedModeBar, OuterSize(floating), main, work));
+      MoveWindowFrameTo(floating, PlaceModeBarFrame(m_ptSavedModeBar, OuterSize(floating), main,
+                                                    toolBoxPlace, work));
   }
 }
 

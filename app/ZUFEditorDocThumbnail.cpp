@@ -1,5 +1,7 @@
-// The companion thumbnail "THUMB.USF": the page at most 160 pixels long, drawn from the items'
-// previews (no full-size picture is decoded), written as a plain JPEG file.
+// The companion thumbnail "THUMB.USF": the page at most 160 pixels long, written as a plain JPEG
+// file. Pictures are drawn from previews read afresh from their working copies as a screen of
+// ratio 1 has them, never from the previews made for the screens the page is shown on: a frame
+// file's bytes must not depend on the screen it was saved from.
 #include <memory>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "foundation/TempFolders.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutManager.h"
+#include "layout/PreparedPicture.h"
 #include "platform/gdi/ClassLib.h"
 
 namespace {
@@ -67,6 +70,20 @@ struct LentFrameState {
   int pictureCode;
 };
 
+// Draws a picture item: one with a picture from its working copy read at ratio 1, one without
+// (the samples, which every screen shares) from its own preview.
+void DrawItem(CLayoutItem* item, CImage* canvas, float scale, const POINT* at) {
+  auto* picture = dynamic_cast<CImageFrameItem*>(item);
+  if (!picture || picture->GetWorkFilePath().empty()) {
+    item->Draw(canvas, scale, at, FALSE);
+    return;
+  }
+  PreparedPicture read;
+  read.ReadPreviewAtRatioOne(picture->GetWorkFilePath());
+  Require(read.Result() == CImageFrameItem::kLoadOk);
+  picture->DrawFromPreview(canvas, scale, at, FALSE, &read.Preview(), read.Scale());
+}
+
 // Draws standIn in the place of the empty frame, with the frame's geometry and picture state.
 void DrawStandIn(CInsertImageFrameItem* standIn, const CInsertImageFrameItem& frame,
                  BOOL cameraFrameSet, CImage* canvas, float scale, const POINT* at) {
@@ -81,7 +98,7 @@ void DrawStandIn(CInsertImageFrameItem* standIn, const CInsertImageFrameItem& fr
       ResolveStandInRotation(frame.GetRotation(), frame.GetOrientation(), cameraFrameSet, rect));
   standIn->SetPlacement(frame.GetPlacement());
   standIn->SetPictureCode(frame.GetPictureCode());
-  standIn->Draw(canvas, scale, at, FALSE);
+  DrawItem(standIn, canvas, scale, at);
 }
 
 }  // namespace
@@ -143,7 +160,11 @@ BOOL CZUFEditorDoc::WriteThumbnailFile(const std::string& path, int /*flag*/) {
       const POINT at{scaled.left + origin.x, scaled.top + origin.y};
       auto* frame = dynamic_cast<CInsertImageFrameItem*>(item);
       if (!frame || !frame->GetImagePath().empty()) {
-        item->Draw(&canvas, scale, &at, FALSE);
+        DrawItem(item, &canvas, scale, &at);
+      } else if (camera && (emptyFrames == kDefaultPicture || emptyFrames == kUserPicture)) {
+        // A camera set's frame shows its camera sample on the page, before the save and after
+        // the set is opened again; the set's thumbnail shows the same picture.
+        DrawItem(item, &canvas, scale, &at);
       } else if (emptyFrames == kGrey) {
         canvas.FillRectLTRB(at.x, at.y, at.x + scaled.right - scaled.left,
                             at.y + scaled.bottom - scaled.top, kEmptyFrameColor);

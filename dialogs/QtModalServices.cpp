@@ -18,8 +18,11 @@
 
 #include "app/NumberFieldInput.h"
 #include "dialogs/ChooserColumns.h"
+#include "dialogs/ChooserPlaces.h"
 #include "dialogs/WidgetWindow.h"
+#include "foundation/FoundationServices.h"
 #include "platform/Fs.h"
+#include "platform/gdi/Font.h"
 
 namespace {
 
@@ -115,6 +118,14 @@ class ExistingFolderSaveChooser : public QFileDialog {
   }
 };
 
+// A chooser of its own window reads as the layout open dialog's chooser does: in the
+// dialogs' user-interface font, its places and columns whole.
+void DressChooser(QFileDialog* chooser) {
+  if (HFONT font = GetUIFont()) SetWidgetFont(chooser, &font->Log());
+  KeepChooserColumnsFitted(chooser);
+  KeepChooserPlacesWhole(chooser);
+}
+
 }  // namespace
 
 QWidget* QtModalServices::OwnerWidget(Window* owner) {
@@ -155,7 +166,7 @@ bool QtModalServices::ChooseFile(const FileChooserRequest& request, FileChooserA
     dialog.selectNameFilter(filters[index]);
   }
   if (!request.initialName.empty()) dialog.selectFile(Q(request.initialName));
-  KeepChooserColumnsFitted(&dialog);
+  DressChooser(&dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   answer->path = dialog.selectedFiles().front().toStdString();
   const int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
@@ -186,7 +197,7 @@ bool QtModalServices::ChooseFolder(Window* owner, const std::string& title,
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
-  KeepChooserColumnsFitted(&dialog);
+  DressChooser(&dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   *chosen = dialog.selectedFiles().front().toStdString();
   return true;

@@ -6,32 +6,45 @@
 #include <QImage>
 
 #include "dialogs/ImagePainting.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/DeviceScale.h"
 
-void StretchToScreen(CImage* picture, CImage* target, int x, int y, int cx, int cy) {
-  if (!picture || !target || !picture->IsValid() || !target->IsValid() || cx <= 0 || cy <= 0) return;
+namespace {
+
+// The picture's rows as an image of its own (bottom-up, the fourth byte, the transparency,
+// clear).
+bool FromQImage(const QImage& image, CImage* out) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  const int w = rgb.width(), h = rgb.height();
+  if (rgb.isNull() || w <= 0 || h <= 0) return false;
+  std::vector<BYTE> rows(static_cast<std::size_t>(w) * h * 4);
+  for (int row = 0; row < h; ++row) {
+    BYTE* line = &rows[static_cast<std::size_t>(row) * w * 4];
+    std::memcpy(line, rgb.constScanLine(h - 1 - row), static_cast<std::size_t>(w) * 4);
+    for (int i = 0; i < w; ++i) line[i * 4 + 3] = 0;
+  }
+  return out->SetFromBGRA(rows.data(), w, h, nullptr, nullptr, 0, FALSE) == 0 && out->IsValid();
+}
+
+}  // namespace
+
+void ShowInDevicePixels(CImage* picture, CImage* target, const RECT& box) {
+  if (!picture || !target || !picture->IsValid() || !target->IsValid()) return;
+  const RECT cells = gdi::DeviceScale(target->GetDevicePixelRatio()).Rect(box);
+  const int bw = cells.right - cells.left, bh = cells.bottom - cells.top;
   const int w = picture->GetWidth(), h = picture->GetHeight();
-  const gdi::DeviceScale scale(target->GetDevicePixelRatio());
-  if (scale.IsIdentity()) {
-    picture->StretchBltToImage(target, x, y, cx, cy, 0, 0, w, h, SRCCOPY);
-    return;
+  if (bw <= 0 || bh <= 0 || w <= 0 || h <= 0) return;
+  CImage reduced;
+  CImage* shown = picture;
+  if (w > bw || h > bh) {
+    QImage source = ToQImage(picture);
+    source.setDevicePixelRatio(1);
+    if (!FromQImage(source.scaled(bw, bh, Qt::KeepAspectRatio, Qt::SmoothTransformation), &reduced))
+      return;
+    shown = &reduced;
   }
-  const RECT cells = scale.Rect(RECT{x, y, x + cx, y + cy});
-  const int dw = cells.right - cells.left, dh = cells.bottom - cells.top;
-  if (dw <= 0 || dh <= 0) return;
-  const QImage smooth = ToQImage(picture)
-                            .scaled(dw, dh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                            .convertToFormat(QImage::Format_RGB32);
-  if (smooth.isNull()) return;
-  // Bottom-up rows whose fourth byte, the transparency, is clear.
-  std::vector<BYTE> rows(static_cast<std::size_t>(dw) * dh * 4);
-  for (int row = 0; row < dh; ++row) {
-    BYTE* out = &rows[static_cast<std::size_t>(row) * dw * 4];
-    std::memcpy(out, smooth.constScanLine(dh - 1 - row), static_cast<std::size_t>(dw) * 4);
-    for (int i = 0; i < dw; ++i) out[i * 4 + 3] = 0;
-  }
-  CImage device;
-  if (device.SetFromBGRA(rows.data(), dw, dh, nullptr, nullptr, 0, FALSE) != 0 || !device.IsValid()) return;
+  const int dw = shown->GetWidth(), dh = shown->GetHeight();
   const DevicePixels pixels(target->GetDC()->GetSafeHdc());
-  device.BitBltToImage(target, cells.left, cells.top, dw, dh, 0, 0, SRCCOPY);
+  shown->BitBltToImage(target, cells.left + (bw - dw) / 2, cells.top + (bh - dh) / 2, dw, dh, 0, 0,
+                       SRCCOPY);
 }

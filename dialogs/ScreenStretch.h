@@ -1,9 +1,10 @@
 #pragma once
-// A small picture stretched into a logical rectangle of an image made for a screen. At ratio 1
-// it is the platform's stretch, pixel for pixel as before; at another ratio the picture is
-// resampled smoothly to the rectangle's own device pixels, so that a thumbnail enlarged to a
-// high-density box is not shown in uneven blocks.
+// A small picture shown in a logical box of an image made for a screen of another ratio than 1
+// (a thumbnail in a preview box): centred in the box's device pixels, pixel for pixel where it
+// fits them, else reduced smoothly into them, keeping its shape. It is never enlarged: a
+// thumbnail blown up into a high-density box only shows softer, and repeats its pixels.
 #include "ImageProcessing/Image.h"
+#include "platform/Types.h"
 
-// picture: an image of ratio 1; x, y, cx, cy: the rectangle in target's logical pixels.
-void StretchToScreen(CImage* picture, CImage* target, int x, int y, int cx, int cy);
+// picture: an image of ratio 1; box: the rectangle in target's logical pixels.
+void ShowInDevicePixels(CImage* picture, CImage* target, const RECT& box);

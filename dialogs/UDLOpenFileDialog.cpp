@@ -20,6 +20,7 @@
 #include "app/ZUFEditorApp.h"
 #include "app/ZUFEditorAppInstance.h"
 #include "dialogs/ChooserColumns.h"
+#include "dialogs/ChooserPlaces.h"
 #include "dialogs/ImagePainting.h"
 #include "dialogs/PackagePreview.h"
 #include "dialogs/ScreenStretch.h"
@@ -41,6 +42,9 @@ constexpr RECT R(int x, int y, int w, int h) { return RECT{x, y, x + w, y + h}; 
 
 // The system colour of button texts.
 constexpr int kButtonTextColour = 18;
+// The room the texts keep from the text box's sides: its sunken edge is 2 pixels wide, and a
+// text set against it reads as cut.
+constexpr int kTextMargin = 5;
 
 const DialogTemplate kTemplate{
     CUDLOpenFileDialog::kTemplateId,
@@ -193,6 +197,7 @@ BOOL CUDLOpenFileDialog::OnInitDialog() {
   if (auto* name = m_chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
     connect(name, &QLineEdit::textChanged, this, [this](const QString& text) { OnFileNameChanged(text); });
   KeepChooserColumnsFitted(m_chooser);
+  KeepChooserPlacesWhole(m_chooser);
   connect(m_chooser, &QFileDialog::filterSelected, this, [this, names](const QString& name) {
     const int at = static_cast<int>(names.indexOf(name));
     if (at >= 0) m_nFilterIndex = at + 1;
@@ -305,7 +310,9 @@ void CUDLOpenFileDialog::BuildPreview(const std::string& path) {
   DeletePreviewFolder();
 
   ClearThumbnailBox();
-  if (loaded && m_imgThumb.IsValid()) {
+  if (loaded && m_imgThumb.IsValid() && m_imgThumb.GetDevicePixelRatio() != 1.0) {
+    ShowInDevicePixels(&picture, &m_imgThumb, RECT{1, 1, 1 + kThumbnailSide, 1 + kThumbnailSide});
+  } else if (loaded && m_imgThumb.IsValid()) {
     const int w = picture.GetWidth();
     const int h = picture.GetHeight();
     int x = 1, y = 1, cx = kThumbnailSide, cy = kThumbnailSide;
@@ -316,7 +323,7 @@ void CUDLOpenFileDialog::BuildPreview(const std::string& path) {
       cx = static_cast<int>(std::floor(static_cast<double>(kThumbnailSide) / h * w));
       x = static_cast<int>(std::floor((kThumbnailSide - cx) * 0.5)) + 1;
     }
-    StretchToScreen(&picture, &m_imgThumb, x, y, cx, cy);
+    picture.StretchBltToImage(&m_imgThumb, x, y, cx, cy, 0, 0, w, h, SRCCOPY);
   }
   DrawTextBox();
   update();
@@ -338,7 +345,8 @@ void CUDLOpenFileDialog::DrawTextBox() {
   const QFontMetrics metrics(qfont);
   const int previousMode = SetBkMode(hdc, TRANSPARENT);
   const COLORREF previousColour = SetTextColor(hdc, GetSysColor(kButtonTextColour));
-  RECT lines[2] = {{1, 1, 121, (h - 2) / 2}, {1, (h - 2) / 2 + 1, 121, h - 1}};
+  const int left = kTextMargin, right = w - kTextMargin;
+  RECT lines[2] = {{left, 1, right, (h - 2) / 2}, {left, (h - 2) / 2 + 1, right, h - 1}};
   const std::string* texts[2] = {&m_strTitle, &m_strPaper};
   for (int i = 0; i < 2; ++i) {
     const QString elided = metrics.elidedText(QString::fromStdString(*texts[i]), Qt::ElideRight,

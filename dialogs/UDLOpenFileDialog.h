@@ -4,7 +4,9 @@
 // file and a box with its title and paper beside it. It opens on the folder last used (the
 // documents folder when that is gone) with the filter last used, and OK remembers both.
 // The preview is rebuilt from the path alone (BuildPreview), whatever the chooser reports: the
-// file under the selection or the one the file-name field names.
+// file under the selection or the one the file-name field names. On a screen of another ratio
+// than 1 the boxes have the screen's pixels: the thumbnail shows pixel for pixel (reduced only
+// when larger than the box), the texts in the screen's own resolution.
 #include <string>
 #include <vector>
 

@@ -118,6 +118,11 @@ class CImageFrameItem : public CLayoutItem {
 
   // The used part, turned and placed, stretched from the preview into the scaled rectangle.
   BOOL Draw(CImage* target, float scale, const POINT* origin, BOOL force) override;
+  // Draw with preview, another preview of the item's picture at previewScale (picture pixels to
+  // preview pixels), in place of the item's own; those are as they were afterwards. preview
+  // gets its pixels back.
+  BOOL DrawFromPreview(CImage* target, float scale, const POINT* origin, BOOL force,
+                       CImage* preview, double previewScale);
 
   // CLayoutItem's record; used range, rotation, placement, picture code; the image path line;
   // with a picture: the line of a copy of the working copy in the clip folder, the line of the

@@ -190,3 +190,31 @@ BOOL CImageFrameItem::Draw(CImage* target, float scale, const POINT* origin, BOO
     source->StretchBltToImage(target, d.left, d.top, dw, dh, s.left, s.top, sw, sh, SRCCOPY);
   return TRUE;
 }
+
+BOOL CImageFrameItem::DrawFromPreview(CImage* target, float scale, const POINT* origin,
+                                      BOOL force, CImage* preview, double previewScale) {
+  if (!preview) return FALSE;
+  // The own previews step aside for the drawing and come back on every road; the turns made
+  // from the lent one meanwhile go with it.
+  struct Lent {
+    Lent(CImageFrameItem& item, CImage& preview, double scale)
+        : item(item), preview(preview), ownScale(item.m_previewScale) {
+      for (int q = 0; q < 4; ++q) own[q].Swap(*item.PreviewOf(q));
+      item.m_image.Swap(preview);
+      item.m_previewScale = scale;
+    }
+    ~Lent() {
+      preview.Swap(item.m_image);
+      for (int q = 0; q < 4; ++q) own[q].Swap(*item.PreviewOf(q));
+      item.m_previewScale = ownScale;
+    }
+    Lent(const Lent&) = delete;
+    Lent& operator=(const Lent&) = delete;
+    CImageFrameItem& item;
+    CImage& preview;
+    double ownScale;
+    CImage own[4];
+  };
+  const Lent lent(*this, *preview, previewScale);
+  return Draw(target, scale, origin, force);
+}

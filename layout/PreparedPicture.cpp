@@ -57,8 +57,8 @@ int ShapeResult(int width, int height, const PictureLimits& limits) {
 // end (a damaged file fails as when read whole) through one row nobody keeps.
 class PreviewRows : public ImageRowSink {
  public:
-  PreviewRows(CImage* preview, const PictureLimits& limits)
-      : m_fitted(preview, CImageFrameItem::PreviewSide(), CImageFrameItem::PreviewSide(), kWhite),
+  PreviewRows(CImage* preview, int side, const PictureLimits& limits)
+      : m_fitted(preview, side, side, kWhite),
         m_limits(limits) {}
 
   bool Begin(int width, int height) noexcept override {
@@ -122,14 +122,26 @@ BOOL PreparedPicture::MakeWorkFile() {
 }
 
 void PreparedPicture::Read(const std::string& path, const PictureLimits& limits) {
+  ReadWhole(path, limits, CImageFrameItem::PreviewSide(), false);
+}
+
+void PreparedPicture::ReadPreviewAtRatioOne(const std::string& path) {
+  const PictureLimits none;
+  if (!ReadByRows(path, none, CImageFrameItem::kPreviewSize, true))
+    ReadWhole(path, none, CImageFrameItem::kPreviewSize, true);
+  FreePixels();
+}
+
+void PreparedPicture::ReadWhole(const std::string& path, const PictureLimits& limits, int side,
+                                bool byContent) {
   m_path = path;
   m_limits = limits;
   m_result = CImageFrameItem::kLoadFailed;
   int size[2] = {0, 0};
   const int maxSize[2] = {limits.maxSize.cx, limits.maxSize.cy};
   const bool limited = limits.maxSize.cx >= 0 || limits.maxSize.cy >= 0;
-  const int read =
-      CImage::ReadRawFile(path, &m_pixels, nullptr, size, limited ? maxSize : nullptr);
+  const int read = byContent ? CImage::ReadRawFileByContent(path, &m_pixels, size, limited ? maxSize : nullptr)
+                             : CImage::ReadRawFile(path, &m_pixels, nullptr, size, limited ? maxSize : nullptr);
   int result = ReadResult(read, size, limits);
   if (result == CImageFrameItem::kLoadOk && !m_pixels) result = CImageFrameItem::kLoadFailed;
   m_result = result;
@@ -138,7 +150,7 @@ void PreparedPicture::Read(const std::string& path, const PictureLimits& limits)
   const int width = size[0], height = size[1];
   m_result = ShapeResult(width, height, limits);
   if (m_result != CImageFrameItem::kLoadOk) return;
-  const int target[2] = {CImageFrameItem::PreviewSide(), CImageFrameItem::PreviewSide()};
+  const int target[2] = {side, side};
   const int previewed = m_preview.SetFromBGRA(m_pixels, width, height, target, &m_scale, kWhite, TRUE);
   if (previewed != IMG_OK || !m_preview.IsValid()) {
     m_result = IsNoMemory(previewed) ? CImageFrameItem::kLoadNoMemory : CImageFrameItem::kLoadFailed;
@@ -148,14 +160,15 @@ void PreparedPicture::Read(const std::string& path, const PictureLimits& limits)
   m_height = height;
 }
 
-bool PreparedPicture::ReadByRows(const std::string& path, const PictureLimits& limits) {
+bool PreparedPicture::ReadByRows(const std::string& path, const PictureLimits& limits, int side,
+                                 bool byContent) {
   int size[2] = {0, 0};
   const int maxSize[2] = {limits.maxSize.cx, limits.maxSize.cy};
   const bool limited = limits.maxSize.cx >= 0 || limits.maxSize.cy >= 0;
-  PreviewRows rows(&m_preview, limits);
+  PreviewRows rows(&m_preview, side, limits);
   bool wholeOnly = false;
-  const int read =
-      CImage::ReadRawFileRows(path, limited ? maxSize : nullptr, size, rows, &wholeOnly);
+  const int read = CImage::ReadRawFileRows(path, limited ? maxSize : nullptr, size, rows,
+                                           &wholeOnly, byContent);
   if (wholeOnly) return false;
   m_path = path;
   m_limits = limits;
@@ -192,7 +205,8 @@ void PreparedPicture::ReadWithWorkCopy(const std::string& path, const PictureLim
     m_workCopyFailure = fs::FailureOf(m_workFile);
     m_result = CImageFrameItem::kLoadNoWorkCopy;
   };
-  if (writer && fromFile && fromFile(path) && ReadByRows(path, limits)) {
+  if (writer && fromFile && fromFile(path) &&
+      ReadByRows(path, limits, CImageFrameItem::PreviewSide(), false)) {
     if (m_result == CImageFrameItem::kLoadOk) write(nullptr);
   } else {
     std::optional<ByteBudget::Share> share;

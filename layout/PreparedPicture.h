@@ -39,6 +39,11 @@ class PreparedPicture {
   // Reads path under limits and builds the preview: LoadImageFile's steps before the working
   // copy, in its order. The pixels stay for the working copy.
   void Read(const std::string& path, const PictureLimits& limits);
+  // The preview a screen of ratio 1 is given of a picture file, whatever its name (the reader
+  // is chosen by the file's content: working copies are named .tmp), with no size checks and no
+  // working copy; nothing else stays. What a save writes is drawn from these, so that the frame
+  // files never depend on the screens the page is shown on.
+  void ReadPreviewAtRatioOne(const std::string& path);
   // Makes the empty file of the working copy in the temporary image folder, owned by this object
   // from that moment (deleted unless taken); FALSE when none could be made (WorkCopyFailure then
   // says why).
@@ -72,8 +77,11 @@ class PreparedPicture {
 
  private:
   void FreePixels();
+  // Read's work for a preview of side pixels at most; byContent: the reader is chosen by the
+  // file's first bytes, not by its name.
+  void ReadWhole(const std::string& path, const PictureLimits& limits, int side, bool byContent);
   // Read by rows; false, with nothing changed, when the file is only read whole.
-  bool ReadByRows(const std::string& path, const PictureLimits& limits);
+  bool ReadByRows(const std::string& path, const PictureLimits& limits, int side, bool byContent);
 
   std::string m_path;
   PictureLimits m_limits;

@@ -55,6 +55,7 @@
 #include "platform/Fs.h"
 #include "platform/gdi/Font.h"
 #include "tests/common/ChooserColumnsCheck.h"
+#include "tests/common/ProgramUIFont.h"
 #include "tests/editor/EveryDialog.h"
 #include "tests/editor/StartupFixture.h"
 
@@ -154,16 +155,6 @@ bool IsPicture(const DialogTemplate& t, int id) {
 class DialogTextsFitTest : public StartupFixture {
  protected:
   DialogTextsFitTest() {
-    CLocalizeScript script(ProgramIni());
-    LocalizeFont face;
-    if (script.GetFont(1, &face)) {
-      LOGFONT lf{};
-      lf.lfHeight = -static_cast<LONG>((face.pointSize * 96 + 36) / 72);  // points at 96 dpi, rounded
-      lf.lfWeight = FW_NORMAL;
-      lf.lfCharSet = static_cast<BYTE>(face.charSet);
-      std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face.faceName);
-      uiFont_ = CreateFontIndirect(&lf);
-    }
     // The dialogs take it as the program's start-up makes it.
     foundation_.uiFont = uiFont_;
   }
@@ -171,7 +162,7 @@ class DialogTextsFitTest : public StartupFixture {
     foundation_.uiFont = nullptr;
     if (uiFont_) DeleteObject(uiFont_);
   }
-  HFONT uiFont_ = nullptr;
+  HFONT uiFont_ = zuftest::CreateProgramUIFont(ProgramIni());
 };
 
 TEST_F(DialogTextsFitTest, EveryTextOfEveryDialogAndBarFitsItsControl) {

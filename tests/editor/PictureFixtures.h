@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ImageProcessing/JpegFile.h"
+#include "foundation/TempFolders.h"
 #include "platform/Codepage.h"
 #include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
@@ -64,6 +65,17 @@ inline std::string WriteGradientJpeg(const std::string& name, int w, int h) {
   CJpegFile file;
   EXPECT_EQ(file.SaveRaw(path, p.data(), nullptr, w, h), IMG_OK);
   return path;
+}
+
+// The user's picture for new photo frames, plain red and far from any sample: a 400 x 400 JPEG
+// in the program's folder of it (its Windows form in *folder). False when it cannot be written.
+inline bool WriteRedUserPicture(std::string* folder) {
+  if (!GetTempInsertFrameImageFolder(folder, TRUE)) return false;
+  const int side = 400;
+  std::vector<BYTE> red(static_cast<std::size_t>(side) * side * 4);
+  for (std::size_t i = 0; i < red.size(); i += 4) red[i + 2] = 255;
+  CJpegFile jpeg;
+  return jpeg.SaveRaw(*folder + "mine.jpg", red.data(), nullptr, side, side) == IMG_OK;
 }
 
 // The mean difference per colour component between a decoded picture and the gradient part

@@ -43,6 +43,7 @@ class UDLOpenFile : public ExistsLayoutFixture {
     });
     return dialog.DoModal();
   }
+  friend void ExpectTheThumbnailInTheBoxsDevicePixels(UDLOpenFile* test);
   // A single frame whose companion thumbnail is a w x h picture.
   std::string FrameWithThumbnail(const std::string& name, int w, int h) {
     const std::string folder = Folder("frames");
@@ -316,43 +317,62 @@ TEST_F(UDLOpenFile, EveryTextOfTheEmbeddedChooserIsJapanese) {
   RemoveToolkitTranslation();
 }
 
-// On a screen of ratio 1.5 or 2 the thumbnail box has the screen's pixels: a 100 x 50 thumbnail
-// takes the device pixels of the rectangle it takes at ratio 1 (1, 31 to 121, 91), and is
-// resampled smoothly into them, not enlarged in blocks of repeated columns.
-void ExpectASmoothThumbnailInTheCellsOfRatioOne(const std::string& path) {
-  CUDLOpenFileDialog dialog;
-  ASSERT_TRUE(dialog.CreateModeless(nullptr));
-  dialog.BuildPreview(path);
-  const double ratio = dialog.m_imgThumb.GetDevicePixelRatio();
-  ASSERT_GT(ratio, 1.0);
+// On a screen of ratio 1.5 or 2 the thumbnail box has the screen's pixels: a thumbnail that fits
+// them shows pixel for pixel, centred, not enlarged into repeated or blended pixels; a larger
+// one is reduced into them, keeping its shape, and fills them along its longer side.
+void ExpectTheThumbnailInTheBoxsDevicePixels(UDLOpenFile* test) {
+  const double ratio = qApp->devicePixelRatio();
   const gdi::DeviceScale scale(ratio);
-  QImage box = ToQImage(&dialog.m_imgThumb);
-  box.setDevicePixelRatio(1);
-  const RECT cells = scale.Rect(RECT{1, 31, 121, 91});
-  const RECT inside = scale.Rect(RECT{2, 2, 120, 120});
-  int misplaced = 0;
-  for (int y = inside.top; y < inside.bottom; ++y)
-    for (int x = inside.left; x < inside.right; ++x) {
-      const bool picture = x >= cells.left && x < cells.right && y >= cells.top && y < cells.bottom;
-      misplaced += picture ? qBlue(box.pixel(x, y)) >= 180 : box.pixel(x, y) != kBox;
-    }
-  EXPECT_EQ(misplaced, 0);
-  // Red grows across the gradient: an enlargement by whole pixels repeats a column for every
-  // device column more than the thumbnail has; a smooth one only now and then.
-  const int y = (cells.top + cells.bottom) / 2;
-  int repeated = 0;
-  for (int x = cells.left + 1; x < cells.right; ++x) repeated += box.pixel(x, y) == box.pixel(x - 1, y);
-  EXPECT_LT(repeated, (cells.right - cells.left - 100) / 2);
+  const RECT cells = scale.Rect(RECT{1, 1, 121, 121});
+  const int side = cells.right - cells.left;
+  const struct {
+    const char* why;
+    int w, h;
+  } cases[] = {
+      {"a saved thumbnail, landscape", 160, 113},
+      {"a saved thumbnail, portrait", 113, 160},
+      {"a small one", 100, 50},
+      {"one larger than the box's pixels", side + 60, side / 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string path = test->FrameWithThumbnail("T" + std::to_string(c.w), c.w, c.h);
+    CUDLOpenFileDialog dialog;
+    ASSERT_TRUE(dialog.CreateModeless(nullptr));
+    dialog.BuildPreview(path);
+    ASSERT_EQ(dialog.m_imgThumb.GetDevicePixelRatio(), ratio);
+    QImage box = ToQImage(&dialog.m_imgThumb);
+    box.setDevicePixelRatio(1);
+    CImage thumbnail;
+    ASSERT_EQ(thumbnail.LoadJPEG(GetFolderPart(path) + "\\T" + std::to_string(c.w) + "\\THUMB.USF"), IMG_OK);
+    QImage picture = ToQImage(&thumbnail);
+    const bool reduced = c.w > side;
+    if (reduced) picture = picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    ASSERT_EQ(picture.width(), reduced ? side : c.w);
+    const QRect at(cells.left + (side - picture.width()) / 2, cells.top + (side - picture.height()) / 2,
+                   picture.width(), picture.height());
+    int different = 0, outside = 0;
+    const RECT inside = scale.Rect(RECT{2, 2, 120, 120});
+    for (int y = inside.top; y < inside.bottom; ++y)
+      for (int x = inside.left; x < inside.right; ++x) {
+        if (at.contains(x, y))
+          different += (box.pixel(x, y) | 0xFF000000u) != (picture.pixel(x - at.left(), y - at.top()) | 0xFF000000u);
+        else
+          outside += box.pixel(x, y) != kBox;
+      }
+    EXPECT_EQ(different, 0) << "pixels other than the thumbnail's own";
+    EXPECT_EQ(outside, 0) << "the picture reaches past its place";
+  }
 }
 
-TEST_F(UDLOpenFile, TheThumbnailIsSmoothInTheCellsOfItsBoxAtScreenScale) {
+TEST_F(UDLOpenFile, TheThumbnailHasTheBoxsDevicePixelsAtScreenScale) {
   if (qApp->devicePixelRatio() != 2.0) GTEST_SKIP() << "runs under QT_SCALE_FACTOR=2 (ctest editor_scaled)";
-  ExpectASmoothThumbnailInTheCellsOfRatioOne(FrameWithThumbnail("WIDE", 100, 50));
+  ExpectTheThumbnailInTheBoxsDevicePixels(this);
 }
 
-TEST_F(UDLOpenFile, TheThumbnailIsSmoothInTheCellsOfItsBoxAtFractionalScale) {
+TEST_F(UDLOpenFile, TheThumbnailHasTheBoxsDevicePixelsAtFractionalScale) {
   if (qApp->devicePixelRatio() != 1.5) GTEST_SKIP() << "runs under QT_SCALE_FACTOR=1.5 (ctest editor_fractional)";
-  ExpectASmoothThumbnailInTheCellsOfRatioOne(FrameWithThumbnail("WIDE", 100, 50));
+  ExpectTheThumbnailInTheBoxsDevicePixels(this);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ namespace {
 
 constexpr LONG kNo = CZUFEditorApp::kNotSaved;
 const RECT kWork{0, 0, 1280, 1024};
+const RECT kNone{0, 0, 0, 0};  // no tool box shown
 
 void ExpectRect(const RECT& got, const RECT& want) {
   EXPECT_EQ(got.left, want.left);
@@ -51,16 +52,42 @@ TEST(WindowPlacement, BarsFollowTheMainWindowOrTheirSavedPlace) {
   // Nothing saved: the tool box right of the main window, top-aligned; the mode bar under it,
   // left-aligned.
   ExpectRect(PlaceToolBoxFrame({kNo, kNo, kNo, kNo}, toolBox, main, kWork), {500, 100, 782, 500});
-  ExpectRect(PlaceModeBarFrame({kNo, kNo}, modeBar, main, kWork), {100, 600, 498, 648});
+  ExpectRect(PlaceModeBarFrame({kNo, kNo}, modeBar, main, kNone, kWork), {100, 600, 498, 648});
   // A main window at the work area's bottom-right corner pushes both back inside, never right
   // or down.
   const RECT corner{1000, 700, 1280, 1024};
   ExpectRect(PlaceToolBoxFrame({kNo, kNo, kNo, kNo}, toolBox, corner, kWork), {998, 624, 1280, 1024});
-  ExpectRect(PlaceModeBarFrame({kNo, kNo}, modeBar, corner, kWork), {882, 976, 1280, 1024});
+  ExpectRect(PlaceModeBarFrame({kNo, kNo}, modeBar, corner, kNone, kWork), {882, 976, 1280, 1024});
   // Saved: the tool box is clamped like the main window (and may get shorter) ...
   ExpectRect(PlaceToolBoxFrame({1200, -20, 1482, 1200}, toolBox, main, kWork), {998, 0, 1280, 1024});
   // ... the mode bar keeps its size and is only shifted.
-  ExpectRect(PlaceModeBarFrame({1100, 1000}, modeBar, main, kWork), {882, 976, 1280, 1024});
-  ExpectRect(PlaceModeBarFrame({-30, 10}, modeBar, main, kWork), {0, 10, 398, 58});
-  ExpectRect(PlaceModeBarFrame({-30, 10}, SIZE{1400, 48}, main, kWork), {-120, 10, 1280, 58});
+  ExpectRect(PlaceModeBarFrame({1100, 1000}, modeBar, main, kNone, kWork), {882, 976, 1280, 1024});
+  ExpectRect(PlaceModeBarFrame({-30, 10}, modeBar, main, kNone, kWork), {0, 10, 398, 58});
+  ExpectRect(PlaceModeBarFrame({-30, 10}, SIZE{1400, 48}, main, kNone, kWork), {-120, 10, 1280, 58});
+}
+
+// A main window with no room below it: the mode bar opens beside it on the right, as the tool
+// box does, and not over the page; where there is no room beside it either, it is pushed in as
+// it would be below.
+TEST(WindowPlacement, TheModeBarOpensBesideAMainWindowWithNoRoomBelowIt) {
+  const SIZE modeBar{398, 48};
+  const RECT tall{0, 0, 800, 1000};
+  const struct {
+    const char* why;
+    RECT main, toolBox, want;
+  } cases[] = {
+      {"room below: under the main window", {0, 0, 800, 900}, kNone, {0, 900, 398, 948}},
+      {"no room below: beside it, bottoms aligned", tall, kNone, {800, 952, 1198, 1000}},
+      {"the tool box beside it reaching down: under the tool box", tall, {800, 0, 1082, 960},
+       {800, 960, 1198, 1008}},
+      {"the tool box filling the room beside it: pushed in as below", tall, {800, 0, 1082, 1000},
+       {0, 976, 398, 1024}},
+      {"the tool box higher up is no hindrance", tall, {800, 0, 1082, 400}, {800, 952, 1198, 1000}},
+      {"no room beside either: pushed in as below", {0, 0, 1280, 1000}, kNone,
+       {0, 976, 398, 1024}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ExpectRect(PlaceModeBarFrame({kNo, kNo}, modeBar, c.main, c.toolBox, kWork), c.want);
+  }
 }

@@ -1,12 +1,12 @@
 // The companion thumbnail: its size rule, its colours, the empty frames by setting, and that it
-// is drawn from the previews alone.
+// is drawn from the pictures' working copies.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "ImageProcessing/JpegFile.h"
 #include "app/ZUFEditorApp.h"
 #include "app/ZUFEditorDoc.h"
 #include "foundation/Folders.h"
@@ -129,30 +129,35 @@ TEST_F(DocThumbnail, ItemsBeyondThePageAreCutAtItsEdge) {
   EXPECT_TRUE(Near(RgbAt(rgb, 75, 40), kCanvas));
 }
 
-TEST_F(DocThumbnail, IsDrawnFromThePreviewsAlone) {
-  auto background = std::make_unique<CBackgroundImageFrameItem>();
-  const RECT br{100, 100, 2000, 1500};
-  background->SetRect(&br);
-  ASSERT_EQ(background->LoadImageFile(WriteGradientJpeg("bg.jpg", 640, 480)), 0);
-  background->SetHidden(FALSE);
-  CBackgroundImageFrameItem* b = background.get();
-  ASSERT_TRUE(Layout()->AddItem(0, background.release()));
-  auto frame = std::make_unique<CInsertImageFrameItem>();
-  const RECT fr{500, 1800, 2500, 3800};
-  frame->SetRect(&fr);
-  ASSERT_EQ(frame->LoadImageFile(WriteGradientJpeg("photo.jpg", 800, 800)), 0);
-  frame->SetHidden(FALSE);
-  CInsertImageFrameItem* f = frame.get();
-  ASSERT_TRUE(Layout()->AddItem(0, frame.release()));
-
-  const std::string before = TestPath("before.usf");
-  ASSERT_TRUE(Doc()->WriteThumbnailFile(before, 0));
-  ASSERT_TRUE(DeleteFileForce(b->GetWorkFilePath()));
-  ASSERT_TRUE(DeleteFileForce(f->GetWorkFilePath()));
-  const std::string after = TestPath("after.usf");
-  ASSERT_TRUE(Doc()->WriteThumbnailFile(after, 0));
-  EXPECT_EQ(Bytes(after), Bytes(before));
-  EXPECT_FALSE(Bytes(before).empty());
+// The pictures are drawn from their working copies, not from the previews made for the screen:
+// a working copy that is gone fails the thumbnail, which leaves no file, rather than letting a
+// screen's preview stand in for it.
+TEST_F(DocThumbnail, IsDrawnFromTheWorkingCopies) {
+  const std::string picture = WriteGradientJpeg("picture.jpg", 640, 480);
+  const struct {
+    const char* why;
+    std::function<std::unique_ptr<CImageFrameItem>()> make;
+  } cases[] = {
+      {"background", [] { return std::make_unique<CBackgroundImageFrameItem>(); }},
+      {"photo frame", [] { return std::make_unique<CInsertImageFrameItem>(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Layout()->Clear();
+    std::unique_ptr<CImageFrameItem> item = c.make();
+    const RECT r{100, 100, 2000, 1500};
+    item->SetRect(&r);
+    ASSERT_EQ(item->LoadImageFile(picture), 0);
+    item->SetHidden(FALSE);
+    const std::string workCopy = item->GetWorkFilePath();
+    ASSERT_TRUE(Layout()->AddItem(0, item.release()));
+    const std::string path = TestPath("thumb.usf");
+    ASSERT_TRUE(Doc()->WriteThumbnailFile(path, 0));
+    ASSERT_TRUE(DeleteFileForce(path));
+    ASSERT_TRUE(DeleteFileForce(workCopy));
+    EXPECT_FALSE(Doc()->WriteThumbnailFile(path, 0));
+    EXPECT_FALSE(FileExists(path));
+  }
 }
 
 TEST_F(DocThumbnail, AFailedWriteLeavesNoFile) {
@@ -163,12 +168,7 @@ TEST_F(DocThumbnail, AFailedWriteLeavesNoFile) {
 
 TEST_F(DocThumbnail, TheUserPictureSettingDrawsTheFrameTemplateWhileItsFolderExists) {
   std::string folder;
-  ASSERT_TRUE(GetTempInsertFrameImageFolder(&folder, TRUE));
-  const int side = 400;
-  std::vector<BYTE> red(static_cast<std::size_t>(side) * side * 4);
-  for (std::size_t i = 0; i < red.size(); i += 4) red[i + 2] = 255;
-  CJpegFile jpeg;
-  ASSERT_EQ(jpeg.SaveRaw(folder + "mine.jpg", red.data(), nullptr, side, side), IMG_OK);
+  ASSERT_TRUE(WriteRedUserPicture(&folder));
   CZUFEditorDoc doc;  // takes the folder's picture as its frame template
   ASSERT_TRUE(doc.SetPaper(3, 0, 0, 500, FALSE));
   auto frame = std::make_unique<CInsertImageFrameItem>();

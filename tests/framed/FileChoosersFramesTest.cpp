@@ -14,11 +14,13 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QTimer>
 #include <QTreeView>
 
 #include "app/ToolkitTranslation.h"
 #include "dialogs/ChooserColumns.h"
+#include "dialogs/ChooserPlaces.h"
 #include "dialogs/QtModalServices.h"
 #include "dialogs/UDLOpenFileDialog.h"
 #include "platform/Fs.h"
@@ -136,6 +138,18 @@ void ExpectWhole(const Moved& seen) {
   for (const std::string& problem : seen.problems) ADD_FAILURE() << problem;
 }
 
+// The file chooser of its own window, for opening or saving, on `folder` with one filter; what
+// it answers does not matter here.
+void ChooseFile(QtModalServices* services, bool save, const FileFilter& filter,
+                const std::string& folder) {
+  FileChooserRequest request;
+  request.save = save;
+  request.filters.push_back(filter);
+  request.initialFolder = folder;
+  FileChooserAnswer answer;
+  services->ChooseFile(request, &answer);
+}
+
 class FileChoosersFrames : public FramedShell {
  protected:
   void SetUp() override {
@@ -229,12 +243,7 @@ TEST_F(FileChoosersFrames, EveryChooserFitsItsColumnsAgainOnEveryFolderItShows) 
   };
   QtModalServices services;
   const auto chooseFile = [&](bool save) {
-    FileChooserRequest request;
-    request.save = save;
-    request.filters.push_back(FileFilter{"all", {"*"}});
-    request.initialFolder = small;
-    FileChooserAnswer answer;
-    services.ChooseFile(request, &answer);
+    ChooseFile(&services, save, FileFilter{"all", {"*"}}, small);
   };
   const struct {
     const char* why;
@@ -289,6 +298,89 @@ TEST_F(FileChoosersFrames, TheLayoutOpenDialogFitsItsColumnsAgainOnEveryFolderIt
   });
   dialog.DoModal();
   ExpectWhole(seen);
+}
+
+// What a chooser's list of places shows, once the chooser is framed: the entries it cuts and
+// the font it speaks in.
+struct Places {
+  bool framed = false;
+  std::vector<std::string> cut;
+  QString family;
+  qreal points = 0;
+};
+
+void LookAtPlaces(QFileDialog* chooser, Places* seen) {
+  QWidget* window = chooser->window();
+  seen->framed = QTest::qWaitFor([&] { return IsFramed(window) && window->isActiveWindow(); },
+                                 framedshell::kFramedLimitMs);
+  QListView* places = ChooserPlacesView(chooser);
+  if (!seen->framed || !places || !places->model()) return;
+  const QAbstractItemModel* model = places->model();
+  const auto cut = [&] {
+    std::vector<std::string> found;
+    for (int r = 0; r < model->rowCount(places->rootIndex()); ++r) {
+      const QModelIndex entry = model->index(r, 0, places->rootIndex());
+      if (places->sizeHintForIndex(entry).width() > places->viewport()->width())
+        found.push_back(entry.data().toString().toStdString());
+    }
+    return found;
+  };
+  // The list follows once the chooser has handled its showing.
+  (void)QTest::qWaitFor([&] { return cut().empty(); }, 5000);
+  seen->cut = cut();
+  seen->family = places->font().family();
+  seen->points = places->font().pointSizeF();
+}
+
+// Every chooser, of its own window or in the layout open dialog, shows each of its places whole
+// ("コンピュータ", not "コンピュ…") and in one font, the dialogs' user-interface font.
+TEST_F(FileChoosersFrames, EveryChooserShowsItsPlacesWholeInTheDialogsFont) {
+  ASSERT_NE(UseProgramUIFont(), nullptr);
+  ASSERT_TRUE(app_->SetLoadLayoutFolder(fs::FromNativePath(folder_).c_str()));
+  QtModalServices services;
+  const auto chooseFile = [&](bool save) {
+    ChooseFile(&services, save, FileFilter{"frames", {"*.zuk"}}, folder_);
+  };
+  Places inDialog;
+  {
+    CUDLOpenFileDialog dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+      if (QFileDialog* chooser = dialog.GetChooser()) LookAtPlaces(chooser, &inDialog);
+      dialog.reject();
+    });
+    dialog.DoModal();
+  }
+  ASSERT_TRUE(inDialog.framed) << "the window manager did not frame the layout open dialog";
+  EXPECT_EQ(inDialog.cut, std::vector<std::string>{});
+  EXPECT_FALSE(inDialog.family.isEmpty());
+
+  const struct {
+    const char* why;
+    std::function<void()> run;
+  } cases[] = {
+      {"open", [&] { chooseFile(false); }},
+      {"save", [&] { chooseFile(true); }},
+      {"folder",
+       [&] {
+         std::string chosen;
+         services.ChooseFolder(nullptr, "", folder_, nullptr, &chosen);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Places seen;
+    QTimer::singleShot(0, qApp, [&] {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!chooser) return;
+      LookAtPlaces(chooser, &seen);
+      chooser->reject();
+    });
+    c.run();
+    ASSERT_TRUE(seen.framed) << "the window manager did not frame the chooser";
+    EXPECT_EQ(seen.cut, std::vector<std::string>{});
+    EXPECT_EQ(seen.family.toStdString(), inDialog.family.toStdString());
+    EXPECT_EQ(seen.points, inDialog.points);
+  }
 }
 
 }  // namespace

@@ -20,6 +20,9 @@
 #include "dialogs/ArtworkResources.h"
 #include "platform/Fs.h"
 #include "platform/Types.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/GdiObject.h"
+#include "tests/common/ProgramUIFont.h"
 #include "tests/foundation/FakeFoundationServices.h"
 #include "tests/foundation/FakeModalServices.h"
 #include "tests/framed/FramedApplication.h"
@@ -75,6 +78,11 @@ class FramedShell : public testing::Test {
   }
   void TearDown() override {
     if (!set_up_) return;
+    if (uiFont_) {
+      shell_->uiFont = nullptr;
+      DeleteObject(uiFont_);
+      uiFont_ = nullptr;
+    }
     main_.reset();
     SetActiveDocument(nullptr);
     SetZUFEditorApp(nullptr);
@@ -96,11 +104,21 @@ class FramedShell : public testing::Test {
     return main_.get();
   }
 
+  // The dialogs' user-interface font, made from the localization file as the start-up makes it.
+  HFONT UseProgramUIFont() {
+    if (!uiFont_) {
+      uiFont_ = zuftest::CreateProgramUIFont(framedshell::SourceRes() + "/Localize.ini");
+      shell_->uiFont = uiFont_;
+    }
+    return uiFont_;
+  }
+
   std::unique_ptr<FakeModalServices> modal_;
   std::unique_ptr<CZUFEditorApp> app_;
 
  private:
   bool set_up_ = false;
+  HFONT uiFont_ = nullptr;
   std::unique_ptr<ArtworkResourceProvider> artwork_;
   std::unique_ptr<FakeFoundationServices> shell_;
   std::unique_ptr<CZUFEditorDoc> document_;

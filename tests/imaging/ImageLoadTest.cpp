@@ -1,9 +1,10 @@
-// Loading by extension, raw reads, saving, and cutting a rectangle out of a JPEG file.
+// Loading by extension, raw reads (the reader chosen by the name or by the first bytes), saving, and cutting a rectangle out of a JPEG file.
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ImageProcessing/BMPFile.h"
 #include "ImageProcessing/Image.h"
@@ -163,6 +164,104 @@ TEST(ImageLoadTest, ReadRawFileComparesTheWholeExtension) {
     }
     FreeVirtualMemory(pixels);
     FreeVirtualMemory(plane);
+  }
+}
+
+// Takes every row, to tell that the read went by rows.
+class CountingSink : public ImageRowSink {
+ public:
+  bool Begin(int width, int) noexcept override {
+    line_.assign(static_cast<std::size_t>(width) * 4, 0);
+    return true;
+  }
+  BYTE* Row(int) noexcept override { return line_.data(); }
+  bool RowDone(int) noexcept override {
+    ++rows;
+    return true;
+  }
+  int rows = 0;
+
+ private:
+  std::vector<BYTE> line_;
+};
+
+// Working copies are named .tmp: the reader is told by the first bytes, whatever the name, and
+// a work bitmap keeps its transparency byte. Only JPEG files go by rows.
+TEST(ImageLoadTest, ReadingByContentTellsTheKindByTheFirstBytes) {
+  CImage picture;
+  MakePicture(picture);
+  {
+    CBMPFile bmp;
+    ASSERT_EQ(bmp.Save(PathOf("c-plain.tmp"), &picture), IMG_OK);
+  }
+  ASSERT_EQ(picture.SaveEFF(PathOf("c-eff.tmp"), 0, 90), IMG_OK);
+  imagetest::WriteFixture("c-jpeg.tmp", WriteJpeg("c.jpg"));
+  WriteTiff("c.tif");
+  imagetest::WriteFixture("c-tiff.tmp", imagetest::ReadBytes(imagetest::NativeFile("c.tif")));
+  WriteTarga("c.tga");
+  imagetest::WriteFixture("c-targa.tmp", imagetest::ReadBytes(imagetest::NativeFile("c.tga")));
+  CImage work;
+  MakePicture(work);
+  ASSERT_TRUE(work.CreateMask());
+  std::vector<BYTE> plane(32 * 16, 77);
+  ASSERT_TRUE(work.SetMaskPlane(plane.data()));
+  ASSERT_EQ(work.SaveBMP(PathOf("c-work.tmp")), IMG_OK);
+  imagetest::WriteFixture("c-empty.tmp", {});
+  imagetest::WriteFixture("c-bm.tmp", {'B', 'M'});
+  imagetest::WriteFixture("c-soi.tmp", {0xFF, 0xD8, 0xFF});
+
+  const struct {
+    const char* name;
+    int result;
+    int width, height;
+    bool rows;
+  } cases[] = {
+      {"c-jpeg.tmp", IMG_OK, 32, 16, true},
+      {"c-eff.tmp", IMG_OK, 32, 16, false},
+      {"c-plain.tmp", IMG_OK, 32, 16, false},
+      {"c-work.tmp", IMG_OK, 32, 16, false},
+      {"c-tiff.tmp", IMG_OK, 4, 3, false},
+      {"c-targa.tmp", IMG_UNSUPPORTED, 0, 0, false},  // no first bytes of its own
+      {"c-empty.tmp", IMG_UNSUPPORTED, 0, 0, false},
+      {"c-missing.tmp", IMG_FILE_NOT_FOUND, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BYTE* pixels = nullptr;
+    int size[2] = {0, 0};
+    EXPECT_EQ(CImage::ReadRawFileByContent(PathOf(c.name), &pixels, size, nullptr), c.result);
+    if (c.result == IMG_OK) {
+      EXPECT_EQ(size[0], c.width);
+      EXPECT_EQ(size[1], c.height);
+      ASSERT_NE(pixels, nullptr);
+      EXPECT_TRUE(IsRed(pixels + 4 * ((c.height - 1) * c.width)));  // top-left: the last row
+    }
+    FreeVirtualMemory(pixels);
+    CountingSink sink;
+    bool wholeOnly = false;
+    int rowSize[2] = {0, 0};
+    const int byRows = CImage::ReadRawFileRows(PathOf(c.name), nullptr, rowSize, sink,
+                                               &wholeOnly, true);
+    EXPECT_EQ(byRows == IMG_OK && sink.rows == c.height, c.rows);
+    EXPECT_EQ(wholeOnly, !c.rows && c.result != IMG_FILE_NOT_FOUND);
+  }
+
+  BYTE* pixels = nullptr;
+  int size[2] = {0, 0};
+  ASSERT_EQ(CImage::ReadRawFileByContent(PathOf("c-work.tmp"), &pixels, size, nullptr), IMG_OK);
+  const BYTE kept = work.GetBGRA()[3];
+  EXPECT_NE(kept, 0);
+  EXPECT_NE(kept, 255);
+  for (int i = 0; i < 32 * 16; ++i) ASSERT_EQ(pixels[4 * i + 3], kept) << "the transparency, pixel " << i;
+  FreeVirtualMemory(pixels);
+
+  // Cut files of a kind read as that kind and fail as it fails.
+  for (const char* cut : {"c-bm.tmp", "c-soi.tmp"}) {
+    SCOPED_TRACE(cut);
+    BYTE* none = nullptr;
+    EXPECT_NE(CImage::ReadRawFileByContent(PathOf(cut), &none, size, nullptr), IMG_OK);
+    EXPECT_NE(CImage::ReadRawFileByContent(PathOf(cut), &none, size, nullptr), IMG_UNSUPPORTED);
+    EXPECT_EQ(none, nullptr);
   }
 }
 
