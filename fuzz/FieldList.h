@@ -111,6 +111,7 @@
       [[maybe_unused]] const auto& [__VA_ARGS__] = record;                                   \
       return std::tie(ZUF_FL_MAP(ZUF_FL_MEMBER, __VA_ARGS__));                               \
     }                                                                                        \
+    static auto Tie(Type& record) { return std::tie(ZUF_FL_MAP(ZUF_FL_MEMBER, __VA_ARGS__)); } \
   }
 
 namespace fieldlist {

@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <tuple>
+#include <type_traits>
 
 #include <unistd.h>
 
@@ -24,8 +26,18 @@
 #include "Script/ZUFScript.h"
 #include "foundation/MemoryBlock.h"
 #include "platform/Codepage.h"
+#include "fuzz/FieldList.h"
 #include "fuzz/script/ScriptText.h"
 #include "platform/Fs.h"
+
+ZUF_RECORD_FIELDS(UDLPictureRecord, file, frameNumber, left, top, right, bottom, rotation, placement, pictureCode);
+ZUF_RECORD_FIELDS(UDLLineRecord, left, top, right, bottom, width, red, green, blue);
+ZUF_RECORD_FIELDS(UDLStringsRecord, file, frameNumber, macroText, left, top, right, bottom, direction, fontName,
+                  fontSize, red, green, blue);
+ZUF_RECORD_FIELDS(UDLScriptEntry, type, picture, line, strings);
+ZUF_RECORD_FIELDS(LayoutScriptHeader, revision, author, copyright, copyFlag, changeFlag, keyWord, title, comment,
+                  direction, sound, capacity, thumbnail, paperIndex, marginIndex, rollLength, application);
+ZUF_RECORD_FIELDS(DSCScriptHeader, isDSC, dscRevision, dscTitle, dscComment, classification);
 
 namespace {
 
@@ -301,12 +313,75 @@ void CompareValues(const std::string& input, const std::string& written, bool do
   CompareDrawLines(*in, *out, document);
 }
 
+// One draw line's argument values (Value's forms) into the record's fields in order; false when
+// a text does not fit its field.
+template <std::size_t N>
+bool Put(char (&field)[N], const std::string& value) {
+  if (value.size() >= N) return false;
+  std::memcpy(field, value.data(), value.size());
+  return true;
+}
+template <typename T>
+  requires std::is_integral_v<T>
+bool Put(T& field, const std::string& value) {
+  field = static_cast<T>(std::stoll(value));
+  return true;
+}
+
+// The entry a draw line of a single-frame script makes, by its arguments alone (the record's
+// fields are the line's arguments in order); nothing when a value has no place in it.
+std::optional<UDLScriptEntry> EntryOf(const scripttext::DrawLine& line) {
+  const DrawRule* rule = nullptr;
+  for (const DrawRule& r : DrawRules(false))
+    if (line.name == r.name) rule = &r;
+  if (!rule) return std::nullopt;
+  std::vector<std::string> v;
+  for (std::size_t k = 0; k < rule->args.size(); ++k) {
+    const std::optional<std::string> value = k < line.args.size() ? Value(rule->args[k], line.args[k]) : "1";
+    if (!value) return std::nullopt;
+    v.push_back(*value);
+  }
+  UDLScriptEntry e{};
+  bool fits = true;
+  const auto fill = [&](auto& record) {
+    std::size_t k = 0;
+    std::apply([&](auto&... f) { ((fits = fits && k < v.size() && Put(f, v[k]), ++k), ...); },
+               fieldlist::Of<std::remove_cvref_t<decltype(record)>>::Tie(record));
+    fits = fits && k == v.size();
+  };
+  if (line.name == "DrawPicture") {
+    e.type = kEntryPicture;
+    fill(e.picture);
+  } else if (line.name == "DrawLine") {
+    e.type = kEntryLine;
+    fill(e.line);
+  } else {
+    e.type = kEntryStrings;
+    fill(e.strings);
+  }
+  if (!fits) return std::nullopt;
+  return e;
+}
+
+// Each entry read against its draw line, every field of the entry.
+void CompareEntries(const std::string& input, CUDLScript& script) {
+  const std::optional<scripttext::Text> in = scripttext::Read(FileBytes(input), "[PAGE]");
+  if (!in || !in->drawLinesSplit || static_cast<int>(in->page.size()) != script.GetEntryCount()) return;
+  for (int i = 0; i < script.GetEntryCount(); ++i) {
+    const std::optional<UDLScriptEntry> want = EntryOf(in->page[static_cast<std::size_t>(i)]);
+    if (!want) continue;
+    const std::string what = "entry " + std::to_string(i + 1);
+    fieldlist::Compare("fuzz_script", what.c_str(), *script.GetEntry(static_cast<WORD>(i)), *want);
+  }
+}
+
 void SingleFrame(const std::string& input, const std::string& first, const std::string& second) {
   CUDLScript header;
   header.ReadHeader(input);
 
   CUDLScript script;
   if (!script.Read(input)) return;
+  CompareEntries(input, script);
   if (!script.Write(first)) return;  // texts the writer refuses to put on a line
   CompareValues(input, first, false);
   CUDLScript back;
@@ -315,31 +390,15 @@ void SingleFrame(const std::string& input, const std::string& first, const std::
   Check(FileBytes(first) == FileBytes(second));
 }
 
-bool SameHeader(const LayoutScriptHeader& a, const LayoutScriptHeader& b) {
-  return a.revision == b.revision && !std::strcmp(a.author, b.author) &&
-         !std::strcmp(a.copyright, b.copyright) && a.copyFlag == b.copyFlag &&
-         a.changeFlag == b.changeFlag && !std::strcmp(a.keyWord, b.keyWord) &&
-         !std::strcmp(a.title, b.title) && !std::strcmp(a.comment, b.comment) &&
-         a.direction == b.direction && !std::strcmp(a.sound, b.sound) && a.capacity == b.capacity &&
-         !std::strcmp(a.thumbnail, b.thumbnail) && a.paperIndex == b.paperIndex &&
-         a.marginIndex == b.marginIndex && a.rollLength == b.rollLength &&
-         !std::strcmp(a.application, b.application);
-}
-
-bool SameDocument(CZUFScript& a, CZUFScript& b) {
-  const DSCScriptHeader& da = a.GetDSCHeader();
-  const DSCScriptHeader& db = b.GetDSCHeader();
-  if (!SameHeader(a.GetHeader(), b.GetHeader()) || da.isDSC != db.isDSC ||
-      da.dscRevision != db.dscRevision || std::strcmp(da.dscTitle, db.dscTitle) ||
-      std::strcmp(da.dscComment, db.dscComment) || da.classification != db.classification ||
-      a.GetEntryCount() != b.GetEntryCount()) {
-    return false;
-  }
+// Two readings of the same document: every field of the headers and the entries.
+void CompareDocuments(CZUFScript& a, CZUFScript& b) {
+  fieldlist::Compare("fuzz_script", "the document's header read back", a.GetHeader(), b.GetHeader());
+  fieldlist::Compare("fuzz_script", "the camera header read back", a.GetDSCHeader(), b.GetDSCHeader());
+  Check(a.GetEntryCount() == b.GetEntryCount());
   for (int i = 0; i < a.GetEntryCount(); ++i) {
     const WORD index = static_cast<WORD>(i);
-    if (std::memcmp(a.GetEntry(index), b.GetEntry(index), sizeof(ZUFScriptEntry))) return false;
+    Check(!std::memcmp(a.GetEntry(index), b.GetEntry(index), sizeof(ZUFScriptEntry)));
   }
-  return true;
 }
 
 void Document(const std::string& input, const std::string& first, const std::string& second) {
@@ -356,7 +415,7 @@ void Document(const std::string& input, const std::string& first, const std::str
   Check(FileBytes(first) == FileBytes(second));
   CZUFScript again;
   Check(again.Read(second));
-  Check(SameDocument(back, again));
+  CompareDocuments(back, again);
 }
 
 // A written hand-over script's lines must be exactly these, in this order, compared in CP932
