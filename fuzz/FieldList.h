@@ -210,11 +210,26 @@ inline std::string Difference(const Flat& got, const Flat& want) {
   return std::string();
 }
 
+// The list without the fields named in skip (a name also takes the fields within it).
+template <typename Names>
+Flat Without(Flat flat, const Names& skip) {
+  std::erase_if(flat, [&](const auto& field) {
+    for (const std::string& name : skip) {
+      if (field.first == name || field.first.rfind(name + ".", 0) == 0 || field.first.rfind(name + "[", 0) == 0) {
+        return true;
+      }
+    }
+    return false;
+  });
+  return flat;
+}
+
 // Stops the run when the reader's record got is not the independent reading's want, naming the
-// first field that differs.
-template <typename T>
-void Compare(const char* target, const char* what, const T& got, const T& want) {
-  const std::string difference = Difference(Flattened(got), Flattened(want));
+// first field that differs. skip names the fields the reading leaves to the reader, each with
+// its reason where the reading is made.
+template <typename T, typename Names = std::vector<std::string>>
+void Compare(const char* target, const char* what, const T& got, const T& want, const Names& skip = {}) {
+  const std::string difference = Difference(Without(Flattened(got), skip), Without(Flattened(want), skip));
   if (difference.empty()) return;
   std::fprintf(stderr, "%s: %s: %s\n", target, what, difference.c_str());
   __builtin_trap();
