@@ -300,6 +300,7 @@ constexpr std::size_t ClassFieldGaps(const Fields& fields, std::size_t baseEnd) 
 }  // namespace fieldlist
 
 // One own member of the class the enclosing probe (a struct derived from it, named Probe inside
-// itself) lists, with its fieldlist::Role bits.
+// itself) lists, with its fieldlist::Role bits. The offset of a class that is not of standard
+// layout is warned of: a probe is written between push and pop of "-Winvalid-offsetof".
 #define ZUF_FIELD(member, role) \
   ::fieldlist::Field<(role)>(&Probe::member, #member, __builtin_offsetof(Probe, member))

@@ -17,6 +17,7 @@
 #include <vector>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include <unistd.h>
 
@@ -418,6 +419,58 @@ void Document(const std::string& input, const std::string& first, const std::str
   CompareDocuments(back, again);
 }
 
+// The hand-over script's switches and values, each member by the key it writes (the source
+// files and their count together give the [SelectSource] lines): a switch added to the script
+// and not here stops the build, and one listed here and not written stops the run.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+struct UDOFields : CUDOScript {
+  using Probe = UDOFields;
+  static constexpr auto Fields() {
+    using fieldlist::kInRecord;
+    return std::tuple{ZUF_FIELD(m_dVersion, kInRecord),     ZUF_FIELD(m_strTarget, kInRecord),
+                      ZUF_FIELD(m_strCaller, kInRecord),    ZUF_FIELD(m_bOpening, kInRecord),
+                      ZUF_FIELD(m_bSelectSource, kInRecord), ZUF_FIELD(m_bReadingPhoto, kInRecord),
+                      ZUF_FIELD(m_bSelectPhoto, kInRecord), ZUF_FIELD(m_bSelectLayout, kInRecord),
+                      ZUF_FIELD(m_nPrintMode, kInRecord),   ZUF_FIELD(m_nActivePanel, kInRecord),
+                      ZUF_FIELD(m_nPhotoCount, kInRecord),  ZUF_FIELD(m_strLayoutID, kInRecord),
+                      ZUF_FIELD(m_pSourceFiles, kInRecord), ZUF_FIELD(m_nSourceFileCount, kInRecord),
+                      ZUF_FIELD(m_bAppClose, kInRecord)};
+  }
+};
+#pragma GCC diagnostic pop
+static_assert(fieldlist::CoversOwnMembers(UDOFields::Fields(), fieldlist::DataEnd<CScript>(),
+                                          fieldlist::DataEnd<CUDOScript>()),
+              "a member of CUDOScript is missing from its field list");
+
+// Each listed member and the key of the line it writes ("File" for the numbered source lines).
+constexpr std::pair<const char*, const char*> kUDOKeys[] = {
+    {"m_dVersion", "Version"},         {"m_strTarget", "Target"},         {"m_strCaller", "Caller"},
+    {"m_bOpening", "Opening"},         {"m_bSelectSource", "SelectSource"}, {"m_bReadingPhoto", "ReadingPhoto"},
+    {"m_bSelectPhoto", "SelectPhoto"}, {"m_bSelectLayout", "SelectLayout"}, {"m_nPrintMode", "Print"},
+    {"m_nActivePanel", "ActivePanel"}, {"m_nPhotoCount", "PhotoCount"},   {"m_strLayoutID", "LayoutID"},
+    {"m_pSourceFiles", "File"},        {"m_nSourceFileCount", "File"},    {"m_bAppClose", "AppClose"}};
+static_assert(std::size(kUDOKeys) == std::tuple_size_v<decltype(UDOFields::Fields())>,
+              "every field of the hand-over script has its key");
+
+// Every listed member's key is among the lines written.
+void CheckEveryFieldWritten(const std::vector<std::string>& lines) {
+  std::size_t i = 0;
+  std::apply(
+      [&](const auto&... f) {
+        (([&] {
+           if (std::string(f.name) != kUDOKeys[i].first) Mismatch(std::string("the key table is out of order at ") + f.name);
+           const std::string key = kUDOKeys[i++].second;
+           bool written = false;
+           for (const std::string& line : lines) written = written || line.rfind(key, 0) == 0;
+           // Without sources the source lines are none; the close flag only when set.
+           if (!written && key != "File" && key != "AppClose") Mismatch("no line holds the hand-over's " + key);
+         }()),
+         ...);
+      },
+      UDOFields::Fields());
+}
+
 // A written hand-over script's lines must be exactly these, in this order, compared in CP932
 // (which has no trail byte equal to CR or LF).
 void CompareHandOverLines(const std::string& text, const std::string& version, bool close,
@@ -449,6 +502,7 @@ void CompareHandOverLines(const std::string& text, const std::string& version, b
     lines.push_back(text.substr(at, end - at));
     at = end + 2;
   }
+  CheckEveryFieldWritten(expected);
   if (lines.size() != expected.size()) {
     Mismatch("the hand-over script has " + std::to_string(lines.size()) + " lines, " +
              std::to_string(expected.size()) + " expected");
