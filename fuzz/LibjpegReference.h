@@ -187,4 +187,73 @@ inline std::optional<fuzzpixels::Picture> Decode(const std::uint8_t* data, std::
   return picture;
 }
 
+// The head of a stream as libjpeg reads it: per component its id, sampling factors (horizontal
+// times 16 plus vertical, as the frame header holds them) and quantisation table, the tables in
+// natural order, and the restart interval. Nothing when libjpeg refuses the head.
+struct StreamHead {
+  int components = 0;
+  int ids[4] = {};
+  int factors[4] = {};
+  int tableOf[4] = {};
+  bool defined[NUM_QUANT_TBLS] = {};
+  std::uint16_t tables[NUM_QUANT_TBLS][DCTSIZE2] = {};
+  unsigned restartInterval = 0;
+};
+
+inline std::optional<StreamHead> HeadOf(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return std::nullopt;
+  jpeg_decompress_struct info;
+  detail::Errors errors;
+  info.err = jpeg_std_error(&errors.pub);
+  errors.pub.error_exit = detail::Jump;
+  errors.pub.emit_message = detail::Count;
+  errors.pub.output_message = detail::Quiet;
+  static thread_local StreamHead head;
+  head = StreamHead();
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&info);
+    return std::nullopt;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&info, TRUE);
+  head.components = info.num_components;
+  for (int c = 0; c < info.num_components && c < 4; ++c) {
+    head.ids[c] = info.comp_info[c].component_id;
+    head.factors[c] = info.comp_info[c].h_samp_factor * 16 + info.comp_info[c].v_samp_factor;
+    head.tableOf[c] = info.comp_info[c].quant_tbl_no;
+  }
+  for (int t = 0; t < NUM_QUANT_TBLS; ++t) {
+    if (!info.quant_tbl_ptrs[t]) continue;
+    head.defined[t] = true;
+    std::memcpy(head.tables[t], info.quant_tbl_ptrs[t]->quantval, sizeof head.tables[t]);
+  }
+  head.restartInterval = info.restart_interval;
+  jpeg_destroy_decompress(&info);
+  return head;
+}
+
+// The luminance and chrominance tables of the standard's annex K scaled to a quality, in natural
+// order, as libjpeg builds them for a baseline stream.
+struct QualityTables {
+  std::uint16_t luminance[DCTSIZE2] = {};
+  std::uint16_t chrominance[DCTSIZE2] = {};
+};
+
+inline QualityTables TablesAt(int quality) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  info.in_color_space = JCS_RGB;
+  info.input_components = 3;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  QualityTables out;
+  std::memcpy(out.luminance, info.quant_tbl_ptrs[0]->quantval, sizeof out.luminance);
+  std::memcpy(out.chrominance, info.quant_tbl_ptrs[1]->quantval, sizeof out.chrominance);
+  jpeg_destroy_compress(&info);
+  return out;
+}
+
 }  // namespace fuzzlibjpeg
