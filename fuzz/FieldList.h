@@ -304,3 +304,9 @@ constexpr std::size_t ClassFieldGaps(const Fields& fields, std::size_t baseEnd) 
 // layout is warned of: a probe is written between push and pop of "-Winvalid-offsetof".
 #define ZUF_FIELD(member, role) \
   ::fieldlist::Field<(role)>(&Probe::member, #member, __builtin_offsetof(Probe, member))
+
+// The small records many readers' records are made of.
+ZUF_RECORD_FIELDS(RECT, left, top, right, bottom);
+ZUF_RECORD_FIELDS(POINT, x, y);
+ZUF_RECORD_FIELDS(SIZE, cx, cy);
+ZUF_RECORD_FIELDS(PathBuffer, path);

@@ -17,9 +17,6 @@
 #include "layout/StringItem.h"
 #include "platform/Types.h"
 
-ZUF_RECORD_FIELDS(RECT, left, top, right, bottom);
-ZUF_RECORD_FIELDS(POINT, x, y);
-ZUF_RECORD_FIELDS(SIZE, cx, cy);
 ZUF_RECORD_FIELDS(LOGFONT, lfHeight, lfWidth, lfEscapement, lfOrientation, lfWeight, lfItalic, lfUnderline,
                   lfStrikeOut, lfCharSet, lfOutPrecision, lfClipPrecision, lfQuality, lfPitchAndFamily, lfFaceName);
 
