@@ -23,8 +23,12 @@
 
 #include "fuzz/FieldList.h"
 #include "fuzz/ItemFields.h"
+#include "layout/LayoutClipboardStream.h"
 #include "layout/LayoutItem.h"
 #include "platform/Codepage.h"
+
+// The counts the clipboard stream opens with.
+ZUF_RECORD_FIELDS(LayoutClipboardCounts, items, lines, others, frames);
 
 namespace layoutrecord {
 

@@ -24,11 +24,14 @@
 #include <unistd.h>
 
 #include "ImageProcessing/BMPFile.h"
+#include "fuzz/FieldList.h"
+#include "fuzz/LayoutRecordFields.h"
 #include "fuzz/PageFields.h"
 #include "fuzz/ScratchFolder.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/ChangeStateUndoInfo.h"
 #include "layout/InsertImageFrameItem.h"
+#include "layout/LayoutClipboardStream.h"
 #include "layout/ItemMenus.h"
 #include "layout/LayoutManager.h"
 #include "layout/LineItem.h"
@@ -263,8 +266,8 @@ class Player {
   bool Command(UINT id) {
     switch (id) {
       case kUndo: UndoChecked(); return false;
-      case kCut: m_.Cut(); return false;
-      case kCopy: m_.Copy(); return false;
+      case kCut: CopyChecked(true); return false;
+      case kCopy: CopyChecked(false); return false;
       case kPaste: {
         const std::size_t before = m_.m_itemList.size();
         m_.Paste();
@@ -642,6 +645,62 @@ class Player {
              std::to_string(p.left) + "," + std::to_string(p.top) + "," +
              std::to_string(p.right) + "," + std::to_string(p.bottom) + ")");
     }
+  }
+
+  // A copy or a cut, and the stream it put on the clipboard against the selection by a reading
+  // of the stream of its own: the four counts of the items, the lines, the others and the
+  // frames among the selected items the stream takes (all but the macro texts), then, back to
+  // front, each item's kind code and record with every value the item keeps.
+  void CopyChecked(bool cut) {
+    struct Copied {
+      layoutrecord::Kind kind;
+      std::int32_t code;
+      fieldlist::Flat kept;
+    };
+    std::vector<Copied> want;
+    LayoutClipboardCounts counts;
+    for (auto it = m_.m_itemList.rbegin(); it != m_.m_itemList.rend(); ++it) {
+      const CLayoutItem* item = it->get();
+      if (!item || !item->IsSelected() || dynamic_cast<const CMacroStringItem*>(item)) continue;
+      Copied c{layoutrecord::Kind::kLine, kClipboardLine, {}};
+      if (dynamic_cast<const CLineItem*>(item)) {
+      } else if (dynamic_cast<const CStringItem*>(item)) {
+        c = {layoutrecord::Kind::kString, kClipboardString, {}};
+      } else if (dynamic_cast<const CBackgroundImageFrameItem*>(item)) {
+        c = {layoutrecord::Kind::kBackground, kClipboardBackground, {}};
+      } else if (dynamic_cast<const CInsertImageFrameItem*>(item)) {
+        c = {layoutrecord::Kind::kFrame, kClipboardFrame, {}};
+      } else {
+        continue;
+      }
+      c.kept = itemfields::Fields(*item, fieldlist::kInRecord | fieldlist::kWrittenAsZero);
+      ++counts.items;
+      ++(c.code == kClipboardLine ? counts.lines : counts.others);
+      counts.frames += c.code == kClipboardFrame;
+      want.push_back(std::move(c));
+    }
+    const int sets = clipboard_.Sets();
+    if (cut) {
+      m_.Cut();
+    } else {
+      m_.Copy();
+    }
+    if (clipboard_.Sets() == sets) return;  // nothing was copied
+    std::string bytes;
+    clipboard_.GetData(&bytes);
+    layoutrecord::Reader in(bytes, 0);
+    LayoutClipboardCounts got;
+    for (std::int32_t* count : {&got.items, &got.lines, &got.others, &got.frames}) *count = in.Int().value_or(-1);
+    fieldlist::Compare("fuzz_layout_actions", "the copied stream's counts", got, counts);
+    for (const Copied& c : want) {
+      const std::optional<std::int32_t> code = in.Int();
+      if (code != c.code) Fail("a copied item's kind code is " + std::to_string(code.value_or(-1)));
+      const std::optional<fieldlist::Flat> held = layoutrecord::RecordValues(c.kind, in);
+      if (!held) Fail("a copied item's record is not whole");
+      const std::string fault = fieldlist::Difference(c.kept, *held);
+      if (!fault.empty()) Fail("a copied item's record: " + fault);
+    }
+    if (in.At() != bytes.size()) Fail("the copied stream runs on past its records");
   }
 
   void Check() {

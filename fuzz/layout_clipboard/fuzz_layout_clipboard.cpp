@@ -19,8 +19,6 @@
 #include "layout/LayoutItem.h"
 #include "platform/Archive.h"
 
-ZUF_RECORD_FIELDS(LayoutClipboardCounts, items, lines, others, frames);
-
 namespace {
 
 [[noreturn]] void Fail(const char* what) {

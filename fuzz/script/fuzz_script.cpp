@@ -426,6 +426,18 @@ void Document(const std::string& input, const std::string& first, const std::str
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 struct UDOFields : CUDOScript {
   using Probe = UDOFields;
+  // The values only the script's own defaults set: the five switches, the print mode, the
+  // active panel, the photo count.
+  void SetTheRest(const BOOL switches[5], int printMode, int activePanel, int photoCount) {
+    m_bOpening = switches[0];
+    m_bSelectSource = switches[1];
+    m_bReadingPhoto = switches[2];
+    m_bSelectPhoto = switches[3];
+    m_bSelectLayout = switches[4];
+    m_nPrintMode = printMode;
+    m_nActivePanel = activePanel;
+    m_nPhotoCount = photoCount;
+  }
   static constexpr auto Fields() {
     using fieldlist::kInRecord;
     return std::tuple{ZUF_FIELD(m_dVersion, kInRecord),     ZUF_FIELD(m_strTarget, kInRecord),
@@ -473,27 +485,40 @@ void CheckEveryFieldWritten(const std::vector<std::string>& lines) {
 
 // A written hand-over script's lines must be exactly these, in this order, compared in CP932
 // (which has no trail byte equal to CR or LF).
+// The values the defaults give to the members without a setter.
+struct HandOverRest {
+  BOOL switches[5] = {FALSE, FALSE, FALSE, FALSE, FALSE};
+  int printMode = 0, activePanel = 5, photoCount = 1;
+};
+
 void CompareHandOverLines(const std::string& text, const std::string& version, bool close,
-                          const std::vector<std::string>& sources, const std::string& layoutId) {
+                          const std::vector<std::string>& sources, const std::string& layoutId,
+                          const HandOverRest& rest = {}) {
+  static const char* const kPrintModes[] = {"EasyPrint", "PrintOnly", "FALSE"};
+  static const char* const kPanels[] = {"Opening", "SelectSource", "ReadingPhoto", "SelectPhoto", "SelectLayer", "Print"};
+  const auto on = [&](int i) { return std::string(rest.switches[i] ? "TRUE" : "FALSE"); };
   std::vector<std::string> expected = {"[General]",
                                        "Version=" + version,
                                        "Target=Vellomatic",
                                        "Caller=TORVANEX",
                                        "[AvailablePanel]",
-                                       "Opening=FALSE",
-                                       "SelectSource=FALSE",
-                                       "ReadingPhoto=FALSE",
-                                       "SelectPhoto=FALSE",
-                                       "SelectLayout=FALSE",
-                                       "Print=EasyPrint",
+                                       "Opening=" + on(0),
+                                       "SelectSource=" + on(1),
+                                       "ReadingPhoto=" + on(2),
+                                       "SelectPhoto=" + on(3),
+                                       "SelectLayout=" + on(4),
+                                       std::string("Print=") + kPrintModes[rest.printMode],
                                        "[StartPanel]",
-                                       "ActivePanel=Print"};
+                                       std::string("ActivePanel=") + kPanels[rest.activePanel]};
   if (close) expected.push_back("AppClose=TRUE");
   expected.push_back("[SelectSource]");
   for (std::size_t i = 0; i < sources.size(); ++i) {
     expected.push_back("File" + std::to_string(i + 1) + "=" + sources[i]);
   }
-  for (const char* line : {"[SelectPhoto]", "PhotoCount=1", "[LayoutSelect]"}) expected.push_back(line);
+  for (const std::string& line : {std::string("[SelectPhoto]"), "PhotoCount=" + std::to_string(rest.photoCount),
+                                  std::string("[LayoutSelect]")}) {
+    expected.push_back(line);
+  }
   expected.push_back("LayoutID=" + layoutId);
   std::vector<std::string> lines;
   for (std::size_t at = 0; at < text.size();) {
@@ -519,7 +544,8 @@ void CompareHandOverLines(const std::string& text, const std::string& version, b
 }
 
 // The input cut at 0xFF bytes (never part of UTF-8): the layout id, then up to eight source
-// paths; the first byte picks the version and the close flag.
+// paths; the first byte picks the version and the close flag, the last and the middle one the
+// switches, the print mode, the active panel and the photo count.
 void HandOver(const std::string& bytes, const std::string& path) {
   if (bytes.empty()) return;
   std::vector<std::string> parts;
@@ -532,7 +558,16 @@ void HandOver(const std::string& bytes, const std::string& path) {
   }
   const unsigned char first = static_cast<unsigned char>(bytes[0]);
 
-  CUDOScript script;
+  UDOFields script;
+  // The last byte and the middle one give the members without a setter.
+  const unsigned char last = static_cast<unsigned char>(bytes.back());
+  const unsigned char middle = static_cast<unsigned char>(bytes[bytes.size() / 2]);
+  HandOverRest rest;
+  for (int i = 0; i < 5; ++i) rest.switches[i] = last >> i & 1;
+  rest.printMode = (last >> 5) % 3;
+  rest.activePanel = middle % 6;
+  rest.photoCount = middle / 6;
+  script.SetTheRest(rest.switches, rest.printMode, rest.activePanel, rest.photoCount);
   script.SetVersion((first & 0x7F) / 10.0);
   script.SetAppClose(first & 0x80);
   if (!script.SetLayoutID(parts[0])) return;
@@ -553,7 +588,7 @@ void HandOver(const std::string& bytes, const std::string& path) {
   // The version as the format prints it ("%#04.2f"), every key without a setter at its default.
   char version[400];
   std::snprintf(version, sizeof version, "%#04.2f", (first & 0x7F) / 10.0);
-  CompareHandOverLines(FileBytes(path), version, (first & 0x80) != 0, sources, parts[0]);
+  CompareHandOverLines(FileBytes(path), version, (first & 0x80) != 0, sources, parts[0], rest);
   // Clear gives back every default but the close flag.
   script.Clear();
   Check(script.Write(path));
