@@ -45,6 +45,15 @@ inline void Count(j_common_ptr info, int level) {
 
 inline void Quiet(j_common_ptr) {}
 
+// An error manager that jumps back on an error, counts warnings and prints nothing.
+inline jpeg_error_mgr* Quietly(Errors* errors) {
+  jpeg_error_mgr* manager = jpeg_std_error(&errors->pub);
+  manager->error_exit = Jump;
+  manager->emit_message = Count;
+  manager->output_message = Quiet;
+  return manager;
+}
+
 inline bool HasForeignApp0(j_decompress_ptr info) {
   for (jpeg_saved_marker_ptr m = info->marker_list; m; m = m->next) {
     if (m->marker == JPEG_APP0 && !(m->data_length >= 5 && std::memcmp(m->data, "JFIF", 5) == 0)) return true;
@@ -125,10 +134,7 @@ inline std::optional<fuzzpixels::Picture> Decode(const std::uint8_t* data, std::
   if (size == 0) return std::nullopt;
   jpeg_decompress_struct info;
   detail::Errors errors;
-  info.err = jpeg_std_error(&errors.pub);
-  errors.pub.error_exit = detail::Jump;
-  errors.pub.emit_message = detail::Count;
-  errors.pub.output_message = detail::Quiet;
+  info.err = detail::Quietly(&errors);
   // Filled only before any jump back, so kept in memory the jump does not restore.
   static thread_local fuzzpixels::Picture picture;
   picture = fuzzpixels::Picture();
@@ -204,10 +210,7 @@ inline std::optional<StreamHead> HeadOf(const std::uint8_t* data, std::size_t si
   if (size == 0) return std::nullopt;
   jpeg_decompress_struct info;
   detail::Errors errors;
-  info.err = jpeg_std_error(&errors.pub);
-  errors.pub.error_exit = detail::Jump;
-  errors.pub.emit_message = detail::Count;
-  errors.pub.output_message = detail::Quiet;
+  info.err = detail::Quietly(&errors);
   static thread_local StreamHead head;
   head = StreamHead();
   if (setjmp(errors.jump)) {

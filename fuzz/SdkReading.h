@@ -376,18 +376,26 @@ inline std::optional<std::string> ResolvedName(const std::string& name, std::str
   return path;
 }
 
+// The quoted name a picture's or a text's line opens with, behind its "(", resolved when it is not
+// empty; the cursor behind the next ','.
+inline std::optional<std::string> LeadingName(Cursor& c, std::string_view folder, std::string* name, bool* open) {
+  c.SkipPast('(');
+  *name = c.bad ? std::string() : c.Quoted(false);
+  std::optional<std::string> path = name->empty() ? std::nullopt : ResolvedName(*name, folder, open);
+  c.SkipPastComma();
+  return path;
+}
+
 inline Object Picture(std::string_view line, std::string_view folder) {
   Object o;
   o.info.kind = 0;
   ZUFPictureInfo& p = o.info.picture;
   Cursor c{line};
-  c.SkipPast('(');
-  const std::string name = c.bad ? std::string() : c.Quoted(false);
+  std::string name;
   bool nameOpen = false;
-  const std::optional<std::string> path = name.empty() ? std::nullopt : ResolvedName(name, folder, &nameOpen);
+  const std::optional<std::string> path = LeadingName(c, folder, &name, &nameOpen);
   o.pictureName = name;
   o.frameImage = path && EndsInFrameImage(*path);
-  c.SkipPastComma();
   bool closed = false;
   const std::vector<std::string> v = c.bad ? std::vector<std::string>() : c.List(&closed);
   if (!c.bad && v.size() != 8) c.bad = true;
@@ -447,11 +455,9 @@ inline Object Strings(std::string_view line, std::string_view folder) {
   o.info.kind = 2;
   ZUFStringInfo& s = o.info.string;
   Cursor c{line};
-  c.SkipPast('(');
-  const std::string source = c.bad ? std::string() : c.Quoted(false);
+  std::string source;
   bool nameOpen = false;
-  const std::optional<std::string> path = source.empty() ? std::nullopt : ResolvedName(source, folder, &nameOpen);
-  c.SkipPastComma();
+  const std::optional<std::string> path = LeadingName(c, folder, &source, &nameOpen);
   if (!c.bad) s.frameNumber = static_cast<int>(c.Whole(c.UntilComma()));
   if (!c.bad && s.frameNumber == 0 && path) Put(*path, s.sourcePath.path);
   const std::string format = c.bad ? std::string() : c.Quoted(true);

@@ -149,17 +149,15 @@ std::optional<std::string> OnDisk(const std::string& native, bool* isFile) {
 }
 
 void CheckCommandLine(const std::vector<std::string>& arguments) {
-  std::optional<std::string> named;
-  bool optionsEnd = false;
-  for (const std::string& a : arguments) {
-    if (!optionsEnd && a == "--") {
-      optionsEnd = true;
-      continue;
-    }
-    if (a.empty() || (!optionsEnd && a[0] == '-')) continue;
-    named = a;
-    break;
+  // Before the first "--", the first argument that is neither empty nor an option; else the
+  // first one after it that is not empty.
+  const auto end = std::find(arguments.begin(), arguments.end(), std::string("--"));
+  auto file = std::find_if(arguments.begin(), end, [](const std::string& a) { return !a.empty() && a[0] != '-'; });
+  if (file == end && end != arguments.end()) {
+    file = std::find_if(end + 1, arguments.end(), [](const std::string& a) { return !a.empty(); });
   }
+  const std::optional<std::string> named =
+      file == arguments.end() || file == end ? std::nullopt : std::optional<std::string>(*file);
   const std::string got = CommandLineFile(arguments);
   if (!named) {
     if (!got.empty()) Fail("a command line without a file named '" + got + "'");
