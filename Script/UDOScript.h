@@ -37,6 +37,7 @@ class CUDOScript : public CScript {
  private:
   void FreeSourceFiles();
 
+ protected:
   // Filled by SetDefaults.
   double m_dVersion;
   std::string m_strTarget;

@@ -19,6 +19,7 @@
 #include "app/ItemListBox.h"
 #include "app/MainMenu.h"
 #include "app/MiniDockFrameWndEx.h"
+#include "app/OpenedFiles.h"
 #include "app/SiblingApps.h"
 #include "app/ToolBoxBar.h"
 #include "app/ZUFEditorAppInstance.h"
@@ -270,11 +271,8 @@ void CMainFrame::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   activateWindow();
   CZUFEditorApp* app = GetZUFEditorApp();
-  for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile() || !app) continue;
-    const std::string path = fs::FromNativePath(url.toLocalFile().toStdString());
-    app->OpenDocumentFile(&path);
-  }
+  if (!app) return;
+  for (const std::string& path : DroppedFiles(data)) app->OpenDocumentFile(&path);
 }
 
 // ---- Window ---------------------------------------------------------------------------------

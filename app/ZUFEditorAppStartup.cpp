@@ -20,6 +20,7 @@
 #include "app/LogoDialog.h"
 #include "app/MainFrame.h"
 #include "app/MiniDockFrameWndEx.h"
+#include "app/OpenedFiles.h"
 #include "app/ProgramResources.h"
 #include "app/SessionEndSignals.h"
 #include "app/SiblingApps.h"
@@ -69,24 +70,6 @@ struct CZUFEditorApp::Shell {
 namespace {
 
 constexpr int kUIFontId = 1;
-
-// The file the command line names: the first argument that is not an option, in Windows form
-// and, when it names an existing file, in the form its components have on disk. "" for none.
-std::string CommandLineFile(const std::vector<std::string>& arguments) {
-  bool optionsEnd = false;
-  for (const std::string& a : arguments) {
-    if (!optionsEnd && a == "--") {
-      optionsEnd = true;
-      continue;
-    }
-    if (a.empty() || (!optionsEnd && a[0] == '-')) continue;
-    std::string path = fs::FromNativePath(a);
-    std::string longPath;
-    if (MakeLongPathName(&longPath, path, TRUE)) path = longPath;
-    return path;
-  }
-  return "";
-}
 
 // Longer than any path the system takes: no file can be opened by it.
 bool LongerThanTheSystemTakes(const std::string& file) {

@@ -1,5 +1,7 @@
 #include "foundation/Paths.h"
 
+#include <string_view>
+
 #include "foundation/Folders.h"
 #include "platform/Codepage.h"
 #include "platform/Fs.h"
@@ -164,6 +166,9 @@ BOOL MakeLongPathName(std::string* out, const std::string& path, BOOL mustBeFile
     const std::size_t sep = path.find('\\', pos);
     const bool last = sep == std::string::npos;
     if (!last && sep == pos) return FALSE;  // an empty component names nothing
+    // A pattern names no file of its own: the lookup would spell it as whatever it matches.
+    const std::string_view component = std::string_view(path).substr(pos, last ? std::string::npos : sep - pos);
+    if (component.find_first_of("*?") != std::string_view::npos) return FALSE;
     fs::FindFile find;
     if (!find.First(last ? path : path.substr(0, sep))) return FALSE;  // a missing component
     result += find.Data().name;

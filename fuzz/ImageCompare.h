@@ -137,4 +137,54 @@ inline void CompareScale(const char* target, const char* what, double scale, con
   }
 }
 
+[[noreturn]] inline void Fault(const char* target, const char* what) {
+  std::fprintf(stderr, "%s: %s\n", target, what);
+  __builtin_trap();
+}
+
+// The image load of a picture whose reference is reference (null when none could be made): the
+// reference's pixels, and its fourth sample as the mask when it has one; an image without a
+// mask when it has none.
+inline void CompareLoad(const char* target, const CImage& image, const fuzzpixels::Picture* reference,
+                        int tolerance) {
+  if (!reference) return;
+  const bool withMask = reference->channels == 4;
+  if (!withMask && image.HasMask()) Fault(target, "Load gives a mask to a picture that has none");
+  fuzzpixels::Compare(target, "Load", FromImage(image, withMask), *reference, tolerance);
+}
+
+// The fitted loads of a width x height picture through the reader: into a target the picture
+// fits in whole, one it is shrunk to and one it is centred in. Each must give the picture's
+// size, the fit's scale and, where there is a reference (null: none could be made), its pixels
+// fitted, the fourth sample as the mask when it has one. A picture larger than the limit is not
+// loaded, but its size is given.
+template <typename File>
+void CheckFittedLoads(const char* target, const std::string& path, int width, int height,
+                      const fuzzpixels::Picture* reference, const int limit[2], int tolerance) {
+  const int background[3] = {1, 2, 3};
+  struct Target {
+    int width, height;
+    BOOL fitSize;
+  };
+  for (const Target t : {Target{limit[0], limit[1], TRUE}, Target{64, 48, TRUE}, Target{48, 64, FALSE}}) {
+    CImage fitted;
+    double scale = 0;
+    int size[2] = {0, 0};
+    const int loaded =
+        File().LoadFitted(path, &fitted, t.width, t.height, size, &scale, RGB(1, 2, 3), t.fitSize, limit);
+    if (size[0] != width || size[1] != height) Fault(target, "LoadFitted's picture size is not the file's");
+    if (width > limit[0] || height > limit[1]) {
+      if (loaded != IMG_CANCELLED) Fault(target, "LoadFitted reads a picture past its limit");
+      continue;
+    }
+    if (loaded != IMG_OK) Fault(target, "LoadFitted refuses a picture the raw read reads");
+    const Fit fit = FitOf(width, height, t.width, t.height, t.fitSize != FALSE);
+    CompareScale(target, "LoadFitted", scale, fit);
+    if (reference) {
+      CompareFitted(target, "LoadFitted", FromImage(fitted, reference->channels == 4), *reference, fit, background,
+                    tolerance);
+    }
+  }
+}
+
 }  // namespace fuzzimage

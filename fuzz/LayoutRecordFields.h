@@ -1,8 +1,9 @@
 #pragma once
 // A reading of the layout items' archive records of its own, by the record layout alone and
-// none of the items' code: the values a record holds, each as the item must keep it, and the
-// same values taken from an item through its getters. fuzz_layout_item and
-// fuzz_layout_clipboard compare the two for every record an item read, so a reader that drops
+// none of the items' code: the values a record holds, each under the name of the item's member
+// that must keep it (fuzz/ItemFields.h), against every member the field lists give as the
+// record's. fuzz_layout_item, fuzz_layout_clipboard and fuzz_layout_paste compare the two for
+// every record an item read and every record an item wrote, so a reader or a writer that drops
 // or changes a value fails; and the bytes the record takes must be the bytes the reader took.
 //
 // Links to other items (a text's frame, a frame's texts, a tracker's target) and the clip files a
@@ -20,17 +21,16 @@
 #include <utility>
 #include <vector>
 
-#include "layout/BackgroundImageFrameItem.h"
-#include "layout/InsertImageFrameItem.h"
+#include "fuzz/FieldList.h"
+#include "fuzz/ItemFields.h"
+#include "layout/LayoutClipboardStream.h"
 #include "layout/LayoutItem.h"
-#include "layout/LineItem.h"
-#include "layout/MacroStringItem.h"
-#include "layout/StringItem.h"
 #include "platform/Codepage.h"
 
-namespace layoutrecord {
+// The counts the clipboard stream opens with.
+ZUF_RECORD_FIELDS(LayoutClipboardCounts, items, lines, others, frames);
 
-using Values = std::vector<std::pair<std::string, std::string>>;
+namespace layoutrecord {
 
 // Little-endian fields and lines from a block; every read fails at the end of the data.
 class Reader {
@@ -85,12 +85,6 @@ class Reader {
 
 inline std::string Num(long long v) { return std::to_string(v); }
 
-inline std::string Bits(float f) {
-  std::uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return Num(b);
-}
-
 inline std::string RectText(const RECT& r) {
   return Num(r.left) + "," + Num(r.top) + "," + Num(r.right) + "," + Num(r.bottom);
 }
@@ -117,257 +111,210 @@ enum class Kind { kLayoutItem, kLine, kString, kMacro, kBackground, kFrame };
 
 // ---- the values a record holds ----------------------------------------------------------------
 
-inline bool ItemValues(Reader& in, Values* out) {
-  const auto l = in.Int(), t = in.Int(), r = in.Int(), b = in.Int();
-  const auto zoom = in.Word();
-  const auto orientation = in.Int();
-  if (!l || !t || !r || !b || !zoom || !orientation) return false;
-  out->emplace_back("rect", RectText(RECT{*l, *t, *r, *b}));
-  out->emplace_back("zoom", Num(*zoom));
-  out->emplace_back("orientation", Num(*orientation));
+// The record's values in the order the field lists give the members, each in the member's type.
+class Held {
+ public:
+  template <typename T>
+  void Put(const char* member, const T& value) {
+    fieldlist::Flatten(member, value, &flat_);
+  }
+  const fieldlist::Flat& Flat() const { return flat_; }
+
+ private:
+  fieldlist::Flat flat_;
+};
+
+template <typename T>
+bool Read32(Reader& in, T* out) {
+  const auto w = in.Word();
+  if (w) *out = static_cast<T>(*w);
+  return w.has_value();
+}
+
+inline bool ItemValues(Reader& in, Held* out) {
+  RECT r;
+  std::uint32_t zoomBits = 0;
+  std::int32_t orientation = 0;
+  if (!Read32(in, &r.left) || !Read32(in, &r.top) || !Read32(in, &r.right) || !Read32(in, &r.bottom) ||
+      !Read32(in, &zoomBits) || !Read32(in, &orientation))
+    return false;
+  float zoom;
+  std::memcpy(&zoom, &zoomBits, sizeof zoom);
+  out->Put("m_rect", r);
+  out->Put("m_zoom", zoom);
+  out->Put("m_orientation", orientation);
   return true;
 }
 
-inline bool LayoutItemValues(Reader& in, Values* out) {
+inline bool LayoutItemValues(Reader& in, Held* out) {
   if (!ItemValues(in, out)) return false;
   const auto name = LinesText(in);
   if (!name) return false;
-  const auto selected = in.Int(), visible = in.Int(), hidden = in.Int();
-  if (!selected || !visible || !hidden) return false;
-  out->emplace_back("name", *name);
-  out->emplace_back("selected", Num(*selected));
-  out->emplace_back("visible", Num(*visible));
-  out->emplace_back("hidden", Num(*hidden));
+  BOOL selected = 0, visible = 0, hidden = 0;
+  if (!Read32(in, &selected) || !Read32(in, &visible) || !Read32(in, &hidden)) return false;
+  out->Put("m_name", *name);
+  out->Put("m_selected", selected);
+  out->Put("m_visible", visible);
+  out->Put("m_hidden", hidden);
   return true;
 }
 
-inline bool PictureValues(Reader& in, Values* out, bool background) {
+inline bool PictureValues(Reader& in, Held* out, bool background) {
   if (!LayoutItemValues(in, out)) return false;
   std::int32_t v[7];
   for (std::int32_t& x : v) {
-    const auto read = in.Int();
-    if (!read) return false;
-    x = *read;
+    if (!Read32(in, &x)) return false;
   }
   const auto path = in.Line(32768);
   if (!path) return false;
   const RECT range{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
-  out->emplace_back("range", RectText(range));
-  out->emplace_back("rotation", Num(v[4]));
-  out->emplace_back("placement", Num(background || v[5] == 2 ? 0 : v[5]));
-  out->emplace_back("code", Num(v[6]));
-  out->emplace_back("picture", *path);
-  if (path->empty()) return true;
-  // The clip file and the preview file, then the picture's size and the preview's scale.
-  if (!in.Line(32768) || !in.Line(32768)) return false;
-  const auto w = in.Int(), h = in.Int();
-  const auto scale = in.Bytes(8);
-  if (!w || !h || !scale) return false;
-  double s;
-  std::memcpy(&s, scale->data(), sizeof s);
-  out->emplace_back("size", Num(*w) + "x" + Num(*h));
-  out->emplace_back("scale", std::to_string(s));
+  out->Put("m_usedRange", range);
+  out->Put("m_rotation", v[4]);
+  out->Put("m_placement", background || v[5] == 2 ? 0 : v[5]);
+  out->Put("m_pictureCode", v[6]);
+  out->Put("m_imagePath", *path);
+  SIZE size{0, 0};
+  double scale = 1.0;
+  if (!path->empty()) {
+    // The clip file and the preview file, then the picture's size and the preview's scale.
+    if (!in.Line(32768) || !in.Line(32768)) return false;
+    if (!Read32(in, &size.cx) || !Read32(in, &size.cy)) return false;
+    const auto scaleBytes = in.Bytes(8);
+    if (!scaleBytes) return false;
+    std::memcpy(&scale, scaleBytes->data(), sizeof scale);
+  }
+  // A record without a picture leaves the size and the scale as a new item has them.
+  out->Put("m_imageSize", size);
+  out->Put("m_previewScale", scale);
   return true;
 }
 
 // The values of one record of that kind from the reader's place, or nothing when the record is
 // not whole.
-inline std::optional<Values> RecordValues(Kind kind, Reader& in) {
-  Values v;
+inline std::optional<fieldlist::Flat> RecordValues(Kind kind, Reader& in) {
+  Held v;
   switch (kind) {
     case Kind::kLayoutItem:
       if (!LayoutItemValues(in, &v)) return std::nullopt;
       break;
     case Kind::kLine: {
       if (!LayoutItemValues(in, &v)) return std::nullopt;
-      const auto color = in.Word();
-      const auto width = in.Int();
+      COLORREF color = 0;
+      std::int32_t width = 0;
+      if (!Read32(in, &color) || !Read32(in, &width)) return std::nullopt;
       const auto number = in.Short();
-      if (!color || !width || !number) return std::nullopt;
-      v.emplace_back("colour", Num(*color));
-      v.emplace_back("width", Num(*width));
-      v.emplace_back("number", Num(*number));
+      if (!number) return std::nullopt;
+      v.Put("m_color", color);
+      v.Put("m_width", width);
+      v.Put("m_number", *number);
       break;
     }
     case Kind::kString: {
       if (!LayoutItemValues(in, &v)) return std::nullopt;
       const auto text = LinesText(in);
       if (!text) return std::nullopt;
-      v.emplace_back("text", *text);
+      v.Put("m_text", *text);
       // The font: five words, eight bytes, the face in 32 bytes ended by a NUL inside them.
       const auto font = in.Bytes(60);
       if (!font) return std::nullopt;
       Reader f(*font, 0);
-      std::string words;
-      for (int i = 0; i < 5; ++i) words += Num(*f.Int()) + " ";
-      for (int i = 0; i < 8; ++i) words += Num(static_cast<unsigned char>((*font)[20 + i])) + " ";
+      LOGFONT lf;
+      for (LONG* w : {&lf.lfHeight, &lf.lfWidth, &lf.lfEscapement, &lf.lfOrientation, &lf.lfWeight}) *w = *f.Int();
+      BYTE* const bytes[8] = {&lf.lfItalic,       &lf.lfUnderline,     &lf.lfStrikeOut, &lf.lfCharSet,
+                              &lf.lfOutPrecision, &lf.lfClipPrecision, &lf.lfQuality,   &lf.lfPitchAndFamily};
+      for (int i = 0; i < 8; ++i) *bytes[i] = static_cast<BYTE>((*font)[20 + i]);
       const std::size_t nul = font->find('\0', 28);
       if (nul == std::string::npos) return std::nullopt;
       std::string face;
-      if (!cp932::ToUtf8(font->substr(28, nul - 28), &face)) return std::nullopt;
-      v.emplace_back("font", words + "'" + face + "'");
-      static const char* const names[9] = {"text colour", "shadow x", "shadow y", "shadow colour",
-                                           "shadow", "back colour", "background", "vertical", "direction"};
-      for (const char* name : names) {
-        const auto w = in.Int();
-        if (!w) return std::nullopt;
-        const bool colour = std::strstr(name, "colour") != nullptr;
-        v.emplace_back(name, colour ? Num(static_cast<std::uint32_t>(*w)) : Num(*w));
-      }
+      if (!cp932::ToUtf8(font->substr(28, nul - 28), &face) || face.size() >= sizeof lf.lfFaceName)
+        return std::nullopt;
+      std::memcpy(lf.lfFaceName, face.data(), face.size());
+      v.Put("m_logFont", lf);
+      COLORREF textColor = 0, shadowColor = 0, backColor = 0;
+      POINT shadowOffset;
+      BOOL shadow = 0, background = 0, vertical = 0;
+      std::int32_t direction = 0;
+      if (!Read32(in, &textColor) || !Read32(in, &shadowOffset.x) || !Read32(in, &shadowOffset.y) ||
+          !Read32(in, &shadowColor) || !Read32(in, &shadow) || !Read32(in, &backColor) ||
+          !Read32(in, &background) || !Read32(in, &vertical) || !Read32(in, &direction))
+        return std::nullopt;
+      v.Put("m_textColor", textColor);
+      v.Put("m_shadowOffset", shadowOffset);
+      v.Put("m_shadowColor", shadowColor);
+      v.Put("m_shadow", shadow);
+      v.Put("m_backColor", backColor);
+      v.Put("m_background", background);
+      v.Put("m_vertical", vertical);
+      v.Put("m_direction", direction);
       break;
     }
     case Kind::kMacro: {
       if (!LayoutItemValues(in, &v)) return std::nullopt;
-      const auto k = in.Int(), direction = in.Int(), link = in.Int();
-      if (!k || !direction || !link) return std::nullopt;
-      v.emplace_back("kind", Num(*k));
-      v.emplace_back("direction", Num(*direction));
+      std::int32_t k = 0, direction = 0, link = 0;
+      if (!Read32(in, &k) || !Read32(in, &direction) || !Read32(in, &link)) return std::nullopt;
+      v.Put("m_kind", k);
+      v.Put("m_direction", direction);
       break;
     }
     case Kind::kBackground: {
       if (!PictureValues(in, &v, true)) return std::nullopt;
-      const auto fixed = in.Int();
-      if (!fixed) return std::nullopt;
-      v.emplace_back("fixed", Num(*fixed));
+      BOOL fixed = 0;
+      if (!Read32(in, &fixed)) return std::nullopt;
+      v.Put("m_aspectFixed", fixed);
       break;
     }
     case Kind::kFrame: {
       if (!PictureValues(in, &v, false)) return std::nullopt;
       std::int32_t w[12];
       for (std::int32_t& x : w) {
-        const auto read = in.Int();
-        if (!read) return std::nullopt;
-        x = *read;
+        if (!Read32(in, &x)) return std::nullopt;
       }
       // Words 1..3 after the number are the links.
-      v.emplace_back("frame", Num(w[0]));
-      static const char* const names[7] = {"texts in front", "exposure time", "f-number", "iso speed",
-                                           "camera name", "flash", "full path"};
-      for (int i = 0; i < 7; ++i) v.emplace_back(names[i], Num(w[4 + i]));
-      v.emplace_back("aspect", Num(w[11]));
+      v.Put("m_frameNumber", w[0]);
+      static const char* const names[7] = {"m_macroInFront", "m_showExposureTime", "m_showFNumber",
+                                           "m_showIsoSpeed", "m_showCameraName",   "m_showFlash",
+                                           "m_fullPathFileName"};
+      for (int i = 0; i < 7; ++i) v.Put(names[i], w[4 + i]);
+      v.Put("m_aspectRatio", w[11]);
       break;
     }
   }
-  return v;
+  return v.Flat();
 }
 
 // ---- the values an item keeps ----------------------------------------------------------------
 
-inline void KeptItem(const CLayoutItem& item, Values* out) {
-  out->emplace_back("rect", RectText(item.GetRect(FALSE)));
-  out->emplace_back("zoom", Bits(item.GetZoom()));
-  out->emplace_back("orientation", Num(item.GetOrientation()));
-  out->emplace_back("name", item.m_name);
-  out->emplace_back("selected", Num(item.IsSelected()));
-  out->emplace_back("visible", Num(item.IsVisible()));
-  out->emplace_back("hidden", Num(item.IsHidden()));
-}
+// Every member the field lists give as part of the record, of whatever kind the item is.
+inline fieldlist::Flat KeptValues(const CLayoutItem& item) { return itemfields::Fields(item, fieldlist::kInRecord); }
 
-inline void KeptPicture(const CImageFrameItem& p, Values* out) {
-  KeptItem(p, out);
-  out->emplace_back("range", RectText(p.GetUsedRange()));
-  out->emplace_back("rotation", Num(p.GetRotation()));
-  out->emplace_back("placement", Num(p.GetPlacement()));
-  out->emplace_back("code", Num(p.GetPictureCode()));
-  out->emplace_back("picture", p.GetImagePath());
-  if (p.GetImagePath().empty()) return;
-  const SIZE size = p.GetImageSize();
-  out->emplace_back("size", Num(size.cx) + "x" + Num(size.cy));
-  out->emplace_back("scale", std::to_string(p.GetPreviewScale()));
-}
-
-inline Values KeptValues(Kind kind, const CLayoutItem& item) {
-  Values v;
-  switch (kind) {
-    case Kind::kLayoutItem:
-      KeptItem(item, &v);
-      break;
-    case Kind::kLine: {
-      const auto& line = dynamic_cast<const CLineItem&>(item);
-      KeptItem(line, &v);
-      v.emplace_back("colour", Num(line.GetColor()));
-      v.emplace_back("width", Num(line.GetWidth(FALSE)));
-      v.emplace_back("number", Num(line.GetNumber()));
-      break;
-    }
-    case Kind::kString: {
-      const auto& text = dynamic_cast<const CStringItem&>(item);
-      KeptItem(text, &v);
-      v.emplace_back("text", text.GetText());
-      LOGFONT lf;
-      text.GetLogFont(&lf);
-      std::string words;
-      for (long long w : {lf.lfHeight, lf.lfWidth, lf.lfEscapement, lf.lfOrientation, lf.lfWeight})
-        words += Num(w) + " ";
-      for (BYTE b : {lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfCharSet, lf.lfOutPrecision,
-                     lf.lfClipPrecision, lf.lfQuality, lf.lfPitchAndFamily})
-        words += Num(b) + " ";
-      v.emplace_back("font", words + "'" + std::string(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName)) + "'");
-      const POINT shadow = text.GetShadowOffset();
-      v.emplace_back("text colour", Num(text.GetTextColor()));
-      v.emplace_back("shadow x", Num(shadow.x));
-      v.emplace_back("shadow y", Num(shadow.y));
-      v.emplace_back("shadow colour", Num(text.GetShadowColor()));
-      v.emplace_back("shadow", Num(text.HasShadow()));
-      v.emplace_back("back colour", Num(text.GetBackColor()));
-      v.emplace_back("background", Num(text.HasBackground()));
-      v.emplace_back("vertical", Num(text.IsVerticalWriting()));
-      v.emplace_back("direction", Num(text.GetDirection()));
-      break;
-    }
-    case Kind::kMacro: {
-      const auto& text = dynamic_cast<const CMacroStringItem&>(item);
-      KeptItem(text, &v);
-      v.emplace_back("kind", Num(text.GetKind()));
-      v.emplace_back("direction", Num(text.GetDirection()));
-      break;
-    }
-    case Kind::kBackground: {
-      const auto& b = dynamic_cast<const CBackgroundImageFrameItem&>(item);
-      KeptPicture(b, &v);
-      v.emplace_back("fixed", Num(b.IsAspectFixed()));
-      break;
-    }
-    case Kind::kFrame: {
-      const auto& f = dynamic_cast<const CInsertImageFrameItem&>(item);
-      KeptPicture(f, &v);
-      v.emplace_back("frame", Num(f.GetFrameNumber()));
-      v.emplace_back("texts in front", Num(f.IsMacroInFront()));
-      v.emplace_back("exposure time", Num(f.GetShowExposureTime()));
-      v.emplace_back("f-number", Num(f.GetShowFNumber()));
-      v.emplace_back("iso speed", Num(f.GetShowIsoSpeed()));
-      v.emplace_back("camera name", Num(f.GetShowCameraName()));
-      v.emplace_back("flash", Num(f.GetShowFlash()));
-      v.emplace_back("full path", Num(f.GetFullPathFileName()));
-      v.emplace_back("aspect", Num(f.GetAspectRatio()));
-      break;
-    }
+// The value of a field (a member, or a part of one such as "m_rect.left") in a flat list; empty
+// when there is none.
+inline std::string ValueOf(const fieldlist::Flat& flat, const std::string& field) {
+  for (const auto& [name, value] : flat) {
+    if (name == field) return value;
   }
-  return v;
+  return std::string();
 }
 
-// An item of the kind read its record from bytes at offset from and stopped at to: the record
-// must end there and hold exactly the values the item keeps.
+// An item of the kind read its record from bytes at offset from and stopped at to, or wrote its
+// record there: the record must end there and hold exactly the values the item keeps.
 inline void CheckKept(Kind kind, const CLayoutItem& item, const std::string& bytes, std::size_t from,
-                      std::size_t to) {
+                      std::size_t to, const char* road = "read") {
   Reader in(bytes, from);
-  const std::optional<Values> held = RecordValues(kind, in);
+  const std::optional<fieldlist::Flat> held = RecordValues(kind, in);
   std::string fault;
   if (!held) {
-    fault = "the item read a record that is not whole";
+    fault = std::string("the item ") + road + " a record that is not whole";
   } else if (in.At() != to) {
-    fault = "the record takes " + Num(static_cast<long long>(in.At() - from)) + " bytes, the item read " +
+    fault = "the record takes " + Num(static_cast<long long>(in.At() - from)) + " bytes, the item " + road + " " +
             Num(static_cast<long long>(to - from));
   } else {
-    const Values kept = KeptValues(kind, item);
-    for (std::size_t i = 0; i < held->size() && fault.empty(); ++i)
-      if (i >= kept.size() || kept[i] != (*held)[i])
-        fault = (*held)[i].first + " '" + (*held)[i].second + "' was kept as '" +
-                (i < kept.size() ? kept[i].second : std::string("nothing")) + "'";
-    if (fault.empty() && kept.size() != held->size()) fault = "the item keeps values the record does not hold";
+    const bool wrote = std::string(road) == "wrote";
+    fault = fieldlist::Difference(
+        itemfields::Fields(item, fieldlist::kInRecord | (wrote ? fieldlist::kWrittenAsZero : 0)), *held);
   }
   if (fault.empty()) return;
-  std::fprintf(stderr, "layout record of %s: %s\n", item.GetRuntimeClass()->m_lpszClassName, fault.c_str());
+  std::fprintf(stderr, "layout record of %s (%s): %s\n", item.GetRuntimeClass()->m_lpszClassName, road, fault.c_str());
   std::abort();
 }
 

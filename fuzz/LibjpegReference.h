@@ -45,6 +45,15 @@ inline void Count(j_common_ptr info, int level) {
 
 inline void Quiet(j_common_ptr) {}
 
+// An error manager that jumps back on an error, counts warnings and prints nothing.
+inline jpeg_error_mgr* Quietly(Errors* errors) {
+  jpeg_error_mgr* manager = jpeg_std_error(&errors->pub);
+  manager->error_exit = Jump;
+  manager->emit_message = Count;
+  manager->output_message = Quiet;
+  return manager;
+}
+
 inline bool HasForeignApp0(j_decompress_ptr info) {
   for (jpeg_saved_marker_ptr m = info->marker_list; m; m = m->next) {
     if (m->marker == JPEG_APP0 && !(m->data_length >= 5 && std::memcmp(m->data, "JFIF", 5) == 0)) return true;
@@ -125,10 +134,7 @@ inline std::optional<fuzzpixels::Picture> Decode(const std::uint8_t* data, std::
   if (size == 0) return std::nullopt;
   jpeg_decompress_struct info;
   detail::Errors errors;
-  info.err = jpeg_std_error(&errors.pub);
-  errors.pub.error_exit = detail::Jump;
-  errors.pub.emit_message = detail::Count;
-  errors.pub.output_message = detail::Quiet;
+  info.err = detail::Quietly(&errors);
   // Filled only before any jump back, so kept in memory the jump does not restore.
   static thread_local fuzzpixels::Picture picture;
   picture = fuzzpixels::Picture();
@@ -185,6 +191,72 @@ inline std::optional<fuzzpixels::Picture> Decode(const std::uint8_t* data, std::
   jpeg_destroy_decompress(&info);
   if (!clean) return std::nullopt;
   return picture;
+}
+
+// The head of a stream as libjpeg reads it: per component its id, sampling factors (horizontal
+// times 16 plus vertical, as the frame header holds them) and quantisation table, the tables in
+// natural order, and the restart interval. Nothing when libjpeg refuses the head.
+struct StreamHead {
+  int components = 0;
+  int ids[4] = {};
+  int factors[4] = {};
+  int tableOf[4] = {};
+  bool defined[NUM_QUANT_TBLS] = {};
+  std::uint16_t tables[NUM_QUANT_TBLS][DCTSIZE2] = {};
+  unsigned restartInterval = 0;
+};
+
+inline std::optional<StreamHead> HeadOf(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return std::nullopt;
+  jpeg_decompress_struct info;
+  detail::Errors errors;
+  info.err = detail::Quietly(&errors);
+  static thread_local StreamHead head;
+  head = StreamHead();
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&info);
+    return std::nullopt;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&info, TRUE);
+  head.components = info.num_components;
+  for (int c = 0; c < info.num_components && c < 4; ++c) {
+    head.ids[c] = info.comp_info[c].component_id;
+    head.factors[c] = info.comp_info[c].h_samp_factor * 16 + info.comp_info[c].v_samp_factor;
+    head.tableOf[c] = info.comp_info[c].quant_tbl_no;
+  }
+  for (int t = 0; t < NUM_QUANT_TBLS; ++t) {
+    if (!info.quant_tbl_ptrs[t]) continue;
+    head.defined[t] = true;
+    std::memcpy(head.tables[t], info.quant_tbl_ptrs[t]->quantval, sizeof head.tables[t]);
+  }
+  head.restartInterval = info.restart_interval;
+  jpeg_destroy_decompress(&info);
+  return head;
+}
+
+// The luminance and chrominance tables of the standard's annex K scaled to a quality, in natural
+// order, as libjpeg builds them for a baseline stream.
+struct QualityTables {
+  std::uint16_t luminance[DCTSIZE2] = {};
+  std::uint16_t chrominance[DCTSIZE2] = {};
+};
+
+inline QualityTables TablesAt(int quality) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  info.in_color_space = JCS_RGB;
+  info.input_components = 3;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  QualityTables out;
+  std::memcpy(out.luminance, info.quant_tbl_ptrs[0]->quantval, sizeof out.luminance);
+  std::memcpy(out.chrominance, info.quant_tbl_ptrs[1]->quantval, sizeof out.chrominance);
+  jpeg_destroy_compress(&info);
+  return out;
 }
 
 }  // namespace fuzzlibjpeg

@@ -116,10 +116,13 @@ inline void Compare(const char* target, int rc, const PZUFPackageInfo& info, con
     }
     for (std::size_t i = 0; i < group.size(); ++i) {
       const std::string where = "entry " + std::to_string(i) + " of group " + std::to_string(g);
+      // The name as the reader must give it: the file's code-page bytes as UTF-8. (Turning the
+      // reader's name back into bytes would not do: a character the code page holds twice, as
+      // EE EB and FA 58 are, comes back in one form only.)
       char name[PackageFileEntry::kTextCapacity];
-      std::string cp;
-      if (info.GetEntryName(g, static_cast<int>(i), name, sizeof name) != SDKERR_OK || !cp932::FromUtf8(name, &cp) ||
-          cp != group[i].name) {
+      std::string utf8;
+      if (info.GetEntryName(g, static_cast<int>(i), name, sizeof name) != SDKERR_OK ||
+          !cp932::ToUtf8(group[i].name, &utf8) || utf8 != name) {
         Mismatch(target, where + " is not named as in the file");
       }
       const Entry* wanted = Find(c, group[i].name);

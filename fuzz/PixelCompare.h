@@ -46,6 +46,15 @@ inline Picture FromBottomUpBgr(const BYTE* pixels, const BYTE* plane, int width,
   return p;
 }
 
+// The picture's first three samples of each pixel.
+inline Picture WithoutFourth(const Picture& p) {
+  Picture out(p.width, p.height, 3);
+  for (std::size_t i = 0, o = 0; i < p.samples.size(); i += p.channels, o += 3) {
+    for (int c = 0; c < 3; ++c) out.samples[o + c] = p.samples[i + c];
+  }
+  return out;
+}
+
 // Stops the run when the pictures differ in size or a sample differs by more than tolerance.
 inline void Compare(const char* target, const char* what, const Picture& ours, const Picture& theirs,
                     int tolerance) {

@@ -1,6 +1,7 @@
 #pragma once
 // A camera set file (".usm") read by the script text rules of fuzz/script/ScriptText.h and none
 // of the readers' code, for the targets that compare what a reader made of a set with the file.
+#include <charconv>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,6 +41,10 @@ class SetText {
   int count = 0;
   std::vector<std::string> names;
   std::string title, comment;
+  // The numbers of a well-formed set and its camera thumbnail, as written (quotes taken off).
+  double revision = 0, classification = 0;
+  int capability = 0;
+  std::string dscThumbnail;
 
  private:
   // The value of the next line when it is the key name.
@@ -75,12 +80,19 @@ class SetText {
     return a == Verdict::kUnsure || b == Verdict::kUnsure ? Verdict::kUnsure : Verdict::kWellFormed;
   }
 
+  static double Decimal(const std::string& v) {
+    double d = 0;
+    std::from_chars(v.data(), v.data() + v.size(), d);
+    return d;
+  }
+
   Verdict Read() {
     if (lines_.empty() || lines_[0] != "[HEADER]") return Verdict::kMalformed;
     next_ = 1;
-    const std::optional<std::string> revision = Key("HdRevision");
-    if (!revision) return Verdict::kMalformed;
-    Verdict verdict = Number(*revision, true);
+    const std::optional<std::string> revisionText = Key("HdRevision");
+    if (!revisionText) return Verdict::kMalformed;
+    Verdict verdict = Number(*revisionText, true);
+    revision = Decimal(*revisionText);
     for (auto [name, text] : {std::pair{"HdTitle", &title}, std::pair{"HdComment", &comment}}) {
       if (const std::optional<std::string> v = Key(name)) {
         const std::optional<std::string> unquoted = scripttext::Unquoted(*v);
@@ -88,12 +100,15 @@ class SetText {
         *text = *unquoted;
       }
     }
-    const std::optional<std::string> capability = Key("HdCapability");
-    if (!capability) return Verdict::kMalformed;
-    verdict = Worst(verdict, Number(*capability, false));
-    const std::optional<std::string> classification = Key("HdClassification");
-    if (!classification) return Verdict::kMalformed;
-    verdict = Worst(verdict, Number(*classification, true));
+    const std::optional<std::string> capabilityText = Key("HdCapability");
+    if (!capabilityText) return Verdict::kMalformed;
+    verdict = Worst(verdict, Number(*capabilityText, false));
+    std::from_chars(capabilityText->data() + (capabilityText->front() == '+'),
+                    capabilityText->data() + capabilityText->size(), capability);
+    const std::optional<std::string> classificationText = Key("HdClassification");
+    if (!classificationText) return Verdict::kMalformed;
+    verdict = Worst(verdict, Number(*classificationText, true));
+    classification = Decimal(*classificationText);
     const std::optional<std::string> counted = Key("HdCount");
     if (!counted) return Verdict::kMalformed;
     const Verdict countVerdict = Number(*counted, false);
@@ -108,8 +123,10 @@ class SetText {
       count = std::stoi(*counted);
       if (count != static_cast<int>(names.size())) return Verdict::kMalformed;
     }
-    if (const std::optional<std::string> v = Key("HdDSCThumbnail"); v && !scripttext::Unquoted(*v)) {
-      return Verdict::kMalformed;
+    if (const std::optional<std::string> v = Key("HdDSCThumbnail")) {
+      const std::optional<std::string> unquoted = scripttext::Unquoted(*v);
+      if (!unquoted) return Verdict::kMalformed;
+      dscThumbnail = *unquoted;
     }
     return verdict;
   }

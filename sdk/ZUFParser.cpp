@@ -14,6 +14,7 @@
 
 namespace {
 
+constexpr char kEndOfFile = 0x1A;
 constexpr char kHeader[] = "HEADER";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -111,7 +112,9 @@ int ZUFParser::ParseMemory(const void* block, std::size_t length, const char* st
 
 int ZUFParser::ParseBytes(std::string_view bytes, const char* stopSection) {
   try {
-    Parse(bytes, stopSection);
+    // A 0x1A byte ends a script file, as the editor's own reader takes it: a frame after it is
+    // none of the file's. It is never a trail byte, so the cut is safe.
+    Parse(bytes.substr(0, bytes.find(kEndOfFile)), stopSection);
     return SDKERR_OK;
   } catch (int code) {
     return code;

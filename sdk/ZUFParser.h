@@ -92,6 +92,7 @@ class ZUFParser {
   bool GetHeaderValue(const char* key, int maxBytes, std::string* value) const;
 
  private:
+  // Parses the bytes up to the first 0x1A, the end of a script file.
   int ParseBytes(std::string_view bytes, const char* stopSection);
   // Throws 6001 for a broken section header or a line that is not CP932.
   void Parse(std::string_view bytes, const char* stopSection);

@@ -8,7 +8,9 @@
 //   stored), -32768 each when absent; the mode bar's point from its X and Y;
 // - a folder as stored, and an empty one the folder the program uses when none is stored;
 // - the recent files, values 1, 2, ... up to the first empty or missing one, at most ten.
-// The settings then saved and loaded again give every getter its value back.
+// The settings then saved and loaded again give every getter its value back, and the save
+// writes no value the tables below do not name: a setting the program gains and this target
+// does not compare stops the first run.
 //
 // Input: records of a name byte (which value: modulo the table of names below; with the top
 // bit set the value is the decimal text of the next four bytes) and a value text ended by a
@@ -21,11 +23,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/ZUFEditorApp.h"
+#include "fuzz/ProfileRules.h"
 #include "fuzz/ScratchFolder.h"
+#include "platform/Fs.h"
 #include "platform/Settings.h"
 
 namespace {
@@ -183,6 +188,28 @@ void CompareApps(const CZUFEditorApp& a, const CZUFEditorApp& b) {
   if (a.GetRecentFileList() != b.GetRecentFileList()) Fail("the recent files did not come back from a save");
 }
 
+// Every value under the settings' section after a save is one the tables below name, or one
+// this target put there: the save writes no setting the target does not compare.
+void CheckEverySettingListed(const std::string& root) {
+  std::string bytes;
+  const std::string file = root + "/config/" + CZUFEditorApp::kRegistryKey + "/" + CZUFEditorApp::kAppTitle + ".ini";
+  if (!fs::ReadFileBytes(fs::FromNativePath(file), &bytes)) Fail("the save wrote no settings file");
+  std::set<std::string> known;
+  for (const IntSetting& s : Ints()) known.insert(s.name);
+  for (const RectSetting& r : Rects()) {
+    for (const char* side : {"X", "Y", "W", "H"}) known.insert(std::string(r.prefix) + side);
+  }
+  known.insert("ChangeModeWindowX");
+  known.insert("ChangeModeWindowY");
+  for (const TextSetting& t : Texts()) known.insert(t.name);
+  for (const settings::UserSettings::Value& v : Names()) {
+    if (v.section == kSection) known.insert(v.entry);
+  }
+  for (const std::string& key : profilerules::UserFileText(bytes).Keys(kSection)) {
+    if (!known.count(key)) Fail("the save writes " + key + ", a setting this target does not compare");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -226,6 +253,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app->LoadSettings();
   CompareWithStore(*app, defaults, "loaded");
   app->SaveSettings();
+  CheckEverySettingListed(fuzzscratch::Folder("fuzz_app_settings"));
   CZUFEditorApp again;
   again.LoadSettings();
   CompareApps(*app, again);

@@ -195,27 +195,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CImage image;
     if (CBMPFile().Load(path, &image) != IMG_OK) Mismatch("Load refuses a picture ReadRaw reads");
     if (checked) fuzzpixels::Compare("fuzz_bmp", "Load", fuzzimage::FromImage(image, false), raw, kTolerance);
-    const int background[3] = {1, 2, 3};
-    struct Target {
-      int width, height;
-      BOOL fitSize;
-    };
-    for (const Target t : {Target{limit[0], limit[1], TRUE}, Target{64, 48, TRUE}, Target{64, 48, FALSE}}) {
-      CImage fitted;
-      double scale = 0;
-      int size2[2] = {0, 0};
-      if (CBMPFile().LoadFitted(path, &fitted, t.width, t.height, size2, &scale, RGB(1, 2, 3), t.fitSize, limit) !=
-          IMG_OK) {
-        Mismatch("LoadFitted refuses a picture ReadRaw reads");
-      }
-      if (size2[0] != width || size2[1] != height) Mismatch("LoadFitted's picture size is not the file's");
-      const fuzzimage::Fit fit = fuzzimage::FitOf(width, height, t.width, t.height, t.fitSize != FALSE);
-      fuzzimage::CompareScale("fuzz_bmp", "LoadFitted", scale, fit);
-      if (checked) {
-        fuzzimage::CompareFitted("fuzz_bmp", "LoadFitted", fuzzimage::FromImage(fitted, false), raw, fit, background,
-                                 kTolerance);
-      }
-    }
+    fuzzimage::CheckFittedLoads<CBMPFile>("fuzz_bmp", path, width, height, checked ? &raw : nullptr, limit,
+                                          kTolerance);
   }
   CheckWorkFile(path, data, size);
   return 0;

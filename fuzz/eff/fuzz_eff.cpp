@@ -1,7 +1,8 @@
 // EFF files from outside: the header, the main picture with its mask, and the thumbnails. The
 // file is a JPEG stream; every picture read from it (the raw read, the image load, the fitted
 // loads, each thumbnail) must be what libjpeg makes of its stream (LibjpegReference.h) within
-// kTolerance, and the header and each thumbnail's head what the file's bytes say.
+// kTolerance, and the header and each thumbnail's head what the file's bytes say, every field
+// of their field lists. Each thumbnail's stream also decodes from memory to the same picture.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,10 +13,14 @@
 #include "ImageProcessing/EFFFile.h"
 #include "ImageProcessing/Image.h"
 #include "foundation/MemoryBlock.h"
+#include "fuzz/EffHeadReading.h"
+#include "fuzz/FieldList.h"
 #include "fuzz/FuzzInputFile.h"
 #include "fuzz/ImageCompare.h"
 #include "fuzz/LibjpegReference.h"
 #include "fuzz/PixelCompare.h"
+
+ZUF_RECORD_FIELDS(EffThumbnailInfo, marker, length, tag, byte1, byte2, width, height);
 
 namespace {
 
@@ -37,92 +42,6 @@ fuzzpixels::Picture AsColoursAndMask(fuzzpixels::Picture inks) {
     if (i % 4 != 3) inks.samples[i] = static_cast<std::uint8_t>(255 - inks.samples[i]);
   }
   return inks;
-}
-
-// The file's bytes read in order; every read past the end sets short.
-struct Cursor {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t at = 0;
-  bool isShort = false;
-  std::uint8_t Byte() {
-    if (at >= size) {
-      isShort = true;
-      return 0;
-    }
-    return data[at++];
-  }
-  std::uint16_t Word() {
-    const int high = Byte();
-    return static_cast<std::uint16_t>(high << 8 | Byte());
-  }
-  void Bytes(std::uint8_t* to, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) to[i] = Byte();
-  }
-};
-
-// The header segment as its bytes give it, or nothing when the file has none.
-std::optional<EffHeader> HeaderOf(const std::uint8_t* data, std::size_t size) {
-  static const std::uint8_t kStart[4] = {0xFF, 0xD8, 0xFF, 0xE5};
-  Cursor in{data, size};
-  std::uint8_t start[4];
-  in.Bytes(start, 4);
-  EffHeader h;
-  h.marker = 0xFFE5;
-  h.length = in.Word();
-  in.Bytes(h.tag, 8);
-  if (in.isShort || std::memcmp(start, kStart, 4) != 0 || std::memcmp(h.tag, "EFFHEAD", 8) != 0) return std::nullopt;
-  in.Bytes(h.banner, 52);
-  h.formatByte1 = in.Byte();
-  h.formatByte2 = in.Byte();
-  h.formatWord1 = in.Word();
-  h.formatWord2 = in.Word();
-  h.mainImage = in.Word();
-  in.Bytes(h.date, 8);
-  in.Bytes(h.time, 8);
-  for (auto& text : h.texts) {
-    std::size_t used = 0;
-    for (std::uint8_t c = in.Byte(); c != 0 && !in.isShort; c = in.Byte()) {
-      if (used < sizeof text - 1) text[used++] = static_cast<char>(c);
-    }
-  }
-  h.extensionCount = in.Word();
-  if (h.extensionCount != 0) {
-    in.Bytes(h.extensionTag, 8);
-    if (std::memcmp(h.extensionTag, "EFFEXHE", 8) != 0) return std::nullopt;
-    h.extensionByte1 = in.Byte();
-    h.extensionByte2 = in.Byte();
-    h.extensionWord = in.Word();
-    h.extensionByte3 = in.Byte();
-    h.extensionByte4 = in.Byte();
-    h.thumbnailCount = in.Word();
-  }
-  if (in.isShort) return std::nullopt;
-  return h;
-}
-
-void CompareHeaders(const EffHeader& read, const EffHeader& file) {
-  if (read.marker != file.marker || read.length != file.length) Mismatch("the header's marker or length");
-  if (std::memcmp(read.tag, file.tag, 8) != 0 || std::memcmp(read.banner, file.banner, 52) != 0) {
-    Mismatch("the header's tag or banner");
-  }
-  if (read.formatByte1 != file.formatByte1 || read.formatByte2 != file.formatByte2 ||
-      read.formatWord1 != file.formatWord1 || read.formatWord2 != file.formatWord2 ||
-      read.mainImage != file.mainImage) {
-    Mismatch("the header's format fields");
-  }
-  if (std::memcmp(read.date, file.date, 8) != 0 || std::memcmp(read.time, file.time, 8) != 0) {
-    Mismatch("the header's date or time");
-  }
-  for (int i = 0; i < 5; ++i) {
-    if (std::strcmp(read.texts[i], file.texts[i]) != 0) Mismatch("a header text");
-  }
-  if (read.extensionCount != file.extensionCount || std::memcmp(read.extensionTag, file.extensionTag, 8) != 0 ||
-      read.extensionByte1 != file.extensionByte1 || read.extensionByte2 != file.extensionByte2 ||
-      read.extensionWord != file.extensionWord || read.extensionByte3 != file.extensionByte3 ||
-      read.extensionByte4 != file.extensionByte4 || read.thumbnailCount != file.thumbnailCount) {
-    Mismatch("the header's extension");
-  }
 }
 
 // Thumbnail index's segment: its head's fields and where its stream lies, found by walking the
@@ -171,17 +90,21 @@ void CheckThumbnails(const std::string& path, const std::uint8_t* data, std::siz
     }
     const std::optional<ThumbnailSegment> segment = ThumbnailOf(data, size, *header, index);
     if (!segment) Mismatch("a thumbnail read where the file holds no whole one");
-    if (info.marker != segment->info.marker || info.length != segment->info.length ||
-        std::memcmp(info.tag, segment->info.tag, 8) != 0 || info.byte1 != segment->info.byte1 ||
-        info.byte2 != segment->info.byte2 || info.width != segment->info.width ||
-        info.height != segment->info.height) {
-      Mismatch("a thumbnail's head");
-    }
+    fieldlist::Compare("fuzz_eff", "a thumbnail's head", info, segment->info);
     const std::optional<fuzzpixels::Picture> reference =
         fuzzlibjpeg::Decode(data + segment->stream, segment->streamBytes, fuzzlibjpeg::Colours::kStreamDecoder,
                             1024L * 1024);
     if (reference && reference->channels == 4) {
       fuzzpixels::Compare("fuzz_eff", "LoadThumbnail", fuzzimage::FromImage(thumbnail, true),
+                          AsColoursAndMask(*reference), kTolerance);
+    }
+    // The same stream decoded from memory.
+    CImage decoded;
+    const int fromMemory = CEFFFile().DecodeThumbnail(data + segment->stream, static_cast<int>(segment->streamBytes),
+                                                      &decoded);
+    if (fromMemory != 1) Mismatch("whether DecodeThumbnail reads the stream LoadThumbnail reads");
+    if (reference && reference->channels == 4) {
+      fuzzpixels::Compare("fuzz_eff", "DecodeThumbnail", fuzzimage::FromImage(decoded, true),
                           AsColoursAndMask(*reference), kTolerance);
     }
   }
@@ -193,11 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& path = fuzzinput::Write(data, size);
   // The limit keeps each run small; the readers' own ceiling is tested by the unit tests.
   const int limit[2] = {1024, 1024};
-  const std::optional<EffHeader> fileHeader = HeaderOf(data, size);
+  const std::optional<EffHeader> fileHeader = effhead::HeaderOf(data, size);
   EffHeader header;
   const int headerRead = CEFFFile().ReadHeader(path, &header);
   if (headerRead != (fileHeader ? 1 : 0)) Mismatch("whether the file has a header");
-  if (fileHeader) CompareHeaders(header, *fileHeader);
+  if (fileHeader) fieldlist::Compare("fuzz_eff", "the header", header, *fileHeader);
   CheckThumbnails(path, data, size, fileHeader);
 
   BYTE* pixels = nullptr;
@@ -219,30 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int width = dims[0], height = dims[1];
 
   CImage image;
-  if (CEFFFile().Load(path, &image) == IMG_OK && comparable) {
-    fuzzpixels::Compare("fuzz_eff", "Load", fuzzimage::FromImage(image, true), reference, kTolerance);
-  }
-  // A target the picture fits in whole, one it is shrunk to, and one it is centred in.
-  const int background[3] = {1, 2, 3};
-  struct Target {
-    int width, height;
-    BOOL fitSize;
-  };
-  for (const Target t : {Target{limit[0], limit[1], TRUE}, Target{48, 32, TRUE}, Target{48, 32, FALSE}}) {
-    CImage fitted;
-    double scale = 0;
-    int size[2] = {0, 0};
-    if (CEFFFile().LoadFitted(path, &fitted, t.width, t.height, size, &scale, RGB(1, 2, 3), t.fitSize, limit) !=
-        IMG_OK) {
-      continue;
-    }
-    if (size[0] != width || size[1] != height) Mismatch("LoadFitted's picture size");
-    const fuzzimage::Fit fit = fuzzimage::FitOf(width, height, t.width, t.height, t.fitSize != FALSE);
-    fuzzimage::CompareScale("fuzz_eff", "LoadFitted", scale, fit);
-    if (comparable) {
-      fuzzimage::CompareFitted("fuzz_eff", "LoadFitted", fuzzimage::FromImage(fitted, true), reference, fit,
-                               background, kTolerance);
-    }
-  }
+  if (CEFFFile().Load(path, &image) != IMG_OK) Mismatch("whether Load reads the picture ReadRaw reads");
+  fuzzimage::CompareLoad("fuzz_eff", image, comparable ? &reference : nullptr, kTolerance);
+  fuzzimage::CheckFittedLoads<CEFFFile>("fuzz_eff", path, width, height, comparable ? &reference : nullptr, limit,
+                                        kTolerance);
   return 0;
 }

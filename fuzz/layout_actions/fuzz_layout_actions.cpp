@@ -6,7 +6,7 @@
 // manager holds points into its list, numbers are unique, items stay inside the printable area
 // where the rules keep them (the shooting-data texts as well as the others); an undo gives back
 // the page as it was before the change it records, and the undo that follows (the redo) the page
-// after it. The item list offers what the tool box's list offers: every item but the
+// after it, every member the items' field lists give as part of the page (fuzz/PageFields.h). The item list offers what the tool box's list offers: every item but the
 // shooting-data texts.
 #include <cstddef>
 #include <cstdint>
@@ -24,10 +24,14 @@
 #include <unistd.h>
 
 #include "ImageProcessing/BMPFile.h"
+#include "fuzz/FieldList.h"
+#include "fuzz/LayoutRecordFields.h"
+#include "fuzz/PageFields.h"
 #include "fuzz/ScratchFolder.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/ChangeStateUndoInfo.h"
 #include "layout/InsertImageFrameItem.h"
+#include "layout/LayoutClipboardStream.h"
 #include "layout/ItemMenus.h"
 #include "layout/LayoutManager.h"
 #include "layout/LineItem.h"
@@ -94,69 +98,10 @@ class Bytes {
   std::size_t at_ = 0;
 };
 
-// The page as the user sees it, one line per item front to back: what each kind of item shows
-// and keeps, for comparing the page around an undo and its redo.
-std::string RectText(const RECT& r) {
-  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
-         "," + std::to_string(r.bottom) + ")";
-}
-
-std::string Describe(const CLayoutManager& m, const CLayoutItem& item) {
-  // Not whether it is hidden: only while it is tracked, and the check at rest sees to that.
-  std::string s = std::string(item.GetRuntimeClass()->m_lpszClassName) + " '" + item.m_name + "' " +
-                  RectText(item.GetRect(FALSE)) + (item.IsVisible() ? "" : " invisible");
-  const auto number = [](long long n) { return std::to_string(n); };
-  if (const auto* picture = dynamic_cast<const CImageFrameItem*>(&item)) {
-    const SIZE size = picture->GetImageSize();
-    s += " rotation " + number(picture->GetRotation()) + " placement " + number(picture->GetPlacement()) +
-         " code " + number(picture->GetPictureCode()) + " range " + RectText(picture->GetUsedRange()) +
-         " picture '" + picture->GetImagePath() + "' " + number(size.cx) + "x" + number(size.cy);
-  }
-  if (const auto* f = dynamic_cast<const CInsertImageFrameItem*>(&item)) {
-    s += " frame " + number(f->GetFrameNumber()) + " aspect " + number(f->GetAspectRatio()) + " font '" +
-         f->GetFontName() + "' size " + number(f->GetFontSize()) + " colour " + number(f->GetFontColor()) +
-         " shows " + number(f->GetShowExposureTime()) + number(f->GetShowFNumber()) +
-         number(f->GetShowIsoSpeed()) + number(f->GetShowCameraName()) + number(f->GetShowFlash()) +
-         number(f->GetFullPathFileName());
-  } else if (const auto* b = dynamic_cast<const CBackgroundImageFrameItem*>(&item)) {
-    s += " fixed " + number(b->IsAspectFixed());
-  } else if (const auto* l = dynamic_cast<const CLineItem*>(&item)) {
-    s += " line " + number(l->GetNumber()) + " width " + number(l->GetWidth(FALSE)) + " colour " +
-         number(l->GetColor());
-  } else if (const auto* t = dynamic_cast<const CMacroStringItem*>(&item)) {
-    s += " kind " + number(t->GetKind()) + " direction " + number(t->GetDirection()) + " of item " +
-         number(t->GetLinkedFrame() ? m.GetItemIndex(t->GetLinkedFrame()) : -1);
-  } else if (const auto* t = dynamic_cast<const CStringItem*>(&item)) {
-    LOGFONT lf;
-    t->GetLogFont(&lf);
-    const POINT shadow = t->GetShadowOffset();
-    s += " text '" + t->GetText() + "' face '" + lf.lfFaceName + "' " + number(lf.lfHeight) + "/" +
-         number(lf.lfWeight) + "/" + number(lf.lfItalic) + " colours " + number(t->GetTextColor()) + "/" +
-         number(t->GetShadowColor()) + "/" + number(t->GetBackColor()) + " shadow " +
-         number(t->HasShadow()) + " " + number(shadow.x) + "," + number(shadow.y) + " background " +
-         number(t->HasBackground()) + " vertical " + number(t->IsVerticalWriting()) + " direction " +
-         number(t->GetDirection());
-  }
-  return s;
-}
-
-using PageState = std::vector<std::string>;
-
-PageState Snapshot(const CLayoutManager& m) {
-  PageState out;
-  for (const auto& owned : m.m_itemList) out.push_back(Describe(m, *owned));
-  return out;
-}
-
-// The first item in which two pages differ.
-std::string Difference(const PageState& wanted, const PageState& got) {
-  for (std::size_t i = 0; i < std::max(wanted.size(), got.size()); ++i) {
-    if (i < wanted.size() && i < got.size() && wanted[i] == got[i]) continue;
-    return "item " + std::to_string(i) + " should be " + (i < wanted.size() ? wanted[i] : "none") +
-           ", is " + (i < got.size() ? got[i] : "none");
-  }
-  return "no difference";
-}
+using pagefields::Describe;
+using pagefields::Difference;
+using pagefields::Snapshot;
+using PageState = pagefields::Page;
 
 bool Inside(const RECT& r, const RECT& p) {
   return r.left >= p.left && r.top >= p.top && r.right <= p.right && r.bottom <= p.bottom;
@@ -321,8 +266,8 @@ class Player {
   bool Command(UINT id) {
     switch (id) {
       case kUndo: UndoChecked(); return false;
-      case kCut: m_.Cut(); return false;
-      case kCopy: m_.Copy(); return false;
+      case kCut: CopyChecked(true); return false;
+      case kCopy: CopyChecked(false); return false;
       case kPaste: {
         const std::size_t before = m_.m_itemList.size();
         m_.Paste();
@@ -700,6 +645,62 @@ class Player {
              std::to_string(p.left) + "," + std::to_string(p.top) + "," +
              std::to_string(p.right) + "," + std::to_string(p.bottom) + ")");
     }
+  }
+
+  // A copy or a cut, and the stream it put on the clipboard against the selection by a reading
+  // of the stream of its own: the four counts of the items, the lines, the others and the
+  // frames among the selected items the stream takes (all but the macro texts), then, back to
+  // front, each item's kind code and record with every value the item keeps.
+  void CopyChecked(bool cut) {
+    struct Copied {
+      layoutrecord::Kind kind;
+      std::int32_t code;
+      fieldlist::Flat kept;
+    };
+    std::vector<Copied> want;
+    LayoutClipboardCounts counts;
+    for (auto it = m_.m_itemList.rbegin(); it != m_.m_itemList.rend(); ++it) {
+      const CLayoutItem* item = it->get();
+      if (!item || !item->IsSelected() || dynamic_cast<const CMacroStringItem*>(item)) continue;
+      Copied c{layoutrecord::Kind::kLine, kClipboardLine, {}};
+      if (dynamic_cast<const CLineItem*>(item)) {
+      } else if (dynamic_cast<const CStringItem*>(item)) {
+        c = {layoutrecord::Kind::kString, kClipboardString, {}};
+      } else if (dynamic_cast<const CBackgroundImageFrameItem*>(item)) {
+        c = {layoutrecord::Kind::kBackground, kClipboardBackground, {}};
+      } else if (dynamic_cast<const CInsertImageFrameItem*>(item)) {
+        c = {layoutrecord::Kind::kFrame, kClipboardFrame, {}};
+      } else {
+        continue;
+      }
+      c.kept = itemfields::Fields(*item, fieldlist::kInRecord | fieldlist::kWrittenAsZero);
+      ++counts.items;
+      ++(c.code == kClipboardLine ? counts.lines : counts.others);
+      counts.frames += c.code == kClipboardFrame;
+      want.push_back(std::move(c));
+    }
+    const int sets = clipboard_.Sets();
+    if (cut) {
+      m_.Cut();
+    } else {
+      m_.Copy();
+    }
+    if (clipboard_.Sets() == sets) return;  // nothing was copied
+    std::string bytes;
+    clipboard_.GetData(&bytes);
+    layoutrecord::Reader in(bytes, 0);
+    LayoutClipboardCounts got;
+    for (std::int32_t* count : {&got.items, &got.lines, &got.others, &got.frames}) *count = in.Int().value_or(-1);
+    fieldlist::Compare("fuzz_layout_actions", "the copied stream's counts", got, counts);
+    for (const Copied& c : want) {
+      const std::optional<std::int32_t> code = in.Int();
+      if (code != c.code) Fail("a copied item's kind code is " + std::to_string(code.value_or(-1)));
+      const std::optional<fieldlist::Flat> held = layoutrecord::RecordValues(c.kind, in);
+      if (!held) Fail("a copied item's record is not whole");
+      const std::string fault = fieldlist::Difference(c.kept, *held);
+      if (!fault.empty()) Fail("a copied item's record: " + fault);
+    }
+    if (in.At() != bytes.size()) Fail("the copied stream runs on past its records");
   }
 
   void Check() {

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the archive readers of the layout items, as pasted clipboard data
 // would reach them. An item that reads must keep every value its record holds (a reading of the
-// record of its own, fuzz/LayoutRecordFields.h), and write, read back and write again to the
-// same bytes.
+// record of its own, fuzz/LayoutRecordFields.h), write a record that holds every value it keeps
+// (the same reading of what it wrote), and read back and write again to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +27,7 @@ void RoundTrip(const std::string& bytes, layoutrecord::Kind kind) {
   layoutrecord::CheckKept(kind, item, bytes, 0, bytes.size() - load.BytesLeft());
   CArchive first;
   if (!item.Serialize(first)) return;  // a name may hold text with no code page form
+  layoutrecord::CheckKept(kind, item, first.GetBytes(), 0, first.GetBytes().size(), "wrote");
   Item again;
   CArchive reload(first.GetBytes());
   if (!again.Serialize(reload) || reload.BytesLeft() != 0) std::abort();

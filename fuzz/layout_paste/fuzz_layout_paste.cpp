@@ -33,6 +33,7 @@
 
 #include "fuzz/ClipFiles.h"
 #include "fuzz/LayoutRecordFields.h"
+#include "fuzz/PageFields.h"
 #include "fuzz/ScratchFolder.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutClipboardStream.h"
@@ -57,23 +58,7 @@ constexpr int kMostLines = 20, kMostOthers = 20;
   __builtin_trap();
 }
 
-// What the page shows of an item, for comparing pages around a paste and its undo.
-std::string Describe(const CLayoutItem& item) {
-  std::string s = std::string(item.GetRuntimeClass()->m_lpszClassName) + " " + layoutrecord::RectText(item.GetRect(FALSE)) +
-                  (item.IsVisible() ? "" : " invisible");
-  if (const auto* l = dynamic_cast<const CLineItem*>(&item)) {
-    s += " line " + std::to_string(l->GetNumber()) + " width " + std::to_string(l->GetWidth(FALSE)) + " colour " +
-         std::to_string(l->GetColor());
-  }
-  if (const auto* f = dynamic_cast<const CInsertImageFrameItem*>(&item)) s += " frame " + std::to_string(f->GetFrameNumber());
-  return s;
-}
-
-std::vector<std::string> Snapshot(const CLayoutManager& m) {
-  std::vector<std::string> page;
-  for (const auto& item : m.m_itemList) page.push_back(Describe(*item));
-  return page;
-}
+using pagefields::Snapshot;
 
 void CheckSound(const CLayoutManager& m, const char* when) {
   const std::string fault = pagetest::PageFault(m);
@@ -100,20 +85,23 @@ struct Record {
 // frames, the selection and visibility it sets, and the zoom and orientation of the page the
 // item joins. A line's and a renumbered frame's name and a fitted line's width are the paste's
 // too, and are compared with what it must give them (named).
-bool PasteSets(const std::string& key, bool named, bool fitted) {
-  static const std::set<std::string> keys = {"rect", "selected", "visible", "number", "frame", "zoom", "orientation"};
-  return keys.count(key) > 0 || (named && key == "name") || (fitted && key == "width");
+bool PasteSets(const std::string& field, bool named, bool fitted) {
+  static const std::set<std::string> members = {"m_rect",        "m_selected", "m_visible", "m_number",
+                                                "m_frameNumber", "m_zoom",     "m_orientation"};
+  const std::string member = field.substr(0, field.find('.'));
+  return members.count(member) > 0 || (named && member == "m_name") || (fitted && member == "m_width");
 }
 
 void CheckValuesKept(const Record& record, const CLayoutItem& item, const std::string& bytes, bool named,
                      bool fitted) {
   layoutrecord::Reader in(bytes, record.from);
-  const std::optional<layoutrecord::Values> held = layoutrecord::RecordValues(record.kind, in);
-  const layoutrecord::Values kept = layoutrecord::KeptValues(record.kind, item);
+  const std::optional<fieldlist::Flat> held = layoutrecord::RecordValues(record.kind, in);
+  const fieldlist::Flat kept = layoutrecord::KeptValues(item);
   if (!held || held->size() != kept.size()) Fail("a pasted item keeps other values than its record holds");
   for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (kept[i].first != (*held)[i].first) Fail("a pasted item's " + kept[i].first + " is not its record's");
     if (PasteSets(kept[i].first, named, fitted) || kept[i] == (*held)[i]) continue;
-    Fail("a pasted item's " + kept[i].first + " '" + (*held)[i].second + "' became '" + kept[i].second + "'");
+    Fail("a pasted item's " + kept[i].first + " " + (*held)[i].second + " became " + kept[i].second);
   }
 }
 
@@ -245,13 +233,8 @@ class Paster {
         Fail("a pasted item sticks out of the printable area: " + layoutrecord::RectText(bounds));
       }
       layoutrecord::Reader in(bytes, records[r].from);
-      const layoutrecord::Values held = *layoutrecord::RecordValues(records[r].kind, in);
-      const auto value = [&](const char* key) {
-        for (const auto& [k, v] : held) {
-          if (k == key) return v;
-        }
-        return std::string();
-      };
+      const fieldlist::Flat held = *layoutrecord::RecordValues(records[r].kind, in);
+      const auto value = [&](const char* field) { return static_cast<LONG>(std::stol(layoutrecord::ValueOf(held, field))); };
       const auto* line = dynamic_cast<const CLineItem*>(&item);
       if (line && !lineNumbers.insert(line->GetNumber()).second) Fail("a pasted line takes a number the page has");
       if (line) {
@@ -282,11 +265,9 @@ class Paster {
         }
       }
       // An item that lay inside keeps its place (a line's stroke aside, which its width widens).
-      RECT place{};
-      if (!line && std::sscanf(value("rect").c_str(), "(%d,%d,%d,%d)", &place.left, &place.top, &place.right,
-                               &place.bottom) == 4 &&
-          PtInRect(&grown, POINT{place.left, place.top}) && PtInRect(&grown, POINT{place.right, place.bottom}) &&
-          layoutrecord::RectText(item.GetRect(FALSE)) != value("rect")) {
+      const RECT place{value("m_rect.left"), value("m_rect.top"), value("m_rect.right"), value("m_rect.bottom")};
+      if (!line && PtInRect(&grown, POINT{place.left, place.top}) &&
+          PtInRect(&grown, POINT{place.right, place.bottom}) && !(item.GetRect(FALSE) == place)) {
         Fail("a pasted item that lay inside was moved");
       }
     }

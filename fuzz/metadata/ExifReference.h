@@ -5,15 +5,21 @@
 // treats specially (JFIF, a colour profile, the maker's blocks); every directory and every
 // value whole inside the block; each value of one kind only, of its usual type; no
 // print-correction tag and no value the reader would take from a fallback tag. Anything else is
-// nothing, and the reader is then only checked for sound fields.
+// nothing, and the reader is then only checked for sound fields. A plain file's whole record is
+// given (the fields of sdk/ImageMetadata.h), with the result the reader must answer; the
+// print-correction record keeps its defaults, since a plain file holds none.
 #include <cstddef>
 #include <cstdint>
+#include <climits>
 #include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
+
+#include "sdk/ImageMetadata.h"
+#include "sdk/ReadImageMetadata.h"
 
 namespace exifreference {
 
@@ -23,6 +29,9 @@ struct Values {
   std::optional<int> flash;
   // The pixel size, when only one directory gives it (or none: 0 by 0).
   std::optional<std::pair<int, int>> pixels;
+  // The rest of the record: the numbers and settings (texts are filled from texts above).
+  ImageMetadata record;
+  int result = kMetadataPlain;
 };
 
 class Reader {
@@ -119,14 +128,37 @@ class Reader {
     std::uint32_t next = 0;
     const auto ifd0 = Directory(U(tiff + 4, 4), &next);
     if (!ifd0) return std::nullopt;
+    Values v;
+    ImageMetadata& m = v.record;
+    m.fileSizeKB = static_cast<int>((size_ + 1023) / 1024);
     if (next != 0) {
       std::uint32_t after = 0;
       const auto ifd1 = Directory(next, &after);
       if (!ifd1 || after != 0) return std::nullopt;
+      // The thumbnail's place, made absolute, and its length.
+      if (ifd1->count(513)) {
+        const std::optional<std::uint32_t> offset = Unsigned(*ifd1, 513);
+        const std::optional<std::uint32_t> length = ifd1->count(514) ? Unsigned(*ifd1, 514) : 0u;
+        if (!offset || !length || tiff + std::uint64_t{*offset} > INT32_MAX || *length > INT32_MAX) return std::nullopt;
+        m.thumbnailOffset = static_cast<int>(tiff + *offset);
+        m.thumbnailLength = static_cast<int>(*length);
+        m.found = 1;
+      }
     }
     // Tags that lead the reader to the maker's data, which it reads in ways of its own.
     if (ifd0->count(0xC4A5) || ifd0->count(0x8825)) return std::nullopt;
-    Values v;
+    // A picture whose colours a print cannot use, and a colour profile, decide the result.
+    if (ifd0->count(262)) {
+      const std::optional<std::uint32_t> photometric = Unsigned(*ifd0, 262);
+      if (!photometric) return std::nullopt;
+      if (*photometric != 0 && *photometric != 1 && *photometric != 2 && *photometric != 3 && *photometric != 6) {
+        v.result = kMetadataUnusableImage;
+      }
+    }
+    const bool icc = ifd0->count(34675) != 0;
+    for (const int tag : {256, 257, 271, 272, 306}) {
+      if (ifd0->count(tag)) m.found = 1;
+    }
     const auto text = [&](const std::map<int, Entry>& d, int tag, const char* field, std::size_t most) -> bool {
       const auto e = d.find(tag);
       if (e == d.end()) return true;
@@ -142,16 +174,62 @@ class Reader {
     const auto exifPointer = ifd0->find(34665);
     if (exifPointer == ifd0->end()) {
       SetPixels(*ifd0, nullptr, &v);
-      return v;
+      return Finished(std::move(v), icc);
     }
     if (exifPointer->second.type != 4 || exifPointer->second.count != 1) return std::nullopt;
     std::uint32_t none = 0;
     const auto exif = Directory(U(exifPointer->second.at, 4), &none);
     // The shutter speed and aperture values stand in for an exposure time and F-number only
     // when those are missing.
-    if (!exif || exif->count(0xA005) || (exif->count(0x9201) && !exif->count(0x829A)) ||
-        (exif->count(0x9202) && !exif->count(0x829D))) {
+    if (!exif || exif->count(0xA005) || exif->count(0x927C) || exif->count(0xC4A5) ||
+        (exif->count(0x9201) && !exif->count(0x829A)) || (exif->count(0x9202) && !exif->count(0x829D))) {
       return std::nullopt;
+    }
+    // The settings, each a whole number as stored with the flag that it was there.
+    MetadataSettings& settings = m.settings;
+    const std::pair<int, MetadataSetting*> kSettings[] = {
+        {0x9207, &settings.meteringMode}, {0xA401, &settings.customRendered}, {0xA402, &settings.exposureMode},
+        {0xA403, &settings.whiteBalance}, {0xA406, &settings.sceneCaptureType}, {0xA407, &settings.gainControl},
+        {0xA408, &settings.contrast},     {0xA409, &settings.saturation},       {0xA40A, &settings.sharpness},
+        {0xA40C, &settings.subjectDistanceRange}, {0x9209, &settings.flash},   {0x8827, &settings.iso}};
+    for (const auto& [tag, setting] : kSettings) {
+      if (!exif->count(tag)) continue;
+      const std::optional<std::uint32_t> value = Unsigned(*exif, tag);
+      if (!value) return std::nullopt;
+      *setting = MetadataSetting{*value, 1};
+      m.found = 1;
+    }
+    if (exif->count(0x9208)) {
+      const std::optional<std::uint32_t> light = Unsigned(*exif, 0x9208);
+      if (!light) return std::nullopt;
+      m.lightSource = static_cast<SHORT>(*light);
+      m.found = 1;
+    }
+    for (const int tag : {0x9204, 0xA404}) {
+      const auto e = exif->find(tag);
+      if (e == exif->end()) continue;
+      if ((e->second.type != 5 && e->second.type != 10) || e->second.count != 1) return std::nullopt;
+      const bool signedRatio = e->second.type == 10;
+      const auto word = [&](std::size_t at) -> std::int64_t {
+        const std::uint32_t u = U(at, 4);
+        return signedRatio ? std::int64_t{static_cast<std::int32_t>(u)} : std::int64_t{u};
+      };
+      const std::int64_t n = word(e->second.at), d = word(e->second.at + 4);
+      if (d == 0) continue;
+      m.found = 1;
+      if (tag == 0x9204) {
+        m.exposureBias = static_cast<double>(n) / static_cast<double>(d);
+      } else {
+        // The zoom ratio times 100, as a whole number.
+        if (n < 0 || d < 0) return std::nullopt;
+        settings.digitalZoom = MetadataSetting{static_cast<DWORD>(std::min<std::int64_t>(n * 100 / d, 0xFFFFFFFF)), 1};
+      }
+    }
+    for (const int tag : {0x9003, 0x9004, 0x9000, 0x829D}) {
+      if (exif->count(tag)) m.found = 1;
+    }
+    for (const int tag : {0xA002, 0xA003}) {
+      if (Whole(*exif, tag)) m.found = 1;
     }
     SetPixels(*ifd0, &*exif, &v);
     if (!Date(*exif, 0x9003, "dateOriginal", &v) || !Date(*exif, 0x9004, "dateDigitized", &v)) return std::nullopt;
@@ -160,6 +238,9 @@ class Reader {
       const std::uint32_t n = U(e->second.at, 4), d = U(e->second.at + 4, 4);
       if (d == 0) return std::nullopt;
       v.texts["exposureTime"] = n == 0 ? "0s" : n < d ? "1/" + std::to_string(d / n) + "s" : std::to_string(n / d) + "s";
+      m.settings.exposureNumerator = MetadataSetting{n, 1};
+      m.settings.exposureDenominator = MetadataSetting{d, 1};
+      m.found = 1;
     }
     if (const auto e = exif->find(0x829D); e != exif->end()) {
       if (e->second.type != 5 || e->second.count != 1) return std::nullopt;
@@ -192,7 +273,47 @@ class Reader {
       }
       v.texts["exifVersion"] = version;
     }
+    return Finished(std::move(v), icc);
+  }
+
+  // The result a plain file gives, the texts in the record.
+  static Values Finished(Values v, bool icc) {
+    ImageMetadata& m = v.record;
+    const auto put = [&v](const char* field, char* to, std::size_t capacity) {
+      const auto text = v.texts.find(field);
+      if (text != v.texts.end()) std::snprintf(to, capacity, "%s", text->second.c_str());
+    };
+    put("maker", m.maker, sizeof m.maker);
+    put("model", m.model, sizeof m.model);
+    put("dateFile", m.dateFile, sizeof m.dateFile);
+    put("dateOriginal", m.dateOriginal, sizeof m.dateOriginal);
+    put("dateDigitized", m.dateDigitized, sizeof m.dateDigitized);
+    put("exposureTime", m.exposureTime, sizeof m.exposureTime);
+    put("fNumber", m.fNumber, sizeof m.fNumber);
+    put("iso", m.iso, sizeof m.iso);
+    put("exifVersion", m.exifVersion, sizeof m.exifVersion);
+    if (v.pixels) {
+      m.pixelWidth = v.pixels->first;
+      m.pixelHeight = v.pixels->second;
+    } else {
+      v.unsure.insert("pixelWidth");
+      v.unsure.insert("pixelHeight");
+    }
+    m.flash = v.flash.value_or(ImageMetadata::kFlashNone);
+    if (v.result != kMetadataUnusableImage) {
+      const std::string version = m.exifVersion;
+      v.result = !icc && version.size() == 4 && version >= "0220" ? kMetadataExif220 : kMetadataPlain;
+    }
     return v;
+  }
+
+  // A whole number of type 3 or 4 and count 1, as stored; nothing for any other entry.
+  std::optional<std::uint32_t> Unsigned(const std::map<int, Entry>& d, int tag) const {
+    const auto e = d.find(tag);
+    if (e == d.end() || e->second.count != 1) return std::nullopt;
+    if (e->second.type == 3) return U(e->second.at, 2);
+    if (e->second.type == 4) return U(e->second.at, 4);
+    return std::nullopt;
   }
 
   // A whole number of type 3 or 4 and count 1; nothing for any other entry.
@@ -200,7 +321,7 @@ class Reader {
     const auto e = d.find(tag);
     if (e == d.end() || e->second.count != 1) return std::nullopt;
     if (e->second.type == 3) return static_cast<int>(U(e->second.at, 2));
-    if (e->second.type == 4) return static_cast<int>(U(e->second.at, 4));
+    if (e->second.type == 4 && U(e->second.at, 4) <= INT32_MAX) return static_cast<int>(U(e->second.at, 4));
     return std::nullopt;
   }
 

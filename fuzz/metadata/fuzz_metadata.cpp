@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes as a photo file to the SDK's metadata reader. Whatever it reads must be
 // terminated within its fields and the state must be one of the reader's answers; for a plain
-// Exif or TIFF file, every value it gives (maker, model, the three dates, exposure time,
-// F-number, ISO, flash, Exif version, pixel size) must be the file's, as this target reads the file itself
-// (ExifReference.h).
+// Exif or TIFF file, the answer and every field of the record (its field list) must be the
+// file's, as this target reads the file itself (ExifReference.h), and the print-correction
+// record, which such a file does not hold, its defaults.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,9 +10,20 @@
 #include <optional>
 #include <string>
 
+#include "fuzz/FieldList.h"
 #include "fuzz/FuzzInputFile.h"
 #include "fuzz/metadata/ExifReference.h"
 #include "sdk/ReadImageMetadata.h"
+
+ZUF_RECORD_FIELDS(MetadataSetting, value, present);
+ZUF_RECORD_FIELDS(MetadataSettings, meteringMode, customRendered, exposureMode, whiteBalance, digitalZoom,
+                  sceneCaptureType, gainControl, contrast, saturation, sharpness, subjectDistanceRange,
+                  exposureNumerator, exposureDenominator, flash, iso);
+ZUF_RECORD_FIELDS(ImageMetadata, found, pixelWidth, pixelHeight, fileSizeKB, exposureBias, exposureTime, lightSource,
+                  fNumber, iso, model, flash, textBlockTime, dateOriginal, dateDigitized, dateFile, thumbnailOffset,
+                  thumbnailLength, maker, exifVersion, settings);
+ZUF_RECORD_FIELDS(PrintCorrectionData, version, gamma, matrix, matrixUsable, settings, settingPresent, tables,
+                  tableLengths, validity);
 
 namespace {
 
@@ -25,42 +36,18 @@ void Terminated(const char (&field)[N]) {
   Check(std::memchr(field, '\0', N) != nullptr);
 }
 
-// The reader's field against the file's value: the same text, or empty when the file has none.
-void Same(const exifreference::Values& file, const char* field, const char* read) {
-  if (file.unsure.count(field)) return;
-  const auto it = file.texts.find(field);
-  const std::string want = it == file.texts.end() ? std::string() : it->second;
-  if (want != read) {
-    std::fprintf(stderr, "fuzz_metadata: %s read as '%s', the file holds '%s'\n", field, read, want.c_str());
-    __builtin_trap();
-  }
-}
-
-void CompareWithFile(const std::uint8_t* data, std::size_t size, int result, const ImageMetadata& meta) {
+void CompareWithFile(const std::uint8_t* data, std::size_t size, int result, const ImageMetadata& meta,
+                     const PrintCorrectionData& correction) {
   const std::optional<exifreference::Values> file = exifreference::Read(data, size);
   if (!file) return;
+  if (result != file->result) {
+    std::fprintf(stderr, "fuzz_metadata: the result is %d, the file gives %d\n", result, file->result);
+    __builtin_trap();
+  }
   // A picture whose colours the reader cannot use is answered for before its values.
-  if (result == 5) return;
-  Check(result >= 0 && result <= 4);
-  Same(*file, "maker", meta.maker);
-  Same(*file, "model", meta.model);
-  Same(*file, "dateFile", meta.dateFile);
-  Same(*file, "dateOriginal", meta.dateOriginal);
-  Same(*file, "dateDigitized", meta.dateDigitized);
-  Same(*file, "exposureTime", meta.exposureTime);
-  Same(*file, "fNumber", meta.fNumber);
-  Same(*file, "iso", meta.iso);
-  Same(*file, "exifVersion", meta.exifVersion);
-  if (file->pixels && (meta.pixelWidth != file->pixels->first || meta.pixelHeight != file->pixels->second)) {
-    std::fprintf(stderr, "fuzz_metadata: pixel size read as %d x %d, the file holds %d x %d\n", meta.pixelWidth,
-                 meta.pixelHeight, file->pixels->first, file->pixels->second);
-    __builtin_trap();
-  }
-  if (meta.flash != file->flash.value_or(ImageMetadata::kFlashNone)) {
-    std::fprintf(stderr, "fuzz_metadata: flash read as %d, the file holds %d\n", meta.flash,
-                 file->flash.value_or(ImageMetadata::kFlashNone));
-    __builtin_trap();
-  }
+  if (result == kMetadataUnusableImage) return;
+  fieldlist::Compare("fuzz_metadata", "the shooting data", meta, file->record, file->unsure);
+  fieldlist::Compare("fuzz_metadata", "the print correction", correction, PrintCorrectionData());
 }
 
 }  // namespace
@@ -83,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Terminated(meta.exifVersion);
   Check(meta.flash >= 0 && meta.flash <= 2);
   Check(correction.validity == 0 || correction.validity == 3 || correction.validity == 5 || correction.validity == 7);
-  CompareWithFile(data, size, result, meta);
+  CompareWithFile(data, size, result, meta, correction);
   return 0;
 }

@@ -15,6 +15,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include <unistd.h>
 
@@ -24,8 +27,18 @@
 #include "Script/ZUFScript.h"
 #include "foundation/MemoryBlock.h"
 #include "platform/Codepage.h"
+#include "fuzz/FieldList.h"
 #include "fuzz/script/ScriptText.h"
 #include "platform/Fs.h"
+
+ZUF_RECORD_FIELDS(UDLPictureRecord, file, frameNumber, left, top, right, bottom, rotation, placement, pictureCode);
+ZUF_RECORD_FIELDS(UDLLineRecord, left, top, right, bottom, width, red, green, blue);
+ZUF_RECORD_FIELDS(UDLStringsRecord, file, frameNumber, macroText, left, top, right, bottom, direction, fontName,
+                  fontSize, red, green, blue);
+ZUF_RECORD_FIELDS(UDLScriptEntry, type, picture, line, strings);
+ZUF_RECORD_FIELDS(LayoutScriptHeader, revision, author, copyright, copyFlag, changeFlag, keyWord, title, comment,
+                  direction, sound, capacity, thumbnail, paperIndex, marginIndex, rollLength, application);
+ZUF_RECORD_FIELDS(DSCScriptHeader, isDSC, dscRevision, dscTitle, dscComment, classification);
 
 namespace {
 
@@ -301,12 +314,75 @@ void CompareValues(const std::string& input, const std::string& written, bool do
   CompareDrawLines(*in, *out, document);
 }
 
+// One draw line's argument values (Value's forms) into the record's fields in order; false when
+// a text does not fit its field.
+template <std::size_t N>
+bool Put(char (&field)[N], const std::string& value) {
+  if (value.size() >= N) return false;
+  std::memcpy(field, value.data(), value.size());
+  return true;
+}
+template <typename T>
+  requires std::is_integral_v<T>
+bool Put(T& field, const std::string& value) {
+  field = static_cast<T>(std::stoll(value));
+  return true;
+}
+
+// The entry a draw line of a single-frame script makes, by its arguments alone (the record's
+// fields are the line's arguments in order); nothing when a value has no place in it.
+std::optional<UDLScriptEntry> EntryOf(const scripttext::DrawLine& line) {
+  const DrawRule* rule = nullptr;
+  for (const DrawRule& r : DrawRules(false))
+    if (line.name == r.name) rule = &r;
+  if (!rule) return std::nullopt;
+  std::vector<std::string> v;
+  for (std::size_t k = 0; k < rule->args.size(); ++k) {
+    const std::optional<std::string> value = k < line.args.size() ? Value(rule->args[k], line.args[k]) : "1";
+    if (!value) return std::nullopt;
+    v.push_back(*value);
+  }
+  UDLScriptEntry e{};
+  bool fits = true;
+  const auto fill = [&](auto& record) {
+    std::size_t k = 0;
+    std::apply([&](auto&... f) { ((fits = fits && k < v.size() && Put(f, v[k]), ++k), ...); },
+               fieldlist::Of<std::remove_cvref_t<decltype(record)>>::Tie(record));
+    fits = fits && k == v.size();
+  };
+  if (line.name == "DrawPicture") {
+    e.type = kEntryPicture;
+    fill(e.picture);
+  } else if (line.name == "DrawLine") {
+    e.type = kEntryLine;
+    fill(e.line);
+  } else {
+    e.type = kEntryStrings;
+    fill(e.strings);
+  }
+  if (!fits) return std::nullopt;
+  return e;
+}
+
+// Each entry read against its draw line, every field of the entry.
+void CompareEntries(const std::string& input, CUDLScript& script) {
+  const std::optional<scripttext::Text> in = scripttext::Read(FileBytes(input), "[PAGE]");
+  if (!in || !in->drawLinesSplit || static_cast<int>(in->page.size()) != script.GetEntryCount()) return;
+  for (int i = 0; i < script.GetEntryCount(); ++i) {
+    const std::optional<UDLScriptEntry> want = EntryOf(in->page[static_cast<std::size_t>(i)]);
+    if (!want) continue;
+    const std::string what = "entry " + std::to_string(i + 1);
+    fieldlist::Compare("fuzz_script", what.c_str(), *script.GetEntry(static_cast<WORD>(i)), *want);
+  }
+}
+
 void SingleFrame(const std::string& input, const std::string& first, const std::string& second) {
   CUDLScript header;
   header.ReadHeader(input);
 
   CUDLScript script;
   if (!script.Read(input)) return;
+  CompareEntries(input, script);
   if (!script.Write(first)) return;  // texts the writer refuses to put on a line
   CompareValues(input, first, false);
   CUDLScript back;
@@ -315,31 +391,15 @@ void SingleFrame(const std::string& input, const std::string& first, const std::
   Check(FileBytes(first) == FileBytes(second));
 }
 
-bool SameHeader(const LayoutScriptHeader& a, const LayoutScriptHeader& b) {
-  return a.revision == b.revision && !std::strcmp(a.author, b.author) &&
-         !std::strcmp(a.copyright, b.copyright) && a.copyFlag == b.copyFlag &&
-         a.changeFlag == b.changeFlag && !std::strcmp(a.keyWord, b.keyWord) &&
-         !std::strcmp(a.title, b.title) && !std::strcmp(a.comment, b.comment) &&
-         a.direction == b.direction && !std::strcmp(a.sound, b.sound) && a.capacity == b.capacity &&
-         !std::strcmp(a.thumbnail, b.thumbnail) && a.paperIndex == b.paperIndex &&
-         a.marginIndex == b.marginIndex && a.rollLength == b.rollLength &&
-         !std::strcmp(a.application, b.application);
-}
-
-bool SameDocument(CZUFScript& a, CZUFScript& b) {
-  const DSCScriptHeader& da = a.GetDSCHeader();
-  const DSCScriptHeader& db = b.GetDSCHeader();
-  if (!SameHeader(a.GetHeader(), b.GetHeader()) || da.isDSC != db.isDSC ||
-      da.dscRevision != db.dscRevision || std::strcmp(da.dscTitle, db.dscTitle) ||
-      std::strcmp(da.dscComment, db.dscComment) || da.classification != db.classification ||
-      a.GetEntryCount() != b.GetEntryCount()) {
-    return false;
-  }
+// Two readings of the same document: every field of the headers and the entries.
+void CompareDocuments(CZUFScript& a, CZUFScript& b) {
+  fieldlist::Compare("fuzz_script", "the document's header read back", a.GetHeader(), b.GetHeader());
+  fieldlist::Compare("fuzz_script", "the camera header read back", a.GetDSCHeader(), b.GetDSCHeader());
+  Check(a.GetEntryCount() == b.GetEntryCount());
   for (int i = 0; i < a.GetEntryCount(); ++i) {
     const WORD index = static_cast<WORD>(i);
-    if (std::memcmp(a.GetEntry(index), b.GetEntry(index), sizeof(ZUFScriptEntry))) return false;
+    Check(!std::memcmp(a.GetEntry(index), b.GetEntry(index), sizeof(ZUFScriptEntry)));
   }
-  return true;
 }
 
 void Document(const std::string& input, const std::string& first, const std::string& second) {
@@ -356,32 +416,109 @@ void Document(const std::string& input, const std::string& first, const std::str
   Check(FileBytes(first) == FileBytes(second));
   CZUFScript again;
   Check(again.Read(second));
-  Check(SameDocument(back, again));
+  CompareDocuments(back, again);
+}
+
+// The hand-over script's switches and values, each member by the key it writes (the source
+// files and their count together give the [SelectSource] lines): a switch added to the script
+// and not here stops the build, and one listed here and not written stops the run.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+struct UDOFields : CUDOScript {
+  using Probe = UDOFields;
+  // The values only the script's own defaults set: the five switches, the print mode, the
+  // active panel, the photo count.
+  void SetTheRest(const BOOL switches[5], int printMode, int activePanel, int photoCount) {
+    m_bOpening = switches[0];
+    m_bSelectSource = switches[1];
+    m_bReadingPhoto = switches[2];
+    m_bSelectPhoto = switches[3];
+    m_bSelectLayout = switches[4];
+    m_nPrintMode = printMode;
+    m_nActivePanel = activePanel;
+    m_nPhotoCount = photoCount;
+  }
+  static constexpr auto Fields() {
+    using fieldlist::kInRecord;
+    return std::tuple{ZUF_FIELD(m_dVersion, kInRecord),     ZUF_FIELD(m_strTarget, kInRecord),
+                      ZUF_FIELD(m_strCaller, kInRecord),    ZUF_FIELD(m_bOpening, kInRecord),
+                      ZUF_FIELD(m_bSelectSource, kInRecord), ZUF_FIELD(m_bReadingPhoto, kInRecord),
+                      ZUF_FIELD(m_bSelectPhoto, kInRecord), ZUF_FIELD(m_bSelectLayout, kInRecord),
+                      ZUF_FIELD(m_nPrintMode, kInRecord),   ZUF_FIELD(m_nActivePanel, kInRecord),
+                      ZUF_FIELD(m_nPhotoCount, kInRecord),  ZUF_FIELD(m_strLayoutID, kInRecord),
+                      ZUF_FIELD(m_pSourceFiles, kInRecord), ZUF_FIELD(m_nSourceFileCount, kInRecord),
+                      ZUF_FIELD(m_bAppClose, kInRecord)};
+  }
+};
+#pragma GCC diagnostic pop
+static_assert(fieldlist::CoversOwnMembers(UDOFields::Fields(), fieldlist::DataEnd<CScript>(),
+                                          fieldlist::DataEnd<CUDOScript>()),
+              "a member of CUDOScript is missing from its field list");
+
+// Each listed member and the key of the line it writes ("File" for the numbered source lines).
+constexpr std::pair<const char*, const char*> kUDOKeys[] = {
+    {"m_dVersion", "Version"},         {"m_strTarget", "Target"},         {"m_strCaller", "Caller"},
+    {"m_bOpening", "Opening"},         {"m_bSelectSource", "SelectSource"}, {"m_bReadingPhoto", "ReadingPhoto"},
+    {"m_bSelectPhoto", "SelectPhoto"}, {"m_bSelectLayout", "SelectLayout"}, {"m_nPrintMode", "Print"},
+    {"m_nActivePanel", "ActivePanel"}, {"m_nPhotoCount", "PhotoCount"},   {"m_strLayoutID", "LayoutID"},
+    {"m_pSourceFiles", "File"},        {"m_nSourceFileCount", "File"},    {"m_bAppClose", "AppClose"}};
+static_assert(std::size(kUDOKeys) == std::tuple_size_v<decltype(UDOFields::Fields())>,
+              "every field of the hand-over script has its key");
+
+// Every listed member's key is among the lines written.
+void CheckEveryFieldWritten(const std::vector<std::string>& lines) {
+  std::size_t i = 0;
+  std::apply(
+      [&](const auto&... f) {
+        (([&] {
+           if (std::string(f.name) != kUDOKeys[i].first) Mismatch(std::string("the key table is out of order at ") + f.name);
+           const std::string key = kUDOKeys[i++].second;
+           bool written = false;
+           for (const std::string& line : lines) written = written || line.rfind(key, 0) == 0;
+           // Without sources the source lines are none; the close flag only when set.
+           if (!written && key != "File" && key != "AppClose") Mismatch("no line holds the hand-over's " + key);
+         }()),
+         ...);
+      },
+      UDOFields::Fields());
 }
 
 // A written hand-over script's lines must be exactly these, in this order, compared in CP932
 // (which has no trail byte equal to CR or LF).
+// The values the defaults give to the members without a setter.
+struct HandOverRest {
+  BOOL switches[5] = {FALSE, FALSE, FALSE, FALSE, FALSE};
+  int printMode = 0, activePanel = 5, photoCount = 1;
+};
+
 void CompareHandOverLines(const std::string& text, const std::string& version, bool close,
-                          const std::vector<std::string>& sources, const std::string& layoutId) {
+                          const std::vector<std::string>& sources, const std::string& layoutId,
+                          const HandOverRest& rest = {}) {
+  static const char* const kPrintModes[] = {"EasyPrint", "PrintOnly", "FALSE"};
+  static const char* const kPanels[] = {"Opening", "SelectSource", "ReadingPhoto", "SelectPhoto", "SelectLayer", "Print"};
+  const auto on = [&](int i) { return std::string(rest.switches[i] ? "TRUE" : "FALSE"); };
   std::vector<std::string> expected = {"[General]",
                                        "Version=" + version,
                                        "Target=Vellomatic",
                                        "Caller=TORVANEX",
                                        "[AvailablePanel]",
-                                       "Opening=FALSE",
-                                       "SelectSource=FALSE",
-                                       "ReadingPhoto=FALSE",
-                                       "SelectPhoto=FALSE",
-                                       "SelectLayout=FALSE",
-                                       "Print=EasyPrint",
+                                       "Opening=" + on(0),
+                                       "SelectSource=" + on(1),
+                                       "ReadingPhoto=" + on(2),
+                                       "SelectPhoto=" + on(3),
+                                       "SelectLayout=" + on(4),
+                                       std::string("Print=") + kPrintModes[rest.printMode],
                                        "[StartPanel]",
-                                       "ActivePanel=Print"};
+                                       std::string("ActivePanel=") + kPanels[rest.activePanel]};
   if (close) expected.push_back("AppClose=TRUE");
   expected.push_back("[SelectSource]");
   for (std::size_t i = 0; i < sources.size(); ++i) {
     expected.push_back("File" + std::to_string(i + 1) + "=" + sources[i]);
   }
-  for (const char* line : {"[SelectPhoto]", "PhotoCount=1", "[LayoutSelect]"}) expected.push_back(line);
+  for (const std::string& line : {std::string("[SelectPhoto]"), "PhotoCount=" + std::to_string(rest.photoCount),
+                                  std::string("[LayoutSelect]")}) {
+    expected.push_back(line);
+  }
   expected.push_back("LayoutID=" + layoutId);
   std::vector<std::string> lines;
   for (std::size_t at = 0; at < text.size();) {
@@ -390,6 +527,7 @@ void CompareHandOverLines(const std::string& text, const std::string& version, b
     lines.push_back(text.substr(at, end - at));
     at = end + 2;
   }
+  CheckEveryFieldWritten(expected);
   if (lines.size() != expected.size()) {
     Mismatch("the hand-over script has " + std::to_string(lines.size()) + " lines, " +
              std::to_string(expected.size()) + " expected");
@@ -406,7 +544,8 @@ void CompareHandOverLines(const std::string& text, const std::string& version, b
 }
 
 // The input cut at 0xFF bytes (never part of UTF-8): the layout id, then up to eight source
-// paths; the first byte picks the version and the close flag.
+// paths; the first byte picks the version and the close flag, the last and the middle one the
+// switches, the print mode, the active panel and the photo count.
 void HandOver(const std::string& bytes, const std::string& path) {
   if (bytes.empty()) return;
   std::vector<std::string> parts;
@@ -419,7 +558,16 @@ void HandOver(const std::string& bytes, const std::string& path) {
   }
   const unsigned char first = static_cast<unsigned char>(bytes[0]);
 
-  CUDOScript script;
+  UDOFields script;
+  // The last byte and the middle one give the members without a setter.
+  const unsigned char last = static_cast<unsigned char>(bytes.back());
+  const unsigned char middle = static_cast<unsigned char>(bytes[bytes.size() / 2]);
+  HandOverRest rest;
+  for (int i = 0; i < 5; ++i) rest.switches[i] = last >> i & 1;
+  rest.printMode = (last >> 5) % 3;
+  rest.activePanel = middle % 6;
+  rest.photoCount = middle / 6;
+  script.SetTheRest(rest.switches, rest.printMode, rest.activePanel, rest.photoCount);
   script.SetVersion((first & 0x7F) / 10.0);
   script.SetAppClose(first & 0x80);
   if (!script.SetLayoutID(parts[0])) return;
@@ -440,7 +588,7 @@ void HandOver(const std::string& bytes, const std::string& path) {
   // The version as the format prints it ("%#04.2f"), every key without a setter at its default.
   char version[400];
   std::snprintf(version, sizeof version, "%#04.2f", (first & 0x7F) / 10.0);
-  CompareHandOverLines(FileBytes(path), version, (first & 0x80) != 0, sources, parts[0]);
+  CompareHandOverLines(FileBytes(path), version, (first & 0x80) != 0, sources, parts[0], rest);
   // Clear gives back every default but the close flag.
   script.Clear();
   Check(script.Write(path));

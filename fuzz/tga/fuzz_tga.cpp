@@ -1,6 +1,7 @@
 // Targa files from outside: the raw read and the image load. This machine has no other Targa
-// decoder, so the pixels and the fourth bytes of a picture read are compared with a decoding of
-// the target's own (OwnReading below), exactly.
+// decoder, so the pixels and the fourth bytes of a picture read (raw), and the pixels of the
+// image loaded (which has no mask), are compared with a decoding of the target's own
+// (OwnReading below), exactly.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "ImageProcessing/TGAFile.h"
 #include "foundation/MemoryBlock.h"
 #include "fuzz/FuzzInputFile.h"
+#include "fuzz/ImageCompare.h"
 #include "fuzz/PixelCompare.h"
 
 namespace {
@@ -73,14 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BYTE* pixels = nullptr;
   BYTE* plane = nullptr;
   int dims[2] = {0, 0};
-  if (CTargaFile().ReadRaw(path, &pixels, &plane, dims, limit) == IMG_OK) {
-    if (const std::optional<fuzzpixels::Picture> own = OwnReading(data, size)) {
-      fuzzpixels::Compare("fuzz_tga", "ReadRaw", fuzzpixels::FromBottomUpBgr(pixels, plane, dims[0], dims[1]), *own, 0);
-    }
-    FreeVirtualMemory(pixels);
-    FreeVirtualMemory(plane);
-    CImage image;
-    CTargaFile().Load(path, &image);
-  }
+  if (CTargaFile().ReadRaw(path, &pixels, &plane, dims, limit) != IMG_OK) return 0;
+  const std::optional<fuzzpixels::Picture> own = OwnReading(data, size);
+  if (!own) fuzzimage::Fault("fuzz_tga", "ReadRaw reads a picture the file does not hold whole");
+  fuzzpixels::Compare("fuzz_tga", "ReadRaw", fuzzpixels::FromBottomUpBgr(pixels, plane, dims[0], dims[1]), *own, 0);
+  FreeVirtualMemory(pixels);
+  FreeVirtualMemory(plane);
+  CImage image;
+  if (CTargaFile().Load(path, &image) != IMG_OK) fuzzimage::Fault("fuzz_tga", "Load refuses a picture ReadRaw reads");
+  const fuzzpixels::Picture colours = fuzzpixels::WithoutFourth(*own);
+  fuzzimage::CompareLoad("fuzz_tga", image, &colours, 0);
   return 0;
 }

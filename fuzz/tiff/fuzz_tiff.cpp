@@ -1,6 +1,8 @@
 // TIFF files from outside, through libtiff's RGBA road. The pixels and the alpha plane of a
-// picture read must be the ones the target's own read of the file with libtiff's
-// TIFFReadRGBAImageOriented gives, top row first, within kTolerance.
+// picture read raw, the pixels of the image loaded (which has no mask) and those of the fitted
+// loads must be the ones the target's own read of the file with libtiff's
+// TIFFReadRGBAImageOriented gives, top row first, within kTolerance; the fitted loads must also
+// give the picture's size and scale.
 #include <tiffio.h>
 
 #include <cstdarg>
@@ -10,9 +12,11 @@
 #include <optional>
 #include <vector>
 
+#include "ImageProcessing/Image.h"
 #include "ImageProcessing/TIFFFile.h"
 #include "foundation/MemoryBlock.h"
 #include "fuzz/FuzzInputFile.h"
+#include "fuzz/ImageCompare.h"
 #include "fuzz/PixelCompare.h"
 
 namespace {
@@ -56,16 +60,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BYTE* pixels = nullptr;
   BYTE* plane = nullptr;
   int dims[2] = {0, 0};
-  if (CTiffFile().ReadRaw(path, &pixels, &plane, dims, limit) == IMG_OK) {
-    const std::optional<fuzzpixels::Picture> reference = Reference(fs::ToNativePath(path));
-    if (!reference) {
-      std::fprintf(stderr, "fuzz_tiff: a picture read that libtiff does not convert\n");
-      __builtin_trap();
-    }
-    fuzzpixels::Compare("fuzz_tiff", "ReadRaw", fuzzpixels::FromBottomUpBgr(pixels, plane, dims[0], dims[1]),
-                        *reference, kTolerance);
-    FreeVirtualMemory(pixels);
-    FreeVirtualMemory(plane);
-  }
+  if (CTiffFile().ReadRaw(path, &pixels, &plane, dims, limit) != IMG_OK) return 0;
+  const std::optional<fuzzpixels::Picture> reference = Reference(fs::ToNativePath(path));
+  if (!reference) fuzzimage::Fault("fuzz_tiff", "a picture read that libtiff does not convert");
+  fuzzpixels::Compare("fuzz_tiff", "ReadRaw", fuzzpixels::FromBottomUpBgr(pixels, plane, dims[0], dims[1]), *reference,
+                      kTolerance);
+  FreeVirtualMemory(pixels);
+  FreeVirtualMemory(plane);
+  const fuzzpixels::Picture colours = fuzzpixels::WithoutFourth(*reference);
+  CImage image;
+  if (CTiffFile().Load(path, &image) != IMG_OK) fuzzimage::Fault("fuzz_tiff", "Load refuses a picture ReadRaw reads");
+  fuzzimage::CompareLoad("fuzz_tiff", image, &colours, kTolerance);
+  fuzzimage::CheckFittedLoads<CTiffFile>("fuzz_tiff", path, dims[0], dims[1], &colours, limit, kTolerance);
+  // A limit the picture passes: nothing is read, but the size is given.
+  const int smaller[2] = {dims[0] - 1, dims[1]};
+  fuzzimage::CheckFittedLoads<CTiffFile>("fuzz_tiff", path, dims[0], dims[1], &colours, smaller, kTolerance);
   return 0;
 }

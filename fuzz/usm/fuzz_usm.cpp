@@ -4,8 +4,8 @@
 // lists must be either read or refused: the count the set gives is the number of names it
 // lists, each of them is there, and a page that is read was there to read. The set file is also
 // read by a reading of the target's own (fuzz/SetText.h): a set it finds well formed must be
-// read, one it finds malformed refused, and a set read must give its count, names, title and
-// comment.
+// read, one it finds malformed refused, and a set read must give its header as the file holds
+// it, every field of its field list.
 //
 // Input: a set file and its pages (fuzz/SetInput.h). A file "outside.usd" lies beside the set's
 // folder, for names that try to leave it.
@@ -24,6 +24,7 @@
 
 #include "Script/UDLScript.h"
 #include "Script/USMFile.h"
+#include "fuzz/FieldList.h"
 #include "fuzz/PathRules.h"
 #include "fuzz/ScratchFolder.h"
 #include "fuzz/SetInput.h"
@@ -31,6 +32,8 @@
 #include "foundation/Folders.h"
 #include "foundation/Paths.h"
 #include "platform/Fs.h"
+
+ZUF_RECORD_FIELDS(USMHeader, revision, title, comment, capability, classification, count, fileNames, dscThumbnail);
 
 namespace {
 
@@ -65,9 +68,16 @@ void CompareWithTheFile(std::string_view bytes, const CUSMFile& set, bool read) 
   if (file.verdict() == settext::SetText::Verdict::kWellFormed && !read) Fail("a well-formed set refused", "");
   if (file.verdict() == settext::SetText::Verdict::kMalformed && read) Fail("a malformed set read", "");
   if (!read || file.verdict() != settext::SetText::Verdict::kWellFormed) return;
-  if (set.GetPageCount() != file.count) Fail("the count is not the file's", std::to_string(set.GetPageCount()));
-  if (set.GetHeader().fileNames != file.names) Fail("the page names are not the file's", "");
-  if (set.GetTitle() != file.title || set.GetComment() != file.comment) Fail("the title or comment is not the file's", "");
+  USMHeader want;
+  want.revision = file.revision;
+  want.title = file.title;
+  want.comment = file.comment;
+  want.capability = file.capability;
+  want.classification = file.classification;
+  want.count = file.count;
+  want.fileNames = file.names;
+  want.dscThumbnail = file.dscThumbnail;
+  fieldlist::Compare("fuzz_usm", "the set's header", set.GetHeader(), want);
 }
 
 }  // namespace

@@ -131,6 +131,8 @@ TEST(Paths, MakeLongPathNameGivesTheNamesOnDisk) {
   EXPECT_FALSE(MakeLongPathName(&out, w + "\\frames\\image", TRUE));  // a folder is not a file
   EXPECT_FALSE(MakeLongPathName(&out, w + "\\frames\\\\image", FALSE));
   EXPECT_FALSE(MakeLongPathName(&out, "\\\\server\\share\\x", FALSE));
+  EXPECT_FALSE(MakeLongPathName(&out, w + "\\frames\\image\\photo*eff", TRUE));  // no pattern matches
+  EXPECT_FALSE(MakeLongPathName(&out, w + "\\fr?mes\\image\\photo.eff", TRUE));
   EXPECT_EQ(out, "unchanged");
 }
 

@@ -17,8 +17,11 @@ class MemoryClipboard : public LayoutClipboard {
   BOOL SetData(const std::string& bytes) override {
     data_ = bytes;
     has_ = true;
+    ++sets_;
     return TRUE;
   }
+  // How many times data was put in.
+  int Sets() const { return sets_; }
   BOOL GetData(std::string* out) override {
     if (!has_) {
       out->clear();
@@ -32,6 +35,7 @@ class MemoryClipboard : public LayoutClipboard {
 
  private:
   bool has_ = false;
+  int sets_ = 0;
   std::string data_;
 };
 

@@ -261,6 +261,35 @@ TEST(ZUFParser, ParseFileCodes) {
   EXPECT_EQ(ZUFParser(sdktest::Win("folder.usd").c_str()).ParseFile(nullptr), SDKERR_FILE_IO);
 }
 
+TEST(ZUFParser, AnEndOfFileByteEndsTheScript) {
+  struct Case {
+    const char* why;
+    std::string text;
+    int sections;
+    std::string title;
+    int pageKeys;  // -1: no PAGE section
+  };
+  const Case cases[] = {
+      {"a frame after the end mark is none of the file's",
+       "[HEADER]\r\nHdTitle=t\r\n[PAGE]\r\n\x1a\r\nDrawPicture(1,1,0,0,9,9)\r\n", 2, "t", 0},
+      {"the mark ends the line it is in", "[HEADER]\r\nHdTitle=ab\x1a" "cd\r\n[PAGE]\r\n", 1, "ab", -1},
+      {"a section after the mark is not read", "[HEADER]\r\nHdTitle=t\r\n\x1a[PAGE]\r\nk=v\r\n", 1, "t", -1},
+      {"a file of the mark alone is empty", "\x1a[HEADER]\r\nHdTitle=t\r\n", 0, "<missing>", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    sdktest::WriteScript("end.usd", c.text);
+    ZUFParser memory, file(sdktest::Win("end.usd").c_str());
+    ASSERT_EQ(memory.ParseMemory(c.text.data(), c.text.size(), nullptr), SDKERR_OK);
+    ASSERT_EQ(file.ParseFile(nullptr), SDKERR_OK);
+    for (const ZUFParser* p : {&memory, &file}) {
+      EXPECT_EQ(p->GetSectionCount(), c.sections);
+      EXPECT_EQ(Value(*p, "HEADER", "HdTitle"), c.title);
+      EXPECT_EQ(p->FindSection("PAGE") ? p->GetKeyCount("PAGE") : -1, c.pageKeys);
+    }
+  }
+}
+
 TEST(USMParser, SetAccessors) {
   USMParser p;
   ASSERT_EQ(ParseText(&p, Lines({"[HEADER]", "HdRevision=01.00", "HdClassification=00.01", "HdCount=8",
