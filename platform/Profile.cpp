@@ -57,17 +57,10 @@ struct Parsed {
   std::string value;  // key value, trimmed, quotes removed
 };
 
-bool IsUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    if (cp932::NextCodePoint(text, &i) >= cp932::kStrayByte) return false;
-  }
-  return true;
-}
-
 // The text of a file's bytes in its encoding; false when they are not valid in it.
 bool Decode(std::string_view bytes, Encoding encoding, std::string* text, cp932::ByteForms* forms = nullptr) {
   if (encoding == Encoding::kUtf8) {
-    if (!IsUtf8(bytes)) return false;
+    if (!cp932::IsUtf8(bytes)) return false;
     text->assign(bytes);
     return true;
   }
@@ -76,7 +69,7 @@ bool Decode(std::string_view bytes, Encoding encoding, std::string* text, cp932:
 
 bool Encode(const std::string& text, Encoding encoding, std::string* bytes, const cp932::ByteForms& forms) {
   if (encoding == Encoding::kUtf8) {
-    if (!IsUtf8(text)) return false;
+    if (!cp932::IsUtf8(text)) return false;
     *bytes = text;
     return true;
   }

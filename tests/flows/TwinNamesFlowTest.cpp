@@ -160,7 +160,11 @@ TEST_F(TwinNames, SaveAsOverAFrameSpelledWithALookAlikeAsksAndNoKeepsIt) {
     ASSERT_TRUE(Launch(false, false));
     std::vector<std::string> messages;
     SaveAs(folder + "/写真" + kTyped + ".zuk", a.answer, &messages);
-    EXPECT_EQ(messages, std::vector<std::string>{Caption(kOverwriteQuestion)});
+    // The question names the file it would replace, as the disk spells it.
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string question = Caption(kOverwriteQuestion);
+    EXPECT_EQ(messages[0].rfind(question.substr(0, question.find('\n')), 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find(old), std::string::npos) << messages[0];
     EXPECT_FALSE(stdfs::exists(folder + "/写真" + kTyped + ".zuk")) << "a second frame beside it";
     EXPECT_FALSE(stdfs::exists(folder + "/写真" + kTyped)) << "a second companion folder beside it";
     if (a.answer == QMessageBox::No) {
