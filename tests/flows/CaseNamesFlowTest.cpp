@@ -6,6 +6,7 @@
 // file below the layout's folder, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
