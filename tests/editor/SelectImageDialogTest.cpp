@@ -252,7 +252,9 @@ TEST_F(SelectImageDialogTest, TheChooserOpensOnTheFolderSpelledAsKeptNeverOnATwi
     CSelectImageDialog d(0);
     Open(d);
     EXPECT_EQ(d.GetStartFolder(), *c.opened ? Windows(base + c.opened) : module + "Image");
-    if (*c.opened) EXPECT_EQ(Names(*d.m_list), c.listed);
+    if (*c.opened) {
+      EXPECT_EQ(Names(*d.m_list), c.listed);
+    }
   }
 }
 

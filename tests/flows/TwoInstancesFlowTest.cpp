@@ -30,6 +30,13 @@ namespace stdfs = std::filesystem;
 
 class TwoInstances : public InstancesFlow {
  protected:
+  // The next modal window is closed; a message box's text is kept in texts.
+  void CloseNextModal(std::vector<std::string>* texts) {
+    WhenModal([texts](QWidget* modal) {
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) texts->push_back(box->text().toStdString());
+      static_cast<QDialog*>(modal)->reject();
+    });
+  }
   // The first instance: this process's program with the document open; its working copies.
   std::vector<std::string> LaunchFirst(const std::string& document, std::size_t pictures) {
     EXPECT_TRUE(Launch(false, false, {document}));
@@ -337,10 +344,7 @@ TEST_F(TwoInstances, ASecondStartThatCannotHandOverItsDocumentNamesIt) {
     zuftest::FirstInAThread holder(c.served);
     ASSERT_TRUE(holder.IsUp());
     std::vector<std::string> texts;
-    WhenModal([&texts](QWidget* modal) {
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) texts.push_back(box->text().toStdString());
-      static_cast<QDialog*>(modal)->reject();
-    });
+    CloseNextModal(&texts);
     EXPECT_FALSE(Launch(false, false, {document})) << "the second start ran";
     ASSERT_EQ(texts.size(), 1u) << "the second start ended without a word";
     EXPECT_NE(texts[0].find(document), std::string::npos) << texts[0];
@@ -366,10 +370,7 @@ TEST_F(TwoInstances, ASecondStartHandsOverEveryNameAFirstStartOpens) {
     zuftest::FirstInAThread holder(true);
     ASSERT_TRUE(holder.IsUp());
     std::vector<std::string> texts;
-    WhenModal([&texts](QWidget* modal) {
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) texts.push_back(box->text().toStdString());
-      static_cast<QDialog*>(modal)->reject();
-    });
+    CloseNextModal(&texts);
     EXPECT_FALSE(Launch(false, false, {document})) << "the second start ran";
     EXPECT_TRUE(texts.empty()) << texts.front();
     EXPECT_EQ(holder.Received(), std::vector<std::string>{fs::FromNativePath(document)});
