@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr char kCompany[] = "Morva";
+constexpr char kCompany[] = "BenchMaker";
 constexpr char kTitle[] = "BenchEditor";
 
 // The names the editor keeps in "App Info": numbers, four window places, three folders.

@@ -71,12 +71,12 @@ TEST(ResolvePath, AScriptsNamesReachTheirOnlyTwinButTheBaseIsTakenAsSpelt) {
     std::string result;
   };
   const Case cases[] = {
-      {"the names a script gives in another case", "pic\a.JPG", base, base + "\Pic\A.jpg"},
-      {"a name of the script as it is on disk", "Pic\A.jpg", base, base + "\Pic\A.jpg"},
-      {"a base spelt otherwise is not looked up", "Pic\A.jpg", other, other + "\Pic\A.jpg"},
-      {"a climb leaves the script's names to look up", "..\pic\a.jpg", base + "\Two", base + "\Pic\A.jpg"},
-      {"two twins answer: neither is taken", "two\x.jpg", base, base + "\two\x.jpg"},
-      {"nothing answers", "pic\b.jpg", base, base + "\Pic\b.jpg"},
+      {"the names a script gives in another case", "pic\\a.JPG", base, base + "\\Pic\\A.jpg"},
+      {"a name of the script as it is on disk", "Pic\\A.jpg", base, base + "\\Pic\\A.jpg"},
+      {"a base spelt otherwise is not looked up", "Pic\\A.jpg", other, other + "\\Pic\\A.jpg"},
+      {"a climb leaves the script's names to look up", "..\\pic\\a.jpg", base + "\\Two", base + "\\Pic\\A.jpg"},
+      {"two twins answer: neither is taken", "two\\x.jpg", base, base + "\\two\\x.jpg"},
+      {"nothing answers", "pic\\b.jpg", base, base + "\\Pic\\b.jpg"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
