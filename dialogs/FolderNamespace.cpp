@@ -41,13 +41,15 @@ int CompareBytesFolded(const std::string& a, const std::string& b) {
 }
 
 // Names in the order of their code page 932 bytes with ASCII letters folded, as the file names'
-// own order; twins that only their spelling on disk tells apart, by that spelling.
+// own order; twins that only their spelling on disk tells apart, by that spelling: only the
+// same name is the same folder.
 int CompareFolded(const std::string& a, const std::string& b) {
   std::string x, y;
   if (cp932::ToStoredName(a, &x) && cp932::ToStoredName(b, &y)) {
     if (const int order = CompareBytesFolded(x, y)) return order;
   }
-  return CompareBytesFolded(a, b);
+  if (const int order = CompareBytesFolded(a, b)) return order;
+  return a == b ? 0 : (a < b ? -1 : 1);
 }
 
 // A name the frame files can hold, in its stored form.

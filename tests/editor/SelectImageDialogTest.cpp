@@ -177,9 +177,10 @@ TEST_F(SelectImageDialogTest, SelectPathWalksTheTreeOrLeavesTheRootExpanded) {
   EXPECT_FALSE(tree.SelectPath(""));
   EXPECT_FALSE(tree.SelectPath(nullptr));
 
-  // A path spelt in another case finds the folder; the tree gives its own spelling.
-  std::string shouted = Windows("PHOTOS/SUMMER");
-  EXPECT_TRUE(tree.SelectPath(shouted.c_str()));
+  // A path spelt in another case names another folder, not there.
+  EXPECT_FALSE(tree.SelectPath(Windows("PHOTOS/SUMMER").c_str()));
+  EXPECT_EQ(tree.GetSelectedPath(), "");
+  EXPECT_TRUE(tree.SelectPath(Windows("Photos/Summer").c_str()));
   EXPECT_EQ(tree.GetSelectedPath(), Windows("Photos/Summer"));
   QTreeWidgetItem* summer = tree.currentItem();
   ASSERT_NE(summer, nullptr);

@@ -209,28 +209,6 @@ class TwinNames : public InstancesFlow {
     return pictures;
   }
 
-  // Keeps the text of each message box shown until *finished, answered with answer; a modal
-  // window of another kind (a file chooser shown again) is cancelled.
-  void AnswerMessages(QMessageBox::StandardButton answer, std::vector<std::string>* messages,
-                      std::shared_ptr<bool> finished) {
-    WhenModal([this, answer, messages, finished](QWidget* modal) {
-      if (*finished) {
-        static_cast<QDialog*>(modal)->reject();
-        return;
-      }
-      auto* box = qobject_cast<QMessageBox*>(modal);
-      if (!box) {
-        static_cast<QDialog*>(modal)->reject();
-        return;
-      }
-      messages->push_back(box->text().toStdString());
-      AnswerMessages(answer, messages, finished);
-      QAbstractButton* button = box->button(answer);
-      if (button) button->click();
-      else box->reject();
-    });
-  }
-
   // One road's open of the native path; the messages it showed.
   std::vector<std::string> OpenBy(const std::string& road, const std::string& native) {
     std::vector<std::string> messages;

@@ -94,10 +94,12 @@ TEST(Folders, DeleteFolderContentsExceptKeepsTheListedPaths) {
   zuftest::WriteNativeFile(base + "/f/drop.eff", "d");
   zuftest::WriteNativeFile(base + "/f/KeepDir/x", "x");
   zuftest::WriteNativeFile(base + "/f/dropdir/y", "y");
-  const std::vector<std::string> keep{w + "\\f\\keep.EFF", w + "\\F\\keepdir"};
+  zuftest::WriteNativeFile(base + "/f/keep.EFF", "a twin only case tells apart");
+  const std::vector<std::string> keep{w + "\\f\\Keep.eff", w + "\\f\\KeepDir"};
   EXPECT_TRUE(DeleteFolderContentsExcept(w + "\\f\\", &keep));
   EXPECT_TRUE(stdfs::exists(base + "/f/Keep.eff"));
   EXPECT_TRUE(stdfs::exists(base + "/f/KeepDir/x"));
+  EXPECT_FALSE(stdfs::exists(base + "/f/keep.EFF"));
   EXPECT_FALSE(stdfs::exists(base + "/f/drop.eff"));
   EXPECT_FALSE(stdfs::exists(base + "/f/dropdir"));
   EXPECT_TRUE(DeleteFolderContentsExcept(w + "\\f", nullptr));
