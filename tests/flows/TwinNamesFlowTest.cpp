@@ -43,6 +43,8 @@ constexpr int kDocumentChoice = 215;
 constexpr int kOverwriteQuestion = 205;
 constexpr int kSaveFailedNamedText = 291;
 constexpr int kMissingText = 150;
+// What an open says of a frame whose pictures are gone (moved without its folder).
+constexpr int kAdjustedText = 169;
 constexpr int kIndistinctNameText = 331;
 
 const std::string kTyped = "\u301C";   // what the input method types
@@ -232,7 +234,8 @@ class TwinNames : public InstancesFlow {
       QMimeData data;
       data.setUrls({QUrl::fromLocalFile(QString::fromStdString(native))});
       QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(Frame(), &drop);
+      // As the window's event handler receives it: the toolkit's own delivery needs a drag.
+      static_cast<QObject*>(Frame())->event(&drop);
     } else if (road == "a hand-over") {
       AnswerMessages(QMessageBox::Ok, &messages, finished);
       zuftest::HandOverSender sender(instances::SocketOf(zuftest::TempFolder() + "/runtime"),
@@ -262,7 +265,9 @@ class TwinNames : public InstancesFlow {
       ASSERT_EQ(messages.size(), 1u) << "the missing frame was not told";
       EXPECT_NE(messages[0].find(Caption(kMissingText)), std::string::npos) << messages[0];
     } else {
-      EXPECT_TRUE(messages.empty()) << messages.front();
+      // A frame without its own folder opens with its pictures missing, as a frame moved alone.
+      const std::vector<std::string> told = own->folder ? std::vector<std::string>{} : std::vector<std::string>{Caption(kAdjustedText)};
+      EXPECT_EQ(messages, told);
       EXPECT_EQ(Doc()->GetPathName(), frame);
       const std::vector<std::string> pictures =
           own->folder ? std::vector<std::string>{fs::FromNativePath(folder + "/" + name + "/Image000.jpg")}
@@ -458,30 +463,25 @@ TEST_F(TwinNames, EveryRoadOpensTheFrameSpelledAsGivenWithItsOwnPictures) {
     for (const std::string& name : NamesGiven(layout)) {
       SCOPED_TRACE(name);
       const std::string native = folder + "/" + name + ".zuk";
-      {
-        SCOPED_TRACE(roads[0]);
+      for (const char* road : roads) {
+        SCOPED_TRACE(road);
+        // A run of its own for each road, so that what the road opens and says is its own.
         std::vector<std::string> messages;
-        const auto finished = std::make_shared<bool>(false);
-        AnswerMessages(QMessageBox::Ok, &messages, finished);
-        ASSERT_TRUE(Launch(false, false, {native}));
-        IdleOnce();
-        *finished = true;
+        if (road == roads[0]) {
+          const auto finished = std::make_shared<bool>(false);
+          AnswerMessages(QMessageBox::Ok, &messages, finished);
+          ASSERT_TRUE(Launch(false, false, {native}));
+          IdleOnce();
+          *finished = true;
+        } else {
+          ASSERT_TRUE(Launch(false, false));
+          ASSERT_TRUE(PicturesShown().empty());
+          messages = OpenBy(road, native);
+        }
         ExpectOpened(layout, folder, name, messages, before);
         Leave();
-      }
-      ASSERT_TRUE(Launch(false, false));
-      for (const char* road : {roads[1], roads[2], roads[3]}) {
-        SCOPED_TRACE(road);
-        // A new page before each road, so that what the road opens is its own.
-        Doc()->SetModifiedFlag(FALSE);
-        ASSERT_NE(App().OpenDocumentFile(nullptr), nullptr);
-        Doc()->SetPathName("", FALSE);
-        ASSERT_TRUE(PicturesShown().empty());
-        const std::vector<std::string> messages = OpenBy(road, native);
-        ExpectOpened(layout, folder, name, messages, before);
         if (HasFatalFailure()) return;
       }
-      Leave();
     }
   }
 }
@@ -501,10 +501,13 @@ TEST_F(TwinNames, ASaveWritesTheFrameAndItsOwnFolderOnly) {
       const std::map<std::string, std::string> before = FilesBelow(folder);
       const std::string frame = fs::FromNativePath(folder + "/" + f.name + ".zuk");
       ASSERT_TRUE(Launch(false, false));
-      ASSERT_NE(App().OpenDocumentFile(&frame), nullptr);
       std::vector<std::string> messages;
       const auto finished = std::make_shared<bool>(false);
       AnswerMessages(QMessageBox::Ok, &messages, finished);
+      ASSERT_NE(App().OpenDocumentFile(&frame), nullptr);
+      // A frame without its folder opens with its pictures missing, and says so.
+      EXPECT_EQ(messages.size(), f.folder ? 0u : 1u) << "what the open said";
+      messages.clear();
       Doc()->SetModifiedFlag(TRUE);
       ChooseMenuCommand(kCmdFileSave);
       *finished = true;
