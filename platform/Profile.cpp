@@ -193,6 +193,29 @@ std::optional<std::string> ProfileText::Get(const std::string& section,
   return std::nullopt;
 }
 
+ProfileValues ProfileText::Values() const {
+  ProfileValues values;
+  // As Get reads: the first section of a name, and in it the first key of a name.
+  std::map<std::string, std::string>* current = nullptr;
+  for (Parsed& p : ParseAll(m_bytes, m_encoding)) {
+    if (p.kind == Parsed::kSection) {
+      const auto [at, first] = values.m_values.try_emplace(ascii::Lower(p.name));
+      current = first ? &at->second : nullptr;
+    } else if (p.kind == Parsed::kKey && current) {
+      current->try_emplace(ascii::Lower(p.name), std::move(p.value));
+    }
+  }
+  return values;
+}
+
+std::optional<std::string> ProfileValues::Get(const std::string& section, const std::string& key) const {
+  const auto s = m_values.find(ascii::Lower(Trim(section)));
+  if (s == m_values.end()) return std::nullopt;
+  const auto k = s->second.find(ascii::Lower(Trim(key)));
+  if (k == s->second.end()) return std::nullopt;
+  return k->second;
+}
+
 bool ProfileText::Set(const std::string& section, const std::string& key,
                       const std::string* value) {
   const std::string sec = Trim(section), k = Trim(key);
@@ -329,31 +352,14 @@ profile::ProfileText LoadProfile(const char* file) {
 // little beside converting and parsing them, so each file's parse is kept with the bytes it came
 // from and used while the file still holds exactly those bytes.
 
-// First section of a name, first key of a name in it, both lower-cased: what Get answers.
-using SectionIndex = std::unordered_map<std::string, std::unordered_map<std::string, std::string>>;
-
 struct CachedProfile {
   std::string bytes;
-  SectionIndex sections;
+  profile::ProfileValues values;
 };
 
 std::mutex g_cacheMutex;
 std::unordered_map<std::string, CachedProfile> g_cache;
 constexpr std::size_t kMaxCachedFiles = 16;
-
-SectionIndex IndexProfile(const std::string& bytes) {
-  SectionIndex index;
-  std::unordered_map<std::string, std::string>* current = nullptr;
-  for (const profile::Parsed& p : profile::ParseAll(bytes, profile::Encoding::kCp932)) {
-    if (p.kind == profile::Parsed::kSection) {
-      auto [it, added] = index.try_emplace(ascii::Lower(p.name));
-      current = added ? &it->second : nullptr;  // a later section of the same name is not read
-    } else if (p.kind == profile::Parsed::kKey && current) {
-      current->try_emplace(ascii::Lower(p.name), p.value);
-    }
-  }
-  return index;
-}
 
 std::optional<std::string> Lookup(const char* section, const char* key, const char* file) {
   if (!section || !key || !file) return std::nullopt;
@@ -363,14 +369,10 @@ std::optional<std::string> Lookup(const char* section, const char* key, const ch
   auto it = g_cache.find(file);
   if (it == g_cache.end() || it->second.bytes != bytes) {
     if (g_cache.size() >= kMaxCachedFiles) g_cache.clear();
-    SectionIndex sections = IndexProfile(bytes);
-    it = g_cache.insert_or_assign(file, CachedProfile{std::move(bytes), std::move(sections)}).first;
+    profile::ProfileValues values = profile::ProfileText(bytes).Values();
+    it = g_cache.insert_or_assign(file, CachedProfile{std::move(bytes), std::move(values)}).first;
   }
-  const auto s = it->second.sections.find(ascii::Lower(profile::Trim(section)));
-  if (s == it->second.sections.end()) return std::nullopt;
-  const auto k = s->second.find(ascii::Lower(profile::Trim(key)));
-  if (k == s->second.end()) return std::nullopt;
-  return k->second;
+  return it->second.values.Get(section, key);
 }
 
 }  // namespace

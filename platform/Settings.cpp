@@ -140,6 +140,7 @@ bool UserSettings::Load() const {
   m_older = false;
   m_fileBytes.clear();
   m_text = profile::ProfileText(std::string(), profile::Encoding::kUtf8);
+  m_values = profile::ProfileValues();
   const std::string file = FilePath();
   fs::FileInfo info;
   if (!fs::GetFileInfo(file, &info)) return true;
@@ -149,12 +150,13 @@ bool UserSettings::Load() const {
   }
   m_older = !m_fileBytes.empty() && !IsMarked(m_fileBytes);
   m_text = profile::ProfileText(m_older ? OlderFileAsUtf8(m_fileBytes) : m_fileBytes, profile::Encoding::kUtf8);
+  m_values = m_text.Values();
   return true;
 }
 
-const profile::ProfileText* UserSettings::Text() const {
+const profile::ProfileValues* UserSettings::Values() const {
   if (!m_loaded) Load();
-  return m_readable ? &m_text : nullptr;
+  return m_readable ? &m_values : nullptr;
 }
 
 bool UserSettings::Write(const std::string& utf8) {
@@ -166,6 +168,7 @@ bool UserSettings::Write(const std::string& utf8) {
   m_older = false;
   m_fileBytes = bytes;
   m_text = profile::ProfileText(bytes, profile::Encoding::kUtf8);
+  m_values = m_text.Values();
   return true;
 }
 
@@ -177,9 +180,9 @@ bool UserSettings::TakeOverOlderFile() {
 
 std::string UserSettings::GetString(const std::string& section, const std::string& entry,
                                     const std::string& def) const {
-  const profile::ProfileText* text = Text();
-  if (!text) return def;
-  std::optional<std::string> v = text->Get(section, entry);
+  const profile::ProfileValues* values = Values();
+  if (!values) return def;
+  std::optional<std::string> v = values->Get(section, entry);
   return v ? *v : def;
 }
 

@@ -30,9 +30,9 @@ class UserSettings {
   // takes no write leaves the older file, read the same way each time.
   bool TakeOverOlderFile();
 
-  // The file is read once, at the first read, and kept; every change reads it again first (an
-  // instance of another start may have written it), then writes it whole. A file that cannot be
-  // read gives every default and takes no change.
+  // The file is read and parsed once, at the first read, and kept; every change reads it again
+  // first (an instance of another start may have written it), then writes it whole. A file that
+  // cannot be read gives every default and takes no change.
 
   // A stored text reads back exactly as it was set, blanks and quotes at its ends included.
   std::string GetString(const std::string& section, const std::string& entry,
@@ -62,8 +62,8 @@ class UserSettings {
   bool EnsureFolder() const;
   // Reads the file into m_text (UTF-8); false when it exists but cannot be read.
   bool Load() const;
-  // The text read, or null when the file cannot be read.
-  const profile::ProfileText* Text() const;
+  // The values read, or null when the file cannot be read.
+  const profile::ProfileValues* Values() const;
   // Applies change to the file as it is now and writes it when it changed.
   bool Change(const std::function<bool(profile::ProfileText*)>& change);
   // Writes the text with the mark, the older file kept first.
@@ -76,6 +76,7 @@ class UserSettings {
   mutable bool m_older = false;     // the file read has no mark
   mutable std::string m_fileBytes;  // as read
   mutable profile::ProfileText m_text;
+  mutable profile::ProfileValues m_values;  // m_text parsed
 };
 
 // Whether a text can be stored as a value: it holds no line break, and its stored form

@@ -62,8 +62,11 @@ TEST(Profile, ReadingRules) {
       {"Caption", "Missing", std::nullopt},
       {"Nowhere", "161", std::nullopt},
   };
+  // The values parsed once answer as the text does.
+  const profile::ProfileValues values = text.Values();
   for (const Case& c : cases) {
     EXPECT_EQ(text.Get(c.section, c.key), c.want) << c.section << "/" << c.key;
+    EXPECT_EQ(values.Get(c.section, c.key), c.want) << c.section << "/" << c.key;
   }
   EXPECT_EQ(text.KeyNames("other section"), (std::vector<std::string>{"k", "161"}));
 }
