@@ -135,15 +135,20 @@ void CLayoutScript::WriteCameraHeaderSection() {
 // ---- reading ------------------------------------------------------------------------------
 
 std::string CLayoutScript::MakeAbsolute(const std::string& path) const {
-  if (!IsRelativePath(path)) return fs::FromStoredPath(path);
+  fs::IndistinctName indistinct;
   std::string joined;
-  SCRIPT_REQUIRE(JoinPathChecked(&joined, GetFolderPart(GetFilePath()), path));
+  if (!IsRelativePath(path)) {
+    joined = fs::FromStoredPath(path, &indistinct);
+  } else {
+    SCRIPT_REQUIRE(JoinFrameNameChecked(&joined, GetFilePath(), path, &indistinct));
+  }
+  if (!indistinct.twins.empty()) m_indistinct.push_back(std::move(indistinct));
   return joined;
 }
 
 bool CLayoutScript::FitsPathName(const char* name) {
   // The file holds the name in its stored form.
-  const int bytes = cp932::ByteLength(cp932::NameForm(name));
+  const int bytes = cp932::StoredNameLength(name);
   return bytes >= 0 && bytes <= kScriptPathBytes;
 }
 

@@ -9,6 +9,7 @@
 
 #include "Script/LayoutScriptHeader.h"
 #include "Script/Script.h"
+#include "platform/Fs.h"
 #include "platform/Types.h"
 
 class CLayoutScript : public CScript {
@@ -50,6 +51,8 @@ class CLayoutScript : public CScript {
   // The last read failed because a path made of the file's folder and a name the file gives (a
   // picture, the thumbnail) is longer than the system takes: the file itself is sound.
   bool IsPathTooLong() const { return m_bPathTooLong; }
+  // The names the last read gave that several entries on disk answer: none of them was taken.
+  const std::vector<fs::IndistinctName>& GetIndistinctNames() const { return m_indistinct; }
 
  protected:
   CLayoutScript() = default;
@@ -57,6 +60,7 @@ class CLayoutScript : public CScript {
   void ResetHeader() {
     m_header = LayoutScriptHeader();
     m_bPathTooLong = false;
+    m_indistinct.clear();
   }
 
   // The "[HEADER]" section: every key (paper and margin must have a key), or only the four
@@ -98,8 +102,9 @@ class CLayoutScript : public CScript {
   // Digits, points and a minus sign in the first place: the form of a revision.
   static double ReadRevision(const std::string& value);
 
-  // A relative path (".\...") joined to the folder of the open file; a name that would leave
-  // the folder is refused.
+  // A relative path (".\...") joined to the folder of the open file (its companion folder as
+  // the file is spelled); a name that would leave the folder is refused. A name several entries
+  // answer is noted (GetIndistinctNames).
   std::string MakeAbsolute(const std::string& path) const;
   // A name of a picture or of the thumbnail as the file gives it (within the file's limit)
   // stored as the path it stands for, MakeAbsolute's; a path longer than the system takes fails
@@ -117,5 +122,6 @@ class CLayoutScript : public CScript {
   int m_nEntryCount = 0;
   // Set by the const readers of the draw lines, hence mutable.
   mutable bool m_bPathTooLong = false;
+  mutable std::vector<fs::IndistinctName> m_indistinct;
 };
 

@@ -19,7 +19,7 @@ bool Fill(char* field, std::size_t fieldSize, const std::string& text) {
 
 bool SetScriptField(char* field, std::size_t fieldSize, int maxBytes, const std::string& text) {
   // A name in a field (a thumbnail's, a folder's) goes to the file in its stored form.
-  const int bytes = cp932::ByteLength(cp932::NameForm(text));
+  const int bytes = cp932::StoredNameLength(text);
   return bytes >= 0 && bytes <= maxBytes && Fill(field, fieldSize, text);
 }
 

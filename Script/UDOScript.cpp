@@ -34,7 +34,7 @@ std::string SourcePath(const UDOSourceFile& field) {
   SCRIPT_REQUIRE(length < sizeof(UDOSourceFile));
   std::string path(field, length);
   // The script holds the path in its stored form.
-  const int bytes = cp932::ByteLength(cp932::NameForm(path));
+  const int bytes = cp932::StoredNameLength(path);
   SCRIPT_REQUIRE(bytes >= 0 && bytes <= kScriptPathBytes);
   return path;
 }

@@ -127,8 +127,8 @@ BOOL CollectFrameSetMembers(const std::string& folder, std::list<std::string>* o
       // member of this folder.
       std::string member;
       if (!JoinPathChecked(&member, folder, name)) continue;
-      member = MbsLower(member);
-      if (FileExists(member)) out->push_back(member);
+      // Found as the disk spells it; listed in lower case, as members are compared.
+      if (FileExists(member)) out->push_back(MbsLower(member));
     }
   } while (find.Next());
   return TRUE;

@@ -158,9 +158,7 @@ bool CMainFrame::IsIdle() { return QApplication::activeModalWidget() == nullptr;
 
 bool CMainFrame::HandOverPath(const std::string& pathBytes, std::string* path) {
   if (pathBytes.empty() || pathBytes.find('\0') != std::string::npos) return false;
-  for (std::size_t i = 0; i < pathBytes.size();) {
-    if (cp932::NextCodePoint(pathBytes, &i) >= cp932::kStrayByte) return false;
-  }
+  if (!cp932::IsUtf8(pathBytes)) return false;
   *path = pathBytes;
   return true;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/MultibyteText.h"
 #include "platform/Profile.h"
 
 namespace {
@@ -147,7 +146,7 @@ void CZUFEditorApp::LoadUISettings(const std::string& localizeFilePath) {
 }
 
 void CZUFEditorApp::AddRecentFile(const std::string& path) {
-  std::erase_if(m_recentFiles, [&](const std::string& entry) { return MbsEqualNoCase(entry, path); });
+  std::erase_if(m_recentFiles, [&](const std::string& entry) { return entry == path; });
   m_recentFiles.insert(m_recentFiles.begin(), path);
   if (m_recentFiles.size() > static_cast<std::size_t>(kMaxRecentFiles))
     m_recentFiles.resize(kMaxRecentFiles);
@@ -155,7 +154,7 @@ void CZUFEditorApp::AddRecentFile(const std::string& path) {
 
 BOOL CZUFEditorApp::RemoveRecentFile(const std::string& path) {
   auto it = std::find_if(m_recentFiles.begin(), m_recentFiles.end(),
-                         [&](const std::string& entry) { return MbsEqualNoCase(entry, path); });
+                         [&](const std::string& entry) { return entry == path; });
   if (it == m_recentFiles.end()) return FALSE;
   m_recentFiles.erase(it);
   return TRUE;

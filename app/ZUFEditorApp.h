@@ -17,6 +17,9 @@
 
 class CMainFrame;
 class HandOverRequest;
+namespace settings {
+class UserSettings;
+}
 class CZUFEditorDoc;
 class CZUFEditorView;
 
@@ -106,8 +109,10 @@ class CZUFEditorApp {
   // depend on it.
   void LoadUISettings(const std::string& localizeFilePath);
 
-  // Reads every setting with its default, then the recent files. Values are taken as stored,
-  // without the setters' checks; an empty folder is replaced by its default folder.
+  // Takes an older settings file over, then reads every setting with its default, then the
+  // recent files. Values are taken as stored, without the setters' checks; an empty folder is
+  // replaced by its default folder. Only the folders and files of an older file are looked up
+  // on disk (fs::FromStoredPath), and written back as found.
   void LoadSettings();
   // Writes every setting, then the recent files. A text that has no place in the store (a
   // character without a CP932 form, a line break) is not written and keeps what the store had.
@@ -119,8 +124,9 @@ class CZUFEditorApp {
   // Writes the ten values: value n holds entry n, or "" when the list is shorter. An entry that
   // has no place in the store (or is empty) is left out and the later ones move up.
   void SaveRecentFileList();
-  // Removes every entry equal to path (ASCII letters without regard to case, other characters
-  // exactly), puts path at the front and keeps the first ten.
+  // Removes every entry equal to path, puts path at the front and keeps the first ten. Paths
+  // are compared exactly: they are spelled as on disk, where Photo.zuk and photo.zuk are two
+  // files.
   void AddRecentFile(const std::string& path);
   // Removes the first entry equal to path (same comparison); TRUE when one was removed.
   BOOL RemoveRecentFile(const std::string& path);
@@ -143,9 +149,6 @@ class CZUFEditorApp {
   // A second start could not hand its file to the running instance, which does not answer;
   // the file, native.
   static constexpr int kHandOverFailedText = 299;
-  // A second start's file has a name without a code-page-932 form, which no hand-over can
-  // carry; the file, native.
-  static constexpr int kUnnamableHandOverText = 300;
   // The running instance did not take a second start's file: a dialog of its is open, or it is
   // opening another file; the file, native.
   static constexpr int kHandOverNotTakenText = 301;
@@ -254,6 +257,9 @@ class CZUFEditorApp {
   // Where LoadSettings reads from: the user store, or nothing (every value its default).
   class SettingsSource;
   void ReadSettings(const SettingsSource& source);
+  void LoadRecentFileList(const settings::UserSettings& store);
+  // After an older settings file was taken over: its folders and recent files as on disk.
+  void FindOlderNamesOnDisk(settings::UserSettings* store);
 
   // Settings
   BOOL m_bShowOpeningOnStartUp = 1;

@@ -132,17 +132,37 @@ void CZUFEditorApp::ReadSettings(const SettingsSource& source) {
   m_ptChangeModeWindow.x = source.Int("ChangeModeWindowX", kNotSaved);
   m_ptChangeModeWindow.y = source.Int("ChangeModeWindowY", kNotSaved);
   for (const StringRow& row : StringRows()) {
-    // An older settings file holds a folder in its stored form: it reaches the folder on disk.
-    std::string text = fs::FromStoredPath(source.Text(row.name));
+    std::string text = source.Text(row.name);
     if (text.empty()) text = FolderDefault(row.folderKind);
     this->*row.member = std::move(text);
   }
 }
 
 void CZUFEditorApp::LoadSettings() {
-  const settings::UserSettings store(kRegistryKey, kAppTitle);
+  settings::UserSettings store(kRegistryKey, kAppTitle);
+  const bool older = store.TakeOverOlderFile();
   ReadSettings(SettingsSource(&store));
-  LoadRecentFileList();
+  LoadRecentFileList(store);
+  if (older) FindOlderNamesOnDisk(&store);
+}
+
+void CZUFEditorApp::FindOlderNamesOnDisk(settings::UserSettings* store) {
+  // An older file held the folders and files in their stored form (〜 as ～, another case): each
+  // is the entry on disk it stands for, kept as spelled there from now on.
+  std::vector<settings::UserSettings::Value> found;
+  const auto find = [&found](std::string* path, const char* section, const std::string& name) {
+    const std::string onDisk = fs::FromStoredPath(*path);
+    if (onDisk == *path) return;
+    *path = onDisk;
+    found.push_back({section, name, onDisk});
+  };
+  for (const StringRow& row : StringRows()) {
+    if (!store->GetString(kSection, row.name, "").empty()) find(&(this->*row.member), kSection, row.name);
+  }
+  for (std::size_t i = 0; i < m_recentFiles.size(); ++i) {
+    find(&m_recentFiles[i], kRecentSection, RecentValueName(static_cast<int>(i) + 1));
+  }
+  store->SetStrings(found);
 }
 
 void CZUFEditorApp::SaveSettings() {
@@ -171,11 +191,12 @@ void CZUFEditorApp::SaveSettings() {
   SaveRecentFileList();
 }
 
-void CZUFEditorApp::LoadRecentFileList() {
+void CZUFEditorApp::LoadRecentFileList() { LoadRecentFileList(settings::UserSettings(kRegistryKey, kAppTitle)); }
+
+void CZUFEditorApp::LoadRecentFileList(const settings::UserSettings& store) {
   m_recentFiles.clear();
-  const settings::UserSettings store(kRegistryKey, kAppTitle);
   for (int n = 1; n <= kMaxRecentFiles; ++n) {
-    std::string path = fs::FromStoredPath(store.GetString(kRecentSection, RecentValueName(n), ""));
+    std::string path = store.GetString(kRecentSection, RecentValueName(n), "");
     if (path.empty()) break;
     m_recentFiles.push_back(std::move(path));
   }

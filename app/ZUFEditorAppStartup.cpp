@@ -42,7 +42,6 @@
 #include "foundation/SystemFolders.h"
 #include "foundation/TempFolders.h"
 #include "layout/LayoutManager.h"
-#include "platform/Codepage.h"
 #include "platform/EndRequest.h"
 #include "platform/Fs.h"
 #include "platform/PathLimits.h"
@@ -161,15 +160,12 @@ BOOL CZUFEditorApp::ActivatePreviousInstance() {
   if (m_pShell->instance.TryLock() != SingleInstance::kHeld) return FALSE;
   std::string bytes;
   const std::string file = CommandLineFile(m_arguments);
-  // The path goes as this start holds it, spelled as on disk, so that the first opens this very
-  // file even where a twin that a frame file cannot tell from it lies beside it. A name the
-  // frame files cannot hold, or a path longer than any hand-over carries, cannot be handed over
-  // (a cut one would name another file); activation still is.
+  // The path goes in UTF-8 as this start holds it, spelled as on disk, so that the first opens
+  // this very file, whatever its name, even where a twin lies beside it. Only a path longer than
+  // any hand-over carries cannot be handed over (a cut one would name another file); activation
+  // still is.
   int cannotHandOver = 0;
-  std::string stored;
-  if (!file.empty() && !cp932::FromUtf8(cp932::NameForm(file), &stored)) {
-    cannotHandOver = kUnnamableHandOverText;
-  } else if (LongerThanTheSystemTakes(file) || file.size() > SingleInstance::kMaxPathBytes) {
+  if (LongerThanTheSystemTakes(file) || file.size() > SingleInstance::kMaxPathBytes) {
     // The native path is what the system takes; the Windows form is longer by its drive.
     cannotHandOver = kPathTooLongForHandOverText;
   } else {

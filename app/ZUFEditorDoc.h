@@ -20,6 +20,7 @@
 #include "app/Document.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutServices.h"
+#include "platform/Fs.h"
 #include "platform/Types.h"
 
 class CLayoutManager;
@@ -267,6 +268,8 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   int LoadItemPicture(CImageFrameItem* item, const std::string& file);
   // Whether file is a picture the open in progress could not open for reading.
   bool WasUnreadable(const std::string& file) const;
+  // Notes, for the open's message, the names a script just read gave that it took none for.
+  void NoteIndistinctNames(const class CLayoutScript& script);
   // forPrint is handed to the picture export and the conversion unchanged.
   virtual int SaveSingleFrameFile(const std::string& path, BOOL forPrint);
   // The package is made beside the target and replaces it only when whole; the picture paths
@@ -358,5 +361,7 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   class PictureReadAhead* m_pReadAhead = nullptr;
   // The pictures of the open in progress that could not be opened for reading, in file order.
   std::vector<std::string> m_unreadablePictures;
+  // The names the open's files gave that several entries on disk answer, none of them taken.
+  std::vector<fs::IndistinctName> m_indistinctNames;
   RECT m_rcCommonArea{0, 0, kDSCPageWidth, kDSCPageHeight};
 };

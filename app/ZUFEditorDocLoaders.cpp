@@ -107,6 +107,7 @@ void MakeEmptyFolder(const std::string& folder) {
 int CZUFEditorDoc::LoadDocumentFile(const std::string& path) {
   CZUFScript script;
   if (!script.Read(path)) return script.IsPathTooLong() ? kLoadPathTooLong : 1;
+  NoteIndistinctNames(script);
   const int editable = EditableFrameType();
   if ((editable == 1 && !script.IsDSC()) || (editable == 2 && script.IsDSC())) return 2;
   const PictureReadAheadScope ahead(this, script);
@@ -116,6 +117,7 @@ int CZUFEditorDoc::LoadDocumentFile(const std::string& path) {
 int CZUFEditorDoc::LoadSingleFrameFile(const std::string& path) {
   CUDLScript script;
   if (!script.Read(path)) return script.IsPathTooLong() ? kLoadPathTooLong : 1;
+  NoteIndistinctNames(script);
   m_bPicturesLeftOut = LeaveOutPicturesOutside(&script, m_strPictureFolder);
   const PictureReadAheadScope ahead(this, script);
   const int built = BuildLayoutFromSingleFrame(&script);
@@ -212,6 +214,7 @@ int CZUFEditorDoc::LoadFrameSetFile(const std::string& path) {
       std::string pagePath;
       Require(JoinPathChecked(&pagePath, folder, set.GetPageFileName(i)));
       if (!page.Read(pagePath)) return page.IsPathTooLong() ? kLoadPathTooLong : 1;
+      NoteIndistinctNames(page);
       if (LeaveOutPicturesOutside(&page, m_strPictureFolder)) adjusted = true;
       const int checked = CheckFrameSetPage(&page, &seen);
       if (checked == 4) return 3;

@@ -66,6 +66,9 @@ constexpr int kUnholdableNameText = 330;
 constexpr int kIndistinctNameText = 331;
 constexpr int kIndistinctChosenNameText = 371;
 constexpr int kOverwriteQuestion = 205;
+// The names an open's files gave that several entries on disk answer, one to a line, each with
+// the entries.
+constexpr int kIndistinctNamesText = 360;
 // The Save dialog's file buffer, in CP932 bytes with the terminator.
 constexpr int kFileBufferBytes = 260;
 // The answer of the save-path check that ends the Save dialog without saving.
@@ -143,6 +146,19 @@ void ShowUnreadablePictures(const std::vector<std::string>& pictures) {
   }
   const std::vector<FormatArg> args{names};
   LocalizedMessageBox(kUnreadablePicturesText, MB_ICONHAND, &args, MessageOwner());
+}
+
+// The names the open took no entry for, since several answer each: as the file manager names
+// them, each with the entries' names.
+void ShowIndistinctNames(const std::vector<fs::IndistinctName>& indistinct) {
+  std::string lines;
+  for (const fs::IndistinctName& name : indistinct) {
+    if (!lines.empty()) lines += "\n";
+    lines += fs::ToNativePath(name.path) + " :";
+    for (const std::string& twin : name.twins) lines += " 「" + GetFileNamePart(twin, TRUE) + "」";
+  }
+  const std::vector<FormatArg> args{lines};
+  LocalizedMessageBox(kIndistinctNamesText, MB_ICONEXCLAMATION, &args, MessageOwner());
 }
 
 // An empty picture item that stands for a picture the open could not read.
@@ -243,6 +259,7 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
   // A picture the page could not take, thrown where it was read.
   PictureOpenFailure picture;
   m_unreadablePictures.clear();
+  m_indistinctNames.clear();
   try {
     if (IsInSiblingFrameFolder(path)) throw 4;
     if (!FileExists(path)) throw 1;
@@ -322,6 +339,8 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
   }
   if (!m_unreadablePictures.empty()) ShowUnreadablePictures(m_unreadablePictures);
   m_unreadablePictures.clear();
+  if (!m_indistinctNames.empty()) ShowIndistinctNames(m_indistinctNames);
+  m_indistinctNames.clear();
   if (IsDSCFrame() && GetLayoutManager()->m_nTool == CLayoutManager::kToolFrame) {
     if (frame) {
       frame->SetToolBoxTool(CLayoutManager::kToolBackground);
@@ -466,7 +485,7 @@ BOOL CZUFEditorDoc::DoSaveAs(const char* ext, const std::string* path, BOOL setP
       std::string chosen = fs::FromNativePath(answer.path);
       // A name the frame files cannot hold, even in its stored form, or that the dialog's
       // buffer cannot, is refused.
-      const int bytes = cp932::ByteLength(cp932::NameForm(chosen));
+      const int bytes = cp932::StoredNameLength(chosen);
       if (bytes < 0 || bytes >= kFileBufferBytes) {
         ShowMessage(bytes < 0 ? kUnholdableNameText : kBadNameText);
         continue;
@@ -482,8 +501,10 @@ BOOL CZUFEditorDoc::DoSaveAs(const char* ext, const std::string* path, BOOL setP
           ShowIndistinctName(kIndistinctChosenNameText, landing.path, landing.indistinctTwin);
           continue;
         }
+        // The question names the file it would replace, as the disk spells it.
+        const std::vector<FormatArg> replaced{fs::ToNativePath(landing.path)};
         if (landing.replacesUnasked &&
-            LocalizedMessageBox(kOverwriteQuestion, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, nullptr,
+            LocalizedMessageBox(kOverwriteQuestion, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, &replaced,
                                 request.owner) != IDYES) {
           continue;
         }

@@ -61,6 +61,13 @@ int CZUFEditorDoc::LoadItemPicture(CImageFrameItem* item, const std::string& fil
   return loaded;
 }
 
+void CZUFEditorDoc::NoteIndistinctNames(const CLayoutScript& script) {
+  for (const fs::IndistinctName& name : script.GetIndistinctNames()) {
+    const auto same = [&name](const fs::IndistinctName& n) { return n.path == name.path; };
+    if (std::none_of(m_indistinctNames.begin(), m_indistinctNames.end(), same)) m_indistinctNames.push_back(name);
+  }
+}
+
 bool CZUFEditorDoc::WasUnreadable(const std::string& file) const {
   return std::find(m_unreadablePictures.begin(), m_unreadablePictures.end(), file) !=
          m_unreadablePictures.end();

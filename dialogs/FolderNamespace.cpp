@@ -41,24 +41,19 @@ int CompareBytesFolded(const std::string& a, const std::string& b) {
 }
 
 // Names in the order of their code page 932 bytes with ASCII letters folded, as the file names'
-// own order; twins that only their spelling on disk tells apart, by that spelling.
+// own order; twins that only their spelling on disk tells apart, by that spelling: only the
+// same name is the same folder.
 int CompareFolded(const std::string& a, const std::string& b) {
   std::string x, y;
-  if (cp932::FromUtf8(cp932::NameForm(a), &x) && cp932::FromUtf8(cp932::NameForm(b), &y)) {
+  if (cp932::ToStoredName(a, &x) && cp932::ToStoredName(b, &y)) {
     if (const int order = CompareBytesFolded(x, y)) return order;
   }
-  return CompareBytesFolded(a, b);
+  if (const int order = CompareBytesFolded(a, b)) return order;
+  return a == b ? 0 : (a < b ? -1 : 1);
 }
 
 // A name the frame files can hold, in its stored form.
-bool IsHoldableName(const std::string& name) { return cp932::ByteLength(cp932::NameForm(name)) >= 0; }
-
-bool IsUtf8(const std::string& text) {
-  for (std::size_t i = 0; i < text.size();) {
-    if (cp932::NextCodePoint(text, &i) >= cp932::kStrayByte) return false;
-  }
-  return true;
-}
+bool IsHoldableName(const std::string& name) { return cp932::StoredNameLength(name) >= 0; }
 
 // The name of the first item, spelled as on disk (UTF-8).
 bool RawName(LPCITEMIDLIST pidl, std::string* bytes) {
@@ -156,7 +151,7 @@ void FreeIDList(LPITEMIDLIST pidl, ShellAllocator* allocator) {
 
 LPITEMIDLIST MakeItemIDList(const std::string& name, ShellAllocator* allocator) {
   // The item keeps the name as spelled on disk; one the frame files cannot hold is none.
-  if (name.empty() || !IsHoldableName(name) || !IsUtf8(name) || name.size() > kMaxNameBytes) return nullptr;
+  if (name.empty() || !IsHoldableName(name) || !cp932::IsUtf8(name) || name.size() > kMaxNameBytes) return nullptr;
   const std::string& bytes = name;
   const UINT size = static_cast<UINT>(bytes.size() + 2);
   LPITEMIDLIST out = AllocIDList(size + 2, allocator);
@@ -170,7 +165,7 @@ LPITEMIDLIST MakeItemIDList(const std::string& name, ShellAllocator* allocator) 
 
 bool GetItemName(LPCITEMIDLIST pidl, std::string* name) {
   std::string bytes;
-  if (!name || !RawName(pidl, &bytes) || !IsUtf8(bytes)) return false;
+  if (!name || !RawName(pidl, &bytes) || !cp932::IsUtf8(bytes)) return false;
   *name = bytes;
   return true;
 }

@@ -151,8 +151,10 @@ BOOL CSaveAsPackagedZUFDialog::AcceptTarget(CZUFEditorDoc* doc) {
     ClearName();
     return FALSE;
   }
+  // The question names the file it would replace.
+  const std::vector<FormatArg> replaced{fs::ToNativePath(target)};
   if (FileExists(target) &&
-      LocalizedMessageBox(kOverwriteQuestion, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, nullptr,
+      LocalizedMessageBox(kOverwriteQuestion, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, &replaced,
                           this) != IDYES)
     return FALSE;
   if (Cp932ByteCount(target) >= kMaxPathBytes) {

@@ -126,7 +126,7 @@ std::string ThumbnailInside(const std::string& framePath, const std::string& thu
   std::string relative;
   if (!MakeRelativePath(&relative, GetFolderPart(framePath), thumbnail)) return {};
   std::string joined;
-  return JoinPathChecked(&joined, GetFolderPart(framePath), relative) ? joined : std::string();
+  return JoinFrameNameChecked(&joined, framePath, relative) ? joined : std::string();
 }
 
 // The name's characters (not bytes).

@@ -250,8 +250,8 @@ void CSetEnvDialog::OnOK() {
   // the user reads why and the dialog stays open for another choice.
   fs::WriteFailure failure;
   // A waiting picture still chosen stays where it waits, for a later start.
-  const bool waits = !m_strWaitingPicture.empty() && PathEqualsNoCase(m_strWaitingPicture, m_strImagePath);
-  if (!waits && !PathEqualsNoCase(KeptPicture(), m_strImagePath) &&
+  const bool waits = !m_strWaitingPicture.empty() && m_strWaitingPicture == m_strImagePath;
+  if (!waits && KeptPicture() != m_strImagePath &&
       !ApplyPictureToTemplate(&failure)) {
     ShowTempTroubleMessage(FindWorkCopyTrouble(failure), this);
     return;
@@ -319,7 +319,7 @@ BOOL CSetEnvDialog::ApplyPictureToTemplate(fs::WriteFailure* failure) {
   // The copy replaces a file of its name whole or not at all; a picture chosen from inside the
   // folder is kept as it is.
   const std::string copy = folder + GetFileNamePart(m_strImagePath, TRUE);
-  if (!PathEqualsNoCase(copy, m_strImagePath)) {
+  if (copy != m_strImagePath) {
     if (FileExists(copy)) fs::SetReadOnly(copy, false);
     errno = 0;
     if (!fs::CopyFile(m_strImagePath, copy, false)) {

@@ -76,7 +76,7 @@ std::string ThumbnailInside(const std::string& framePath, const std::string& thu
   std::string relative;
   if (!MakeRelativePath(&relative, GetFolderPart(framePath), thumbnail)) return {};
   std::string joined;
-  return JoinPathChecked(&joined, GetFolderPart(framePath), relative) ? joined : std::string();
+  return JoinFrameNameChecked(&joined, framePath, relative) ? joined : std::string();
 }
 
 std::string PreviewFolder() {
@@ -285,9 +285,7 @@ void CUDLOpenFileDialog::BuildPreview(const std::string& path) {
     if (ReadFrameSetMemberNames(path, &members)) {
       for (const std::string& name : members) {
         std::string member;
-        if (!JoinPathChecked(&member, folder, name)) continue;
-        member = MbsLower(member);
-        if (!FileExists(member)) continue;
+        if (!JoinPathChecked(&member, folder, name) || !FileExists(member)) continue;
         CUDLScript page;
         if (page.ReadHeader(member)) {
           thumbnail = ThumbnailInside(member, page.GetThumbnail());

@@ -209,7 +209,9 @@ BOOL CVLRegistDialog::CheckTarget(const std::string& target, const std::string& 
   const std::vector<std::string> pages =
       m_bCameraSet ? FrameSetPagePaths(GetFolderPart(target), m_strName) : std::vector<std::string>{};
   if (FileExists(target)) {
-    if (LocalizedMessageBox(kOverwriteQuestion, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, nullptr,
+    // The question names the file it would replace.
+    const std::vector<FormatArg> replaced{fs::ToNativePath(target)};
+    if (LocalizedMessageBox(kOverwriteQuestion, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, &replaced,
                             this) != IDYES)
       return FALSE;
   } else {

@@ -129,7 +129,7 @@ BOOL DeleteFolderContentsExcept(const std::string& folder, const std::vector<std
     const std::string child = WithBackslash(folder) + e.name;
     bool kept = false;
     if (keep) {
-      for (const std::string& k : *keep) kept = kept || PathEqualsNoCase(k, child);
+      for (const std::string& k : *keep) kept = kept || k == child;
     }
     if (kept) continue;
     if (e.isDirectory) DeleteFolder(child);

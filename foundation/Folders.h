@@ -30,7 +30,7 @@ BOOL DeleteFileForce(const std::string& path);
 // removing folder. A link in place of folder is removed as a link.
 BOOL DeleteFolder(const std::string& folder);
 // Deletes every file and sub-folder directly in folder whose full path (folder + "\" + name) is
-// not in keep (compared without regard to case); folder stays. FALSE only when folder cannot be
+// not in keep (compared as spelt); folder stays. FALSE only when folder cannot be
 // listed.
 BOOL DeleteFolderContentsExcept(const std::string& folder, const std::vector<std::string>* keep);
 

@@ -49,7 +49,7 @@ bool EndsWithBackslash(const std::string& s) { return !s.empty() && s.back() == 
 bool PathEqualsNoCase(const std::string& a, const std::string& b) { return fs::EqualsNoCase(a, b); }
 
 BOOL IsPathTooLong(const std::string& path) {
-  return cp932::ByteLength(cp932::NameForm(path)) > kPathLimitBytes;
+  return cp932::StoredNameLength(path) > kPathLimitBytes;
 }
 
 BOOL GetModuleFolder(std::string* out) {
@@ -121,21 +121,55 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   return out;
 }
 
-BOOL JoinPathChecked(std::string* out, const std::string& folder, const std::string& name) {
-  if (!out || name.empty()) return FALSE;
-  if (name.find(':') != std::string::npos || IsSep(name[0])) return FALSE;
-  if (name[0] == '.' && name.size() > 1 && !IsSep(name[1])) return FALSE;
+namespace {
+
+// A name read from a file that stays inside the folder it is joined to (see JoinPathChecked).
+bool StaysInside(const std::string& name) {
+  if (name.empty()) return false;
+  if (name.find(':') != std::string::npos || IsSep(name[0])) return false;
+  if (name[0] == '.' && name.size() > 1 && !IsSep(name[1])) return false;
   std::size_t i = 0;
   while (i <= name.size()) {
     std::size_t end = name.find_first_of("\\/", i);
     if (end == std::string::npos) end = name.size();
-    if (name.compare(i, end - i, "..") == 0 && end - i == 2) return FALSE;
+    if (name.compare(i, end - i, "..") == 0 && end - i == 2) return false;
     i = end + 1;
   }
+  return true;
+}
+
+std::string WithoutBackslash(std::string folder) {
+  if (EndsWithBackslash(folder)) folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
+BOOL JoinPathChecked(std::string* out, const std::string& folder, const std::string& name,
+                     fs::IndistinctName* indistinct) {
+  if (!out || !StaysInside(name)) return FALSE;
   std::string joined;
   if (!JoinPath(&joined, folder, name)) return FALSE;
-  // The name came from a file, in its stored form: it reaches the entry spelled otherwise on disk.
-  *out = fs::FromStoredPath(joined);
+  // The folder is the program's; the name came from a file, in its stored form, and reaches the
+  // one entry it stands for however the disk spells it.
+  *out = fs::FromStoredPath(joined, WithoutBackslash(folder).size(), indistinct);
+  return TRUE;
+}
+
+BOOL JoinFrameNameChecked(std::string* out, const std::string& framePath, const std::string& name,
+                          fs::IndistinctName* indistinct) {
+  if (!out || !StaysInside(name)) return FALSE;
+  const std::string folder = GetFolderPart(framePath);
+  const std::string own = GetFileNamePart(framePath, FALSE);
+  std::size_t first = name.compare(0, 2, ".\\") == 0 || name.compare(0, 2, "./") == 0 ? 2 : 0;
+  while (first < name.size() && IsSep(name[first])) ++first;
+  const std::size_t cut = name.find_first_of("\\/", first);
+  if (own.empty() || cut == std::string::npos || !fs::AreTwins(name.substr(first, cut - first), own)) {
+    return JoinPathChecked(out, folder, name, indistinct);
+  }
+  // The companion folder is the one spelled as the frame, never a twin frame's.
+  const std::string companion = WithoutBackslash(folder) + "\\" + own;
+  *out = fs::FromStoredPath(companion + name.substr(cut), companion.size(), indistinct);
   return TRUE;
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 // Path strings in Windows form: a drive, '\' separators, case-insensitive. These functions are
-// textual, except GetModuleFolder and MakeLongPathName, which ask the file system.
+// textual, except GetModuleFolder, MakeLongPathName and the checked joins, which ask the file
+// system.
 // Each function with an out parameter also has a value-returning form.
 #include <string>
 
 #include "platform/Types.h"
+
+namespace fs {
+struct IndistinctName;
+}
 
 // Drive and folder of the executable, with a trailing backslash; FALSE (out unchanged) when the
 // module file name cannot be read.
@@ -33,10 +38,19 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 
 // JoinPath for names read from files: refuses (FALSE, out unchanged) an empty name, a name with
 // a ".." component, a drive prefix or any ':', a rooted name, and a name starting with "." that
-// is not ".\" (which JoinPath would glue onto the folder's own name). The name is taken in the
-// form a code-page-932 file stores it: it reaches an entry spelled otherwise on disk
-// (fs::FromStoredPath), and out holds that entry's spelling.
-BOOL JoinPathChecked(std::string* out, const std::string& folder, const std::string& name);
+// is not ".\" (which JoinPath would glue onto the folder's own name). The folder is taken as
+// written; the name is taken in the form a file written elsewhere stores it, by the twin rule of
+// fs::FromStoredPath: it reaches the one entry spelled otherwise on disk, and out holds that
+// entry's spelling. Where several entries answer it, none is taken and *indistinct says so.
+BOOL JoinPathChecked(std::string* out, const std::string& folder, const std::string& name,
+                     fs::IndistinctName* indistinct = nullptr);
+// JoinPathChecked for a name the frame file at framePath gives (a picture, its thumbnail), joined
+// to the frame's folder. The frame's companion folder is the one spelled exactly as the frame
+// without its extension: a name whose first folder is a twin of that (another case, the stored
+// form) lies in it, and only the rest is looked up. A frame moved without its folder finds none
+// of its pictures then, never those of a twin frame beside it.
+BOOL JoinFrameNameChecked(std::string* out, const std::string& framePath, const std::string& name,
+                          fs::IndistinctName* indistinct = nullptr);
 
 // "." followed by the part of path after folder (counted without its trailing backslash): the
 // inverse of JoinPath. FALSE (out unchanged) when path does not lie inside folder.

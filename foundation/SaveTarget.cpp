@@ -26,38 +26,32 @@ bool Exists(const std::string& path) {
   return fs::GetFileInfo(path, &info, false);
 }
 
-// The path as the disk spells the entry it reaches (case included); path when there is none.
-std::string AsOnDisk(const std::string& path) {
-  const std::string native = fs::ToNativePath(path);
-  if (native.empty() || !Exists(path)) return path;
-  return fs::FromNativePath(native);
-}
+// The name is not its own stored form: a frame file holds it as a look-alike (〜 as ～).
+bool StoredOtherwise(const std::string& name) { return cp932::NameForm(name) != name; }
 
 }  // namespace
 
 std::string IndistinctTwinOf(const std::string& path) {
   const std::string companion = WithoutExtension(path);
-  const std::string name = NamePart(companion);
   // A script names the folder in its stored form; where that is the folder's own spelling the
   // exact name always wins.
-  if (fs::EqualsNoCase(cp932::NameForm(name), name)) return "";
-  const std::vector<std::string> folders = fs::StoredFormTwins(companion);
+  if (!StoredOtherwise(NamePart(companion))) return "";
+  const std::vector<std::string> folders = fs::TwinsOf(companion);
   if (!folders.empty()) return folders.front();
   // A twin frame beside it names a folder of the stored form as its own, now or once it saves.
-  const std::vector<std::string> frames = fs::StoredFormTwins(path);
+  const std::vector<std::string> frames = fs::TwinsOf(path);
   return frames.empty() ? std::string() : frames.front();
 }
 
 SaveTarget FindSaveTarget(const std::string& path, bool companion) {
   SaveTarget target;
   target.path = path;
-  if (Exists(path)) {
-    target.path = AsOnDisk(path);
-    target.replacesUnasked = NamePart(target.path) != NamePart(path);
-  } else {
-    const std::vector<std::string> twins = fs::StoredFormTwins(path);
+  // A name the frame files hold as itself is a new file of its own beside any twin (PHOTO.zuk
+  // beside Photo.zuk). One they hold as a look-alike could not be told from a twin there: the
+  // save goes to that twin, once asked, or to none when there are several.
+  if (!Exists(path) && StoredOtherwise(NamePart(path))) {
+    const std::vector<std::string> twins = fs::TwinsOf(path);
     if (twins.size() > 1) {
-      // Several look-alikes, each of which the typed name could mean: none is taken for it.
       target.indistinctTwin = twins.front();
       return target;
     }
@@ -66,12 +60,6 @@ SaveTarget FindSaveTarget(const std::string& path, bool companion) {
       target.replacesUnasked = true;
     }
   }
-  if (!companion) return target;
-  target.indistinctTwin = IndistinctTwinOf(target.path);
-  // A companion folder there without its frame file is written over too.
-  if (!Exists(target.path)) {
-    const std::string folder = WithoutExtension(target.path);
-    if (Exists(folder)) target.replacesUnasked = true;
-  }
+  if (companion) target.indistinctTwin = IndistinctTwinOf(target.path);
   return target;
 }

@@ -8,11 +8,11 @@
 #include <string>
 
 struct SaveTarget {
-  // The file the save writes: an existing one as spelled on disk (another case, a look-alike),
-  // else the path as given.
+  // The file the save writes: an existing look-alike as spelled on disk, which a new file of
+  // the name given could not be told from, else the path as given.
   std::string path;
-  // An existing file or companion folder that the save writes over, found under a spelling
-  // other than the one given: the chooser, which knows only the spelling typed, has not asked.
+  // An existing file that the save writes over, found under a spelling other than the one
+  // given: the chooser, which knows only the spelling typed, has not asked.
   bool replacesUnasked = false;
   // What the frame files cannot tell from the target's companion folder: the twin whose name
   // the target's script would reach instead (Windows form); empty when there is none.

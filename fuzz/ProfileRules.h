@@ -39,7 +39,7 @@ inline std::string Value(std::string_view written) {
 class FileText {
  public:
   // utf8: the bytes are UTF-8 text already (the user's settings file), taken line by line as
-  // they stand.
+  // they stand; a line that is not UTF-8 is none.
   explicit FileText(const std::string& bytes, bool utf8 = false) {
     Section* current = nullptr;
     bool currentRead = false;
@@ -51,7 +51,9 @@ class FileText {
       if (next < bytes.size() && bytes[end] == '\r' && bytes[next] == '\n') ++next;
       std::string line;
       const std::string_view raw = std::string_view(bytes).substr(pos, end - pos);
-      const bool text = utf8 ? (line = std::string(raw), true) : cp932::ToUtf8(raw, &line);
+      bool valid = true;
+      for (std::size_t i = 0; utf8 && valid && i < raw.size();) valid = cp932::NextCodePoint(raw, &i) < cp932::kStrayByte;
+      const bool text = utf8 ? (valid && (line = std::string(raw), true)) : cp932::ToUtf8(raw, &line);
       pos = next;
       line = Trim(line);
       if (!text || line.empty() || line[0] == ';') continue;
@@ -110,15 +112,17 @@ class FileText {
   std::map<std::string, std::size_t> m_index;
 };
 
-// The user's settings file as the reader must see it: UTF-8 where it has a byte-order mark or
-// is valid UTF-8; any other is an older code-page-932 file, taken as UTF-8 line by line (lines
-// ended by LF), a line that is not code page 932 left out.
+// The user's settings file as the reader must see it: UTF-8 where it starts with a byte-order
+// mark (a line that is not UTF-8 left out); any other is an older code-page-932 file, taken as
+// UTF-8 as a whole, else (when it cannot be code page 932) as it stands where it is valid UTF-8,
+// else line by line (lines ended by LF), a line that is not code page 932 left out.
 inline FileText UserFileText(const std::string& bytes) {
-  bool valid = true;
-  for (std::size_t i = 0; valid && i < bytes.size();) valid = cp932::NextCodePoint(bytes, &i) < cp932::kStrayByte;
-  if (valid || bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return FileText(bytes, true);
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return FileText(bytes, true);
   std::string utf8;
   if (!cp932::ToUtf8(bytes, &utf8)) {
+    bool valid = true;
+    for (std::size_t i = 0; valid && i < bytes.size();) valid = cp932::NextCodePoint(bytes, &i) < cp932::kStrayByte;
+    if (valid) return FileText(bytes, true);
     utf8.clear();
     for (std::size_t pos = 0; pos < bytes.size();) {
       std::size_t end = bytes.find('\n', pos);

@@ -12,8 +12,8 @@ struct FileDate {
   WORD dayOfWeek = 0;  // 1 for Sunday to 7 for Saturday
 };
 
-// Whether a file or folder of that name exists (names differing only in case count). A name with
-// wildcards ('*', '?') in its last component names nothing and gives false.
+// Whether a file or folder of that exact name exists (a name from a script is resolved first). A
+// name with wildcards ('*', '?') in its last component names nothing and gives false.
 bool PathExists(const char* path);
 // The path names an existing folder.
 bool IsFolder(const char* path);

@@ -53,7 +53,7 @@ int PZUFPackage::Build(const int* counts, const PathBuffer* const* files) {
       char name[PathBuffer::kCapacity];
       if (GetFileNamePart(path.path, name, sizeof name) != SDKERR_OK) return SDKERR_INVALID_ARGUMENT;
       std::string cp;
-      if (!IsSafeEntryName(name) || !cp932::FromUtf8(cp932::NameForm(name), &cp) || cp.size() > kNameSize - 1) {
+      if (!IsSafeEntryName(name) || !cp932::ToStoredName(name, &cp) || cp.size() > kNameSize - 1) {
         return SDKERR_INVALID_ARGUMENT;
       }
       NameRecord record{};

@@ -139,7 +139,7 @@ int PZUFPackageInfo::GetEntryName(int group, int index, char* name, std::size_t 
 
 int PZUFPackageInfo::FindFile(const char* name, DWORD* offset, DWORD* size) const {
   std::string wanted;
-  if (!name || !cp932::FromUtf8(cp932::NameForm(name), &wanted) || wanted.empty()) return PKGERR_NO_SUCH_FILE;
+  if (!name || !cp932::ToStoredName(name, &wanted) || wanted.empty()) return PKGERR_NO_SUCH_FILE;
   for (const Directory& d : m_directories) {
     for (std::size_t i = 0; i < d.names.size(); ++i) {
       std::string_view stored;

@@ -63,19 +63,23 @@ int ResolvePath(const char* name, const char* base, PathBuffer* out) {
     working = WithBackslash(b) + name;
   }
   std::vector<std::string> parts = SplitAtBackslashes(working);
+  // The base's own parts are the caller's spelling; the name's come from a script.
+  std::size_t fromBase = HasDriveLetter(name) || name[0] == '\\' ? 0 : SplitAtBackslashes(b).size();
   int pending = 0;
   for (std::size_t i = parts.size(); i-- > 1;) {
-    if (parts[i] == ".") {
-      parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
-    } else if (parts[i] == "..") {
-      parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
+    const bool gone = parts[i] == "." || parts[i] == ".." || pending > 0;
+    if (parts[i] == "..") {
       ++pending;
-    } else if (pending > 0) {
-      parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
+    } else if (gone && parts[i] != ".") {
       --pending;
     }
+    if (gone) {
+      parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
+      if (i < fromBase) --fromBase;
+    }
   }
-  const std::string result = Join(parts, parts.size());
+  const std::string written = Join(parts, parts.size());
+  const std::string result = fs::FromStoredPath(written, Join(parts, std::min(fromBase, parts.size())).size(), nullptr);
   if (!out->Set(result)) return SDKERR_INVALID_ARGUMENT;
   return SDKERR_OK;
 }
@@ -114,14 +118,20 @@ int MakeTargetPath(const char* folder, const char* fileName, const char* target,
     }
   }
 
-  std::string path = WithBackslash(target);
-  for (const std::string& step : steps) path += step + '\\';
-  path += fileName;
-  PathBuffer result;
-  if (!result.Set(path)) return SDKERR_FILE_IO;
-
   std::string current = target;
   while (current.size() > 3 && current.back() == '\\') current.pop_back();
+  // The target is the caller's spelling; the steps and the name come from the package, made
+  // elsewhere, so each one stands for the entry already there that is its only twin.
+  std::string path = WithBackslash(current);
+  const std::size_t targetLength = path.size();
+  for (const std::string& step : steps) path += step + '\\';
+  path += fileName;
+  path = fs::FromStoredPath(path, targetLength, nullptr);
+  PathBuffer result;
+  if (!result.Set(path)) return SDKERR_FILE_IO;
+  steps = SplitAtBackslashes(std::string_view(path).substr(targetLength));
+  steps.pop_back();
+
   for (const std::string& step : steps) {
     current = WithBackslash(current) + step;
     fs::FileInfo info;

@@ -248,6 +248,20 @@ std::string NameForm(std::string_view utf8) {
   return out;
 }
 
+bool ToStoredName(std::string_view name, std::string* out) { return FromUtf8(NameForm(name), out); }
+
+int StoredNameLength(std::string_view name) {
+  std::string bytes;
+  return ToStoredName(name, &bytes) ? static_cast<int>(bytes.size()) : -1;
+}
+
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (NextCodePoint(text, &i) >= kStrayByte) return false;
+  }
+  return true;
+}
+
 int Utf8CharLength(std::string_view s, std::size_t i) {
   if (i >= s.size()) return 0;
   const unsigned char c = static_cast<unsigned char>(s[i]);

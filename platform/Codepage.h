@@ -39,6 +39,15 @@ std::string TextForm(std::string_view utf8);
 // stays. The file system lookup finds a name kept so under the form it has on disk.
 std::string NameForm(std::string_view utf8);
 
+// The bytes a code-page-932 file keeps a name in: the CP932 form of its NameForm. False (out
+// untouched) when it has none (café, ¥, a character no code page holds, bytes that are not UTF-8).
+bool ToStoredName(std::string_view name, std::string* out);
+// Whether a name has a stored form, and how long: its ToStoredName bytes, or -1 when it has none.
+int StoredNameLength(std::string_view name);
+
+// Every byte belongs to a whole UTF-8 character as NextCodePoint reads it.
+bool IsUtf8(std::string_view text);
+
 // Byte length of the UTF-8 character starting at s[i] (1 for a stray byte).
 int Utf8CharLength(std::string_view s, std::size_t i);
 

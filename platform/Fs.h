@@ -2,8 +2,9 @@
 // The one gate to the file system. Paths come in Windows form ("Z:\home\a\b.txt"); drive Z: is
 // the native root, removable media mounted under /media or /run/media get the letters D: to Y:
 // in mount order (A: to C: stay unused, so a path written on another machine never lands on a
-// card by accident), '\' becomes '/', and a component that does not exist as written is found
-// case-insensitively.
+// card by accident), and '\' becomes '/'. Every name is taken as written: on a file system that
+// tells case apart photo.zuk and Photo.zuk are two files, and a path names one of them. Only a
+// path that a file written elsewhere gives is looked up by the twin rule (FromStoredPath).
 //
 // Read-only means "no owner write bit". Symbolic links are never entered by the listing and
 // deleting calls: a link is reported as a link and removed as a link.
@@ -17,26 +18,38 @@ namespace fs {
 
 // ---- path forms ---------------------------------------------------------------------------
 
-// Windows-form path -> native path. Existing components are matched case-insensitively, the
-// exact name first; the rest is kept as written. A drive letter that is not mapped, or a
-// "\\server" path, gives "". The native form is also the form shown to the user. The answer
-// depends on the path and what is on disk alone.
+// Windows-form path -> native path, every name as written (nothing is looked up). A drive
+// letter that is not mapped, or a "\\server" path, gives "". The native form is also the form
+// shown to the user.
 std::string ToNativePath(const std::string& path);
 // Native path (from dialogs, the command line, the environment) -> Windows form, every name
 // spelled as given. A relative native path is taken from the current folder.
 std::string FromNativePath(const std::string& native);
 
-// A name's stored form is the one a code-page-932 file holds it in (cp932::NameForm: a name
-// typed with 〜 is stored as ～). A Windows-form path as such a file gave it back (a frame's
-// pictures, a package's entries, an older settings file) -> the path of what it names: each
-// name that is not on disk as written, nor without regard to case, is the entry whose stored
-// form equals its stored form (the first in byte order), spelled as on disk. The rest stays as
-// written; so does a path that reaches nothing.
-std::string FromStoredPath(const std::string& path);
-// The entries beside path (Windows form) that are not its own name, as written or without
-// regard to case, but share its stored form: what a code-page-932 file cannot tell from it.
-// Windows form, in byte order.
-std::vector<std::string> StoredFormTwins(const std::string& path);
+// The twin rule: two names that a file written elsewhere cannot tell apart. They are equal
+// without regard to case (EqualsNoCase) once each is in its stored form, the form a
+// code-page-932 file holds it in (cp932::NameForm: a name typed with 〜 is stored as ～). Frames
+// made on Windows differ from the disk in case, and a stored 〜 reads back as ～.
+bool AreTwins(std::string_view a, std::string_view b);
+
+// A name a file written elsewhere gives that several entries on disk answer by the twin rule.
+struct IndistinctName {
+  std::string path;                // Windows form, as the file gave it
+  std::vector<std::string> twins;  // the entries that answer it, Windows form, in byte order
+};
+
+// A Windows-form path as a file written elsewhere gives it (a script's pictures, machine.ini, an
+// older settings file) -> the path of what it names: each name that is not on disk as written is
+// the one entry there that is its twin, spelled as on disk. Where two or more twins answer a
+// name none is taken: the path stays as written from there on, and *indistinct (when given)
+// names them; otherwise indistinct->twins is empty. A path that reaches nothing stays as written.
+std::string FromStoredPath(const std::string& path, IndistinctName* indistinct = nullptr);
+// The same where the first exactLength bytes of path are a folder the program holds (the
+// folder of the frame that gave the rest): only the names after them are looked up.
+std::string FromStoredPath(const std::string& path, std::size_t exactLength, IndistinctName* indistinct);
+// The entries beside path (Windows form) that are its twins, its own name as written left out:
+// what a file written elsewhere cannot tell from it. Windows form, in byte order.
+std::vector<std::string> TwinsOf(const std::string& path);
 
 struct DriveMapping {
   char letter = 'Z';

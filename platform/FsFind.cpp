@@ -60,7 +60,7 @@ bool FindFile::First(const std::string& pattern) {
   if (namePattern.size() == 2 && namePattern[1] == ':') return false;  // a bare drive
 
   if (!HasWildcard(namePattern)) {
-    // One name: the entry as it is on disk, found without regard to case.
+    // One name: the entry of that spelling.
     const std::string native = ToNativePath(pattern);
     struct stat st;
     if (native.empty() || lstat(native.c_str(), &st) != 0) return false;

@@ -1,6 +1,7 @@
 #pragma once
 // Listing a folder in the manner of find-first/find-next: a Windows-form pattern whose last
-// component may hold '*' and '?' ("*.*" matches every name), matched without regard to case.
+// component may hold '*' and '?' ("*.*" matches every name), matched without regard to case; a
+// last component without them names the entry of that spelling only.
 // The "." and ".." entries are never returned. A link is returned as a link, not as what it
 // points to, so walkers built on this never enter one.
 #include <cstdint>

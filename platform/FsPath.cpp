@@ -38,41 +38,23 @@ bool ExistsNoFollow(const std::string& native) {
   return lstat(native.c_str(), &st) == 0;
 }
 
-// The on-disk name in folder that name reaches when it is not there as written: one that equals
-// it without regard to case, else (with storedForm) one whose stored form does (a name typed
-// with 〜 is stored as ～ by a code-page-932 file); the first in byte order when several do, so
-// the answer does not depend on the listing order. One reading of the folder.
-bool FindEntry(const std::string& folder, const std::string& name, bool storedForm, std::string* found) {
+// What the twin rule compares: the name in its stored form, its letters folded.
+std::u32string TwinKey(std::string_view name) { return detail::FoldedCodePoints(cp932::NameForm(name)); }
+
+// The entries of folder (native, "" or ending in '/') that are twins of name, in byte order;
+// one reading of the folder.
+std::vector<std::string> TwinEntries(const std::string& folder, const std::string& name) {
+  std::vector<std::string> twins;
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());  // "" = the current folder
-  if (!dir) return false;
-  const std::u32string folded = detail::FoldedCodePoints(name);
-  const std::u32string stored = storedForm ? detail::FoldedCodePoints(cp932::NameForm(name)) : std::u32string();
-  std::string byCase, byForm;
-  bool anyCase = false, anyForm = false;
+  if (!dir) return twins;
+  const std::u32string key = TwinKey(name);
   while (dirent* e = readdir(dir)) {
     const std::string n = e->d_name;
-    if (n == "." || n == "..") continue;
-    if (detail::FoldedCodePoints(n) == folded) {
-      if (!anyCase || n < byCase) byCase = n;
-      anyCase = true;
-    } else if (storedForm && !anyCase && detail::FoldedCodePoints(cp932::NameForm(n)) == stored) {
-      if (!anyForm || n < byForm) byForm = n;
-      anyForm = true;
-    }
+    if (n != "." && n != ".." && TwinKey(n) == key) twins.push_back(n);
   }
   closedir(dir);
-  if (!anyCase && !anyForm) return false;
-  *found = anyCase ? byCase : byForm;
-  return true;
-}
-
-// The entry of folder (native, "" or ending in '/') that name reaches; the exact name wins.
-bool ResolveEntry(const std::string& folder, const std::string& name, bool storedForm, std::string* found) {
-  if (ExistsNoFollow(folder + name)) {
-    *found = name;
-    return true;
-  }
-  return FindEntry(folder, name, storedForm, found);
+  std::sort(twins.begin(), twins.end());
+  return twins;
 }
 
 std::string Unescape(std::string_view field) {
@@ -193,25 +175,34 @@ std::vector<DriveMapping> GetDrives() {
 
 namespace {
 
-// The native form of a Windows-form path, each component matched as ResolveEntry does; with
-// windows, also the path in Windows form with each component found by its stored form spelled
-// as on disk (the others as written).
-std::string Resolve(const std::string& path, bool storedForm, std::string* windows) {
-  if (path.empty()) return "";
-  // native keeps a trailing '/' (or stays empty for a relative path) while components are added.
-  std::string native;
-  std::size_t i = 0;
+// The drive or root a Windows-form path starts with, as a native folder ending in '/' ("" for a
+// relative path), and where its first name begins; false for an unmapped drive or a share.
+bool NativeStart(const std::string& path, std::string* native, std::size_t* i) {
+  native->clear();
+  *i = 0;
   if (StartsWithDrive(path)) {
-    if (!DriveRoot(path[0], &native)) return "";
-    if (native.back() != '/') native += '/';
-    i = 2;
+    if (!DriveRoot(path[0], native)) return false;
+    if (native->back() != '/') *native += '/';
+    *i = 2;
   } else if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
-    return "";  // no network shares
-  } else if (IsSeparator(path[0])) {
-    native = "/";
+    return false;  // no network shares
+  } else if (!path.empty() && IsSeparator(path[0])) {
+    *native = "/";
   }
+  return true;
+}
+
+// The native form of a Windows-form path. With windows, the names that begin at or after
+// lookFrom and are not on disk as written are looked up by the twin rule, and *windows is the
+// path with each one found spelled as on disk; where several twins answer a name, the lookup
+// stops there and *indistinct (when given) names them.
+std::string Resolve(const std::string& path, std::size_t lookFrom, std::string* windows,
+                    IndistinctName* indistinct) {
+  std::string native;  // keeps a trailing '/' (or stays empty) while names are added
+  std::size_t i = 0;
+  if (path.empty() || !NativeStart(path, &native, &i)) return "";
   if (windows) *windows = path.substr(0, i);
-  bool resolving = true;
+  bool looking = windows != nullptr;
   bool any = false;
   while (i < path.size()) {
     const std::size_t from = i;
@@ -221,19 +212,24 @@ std::string Resolve(const std::string& path, bool storedForm, std::string* windo
     std::size_t end = i;
     while (end < path.size() && !IsSeparator(path[end])) ++end;
     std::string name = path.substr(i, end - i);
+    const bool lookUp = looking && i >= lookFrom && name != "." && name != "..";
     i = end;
-    std::string written = name;
-    if (resolving && name != "." && name != "..") {
-      std::string found;
-      if (ResolveEntry(native, name, storedForm, &found)) {
-        // Only a name found by its stored form changes its spelling here; case stays as written.
-        if (!EqualsNoCase(found, name)) written = found;
-        name = found;
+    if (lookUp && !ExistsNoFollow(native + name)) {
+      const std::vector<std::string> twins = TwinEntries(native, name);
+      if (twins.size() == 1) {
+        name = twins.front();
       } else {
-        resolving = false;  // the rest cannot exist; keep it as written
+        // Nothing there, or several a file written elsewhere cannot tell apart: none is taken.
+        if (twins.size() > 1 && indistinct) {
+          const std::string folder = *windows;
+          indistinct->path = path;
+          indistinct->twins.clear();
+          for (const std::string& t : twins) indistinct->twins.push_back(folder + t);
+        }
+        looking = false;
       }
     }
-    if (windows) *windows += written;
+    if (windows) *windows += name;
     native += name;
     native += '/';
     any = true;
@@ -244,36 +240,31 @@ std::string Resolve(const std::string& path, bool storedForm, std::string* windo
 
 }  // namespace
 
-std::string ToNativePath(const std::string& path) { return Resolve(path, false, nullptr); }
+std::string ToNativePath(const std::string& path) { return Resolve(path, 0, nullptr, nullptr); }
 
-std::string FromStoredPath(const std::string& path) {
+bool AreTwins(std::string_view a, std::string_view b) { return TwinKey(a) == TwinKey(b); }
+
+std::string FromStoredPath(const std::string& path, IndistinctName* indistinct) {
+  return FromStoredPath(path, 0, indistinct);
+}
+
+std::string FromStoredPath(const std::string& path, std::size_t exactLength, IndistinctName* indistinct) {
+  if (indistinct) *indistinct = IndistinctName();
   std::string windows;
-  if (Resolve(path, true, &windows).empty()) return path;
+  if (Resolve(path, exactLength, &windows, indistinct).empty()) return path;
   return windows;
 }
 
-std::vector<std::string> StoredFormTwins(const std::string& path) {
+std::vector<std::string> TwinsOf(const std::string& path) {
   std::vector<std::string> twins;
-  std::size_t cut = path.find_last_of("\\/");
+  const std::size_t cut = path.find_last_of("\\/");
   if (cut == std::string::npos || cut + 1 >= path.size()) return twins;
   const std::string name = path.substr(cut + 1);
   const std::string folder = ToNativePath(path.substr(0, cut + 1));
   if (folder.empty()) return twins;
-  const std::u32string folded = detail::FoldedCodePoints(name);
-  const std::u32string stored = detail::FoldedCodePoints(cp932::NameForm(name));
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return twins;
-  std::vector<std::string> names;
-  while (dirent* e = readdir(dir)) {
-    const std::string n = e->d_name;
-    if (n == "." || n == "..") continue;
-    if (detail::FoldedCodePoints(n) != folded && detail::FoldedCodePoints(cp932::NameForm(n)) == stored) {
-      names.push_back(n);
-    }
+  for (const std::string& n : TwinEntries(folder, name)) {
+    if (n != name) twins.push_back(path.substr(0, cut + 1) + n);
   }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  for (const std::string& n : names) twins.push_back(path.substr(0, cut + 1) + n);
   return twins;
 }
 

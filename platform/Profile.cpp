@@ -57,17 +57,10 @@ struct Parsed {
   std::string value;  // key value, trimmed, quotes removed
 };
 
-bool IsUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    if (cp932::NextCodePoint(text, &i) >= cp932::kStrayByte) return false;
-  }
-  return true;
-}
-
 // The text of a file's bytes in its encoding; false when they are not valid in it.
 bool Decode(std::string_view bytes, Encoding encoding, std::string* text, cp932::ByteForms* forms = nullptr) {
   if (encoding == Encoding::kUtf8) {
-    if (!IsUtf8(bytes)) return false;
+    if (!cp932::IsUtf8(bytes)) return false;
     text->assign(bytes);
     return true;
   }
@@ -76,7 +69,7 @@ bool Decode(std::string_view bytes, Encoding encoding, std::string* text, cp932:
 
 bool Encode(const std::string& text, Encoding encoding, std::string* bytes, const cp932::ByteForms& forms) {
   if (encoding == Encoding::kUtf8) {
-    if (!IsUtf8(text)) return false;
+    if (!cp932::IsUtf8(text)) return false;
     *bytes = text;
     return true;
   }
@@ -198,6 +191,29 @@ std::optional<std::string> ProfileText::Get(const std::string& section,
     if (p.kind == Parsed::kKey && ascii::EqualsNoCase(p.name, wanted)) return p.value;
   }
   return std::nullopt;
+}
+
+ProfileValues ProfileText::Values() const {
+  ProfileValues values;
+  // As Get reads: the first section of a name, and in it the first key of a name.
+  std::map<std::string, std::string>* current = nullptr;
+  for (Parsed& p : ParseAll(m_bytes, m_encoding)) {
+    if (p.kind == Parsed::kSection) {
+      const auto [at, first] = values.m_values.try_emplace(ascii::Lower(p.name));
+      current = first ? &at->second : nullptr;
+    } else if (p.kind == Parsed::kKey && current) {
+      current->try_emplace(ascii::Lower(p.name), std::move(p.value));
+    }
+  }
+  return values;
+}
+
+std::optional<std::string> ProfileValues::Get(const std::string& section, const std::string& key) const {
+  const auto s = m_values.find(ascii::Lower(Trim(section)));
+  if (s == m_values.end()) return std::nullopt;
+  const auto k = s->second.find(ascii::Lower(Trim(key)));
+  if (k == s->second.end()) return std::nullopt;
+  return k->second;
 }
 
 bool ProfileText::Set(const std::string& section, const std::string& key,
@@ -336,31 +352,14 @@ profile::ProfileText LoadProfile(const char* file) {
 // little beside converting and parsing them, so each file's parse is kept with the bytes it came
 // from and used while the file still holds exactly those bytes.
 
-// First section of a name, first key of a name in it, both lower-cased: what Get answers.
-using SectionIndex = std::unordered_map<std::string, std::unordered_map<std::string, std::string>>;
-
 struct CachedProfile {
   std::string bytes;
-  SectionIndex sections;
+  profile::ProfileValues values;
 };
 
 std::mutex g_cacheMutex;
 std::unordered_map<std::string, CachedProfile> g_cache;
 constexpr std::size_t kMaxCachedFiles = 16;
-
-SectionIndex IndexProfile(const std::string& bytes) {
-  SectionIndex index;
-  std::unordered_map<std::string, std::string>* current = nullptr;
-  for (const profile::Parsed& p : profile::ParseAll(bytes, profile::Encoding::kCp932)) {
-    if (p.kind == profile::Parsed::kSection) {
-      auto [it, added] = index.try_emplace(ascii::Lower(p.name));
-      current = added ? &it->second : nullptr;  // a later section of the same name is not read
-    } else if (p.kind == profile::Parsed::kKey && current) {
-      current->try_emplace(ascii::Lower(p.name), p.value);
-    }
-  }
-  return index;
-}
 
 std::optional<std::string> Lookup(const char* section, const char* key, const char* file) {
   if (!section || !key || !file) return std::nullopt;
@@ -370,14 +369,10 @@ std::optional<std::string> Lookup(const char* section, const char* key, const ch
   auto it = g_cache.find(file);
   if (it == g_cache.end() || it->second.bytes != bytes) {
     if (g_cache.size() >= kMaxCachedFiles) g_cache.clear();
-    SectionIndex sections = IndexProfile(bytes);
-    it = g_cache.insert_or_assign(file, CachedProfile{std::move(bytes), std::move(sections)}).first;
+    profile::ProfileValues values = profile::ProfileText(bytes).Values();
+    it = g_cache.insert_or_assign(file, CachedProfile{std::move(bytes), std::move(values)}).first;
   }
-  const auto s = it->second.sections.find(ascii::Lower(profile::Trim(section)));
-  if (s == it->second.sections.end()) return std::nullopt;
-  const auto k = s->second.find(ascii::Lower(profile::Trim(key)));
-  if (k == s->second.end()) return std::nullopt;
-  return k->second;
+  return it->second.values.Get(section, key);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 // The file's bytes are code page 932 (a ProfileText may be told UTF-8); every text of this
 // interface is UTF-8. File names are
 // Windows-form paths, opened through platform/fs.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ namespace profile {
 
 // How a file's bytes hold its text.
 enum class Encoding { kCp932, kUtf8 };
+
+class ProfileValues;
 
 // The profile rules over the bytes of one file held in memory, in code page 932 unless told.
 // In UTF-8 every text goes as it is; bytes that are not valid UTF-8 count as no line.
@@ -43,9 +46,24 @@ class ProfileText {
   std::vector<std::string> SectionNames() const;
   std::vector<std::string> KeyNames(const std::string& section) const;
 
+  // Every value, the text parsed once: for a store that answers many reads from one text.
+  ProfileValues Values() const;
+
  private:
   std::string m_bytes;
   Encoding m_encoding = Encoding::kCp932;
+};
+
+// The values of a text as ProfileText::Get gives them, looked up without parsing it again.
+class ProfileValues {
+ public:
+  ProfileValues() = default;
+  std::optional<std::string> Get(const std::string& section, const std::string& key) const;
+
+ private:
+  friend class ProfileText;
+  // By section, then key, names trimmed and ASCII letters lowered; the first of each.
+  std::map<std::string, std::map<std::string, std::string>> m_values;
 };
 
 // Integer parsing of a profile value: optional blanks and sign, then decimal digits or a

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 #include "platform/AsciiCase.h"
@@ -70,20 +71,20 @@ std::string StoredForm(const std::string& value) {
 }
 
 
+// The mark of the UTF-8 file, written with every save: the file of an older version, in code
+// page 932, has none. Whether a file without it is valid UTF-8 decides nothing: an older
+// name such as ﾃｽ (bytes C3 BD) is.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool IsUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    if (cp932::NextCodePoint(text, &i) >= cp932::kStrayByte) return false;
-  }
-  return true;
-}
+bool IsMarked(std::string_view bytes) { return bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark; }
 
-// An older settings file was code page 932: its text in UTF-8, line by line, so that one line
-// that is not code page 932 (it never read as a key) costs no other.
-std::string Cp932FileAsUtf8(const std::string& bytes) {
+// The text of an older file in UTF-8: code page 932 as a whole, else line by line (a line that
+// is not code page 932 never read as a key, and costs no other). A file that cannot be code page
+// 932 but is UTF-8 was written by a version that wrote UTF-8 without the mark.
+std::string OlderFileAsUtf8(const std::string& bytes) {
   std::string utf8;
   if (cp932::ToUtf8(bytes, &utf8)) return utf8;
+  if (cp932::IsUtf8(bytes)) return bytes;
   utf8.clear();
   std::size_t pos = 0;
   while (pos < bytes.size()) {
@@ -96,26 +97,6 @@ std::string Cp932FileAsUtf8(const std::string& bytes) {
   return utf8;
 }
 
-// The user's settings file in UTF-8, as every file under ~/.config: one with a byte-order mark
-// or valid as UTF-8 reads so; any other is an older code-page-932 file, taken over and written
-// back in UTF-8 the first time it is read. False when it exists but cannot be read.
-bool LoadUserFile(const std::string& file, std::string* text) {
-  text->clear();
-  fs::FileInfo info;
-  if (!fs::GetFileInfo(file, &info)) return true;
-  std::string bytes;
-  if (!fs::ReadFileBytes(file, &bytes)) return false;
-  const bool marked = bytes.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0;
-  if (marked || IsUtf8(bytes)) {
-    *text = std::move(bytes);
-    return true;
-  }
-  *text = Cp932FileAsUtf8(bytes);
-  // A folder that takes no write keeps the old file; it reads the same way next time.
-  fs::WriteFileBytes(file, *text);
-  return true;
-}
-
 std::string MachineFile(const std::string& company) {
   return fs::FromNativePath(NativeMachineConfigDir() + "/" + SafeName(company) + "/machine.ini");
 }
@@ -123,7 +104,7 @@ std::string MachineFile(const std::string& company) {
 }  // namespace
 
 bool IsStorableText(const std::string& text) {
-  return text.find_first_of("\r\n") == std::string::npos && cp932::ByteLength(cp932::NameForm(text)) >= 0;
+  return text.find_first_of("\r\n") == std::string::npos && cp932::StoredNameLength(text) >= 0;
 }
 
 UserSettings::UserSettings(std::string company, std::string appTitle)
@@ -131,6 +112,10 @@ UserSettings::UserSettings(std::string company, std::string appTitle)
 
 std::string UserSettings::FilePath() const {
   return fs::FromNativePath(NativeConfigHome() + "/" + m_company + "/" + m_title + ".ini");
+}
+
+std::string UserSettings::OlderFilePath() const {
+  return fs::FromNativePath(NativeConfigHome() + "/" + m_company + "/" + m_title + ".cp932.ini");
 }
 
 bool UserSettings::EnsureFolder() const {
@@ -149,11 +134,55 @@ bool UserSettings::EnsureFolder() const {
   }
 }
 
+bool UserSettings::Load() const {
+  m_loaded = true;
+  m_readable = true;
+  m_older = false;
+  m_fileBytes.clear();
+  m_text = profile::ProfileText(std::string(), profile::Encoding::kUtf8);
+  m_values = profile::ProfileValues();
+  const std::string file = FilePath();
+  fs::FileInfo info;
+  if (!fs::GetFileInfo(file, &info)) return true;
+  if (!fs::ReadFileBytes(file, &m_fileBytes)) {
+    m_readable = false;
+    return false;
+  }
+  m_older = !m_fileBytes.empty() && !IsMarked(m_fileBytes);
+  m_text = profile::ProfileText(m_older ? OlderFileAsUtf8(m_fileBytes) : m_fileBytes, profile::Encoding::kUtf8);
+  m_values = m_text.Values();
+  return true;
+}
+
+const profile::ProfileValues* UserSettings::Values() const {
+  if (!m_loaded) Load();
+  return m_readable ? &m_values : nullptr;
+}
+
+bool UserSettings::Write(const std::string& utf8) {
+  const std::string file = FilePath();
+  const std::string bytes = IsMarked(utf8) ? utf8 : std::string(kByteOrderMark) + utf8;
+  // The older file is kept as it was, under a name that says what it is, before it is replaced.
+  if (m_older && !fs::WriteFileBytes(OlderFilePath(), m_fileBytes)) return false;
+  if (!fs::WriteFileBytes(file, bytes)) return false;
+  m_older = false;
+  m_fileBytes = bytes;
+  m_text = profile::ProfileText(bytes, profile::Encoding::kUtf8);
+  m_values = m_text.Values();
+  return true;
+}
+
+bool UserSettings::TakeOverOlderFile() {
+  if (!Load() || !m_older) return false;
+  // A folder that takes no write keeps the older file: it reads the same way next time.
+  return Write(m_text.Bytes());
+}
+
 std::string UserSettings::GetString(const std::string& section, const std::string& entry,
                                     const std::string& def) const {
-  std::string text;
-  if (!LoadUserFile(FilePath(), &text)) return def;
-  std::optional<std::string> v = profile::ProfileText(std::move(text), profile::Encoding::kUtf8).Get(section, entry);
+  const profile::ProfileValues* values = Values();
+  if (!values) return def;
+  std::optional<std::string> v = values->Get(section, entry);
   return v ? *v : def;
 }
 
@@ -162,20 +191,23 @@ bool UserSettings::SetString(const std::string& section, const std::string& entr
   return SetStrings({{section, entry, value}});
 }
 
+bool UserSettings::Change(const std::function<bool(profile::ProfileText*)>& change) {
+  // The file as it is now: another instance may have written it since it was read.
+  if (!Load()) return false;
+  profile::ProfileText text = m_text;
+  if (!change(&text)) return false;
+  if (text.Bytes() == m_text.Bytes()) return true;
+  return EnsureFolder() && Write(text.Bytes());
+}
+
 bool UserSettings::SetStrings(const std::vector<Value>& values) {
-  if (!EnsureFolder()) return false;
-  const std::string file = FilePath();
-  std::string bytes;
-  // A missing file starts empty; one that exists but cannot be read is not replaced.
-  if (!LoadUserFile(file, &bytes)) return false;
-  const std::string before = bytes;
-  profile::ProfileText text(std::move(bytes), profile::Encoding::kUtf8);
-  for (const Value& v : values) {
-    const std::string stored = StoredForm(v.text);
-    if (!IsStorableText(v.text) || !text.Set(v.section, v.entry, &stored)) return false;
-  }
-  if (text.Bytes() == before && !before.empty()) return true;
-  return fs::WriteFileBytes(file, text.Bytes());
+  return Change([&values](profile::ProfileText* text) {
+    for (const Value& v : values) {
+      const std::string stored = StoredForm(v.text);
+      if (!IsStorableText(v.text) || !text->Set(v.section, v.entry, &stored)) return false;
+    }
+    return true;
+  });
 }
 
 int UserSettings::GetInt(const std::string& section, const std::string& entry, int def) const {
@@ -216,14 +248,7 @@ bool UserSettings::SetBinary(const std::string& section, const std::string& entr
 }
 
 bool UserSettings::Delete(const std::string& section, const std::string& entry) {
-  const std::string file = FilePath();
-  std::string bytes;
-  if (!LoadUserFile(file, &bytes)) return false;
-  if (bytes.empty()) return true;
-  const std::string before = bytes;
-  profile::ProfileText text(std::move(bytes), profile::Encoding::kUtf8);
-  if (!text.Set(section, entry, nullptr)) return false;
-  return text.Bytes() == before || fs::WriteFileBytes(file, text.Bytes());
+  return Change([&](profile::ProfileText* text) { return text->Set(section, entry, nullptr); });
 }
 
 bool GetMachineString(const std::string& company, const std::string& keyPath,

@@ -1,12 +1,16 @@
 #pragma once
 // The program's settings store. The user part (company key, application title, sections such
 // as "App Info") is a profile file at $XDG_CONFIG_HOME/<company>/<title>.ini (default
-// ~/.config) in UTF-8, names kept as spelled on disk; an older file in code page 932 is taken
-// over and written back in UTF-8 the first time it is read; the machine part, which other programs install, is read-only: profile files in the
-// first folder of $XDG_CONFIG_DIRS (default /etc/xdg) under <company>/, one section per key path.
+// ~/.config) in UTF-8, marked so by a byte-order mark written with every save, names kept as
+// spelled on disk. A file without the mark is an older one, in code page 932: the start-up
+// takes it over once (TakeOverOlderFile). The machine part, which other programs install, is
+// read-only: profile files in the first folder of $XDG_CONFIG_DIRS (default /etc/xdg) under
+// <company>/, one section per key path.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/Profile.h"
 #include "platform/Types.h"
 
 namespace settings {
@@ -17,6 +21,18 @@ class UserSettings {
 
   // Windows-form path of the settings file.
   std::string FilePath() const;
+  // Where an older file is kept once taken over: beside it, named for its code page.
+  std::string OlderFilePath() const;
+
+  // An older file (one without the mark) is kept at OlderFilePath and written back in UTF-8
+  // with the mark, every key kept. True when that happened: its values are then as a
+  // code-page-932 file held them, names in their stored form (cp932::NameForm). A folder that
+  // takes no write leaves the older file, read the same way each time.
+  bool TakeOverOlderFile();
+
+  // The file is read and parsed once, at the first read, and kept; every change reads it again
+  // first (an instance of another start may have written it), then writes it whole. A file that
+  // cannot be read gives every default and takes no change.
 
   // A stored text reads back exactly as it was set, blanks and quotes at its ends included.
   std::string GetString(const std::string& section, const std::string& entry,
@@ -44,9 +60,23 @@ class UserSettings {
 
  private:
   bool EnsureFolder() const;
+  // Reads the file into m_text (UTF-8); false when it exists but cannot be read.
+  bool Load() const;
+  // The values read, or null when the file cannot be read.
+  const profile::ProfileValues* Values() const;
+  // Applies change to the file as it is now and writes it when it changed.
+  bool Change(const std::function<bool(profile::ProfileText*)>& change);
+  // Writes the text with the mark, the older file kept first.
+  bool Write(const std::string& utf8);
 
   std::string m_company;
   std::string m_title;
+  mutable bool m_loaded = false;
+  mutable bool m_readable = true;
+  mutable bool m_older = false;     // the file read has no mark
+  mutable std::string m_fileBytes;  // as read
+  mutable profile::ProfileText m_text;
+  mutable profile::ProfileValues m_values;  // m_text parsed
 };
 
 // Whether a text can be stored as a value: it holds no line break, and its stored form

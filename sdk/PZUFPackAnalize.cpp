@@ -30,7 +30,7 @@ int PackageNameOf(const PathBuffer& path, std::string* cp932Name) {
   if (!IsUsablePath(path.path)) return SDKERR_INVALID_ARGUMENT;
   char name[PathBuffer::kCapacity];
   if (GetFileNamePart(path.path, name, sizeof name) != SDKERR_OK) return SDKERR_INVALID_ARGUMENT;
-  if (!IsSafeEntryName(name) || !cp932::FromUtf8(cp932::NameForm(name), cp932Name)) return SDKERR_INVALID_ARGUMENT;
+  if (!IsSafeEntryName(name) || !cp932::ToStoredName(name, cp932Name)) return SDKERR_INVALID_ARGUMENT;
   return SDKERR_OK;
 }
 

@@ -48,13 +48,14 @@ TEST(RecentFiles, AddingPutsThePathFirstOnceAndKeepsTen) {
   CZUFEditorApp app;
   app.AddRecentFile("a.zuk");
   app.AddRecentFile("b.zuk");
-  app.AddRecentFile("A.ZUK");
-  EXPECT_EQ(app.GetRecentFileList(), (List{"A.ZUK", "b.zuk"}));
+  app.AddRecentFile("a.zuk");
+  EXPECT_EQ(app.GetRecentFileList(), (List{"a.zuk", "b.zuk"}));
 
-  // Only ASCII letters fold: full-width letters and kana are compared as they are.
+  // Paths are spelled as on disk, where names that differ in case are two files.
+  app.AddRecentFile("A.ZUK");
   app.AddRecentFile("Ａ.zuk");
   app.AddRecentFile("ａ.zuk");
-  EXPECT_EQ(app.GetRecentFileList(), (List{"ａ.zuk", "Ａ.zuk", "A.ZUK", "b.zuk"}));
+  EXPECT_EQ(app.GetRecentFileList(), (List{"ａ.zuk", "Ａ.zuk", "A.ZUK", "a.zuk", "b.zuk"}));
 
   for (int i = 1; i <= 11; ++i) app.AddRecentFile("f" + std::to_string(i) + ".zuk");
   ASSERT_EQ(app.GetRecentFileList().size(), 10u);
@@ -66,7 +67,8 @@ TEST(RecentFiles, RemovingTakesTheFirstEqualEntry) {
   CZUFEditorApp app;
   app.AddRecentFile("b.zuk");
   app.AddRecentFile("a.zuk");
-  EXPECT_EQ(app.RemoveRecentFile("B.Zuk"), TRUE);
+  EXPECT_EQ(app.RemoveRecentFile("B.zuk"), FALSE);
+  EXPECT_EQ(app.RemoveRecentFile("b.zuk"), TRUE);
   EXPECT_EQ(app.GetRecentFileList(), (List{"a.zuk"}));
   EXPECT_EQ(app.RemoveRecentFile("b.zuk"), FALSE);
   EXPECT_EQ(app.GetRecentFileList(), (List{"a.zuk"}));

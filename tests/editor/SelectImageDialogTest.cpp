@@ -179,9 +179,10 @@ TEST_F(SelectImageDialogTest, SelectPathWalksTheTreeOrLeavesTheRootExpanded) {
   EXPECT_FALSE(tree.SelectPath(""));
   EXPECT_FALSE(tree.SelectPath(nullptr));
 
-  // A path spelt in another case finds the folder; the tree gives its own spelling.
-  std::string shouted = Windows("PHOTOS/SUMMER");
-  EXPECT_TRUE(tree.SelectPath(shouted.c_str()));
+  // A path spelt in another case names another folder, not there.
+  EXPECT_FALSE(tree.SelectPath(Windows("PHOTOS/SUMMER").c_str()));
+  EXPECT_EQ(tree.GetSelectedPath(), "");
+  EXPECT_TRUE(tree.SelectPath(Windows("Photos/Summer").c_str()));
   EXPECT_EQ(tree.GetSelectedPath(), Windows("Photos/Summer"));
   QTreeWidgetItem* summer = tree.currentItem();
   ASSERT_NE(summer, nullptr);
@@ -225,6 +226,39 @@ TEST_F(SelectImageDialogTest, TheChooserOpensOnTheRememberedFolderOrTheProgramsI
   CSelectImageDialog empty(0);
   Open(empty);
   EXPECT_EQ(empty.GetStartFolder(), module + "Image");
+}
+
+// The folder kept for the chooser is the folder of that spelling: beside a twin that only case
+// tells from it the chooser opens on it and lists its own pictures; when only the twin is there
+// it opens on the program's folder, never on the twin.
+TEST_F(SelectImageDialogTest, TheChooserOpensOnTheFolderSpelledAsKeptNeverOnATwin) {
+  std::string module;
+  ASSERT_TRUE(GetModuleFolder(&module));
+  const struct {
+    const char* what;
+    std::vector<const char*> disk;
+    const char* kept;
+    const char* opened;  // "" = the program's folder
+    std::vector<std::string> listed;
+  } cases[] = {
+      {"the folder alone", {"photo/own.jpg"}, "photo", "photo", {"own.jpg"}},
+      {"beside its case twin", {"photo/own.jpg", "Photo/twin.jpg"}, "photo", "photo", {"own.jpg"}},
+      {"the case twin beside it", {"photo/own.jpg", "Photo/twin.jpg"}, "Photo", "Photo", {"twin.jpg"}},
+      {"only the case twin", {"Photo/twin.jpg"}, "photo", "", {}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string base = "kept" + std::to_string(n++) + "/";
+    for (const char* file : c.disk) zuftest::WriteNativeFile(Native(base + file), "x");
+    app_.SetLoadImageFolderForInsertFrame(Windows(base + c.kept).c_str());
+    CSelectImageDialog d(0);
+    Open(d);
+    EXPECT_EQ(d.GetStartFolder(), *c.opened ? Windows(base + c.opened) : module + "Image");
+    if (*c.opened) {
+      EXPECT_EQ(Names(*d.m_list), c.listed);
+    }
+  }
 }
 
 TEST_F(SelectImageDialogTest, TheControlsFollowTheClientSizeNeverBelow600By400) {

@@ -185,45 +185,47 @@ TEST_F(SetEnvDialogTest, OkCopiesNothingWhenTheTemplateShowsTheKeptCopy) {
   FakeDocument doc;
   const std::string work = doc.GetFrameTemplate()->GetWorkFilePath();
   ASSERT_FALSE(work.empty());
-  // Both spellings name the kept copy: the program compares paths without case.
-  for (const char* spelling : {"kept.bmp", "KEPT.BMP"}) {
-    SCOPED_TRACE(spelling);
-    CSetEnvDialog d;
-    Open(d);
-    EXPECT_EQ(d.m_nFrameImage, 1);
-    ASSERT_TRUE(d.LoadPreviewImage((folder + spelling).c_str(), TRUE));
-    Click(d, IDOK);
-    EXPECT_EQ(d.result(), IDOK);
-    // The template was not loaded again, and the copy is still there.
-    EXPECT_EQ(doc.GetFrameTemplate()->GetWorkFilePath(), work);
-    EXPECT_EQ(Entries(folder), std::vector<std::string>{"kept.bmp"});
-    EXPECT_EQ(app_.GetInsertFrameImage(), 1);
-  }
-}
-
-TEST_F(SetEnvDialogTest, APictureChosenInsideTheFolderStaysWhileTheOthersGo) {
-  const std::string folder = PictureFolder();
-  Picture(fs::ToNativePath(folder), "a.bmp", 300, 200);
-  Picture(fs::ToNativePath(folder), "b.bmp", 300, 200);
-  zuftest::WriteNativeFile(fs::ToNativePath(folder) + "/notes.txt", "x");
-  // The one the folder walk meets first is the one in use; the user picks the other.
-  std::string first;
-  fs::FindFile find;
-  for (bool more = find.First(folder + "*.*"); more; more = find.Next())
-    if (find.Data().name != "notes.txt") {
-      first = find.Data().name;
-      break;
-    }
-  const std::string chosen = folder + (first == "a.bmp" ? "b.bmp" : "a.bmp");
-  FakeDocument doc;
   CSetEnvDialog d;
   Open(d);
-  Click(d, CSetEnvDialog::kFrameUserId);
-  ASSERT_TRUE(d.LoadPreviewImage(chosen.c_str(), TRUE));
+  EXPECT_EQ(d.m_nFrameImage, 1);
+  ASSERT_TRUE(d.LoadPreviewImage((folder + "kept.bmp").c_str(), TRUE));
   Click(d, IDOK);
-  EXPECT_EQ(doc.GetFrameTemplate()->GetImagePath(), chosen);
-  EXPECT_EQ(Entries(folder), std::vector<std::string>{GetFileNamePart(chosen, TRUE)});
+  EXPECT_EQ(d.result(), IDOK);
+  // The template was not loaded again, and the copy is still there.
+  EXPECT_EQ(doc.GetFrameTemplate()->GetWorkFilePath(), work);
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{"kept.bmp"});
   EXPECT_EQ(app_.GetInsertFrameImage(), 1);
+}
+
+// Names that only case tells apart are two pictures: the one chosen is taken, the other goes.
+TEST_F(SetEnvDialogTest, APictureChosenInsideTheFolderStaysWhileTheOthersGo) {
+  const std::pair<const char*, const char*> pairs[] = {{"a.bmp", "b.bmp"}, {"photo.bmp", "Photo.bmp"}};
+  for (const auto& [one, other] : pairs) {
+    SCOPED_TRACE(one);
+    const std::string folder = PictureFolder();
+    for (const std::string& name : Entries(folder)) fs::DeleteFile(folder + name);
+    Picture(fs::ToNativePath(folder), one, 300, 200);
+    Picture(fs::ToNativePath(folder), other, 200, 300);
+    zuftest::WriteNativeFile(fs::ToNativePath(folder) + "/notes.txt", "x");
+    // The one the folder walk meets first is the one in use; the user picks the other.
+    std::string first;
+    fs::FindFile find;
+    for (bool more = find.First(folder + "*.*"); more; more = find.Next())
+      if (find.Data().name != "notes.txt") {
+        first = find.Data().name;
+        break;
+      }
+    const std::string chosen = folder + (first == one ? other : one);
+    FakeDocument doc;
+    CSetEnvDialog d;
+    Open(d);
+    Click(d, CSetEnvDialog::kFrameUserId);
+    ASSERT_TRUE(d.LoadPreviewImage(chosen.c_str(), TRUE));
+    Click(d, IDOK);
+    EXPECT_EQ(doc.GetFrameTemplate()->GetImagePath(), chosen);
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{GetFileNamePart(chosen, TRUE)});
+    EXPECT_EQ(app_.GetInsertFrameImage(), 1);
+  }
 }
 
 TEST_F(SetEnvDialogTest, APictureThatCannotBeLoadedAtOkFallsBackToTheDefault) {

@@ -298,3 +298,47 @@ TEST(AppSettings, AFolderOrFileNamedWithALookAlikeIsKeptAsSpelledOrNowhere) {
     }
   }
 }
+
+// The folders and files of an older settings file are as a code-page-932 file kept them (〜 as ～,
+// a case the disk does not have): the start-up finds each on disk, once, and keeps it as spelled
+// there; none is taken where two entries answer it. A file with the mark holds names as spelled
+// on disk, taken as they stand.
+TEST(AppSettings, OnlyTheNamesOfAnOlderFileAreLookedUpOnDisk) {
+  const std::string tmp = zuftest::TempFolder();
+  const std::string w = fs::FromNativePath(tmp);
+  std::filesystem::create_directories(tmp + "/写真\u301C");
+  std::filesystem::create_directories(tmp + "/Frames");
+  std::filesystem::create_directories(tmp + "/Photo");
+  std::filesystem::create_directories(tmp + "/PHOTO");
+  zuftest::WriteNativeFile(tmp + "/春\u301C夏.zuk", "");
+  const std::string text = "[App Info]\r\nLoadLayoutFolder=" + w + "\\写真\uFF5E\r\nLoadImageFolderForInsertFrame=" + w +
+                           "\\frames\r\nLoadImageFolderForBkFrame=" + w + "\\photo\r\nUnit=2\r\n[RecentUsedFile]\r\n"
+                           "RecentUsedFile1=" + w + "\\春\uFF5E夏.zuk\r\nRecentUsedFile2=" + w + "\\gone.zuk\r\n";
+  std::string older;
+  ASSERT_TRUE(cp932::FromUtf8(text, &older));
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool looked;
+  } files[] = {{"an older file", older, true}, {"a file with the mark", "\xEF\xBB\xBF" + text, false}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.what);
+    zuftest::WriteNativeFile(StoreFile(), f.bytes);
+    CZUFEditorApp app;
+    app.LoadSettings();
+    EXPECT_EQ(app.GetUnit(), 2);
+    const std::vector<std::string> recent{w + (f.looked ? "\\春\u301C夏.zuk" : "\\春\uFF5E夏.zuk"), w + "\\gone.zuk"};
+    const auto expect = [&](const CZUFEditorApp& a) {
+      EXPECT_EQ(a.GetLoadLayoutFolder(), w + (f.looked ? "\\写真\u301C" : "\\写真\uFF5E"));
+      EXPECT_EQ(a.GetLoadImageFolderForInsertFrame(), w + (f.looked ? "\\Frames" : "\\frames"));
+      EXPECT_EQ(a.GetLoadImageFolderForBkFrame(), w + "\\photo");  // Photo and PHOTO: neither
+      EXPECT_EQ(a.GetRecentFileList(), recent);
+    };
+    expect(app);
+    // Kept as found: the next start reads them so from the file, which has the mark now.
+    EXPECT_EQ(zuftest::ReadNativeFile(StoreFile()).rfind("\xEF\xBB\xBF", 0), 0u);
+    CZUFEditorApp next;
+    next.LoadSettings();
+    expect(next);
+  }
+}

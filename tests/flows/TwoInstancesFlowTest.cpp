@@ -31,6 +31,13 @@ namespace stdfs = std::filesystem;
 
 class TwoInstances : public InstancesFlow {
  protected:
+  // The next modal window is closed; a message box's text is kept in texts.
+  void CloseNextModal(std::vector<std::string>* texts) {
+    WhenModal([texts](QWidget* modal) {
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) texts->push_back(box->text().toStdString());
+      static_cast<QDialog*>(modal)->reject();
+    });
+  }
   // The first instance: this process's program with the document open; its working copies.
   std::vector<std::string> LaunchFirst(const std::string& document, std::size_t pictures) {
     EXPECT_TRUE(Launch(false, false, {document}));
@@ -315,8 +322,7 @@ TEST_F(TwoInstances, ADocumentNamedWithALookAlikeIsHandedOverAndOpens) {
 
 // A document the second start cannot hand over opens nowhere, and the start says which one, in
 // the form the user's file manager names it, and why: nobody serves the hand-over while the lock
-// stays held, or the name has no form the hand-over can carry, or the path is longer than it
-// carries (the running instance is still activated).
+// stays held, or the path is longer than it carries (the running instance is still activated).
 TEST_F(TwoInstances, ASecondStartThatCannotHandOverItsDocumentNamesIt) {
   const struct {
     const char* why;
@@ -325,9 +331,6 @@ TEST_F(TwoInstances, ASecondStartThatCannotHandOverItsDocumentNamesIt) {
     const char* saying;  // a part of the text that tells why
   } cases[] = {
       {"nobody serves", "\xE5\x86\x99\xE7\x9C\x9F.zuk", false, "\xE5\xBF\x9C\xE7\xAD\x94"},  // 写真.zuk, 応答
-      {"a name without a code-page form", "caf\xC3\xA9.zuk", true, "\xE6\x96\x87\xE5\xAD\x97"},  // café.zuk, 文字
-      // Its code reads back as a path separator.
-      {"a yen sign", "x\xC2\xA5" "100.zuk", true, "\xE6\x96\x87\xE5\xAD\x97"},  // x¥100.zuk
       // Longer than any hand-over carries (and than the system opens): never cut to another file.
       {"a path too long", nullptr, true, "\xE9\x95\xB7\xE3\x81\x99\xE3\x81\x8E"},  // 長すぎ
   };
@@ -342,10 +345,7 @@ TEST_F(TwoInstances, ASecondStartThatCannotHandOverItsDocumentNamesIt) {
     zuftest::FirstInAThread holder(c.served);
     ASSERT_TRUE(holder.IsUp());
     std::vector<std::string> texts;
-    WhenModal([&texts](QWidget* modal) {
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) texts.push_back(box->text().toStdString());
-      static_cast<QDialog*>(modal)->reject();
-    });
+    CloseNextModal(&texts);
     EXPECT_FALSE(Launch(false, false, {document})) << "the second start ran";
     ASSERT_EQ(texts.size(), 1u) << "the second start ended without a word";
     EXPECT_NE(texts[0].find(document), std::string::npos) << texts[0];
@@ -355,6 +355,27 @@ TEST_F(TwoInstances, ASecondStartThatCannotHandOverItsDocumentNamesIt) {
     if (c.served) {
       EXPECT_EQ(holder.Received(), std::vector<std::string>{""}) << "the running instance was not activated";
     }
+  }
+}
+
+// Every name the first start opens from its own command line, a second start hands over as it
+// holds it, in UTF-8: names without a code-page-932 form (café, a yen sign, whose code reads back
+// as a separator) and names whose case alone tells them from a twin beside them.
+TEST_F(TwoInstances, ASecondStartHandsOverEveryNameAFirstStartOpens) {
+  const char* const names[] = {"caf\xC3\xA9.zuk", "x\xC2\xA5" "100.zuk", "PHOTO.zuk", "\xE5\x86\x99\xE7\x9C\x9F.zuk"};
+  zuftest::WriteNativeFile(zuftest::TempFolder() + "/Photo.zuk", "");
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::string document = zuftest::TempFolder() + "/" + name;
+    zuftest::WriteNativeFile(document, "");
+    zuftest::FirstInAThread holder(true);
+    ASSERT_TRUE(holder.IsUp());
+    std::vector<std::string> texts;
+    CloseNextModal(&texts);
+    EXPECT_FALSE(Launch(false, false, {document})) << "the second start ran";
+    EXPECT_TRUE(texts.empty()) << texts.front();
+    EXPECT_EQ(holder.Received(), std::vector<std::string>{fs::FromNativePath(document)});
+    End();
   }
 }
 

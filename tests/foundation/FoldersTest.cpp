@@ -17,7 +17,8 @@ TEST(Folders, TellsFilesFromFolders) {
   const std::string base = zuftest::TempFolder();
   zuftest::WriteNativeFile(base + "/f.txt", "abc");
   const std::string w = Win(base);
-  EXPECT_TRUE(FileExists(w + "\\F.TXT"));
+  EXPECT_TRUE(FileExists(w + "\\f.txt"));
+  EXPECT_FALSE(FileExists(w + "\\F.TXT"));  // another name
   EXPECT_FALSE(FileExists(w + "\\missing"));
   EXPECT_FALSE(FileExists(w));
   EXPECT_TRUE(FolderExists(w));
@@ -35,8 +36,10 @@ TEST(Folders, CreateFolderPathMakesEveryMissingLevel) {
   const std::string base = zuftest::TempFolder();
   const std::string w = Win(base);
   stdfs::create_directory(base + "/A");
-  EXPECT_TRUE(CreateFolderPath(w + "\\a\\B\\C"));
+  EXPECT_TRUE(CreateFolderPath(w + "\\A\\B\\C"));
   EXPECT_TRUE(stdfs::is_directory(base + "/A/B/C"));
+  EXPECT_TRUE(CreateFolderPath(w + "\\a\\B"));  // a folder of its own beside A
+  EXPECT_TRUE(stdfs::is_directory(base + "/a/B"));
   EXPECT_TRUE(CreateFolderPath(w + "\\A\\B\\C\\"));  // exists already
   zuftest::WriteNativeFile(base + "/file", "x");
   EXPECT_FALSE(CreateFolderPath(w + "\\file\\sub"));  // nothing could be created
@@ -54,7 +57,7 @@ TEST(Folders, DeleteFolderRemovesReadOnlyFilesAndNeverFollowsLinks) {
   stdfs::create_symlink(base + "/victim/keep.txt", base + "/work/filelink");
 
   EXPECT_TRUE(FolderHasReadOnlyFile(w + "\\work"));
-  EXPECT_TRUE(DeleteFolder(w + "\\WORK\\"));
+  EXPECT_TRUE(DeleteFolder(w + "\\work\\"));
   EXPECT_FALSE(stdfs::exists(base + "/work"));
   EXPECT_EQ(zuftest::ReadNativeFile(base + "/victim/keep.txt"), "victim");
 
@@ -91,10 +94,12 @@ TEST(Folders, DeleteFolderContentsExceptKeepsTheListedPaths) {
   zuftest::WriteNativeFile(base + "/f/drop.eff", "d");
   zuftest::WriteNativeFile(base + "/f/KeepDir/x", "x");
   zuftest::WriteNativeFile(base + "/f/dropdir/y", "y");
-  const std::vector<std::string> keep{w + "\\f\\keep.EFF", w + "\\F\\keepdir"};
+  zuftest::WriteNativeFile(base + "/f/keep.EFF", "a twin only case tells apart");
+  const std::vector<std::string> keep{w + "\\f\\Keep.eff", w + "\\f\\KeepDir"};
   EXPECT_TRUE(DeleteFolderContentsExcept(w + "\\f\\", &keep));
   EXPECT_TRUE(stdfs::exists(base + "/f/Keep.eff"));
   EXPECT_TRUE(stdfs::exists(base + "/f/KeepDir/x"));
+  EXPECT_FALSE(stdfs::exists(base + "/f/keep.EFF"));
   EXPECT_FALSE(stdfs::exists(base + "/f/drop.eff"));
   EXPECT_FALSE(stdfs::exists(base + "/f/dropdir"));
   EXPECT_TRUE(DeleteFolderContentsExcept(w + "\\f", nullptr));

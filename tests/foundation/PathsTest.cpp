@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/Fs.h"
 #include "tests/common/TempFolder.h"
@@ -115,24 +116,63 @@ TEST(Paths, TellsRelativeAndJpegNames) {
   EXPECT_FALSE(IsJpegFileName("jpg"));
 }
 
+// Every component as spelled on disk, which on a file system that tells case apart is the
+// spelling given: another spelling names another file, not there.
 TEST(Paths, MakeLongPathNameGivesTheNamesOnDisk) {
   const std::string base = zuftest::TempFolder();
   zuftest::WriteNativeFile(base + "/Frames/Image/Photo.EFF", "x");
   const std::string w = Win(base);
   std::string out;
-  ASSERT_TRUE(MakeLongPathName(&out, w + "\\FRAMES\\image\\photo.eff", TRUE));
+  ASSERT_TRUE(MakeLongPathName(&out, w + "\\Frames\\Image\\Photo.EFF", TRUE));
   EXPECT_EQ(out, w + "\\Frames\\Image\\Photo.EFF");
-  ASSERT_TRUE(MakeLongPathName(w + "\\frames\\IMAGE\\", FALSE, &out));
+  ASSERT_TRUE(MakeLongPathName(w + "\\Frames\\Image\\", FALSE, &out));
   EXPECT_EQ(out, w + "\\Frames\\Image\\");  // the trailing backslash stays
 
   out = "unchanged";
-  EXPECT_FALSE(MakeLongPathName(&out, w + "\\frames\\missing\\photo.eff", FALSE));  // a missing component
-  EXPECT_FALSE(MakeLongPathName(&out, w + "\\frames\\image\\new.eff", FALSE));
-  EXPECT_FALSE(MakeLongPathName(&out, w + "\\frames\\image", TRUE));  // a folder is not a file
-  EXPECT_FALSE(MakeLongPathName(&out, w + "\\frames\\\\image", FALSE));
+  EXPECT_FALSE(MakeLongPathName(&out, w + "\\FRAMES\\image\\photo.eff", TRUE));  // another file
+  EXPECT_FALSE(MakeLongPathName(&out, w + "\\Frames\\missing\\photo.eff", FALSE));  // a missing component
+  EXPECT_FALSE(MakeLongPathName(&out, w + "\\Frames\\Image\\new.eff", FALSE));
+  EXPECT_FALSE(MakeLongPathName(&out, w + "\\Frames\\Image", TRUE));  // a folder is not a file
+  EXPECT_FALSE(MakeLongPathName(&out, w + "\\Frames\\\\Image", FALSE));
   EXPECT_FALSE(MakeLongPathName(&out, "\\\\server\\share\\x", FALSE));
   EXPECT_FALSE(MakeLongPathName(&out, w + "\\frames\\image\\photo*eff", TRUE));  // no pattern matches
   EXPECT_FALSE(MakeLongPathName(&out, w + "\\fr?mes\\image\\photo.eff", TRUE));
+  EXPECT_EQ(out, "unchanged");
+}
+
+// A name a frame file gives, joined to the frame's folder: its companion folder is the one
+// spelled as the frame, whatever case or stored form the file gives it; only the names below it,
+// and names outside it, are looked up by the twin rule. A frame without its own folder finds
+// nothing, never its twin's pictures.
+TEST(Paths, AFramesNamesLieInTheFolderSpelledAsTheFrame) {
+  const struct {
+    const char* what;
+    std::vector<const char*> disk;  // below the case's folder
+    const char* frame;
+    const char* name;
+    const char* found;  // below the case's folder
+  } cases[] = {
+      {"its own folder", {"photo/Image000.jpg"}, "photo.zuk", ".\\photo\\Image000.jpg", "photo/Image000.jpg"},
+      {"only a case twin's folder", {"Photo/Image000.jpg"}, "photo.zuk", ".\\photo\\Image000.jpg", "photo/Image000.jpg"},
+      {"a file naming the folder in another case", {"x/Image000.jpg"}, "X.zuk", ".\\x\\Image000.jpg", "X/Image000.jpg"},
+      {"both folders", {"Photo/Image000.jpg", "photo/Image000.jpg"}, "photo.zuk", ".\\Photo\\Image000.jpg", "photo/Image000.jpg"},
+      {"the stored form beside its twin", {"春\u301C夏/Image000.jpg", "春\uFF5E夏/Image000.jpg"}, "春\u301C夏.zuk",
+       ".\\春\uFF5E夏\\Image000.jpg", "春\u301C夏/Image000.jpg"},
+      {"a file in its folder in another case", {"photo/IMAGE000.JPG"}, "photo.zuk", ".\\photo\\Image000.jpg", "photo/IMAGE000.JPG"},
+      {"a folder that is not its own", {"Pictures/a.jpg"}, "photo.zuk", ".\\pictures\\a.jpg", "Pictures/a.jpg"},
+      {"a name beside the frame", {"Thumb.usf"}, "photo.zuk", ".\\THUMB.USF", "Thumb.usf"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = zuftest::TempFolder() + "/frame" + std::to_string(n++);
+    for (const char* file : c.disk) zuftest::WriteNativeFile(folder + "/" + file, file);
+    std::string out;
+    ASSERT_TRUE(JoinFrameNameChecked(&out, Win(folder + "/" + c.frame), c.name));
+    EXPECT_EQ(out, Win(folder + "/" + c.found));
+  }
+  std::string out = "unchanged";
+  EXPECT_FALSE(JoinFrameNameChecked(&out, "Z:\\a\\photo.zuk", ".\\photo\\..\\..\\x"));
   EXPECT_EQ(out, "unchanged");
 }
 

@@ -171,9 +171,10 @@ TEST(MakeTargetPath, RecordsCreatedFoldersOutermostFirstAndRefusesLinksAndFiles)
   ASSERT_EQ(MakeTargetPath("a\\b", "P.JPG", (target + "\\").c_str(), &out, &created), SDKERR_OK);
   EXPECT_EQ(std::string(out.View()), target + "\\a\\b\\P.JPG");
   EXPECT_EQ(created, (std::vector<std::string>{target + "\\a", target + "\\a\\b"}));
-  // Existing folders are used and not recorded.
+  // Existing folders are used and not recorded, also where the package spells them otherwise.
   created.clear();
   ASSERT_EQ(MakeTargetPath("A", "P.JPG", target.c_str(), &out, &created), SDKERR_OK);
+  EXPECT_EQ(std::string(out.View()), target + "\\a\\P.JPG");
   EXPECT_TRUE(created.empty());
 
   ASSERT_EQ(symlink(Native("outside").c_str(), Native("t/link").c_str()), 0);

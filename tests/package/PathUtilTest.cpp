@@ -58,6 +58,34 @@ TEST(ResolvePath, RefusesResultsLongerThan260Cp932Bytes) {
   EXPECT_EQ(ResolvePath("x.jpg", (cafe + std::string(247, 'a')).c_str(), &out), SDKERR_INVALID_ARGUMENT);
 }
 
+TEST(ResolvePath, AScriptsNamesReachTheirOnlyTwinButTheBaseIsTakenAsSpelt) {
+  zuftest::WriteNativeFile(pkgtest::Native("names/Pic/A.jpg"), "a");
+  zuftest::WriteNativeFile(pkgtest::Native("names/Two/x.jpg"), "1");
+  zuftest::WriteNativeFile(pkgtest::Native("names/TWO/x.jpg"), "2");
+  const std::string base = pkgtest::Win("names");
+  const std::string other = pkgtest::Win("NAMES");  // the base in another case: another folder
+  struct Case {
+    const char* why;
+    std::string name;
+    std::string base;
+    std::string result;
+  };
+  const Case cases[] = {
+      {"the names a script gives in another case", "pic\\a.JPG", base, base + "\\Pic\\A.jpg"},
+      {"a name of the script as it is on disk", "Pic\\A.jpg", base, base + "\\Pic\\A.jpg"},
+      {"a base spelt otherwise is not looked up", "Pic\\A.jpg", other, other + "\\Pic\\A.jpg"},
+      {"a climb leaves the script's names to look up", "..\\pic\\a.jpg", base + "\\Two", base + "\\Pic\\A.jpg"},
+      {"two twins answer: neither is taken", "two\\x.jpg", base, base + "\\two\\x.jpg"},
+      {"nothing answers", "pic\\b.jpg", base, base + "\\Pic\\b.jpg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    PathBuffer out;
+    ASSERT_EQ(ResolvePath(c.name.c_str(), c.base.c_str(), &out), SDKERR_OK);
+    EXPECT_EQ(std::string(out.View()), c.result);
+  }
+}
+
 TEST(ResolveAndCreateFolders, CreatesMissingFoldersAfterTheDriveAndRecordsThem) {
   const std::string base = pkgtest::Win("base");
   PathBuffer out;

@@ -83,7 +83,7 @@ TEST(ZUF_FileUtil, KeptOpenSeeksReadsAndWrites) {
 TEST(FileSystemUtil, ExistenceFoldersAndDates) {
   zuftest::WriteNativeFile(Native("d/PIC.JPG"), "x");
   EXPECT_TRUE(PathExists(Win("d/PIC.JPG").c_str()));
-  EXPECT_TRUE(PathExists(Win("d/pic.jpg").c_str()));  // frames made elsewhere differ in case
+  EXPECT_FALSE(PathExists(Win("d/pic.jpg").c_str()));  // another spelling is another file
   // A pattern names no file, even when something matches it.
   EXPECT_FALSE(PathExists(Win("d/*.jpg").c_str()));
   EXPECT_FALSE(PathExists(Win("d/PIC.JP?").c_str()));

@@ -103,6 +103,40 @@ TEST(Codepage, ANameTakesTheTwinOfEachLookAlikeThatHasOne) {
   for (const char* same : {"", "～\\~ ￥100", "caf\xC3\xA9", "\xC3"}) EXPECT_EQ(cp932::NameForm(same), same);
 }
 
+// A name's stored form and its length: the bytes a frame file keeps it in, or none.
+TEST(Codepage, ANameHasAStoredFormOfItsLengthOrNone) {
+  const struct {
+    const char* name;
+    const char* stored;  // null: none
+  } cases[] = {
+      {"photo.zuk", "photo.zuk"},
+      {"春\u301C夏", "\x8F\x74\x81\x60\x89\xC4"},  // 〜 is kept as ～
+      {"\uFF83\uFF7D", "\xC3\xBD"},                // ﾃｽ: single bytes
+      {"", ""},
+      {"caf\u00E9", nullptr},
+      {"x\u00A5" "100", nullptr},  // ¥ would read back as '\'
+      {"\xF0\x9F\x93\xB7", nullptr},
+      {"a\xC3", nullptr},  // not UTF-8
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = "unchanged";
+    EXPECT_EQ(cp932::ToStoredName(c.name, &bytes), c.stored != nullptr);
+    EXPECT_EQ(bytes, c.stored ? c.stored : "unchanged");
+    EXPECT_EQ(cp932::StoredNameLength(c.name), c.stored ? static_cast<int>(std::strlen(c.stored)) : -1);
+  }
+}
+
+// UTF-8 is every byte in a whole character; code-page-932 text may be so by chance (ﾃｽ is C3 BD).
+TEST(Codepage, TellsUtf8ByWholeCharacters) {
+  const struct {
+    const char* bytes;
+    bool utf8;
+  } cases[] = {{"", true},           {"abc", true},        {"\xC3\xBD", true},  {"写真\u301C", true},
+               {"\xF0\x9F\x93\xB7", true}, {"\x80", false}, {"\xE5\x86", false}, {"\x83\x65\x83\x58", false}};
+  for (const auto& c : cases) EXPECT_EQ(cp932::IsUtf8(c.bytes), c.utf8) << c.bytes;
+}
+
 TEST(Codepage, StepsOverWholeCharacters) {
   const std::string text = "a表\xF0\x9F\x98\x80\x95z";  // ASCII, 3 bytes, 4 bytes, a stray byte
   std::size_t i = 0;

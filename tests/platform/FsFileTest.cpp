@@ -129,14 +129,17 @@ TEST(FsFile, CreatesAndRemovesFolders) {
   const std::string w = Win(base);
   EXPECT_TRUE(fs::CreateDirectory(w + "\\New", 0700));
   EXPECT_EQ(ModeOf(base + "/New"), 0700u);
-  EXPECT_FALSE(fs::CreateDirectory(w + "\\new"));  // exists, found without regard to case
+  EXPECT_FALSE(fs::CreateDirectory(w + "\\New"));  // exists
+  EXPECT_TRUE(fs::CreateDirectory(w + "\\new"));   // a folder of its own beside it
   EXPECT_FALSE(fs::CreateDirectory(w + "\\x\\y"));  // parent missing
   ASSERT_TRUE(fs::WriteFileBytes(w + "\\New\\f", "f"));
   EXPECT_FALSE(fs::RemoveDirectory(w + "\\New"));  // not empty
   EXPECT_FALSE(fs::DeleteFile(w + "\\New"));        // a folder is no file
-  ASSERT_TRUE(fs::DeleteFile(w + "\\NEW\\F"));
-  EXPECT_TRUE(fs::RemoveDirectory(w + "\\new\\"));
+  EXPECT_FALSE(fs::DeleteFile(w + "\\NEW\\F"));   // no such file
+  ASSERT_TRUE(fs::DeleteFile(w + "\\New\\f"));
+  EXPECT_TRUE(fs::RemoveDirectory(w + "\\New\\"));
   EXPECT_FALSE(std::filesystem::exists(base + "/New"));
+  EXPECT_TRUE(std::filesystem::is_directory(base + "/new"));
 }
 
 TEST(FsFind, ListsMatchesSortedWithoutDotEntriesAndMarksLinks) {
@@ -172,10 +175,11 @@ TEST(FsFind, ListsMatchesSortedWithoutDotEntriesAndMarksLinks) {
   while (find.Next()) ++all;
   EXPECT_EQ(all, 10);  // the five above and the five folders the test main made
 
-  // One name: the entry as it is on disk.
-  ASSERT_TRUE(find.First(w + "\\B.eff"));
+  // One name: the entry of that spelling, as patterns match without regard to case.
+  ASSERT_TRUE(find.First(w + "\\b.EFF"));
   EXPECT_EQ(find.Data().name, "b.EFF");
   EXPECT_FALSE(find.Next());
+  EXPECT_FALSE(find.First(w + "\\B.eff"));
   EXPECT_FALSE(find.First(w + "\\*.tif"));
   EXPECT_FALSE(find.First(w + "\\missing"));
   EXPECT_FALSE(find.First(w + "\\"));

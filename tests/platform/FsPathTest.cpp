@@ -44,32 +44,93 @@ TEST(FsPath, ConvertsNativePathsToWindowsForm) {
   EXPECT_EQ(fs::ToNativePath(fs::FromNativePath("/home/u/x")), "/home/u/x");
 }
 
-TEST(FsPath, FindsAFileAgainWithoutRegardToCase) {
+// A path names the file spelled so and no other: on a file system that tells case apart,
+// photo.zuk and Photo.zuk are two files. A missing tail is kept as written.
+TEST(FsPath, APathNamesTheEntrySpelledSoAndNoOther) {
   const std::string base = zuftest::TempFolder();
-  const std::string created = Win(base) + "\\Sub\\File.TXT";
   ASSERT_TRUE(fs::CreateDirectory(Win(base) + "\\Sub"));
-  ASSERT_TRUE(fs::WriteFileBytes(created, "hello"));
+  ASSERT_TRUE(fs::WriteFileBytes(Win(base) + "\\Sub\\File.TXT", "hello"));
   EXPECT_EQ(zuftest::ReadNativeFile(base + "/Sub/File.TXT"), "hello");
 
   std::string lower = Win(base) + "\\sub\\file.txt";
-  for (std::size_t i = 0; i < 3; ++i) lower[i] = ascii::ToLower(lower[i]);  // "z:\"
-  EXPECT_EQ(fs::ToNativePath(lower), base + "/Sub/File.TXT");
+  lower[0] = ascii::ToLower(lower[0]);  // "z:", a drive letter in either case
+  EXPECT_EQ(fs::ToNativePath(lower), base + "/sub/file.txt");
   std::string bytes;
-  ASSERT_TRUE(fs::ReadFileBytes(lower, &bytes));
-  EXPECT_EQ(bytes, "hello");
-  // A missing tail is kept as written below the part that was found.
-  EXPECT_EQ(fs::ToNativePath(Win(base) + "\\SUB\\New\\Name.txt"), base + "/Sub/New/Name.txt");
+  EXPECT_FALSE(fs::ReadFileBytes(lower, &bytes));
+  fs::FileInfo info;
+  EXPECT_FALSE(fs::GetFileInfo(Win(base) + "\\Sub\\file.txt", &info));
+  // A file made under the other spelling is a second file beside the first.
+  ASSERT_TRUE(fs::CreateDirectory(Win(base) + "\\sub"));
+  ASSERT_TRUE(fs::WriteFileBytes(lower, "other"));
+  EXPECT_EQ(zuftest::ReadNativeFile(base + "/Sub/File.TXT"), "hello");
+  EXPECT_EQ(zuftest::ReadNativeFile(base + "/sub/file.txt"), "other");
+  EXPECT_EQ(fs::ToNativePath(Win(base) + "\\SUB\\New\\Name.txt"), base + "/SUB/New/Name.txt");
 }
 
-TEST(FsPath, PrefersTheExactNameAndFoldsWideLetters) {
-  const std::string base = zuftest::TempFolder();
-  zuftest::WriteNativeFile(base + "/abc", "lower");
-  zuftest::WriteNativeFile(base + "/ABC", "upper");
-  zuftest::WriteNativeFile(base + "/\xEF\xBC\xA1.txt", "wide");  // full-width A
-  EXPECT_EQ(fs::ToNativePath(Win(base) + "\\ABC"), base + "/ABC");
-  EXPECT_EQ(fs::ToNativePath(Win(base) + "\\abc"), base + "/abc");
-  EXPECT_EQ(fs::ToNativePath(Win(base) + "\\aBc"), base + "/ABC");  // the first in byte order
-  EXPECT_EQ(fs::ToNativePath(Win(base) + "\\\xEF\xBD\x81.TXT"), base + "/\xEF\xBC\xA1.txt");
+// The twin rule of the lookups for names from files written elsewhere: case (ASCII, full-width,
+// Greek, Cyrillic) and the stored form together.
+TEST(FsPath, TwinsAreNamesEqualWithoutCaseInTheirStoredForm) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool twins;
+  } cases[] = {
+      {"photo.zuk", "Photo.ZUK", true},
+      {"\u6625\u301C\u590F", "\u6625\uFF5E\u590F", true},  // 春〜夏, 春～夏
+      {"ab\u301C", "AB\uFF5E", true},                         // case and look-alike at once
+      {"\uFF41", "\uFF21", true},                              // full-width a, A
+      {"x\u00A5", "x\\", false},                              // ¥ keeps its own form
+      {"photo", "photos", false},
+      {"\uFF83\uFF7D", "\u00FD", false},                      // ﾃｽ and ý: other characters
+      {"\u6625\u301C", "\u6625\u301C", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fs::AreTwins(c.a, c.b), c.twins) << c.a << " " << c.b;
+    EXPECT_EQ(fs::AreTwins(c.b, c.a), c.twins) << c.b << " " << c.a;
+  }
+}
+
+// A path a file written elsewhere gives reaches the one entry that is its twin, the exact name
+// first; where several twins answer a name none is taken and the lookup says which they are.
+TEST(FsPath, AStoredPathReachesItsOnlyTwinAndNoneOfSeveral) {
+  const struct {
+    const char* what;
+    std::vector<const char*> disk;  // files below the case's folder
+    const char* given;
+    const char* found;                // "" = as given
+    std::vector<const char*> twins;   // of the name no entry was taken for
+  } cases[] = {
+      {"exact", {"photo/a.jpg"}, "photo/a.jpg", "", {}},
+      {"another case, alone", {"Photo/A.jpg"}, "photo/a.jpg", "Photo/A.jpg", {}},
+      {"case twins, the exact one", {"Photo/a.jpg", "photo/a.jpg"}, "Photo/a.jpg", "", {}},
+      {"case twins, neither", {"Photo/a.jpg", "photo/a.jpg"}, "PHOTO/a.jpg", "", {"Photo", "photo"}},
+      {"the stored form, alone", {"\u6625\u301C\u590F/a.jpg"}, "\u6625\uFF5E\u590F/a.jpg", "\u6625\u301C\u590F/a.jpg", {}},
+      {"look-alike twins, the exact one", {"\u6625\u301C\u590F/a.jpg", "\u6625\uFF5E\u590F/b.jpg"}, "\u6625\uFF5E\u590F/b.jpg", "", {}},
+      {"case and stored form at once", {"Ab\u301C/a.jpg"}, "aB\uFF5E/A.JPG", "Ab\u301C/a.jpg", {}},
+      {"a case twin and a look-alike, neither", {"Ab\u301C/a.jpg", "AB\uFF5E/a.jpg"}, "ab\uFF5E/a.jpg", "", {"AB\uFF5E", "Ab\u301C"}},
+      {"the file of a twin folder, neither", {"p/A.jpg", "p/a.JPG"}, "p/a.jpg", "", {"p/A.jpg", "p/a.JPG"}},
+      {"nothing there", {"other/a.jpg"}, "gone/a.jpg", "", {}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = zuftest::TempFolder() + "/stored" + std::to_string(n++);
+    for (const char* file : c.disk) zuftest::WriteNativeFile(folder + "/" + file, file);
+    const std::string given = Win(folder + "/" + c.given);
+    // The program's own lookup takes every name as written.
+    EXPECT_EQ(fs::ToNativePath(given), folder + "/" + c.given);
+    fs::IndistinctName indistinct;
+    EXPECT_EQ(fs::FromStoredPath(given, &indistinct), *c.found ? Win(folder + "/" + c.found) : given);
+    std::vector<std::string> twins;
+    for (const char* t : c.twins) twins.push_back(Win(folder + "/" + t));
+    EXPECT_EQ(indistinct.twins, twins);
+    EXPECT_EQ(indistinct.path, twins.empty() ? std::string() : given);
+    // Below a folder the program holds, only the names after it are looked up.
+    const std::string top = std::string(c.given).substr(0, std::string(c.given).find('/'));
+    const std::string held = Win(folder + "/" + top);
+    const std::string below = fs::FromStoredPath(given, held.size(), nullptr);
+    EXPECT_EQ(below.substr(0, held.size()), held);
+  }
 }
 
 // Names with a look-alike whose code reads back as its twin (〜 as ～): every road keeps the
@@ -85,9 +146,9 @@ TEST(FsPath, ANameWithALookAlikeKeepsItsSpellingAndItsStoredFormFindsIt) {
     const std::string stored = twinned ? std::string("x") + c.readBack + "1" : typed;
     const std::string alone = base + "/alone/" + typed;
     zuftest::WriteNativeFile(alone + "/p.jpg", "alone");
-    // As spelled on disk, both ways, whatever the case written.
+    // As spelled on disk, both ways.
     EXPECT_EQ(Win(alone + "/p.jpg"), Win(base) + "\\alone\\" + typed + "\\p.jpg");
-    EXPECT_EQ(fs::ToNativePath(Win(base) + "\\ALONE\\" + typed + "\\P.JPG"), alone + "/p.jpg");
+    EXPECT_EQ(fs::ToNativePath(Win(base) + "\\alone\\" + typed + "\\p.jpg"), alone + "/p.jpg");
     fs::FindFile find;
     ASSERT_TRUE(find.First(Win(base) + "\\alone\\*"));
     EXPECT_EQ(find.Data().name, typed);
@@ -95,11 +156,11 @@ TEST(FsPath, ANameWithALookAlikeKeepsItsSpellingAndItsStoredFormFindsIt) {
     EXPECT_EQ(fs::FromStoredPath(Win(base) + "\\alone\\" + stored + "\\p.jpg"), Win(alone + "/p.jpg"));
     EXPECT_EQ(fs::FromStoredPath(Win(base) + "\\alone\\" + stored + "\\New.jpg"), Win(alone + "/New.jpg"));
     EXPECT_EQ(fs::FromStoredPath(Win(base) + "\\none\\" + stored), Win(base) + "\\none\\" + stored);
-    EXPECT_EQ(fs::StoredFormTwins(Win(alone)), std::vector<std::string>{});
+    EXPECT_EQ(fs::TwinsOf(Win(alone)), std::vector<std::string>{});
     if (twinned) {
       // Only the stored form finds the look-alike: a path the program holds names that name.
       EXPECT_EQ(fs::ToNativePath(Win(base) + "\\alone\\" + stored + "\\p.jpg"), base + "/alone/" + stored + "/p.jpg");
-      EXPECT_EQ(fs::StoredFormTwins(Win(base) + "\\alone\\" + stored), std::vector<std::string>{Win(alone)});
+      EXPECT_EQ(fs::TwinsOf(Win(base) + "\\alone\\" + stored), std::vector<std::string>{Win(alone)});
     }
     // A new file named in the folder goes to disk as it is spelled.
     const std::string newFile = Win(alone + "/n" + c.character + ".zuk");
@@ -117,8 +178,8 @@ TEST(FsPath, ANameWithALookAlikeKeepsItsSpellingAndItsStoredFormFindsIt) {
     EXPECT_EQ(Win(both + stored), Win(base) + "\\both\\" + stored);
     EXPECT_EQ(zuftest::ReadNativeFile(fs::ToNativePath(Win(both + typed + "/p.jpg"))), "typed");
     EXPECT_EQ(zuftest::ReadNativeFile(fs::ToNativePath(fs::FromStoredPath(Win(both + stored + "/p.jpg")))), "twin");
-    EXPECT_EQ(fs::StoredFormTwins(Win(both + typed)), std::vector<std::string>{Win(both + stored)});
-    EXPECT_EQ(fs::StoredFormTwins(Win(both + stored)), std::vector<std::string>{Win(both + typed)});
+    EXPECT_EQ(fs::TwinsOf(Win(both + typed)), std::vector<std::string>{Win(both + stored)});
+    EXPECT_EQ(fs::TwinsOf(Win(both + stored)), std::vector<std::string>{Win(both + typed)});
     std::filesystem::remove_all(base + "/both");
   }
 }
@@ -180,11 +241,11 @@ TEST(FsPath, TheMountTableSeamGivesTheCardsLettersAndPaths) {
   ASSERT_EQ(drives.size(), 1u);
   EXPECT_EQ(drives[0].letter, 'D');
   EXPECT_EQ(drives[0].root, card);
-  EXPECT_EQ(fs::ToNativePath("D:\\dcim\\A.UST"), card + "/DCIM/a.ust");
+  EXPECT_EQ(fs::ToNativePath("D:\\DCIM\\a.ust"), card + "/DCIM/a.ust");
   EXPECT_EQ(fs::FromNativePath(card + "/DCIM"), "D:\\DCIM");
   fs::SetMountTableSeam(nullptr);
   for (const fs::DriveMapping& d : fs::GetRemovableDrives()) EXPECT_NE(d.root, card);
-  EXPECT_EQ(fs::ToNativePath("D:\\dcim\\A.UST").find(card), std::string::npos);
+  EXPECT_EQ(fs::ToNativePath("D:\\DCIM\\a.ust").find(card), std::string::npos);
 }
 
 TEST(FsPath, MatchesWindowsNamePatterns) {

@@ -22,7 +22,7 @@ TEST(FsStream, WritesAndReadsInPieces) {
   ASSERT_TRUE(out.Close());
 
   fs::File in;
-  ASSERT_TRUE(in.Open(fs::FromNativePath(zuftest::TempFolder() + "/piece.BIN"), fs::File::kRead));
+  ASSERT_TRUE(in.Open(path, fs::File::kRead));
   char buf[8] = {};
   std::size_t got = 0;
   ASSERT_TRUE(in.Seek(6));

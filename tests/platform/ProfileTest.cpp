@@ -62,8 +62,11 @@ TEST(Profile, ReadingRules) {
       {"Caption", "Missing", std::nullopt},
       {"Nowhere", "161", std::nullopt},
   };
+  // The values parsed once answer as the text does.
+  const profile::ProfileValues values = text.Values();
   for (const Case& c : cases) {
     EXPECT_EQ(text.Get(c.section, c.key), c.want) << c.section << "/" << c.key;
+    EXPECT_EQ(values.Get(c.section, c.key), c.want) << c.section << "/" << c.key;
   }
   EXPECT_EQ(text.KeyNames("other section"), (std::vector<std::string>{"k", "161"}));
 }
@@ -140,8 +143,7 @@ TEST(Profile, CutsToCp932ByteLimits) {
 TEST(Profile, FileFunctions) {
   const std::string native = zuftest::TempFolder() + "/Sub/App.INI";
   zuftest::WriteNativeFile(native, Cp932("[Font]\r\n1=9,ＭＳ ゴシック,128\r\nSize = 12 \r\n"));
-  // The file is found whatever the case of the name it is given by.
-  const std::string file = fs::FromNativePath(zuftest::TempFolder() + "/sub/app.ini");
+  const std::string file = fs::FromNativePath(native);
 
   char buf[8];
   // Cut to size - 1 bytes of the buffer, never inside a character: "Ｓ" would need 3 more.

@@ -4,11 +4,13 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/Codepage.h"
 #include "platform/Fs.h"
+#include "platform/Profile.h"
 #include "tests/common/TempFolder.h"
 
 TEST(Settings, UserValuesRoundTripIntoTheConfigFolder) {
@@ -134,59 +136,94 @@ TEST(Settings, MissingParentsOfTheConfigFolderAreMadePrivate) {
   EXPECT_FALSE(settings::UserSettings("Morva", "Frame Editor").SetInt("App Info", "Zoom", 5));
 }
 
-// The user's file is UTF-8, names as spelled on disk; a text editor's byte-order mark reads as
-// UTF-8; an older file in code page 932 reads as it did and is written back in UTF-8 at once,
-// every key in it kept.
-TEST(Settings, TheUserFileIsUtf8AndAnOlderCodePageFileIsTakenOverWhole) {
+// The user's file is UTF-8 and carries its mark, a byte-order mark, from the first save on; a
+// file without it is an older one in code page 932 whatever its bytes also are in UTF-8 (ﾃｽ is
+// C3 BD, which reads as ý). Reading never changes the file; the start-up's take-over keeps the
+// older file beside the new one, once, every key kept.
+TEST(Settings, AnOlderFileIsToldByTheMarkAndTakenOverOnce) {
   const std::string native = zuftest::TempFolder() + "/config/Morva/Frame Editor.ini";
-  settings::UserSettings store("Morva", "Frame Editor");
-  ASSERT_TRUE(store.SetString("App Info", "Folder", "Z:\\写真\u301C"));
-  EXPECT_EQ(zuftest::ReadNativeFile(native), "[App Info]\r\nFolder=Z:\\写真\u301C\r\n");
-  EXPECT_EQ(store.GetString("App Info", "Folder", ""), "Z:\\写真\u301C");
-
-  struct Key {
-    const char* section;
-    const char* entry;
-    const char* text;
-  };
-  const Key keys[] = {
-      {"App Info", "LoadLayoutFolder", "Z:\\home\\写真\uFF5E"},
-      {"App Info", "Unit", "1"},
-      {"RecentUsedFile", "RecentUsedFile1", "Z:\\home\\春\uFF5E夏.zuk"},
-      {"RecentUsedFile", "RecentUsedFile2", "Z:\\home\\表.zuk"},
-      {"窓", "位置", " 空白 "},
-  };
-  std::string utf8, section;
-  for (const Key& k : keys) {
-    const std::string text = k.text;
-    const bool blank = text.front() == ' ';
-    if (section != k.section) utf8 += std::string("[") + k.section + "]\r\n";
-    section = k.section;
-    utf8 += std::string(k.entry) + "=" + (blank ? "\"" + text + "\"" : text) + "\r\n";
+  const std::string older = zuftest::TempFolder() + "/config/Morva/Frame Editor.cp932.ini";
+  {
+    settings::UserSettings store("Morva", "Frame Editor");
+    ASSERT_TRUE(store.SetString("App Info", "Folder", "Z:\\写真\u301C"));
+    EXPECT_EQ(zuftest::ReadNativeFile(native), "\xEF\xBB\xBF[App Info]\r\nFolder=Z:\\写真\u301C\r\n");
+    ASSERT_TRUE(store.SetString("App Info", "Unit", "2"));
+    EXPECT_EQ(zuftest::ReadNativeFile(native), "\xEF\xBB\xBF[App Info]\r\nFolder=Z:\\写真\u301C\r\nUnit=2\r\n");
+    EXPECT_FALSE(store.TakeOverOlderFile());
   }
+
+  const auto cp932 = [](const std::string& utf8) {
+    std::string bytes;
+    EXPECT_TRUE(cp932::FromUtf8(utf8, &bytes)) << utf8;
+    return bytes;
+  };
+  const std::string kept = "[App Info]\r\nLoadLayoutFolder=Z:\\home\\\uFF83\uFF7D\r\nUnit=1\r\n"
+                           "[RecentUsedFile]\r\nRecentUsedFile1=Z:\\home\\\uFF90\uFF76.zuk\r\n"
+                           "RecentUsedFile2=Z:\\home\\\uFF86\uFF7A\\春\uFF5E夏.zuk\r\n[窓]\r\n位置=\" 空白 \"\r\n";
+  const std::string plain = "[App Info]\r\nLoadLayoutFolder=Z:\\home\\a\r\n";
   const struct {
     const char* what;
     std::string bytes;
-    std::string after;  // the file once read
+    bool older;
+    std::string text;  // the file's text in UTF-8, as read
   } files[] = {
-      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + utf8, "\xEF\xBB\xBF" + utf8},
-      {"UTF-8", utf8, utf8},
-      {"code page 932", [&] {
-         std::string cp;
-         EXPECT_TRUE(cp932::FromUtf8(utf8, &cp));
-         return cp;
-       }(), utf8},
+      // Half-width katakana whose code-page-932 bytes are valid UTF-8: ﾃｽ (ý), ﾐｶ (ж), ﾆｺ (ƺ).
+      {"code page 932, names valid in UTF-8 too", cp932(kept), true, kept},
+      {"code page 932, ASCII only", plain, true, plain},
+      {"code page 932, a line that is none", cp932(kept) + "Bad=\x80\r\n", true, kept},
+      {"UTF-8 with the mark", "\xEF\xBB\xBF" + kept, false, kept},
+      // An earlier version wrote UTF-8 without the mark; what code page 932 cannot read is that.
+      {"UTF-8 without the mark, no code page 932", "[App Info]\r\nLoadLayoutFolder=Z:\\\u00C0\r\n", true,
+       "[App Info]\r\nLoadLayoutFolder=Z:\\\u00C0\r\n"},
   };
   for (const auto& f : files) {
     SCOPED_TRACE(f.what);
+    std::filesystem::remove(older);
     zuftest::WriteNativeFile(native, f.bytes);
+    const profile::ProfileText want(f.text, profile::Encoding::kUtf8);
+    const auto expectRead = [&want](const settings::UserSettings& store) {
+      for (const std::string& section : want.SectionNames()) {
+        for (const std::string& key : want.KeyNames(section)) {
+          EXPECT_EQ(store.GetString(section, key, "?"), *want.Get(section, key)) << section << " " << key;
+        }
+      }
+    };
+    settings::UserSettings store("Morva", "Frame Editor");
+    expectRead(store);
+    EXPECT_EQ(zuftest::ReadNativeFile(native), f.bytes) << "a read changed the file";
+    EXPECT_EQ(store.TakeOverOlderFile(), f.older);
+    expectRead(store);
+    if (f.older) {
+      EXPECT_EQ(zuftest::ReadNativeFile(older), f.bytes) << "the older file is not kept as it was";
+      EXPECT_EQ(zuftest::ReadNativeFile(native), "\xEF\xBB\xBF" + f.text);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(older));
+      EXPECT_EQ(zuftest::ReadNativeFile(native), f.bytes);
+    }
+    // Once: the file taken over is a file with the mark.
     settings::UserSettings again("Morva", "Frame Editor");
-    for (const Key& k : keys) EXPECT_EQ(again.GetString(k.section, k.entry, "?"), k.text) << k.entry;
-    EXPECT_EQ(zuftest::ReadNativeFile(native), f.after);
+    EXPECT_FALSE(again.TakeOverOlderFile());
+    expectRead(again);
     // A value set afterwards joins the others in UTF-8.
     ASSERT_TRUE(again.SetString("App Info", "Last", "写真\u301C"));
     const std::string written = zuftest::ReadNativeFile(native);
+    EXPECT_EQ(written.rfind("\xEF\xBB\xBF", 0), 0u) << written;
     EXPECT_NE(written.find("Last=写真\u301C\r\n"), std::string::npos) << written;
-    for (const Key& k : keys) EXPECT_EQ(again.GetString(k.section, k.entry, "?"), k.text) << k.entry;
+    expectRead(again);
   }
+}
+
+// The file is read once: what another program writes after that is not read, yet a change
+// starts from the file as it is then and keeps what the other wrote.
+TEST(Settings, TheFileIsReadOnceAndAChangeKeepsWhatAnotherWroteMeanwhile) {
+  const std::string native = zuftest::TempFolder() + "/config/Morva/Frame Editor.ini";
+  settings::UserSettings store("Morva", "Frame Editor");
+  ASSERT_TRUE(store.SetString("App Info", "A", "1"));
+  EXPECT_EQ(store.GetString("App Info", "A", ""), "1");
+  zuftest::WriteNativeFile(native, "\xEF\xBB\xBF[App Info]\r\nA=2\r\nB=3\r\n");
+  EXPECT_EQ(store.GetString("App Info", "A", ""), "1");
+  EXPECT_EQ(store.GetString("App Info", "B", "none"), "none");
+  ASSERT_TRUE(store.SetString("App Info", "C", "4"));
+  EXPECT_EQ(zuftest::ReadNativeFile(native), "\xEF\xBB\xBF[App Info]\r\nA=2\r\nB=3\r\nC=4\r\n");
+  EXPECT_EQ(store.GetString("App Info", "B", ""), "3");
 }

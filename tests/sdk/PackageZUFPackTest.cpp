@@ -100,12 +100,14 @@ TEST(PackageZUFPack, AnExistingTargetIsLeftAsItWas) {
   EXPECT_EQ(PackageZUF().Pack(1, paths, Path(Win("e/old.fdp"))), PKGERR_TARGET_EXISTS);
   EXPECT_EQ(PackageZUF().PackLayoutSet(Path(Win("e/a.usd")), Path(Win("e/old.fdp"))), PKGERR_TARGET_EXISTS);
   EXPECT_EQ(Get("e/old.fdp"), "not to be touched");
-  // Also a name that differs only in case, and a link (dangling or not) standing at the path.
-  EXPECT_EQ(PackageZUF().Pack(1, paths, Path(Win("e/OLD.FDP"))), PKGERR_TARGET_EXISTS);
+  // Also a link (dangling or not) standing at the path.
   std::filesystem::create_symlink(Native("e/nowhere"), Native("e/link.fdp"));
   EXPECT_EQ(PackageZUF().Pack(1, paths, Path(Win("e/link.fdp"))), PKGERR_TARGET_EXISTS);
   EXPECT_FALSE(Exists("e/nowhere"));
-  EXPECT_EQ(Tree(Native("e")).size(), 3u);
+  // A name that differs only in case is a new package beside the old one.
+  EXPECT_EQ(PackageZUF().Pack(1, paths, Path(Win("e/OLD.FDP"))), 0);
+  EXPECT_EQ(Get("e/old.fdp"), "not to be touched");
+  EXPECT_EQ(Tree(Native("e")).size(), 4u);
 }
 
 TEST(PackageZUFPack, FrameSetsAndTheirHeaderChecks) {

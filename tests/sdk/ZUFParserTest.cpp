@@ -252,7 +252,8 @@ TEST(ZUFParser, ParseFileCodes) {
   ZUFParser good(sdktest::Win("a.usd").c_str());
   ASSERT_EQ(good.ParseFile(nullptr), SDKERR_OK);
   EXPECT_EQ(Value(good, "HEADER", "HdTitle", true), "日本");
-  EXPECT_EQ(ZUFParser(sdktest::Win("A.USD").c_str()).ParseFile(nullptr), SDKERR_OK);  // case differs
+  // The caller's name is the file of that spelling; another case is another file.
+  EXPECT_EQ(ZUFParser(sdktest::Win("A.USD").c_str()).ParseFile(nullptr), SDKERR_FILE_NOT_FOUND);
 
   EXPECT_EQ(ZUFParser(sdktest::Win("none.usd").c_str()).ParseFile(nullptr), SDKERR_FILE_NOT_FOUND);
   EXPECT_EQ(ZUFParser(sdktest::Win("*.usd").c_str()).ParseFile(nullptr), SDKERR_FILE_NOT_FOUND);
