@@ -362,7 +362,7 @@ TEST_F(TwoInstances, ASecondStartThatCannotHandOverItsDocumentNamesIt) {
 // holds it, in UTF-8: names without a code-page-932 form (café, a yen sign, whose code reads back
 // as a separator) and names whose case alone tells them from a twin beside them.
 TEST_F(TwoInstances, ASecondStartHandsOverEveryNameAFirstStartOpens) {
-  const char* const names[] = {"caf\xC3\xA9.zuk", "x\xC2\xA5" "100.zuk", "PHOTO.zuk", "\xE5\x86\x99\xE7\x9C\x9F.zuk"};
+  const char* const names[] = {"caf\xC3\xA9.zuk", "x\302\245100.zuk", "PHOTO.zuk", "\xE5\x86\x99\xE7\x9C\x9F.zuk"};
   zuftest::WriteNativeFile(zuftest::TempFolder() + "/Photo.zuk", "");
   for (const char* name : names) {
     SCOPED_TRACE(name);
