@@ -4,8 +4,8 @@
 // a reading of their own:
 // - the command line names the first argument that is not an option ("-" before a "--"; the
 //   first "--" ends the options), as the native path in Windows form (drive Z: the root, '\'
-//   for '/', a relative path taken from the current folder), and, when it names a file, every
-//   component spelled as on disk;
+//   for '/', a relative path taken from the current folder), spelled as given: a name is the
+//   entry of that spelling, never a twin that differs from it in case;
 // - a drop gives its file addresses in its order, each percent-decoded and in Windows form, and
 //   none of its other addresses.
 // Input: the arguments, one a line, then a zero byte and the drop's address list. An argument
@@ -13,8 +13,7 @@
 // own folder, which holds a few files and
 // folders with names in mixed case; the current folder is that folder too. Paths outside it,
 // and forms whose reading is not plain (dot components, doubled slashes, names with a
-// backslash, letters other than ASCII that differ in case only, address forms past a plain
-// file address), are passed over.
+// backslash, address forms past a plain file address), are passed over.
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -74,17 +73,6 @@ std::vector<std::string> Split(const std::string& text, char at) {
 
 std::string Expanded(const std::string& s) { return !s.empty() && s[0] == '@' ? Root() + s.substr(1) : s; }
 
-bool Ascii(const std::string& s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-bool EqualAsciiNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-           return lower(x) == lower(y);
-         });
-}
-
 // The native absolute path, or nothing when it is not a plain one (inside the run's folder when
 // inside is set; never below the removable media's mount points, which get drives of their own).
 std::optional<std::string> Plain(std::string path, bool inside) {
@@ -121,33 +109,6 @@ std::string WindowsForm(const std::string& native) {
   return w;
 }
 
-// The path in the form its components have on disk when it names a file: each component the
-// entry of that name, else the one alike but for ASCII case. Nothing when a component differs
-// from every entry but in letters beyond ASCII (how those fold is the platform's to say).
-std::optional<std::string> OnDisk(const std::string& native, bool* isFile) {
-  *isFile = false;
-  std::string at = Root();
-  for (const std::string& part : Split(native.substr(Root().size() + 1), '/')) {
-    std::error_code ec;
-    std::optional<std::string> found;
-    bool exact = false;
-    for (const stdfs::directory_entry& e : stdfs::directory_iterator(at, ec)) {
-      const std::string name = e.path().filename().string();
-      if (name == part) {
-        found = name;
-        exact = true;
-        break;
-      }
-      if (EqualAsciiNoCase(name, part) && !found) found = name;
-    }
-    if (!exact && !Ascii(part)) return std::nullopt;
-    if (!found) return native;  // no such file: as given
-    at += "/" + *found;
-  }
-  *isFile = stdfs::is_regular_file(at);
-  return at;
-}
-
 void CheckCommandLine(const std::vector<std::string>& arguments) {
   // Before the first "--", the first argument that is neither empty nor an option; else the
   // first one after it that is not empty.
@@ -165,10 +126,8 @@ void CheckCommandLine(const std::vector<std::string>& arguments) {
   }
   const std::optional<std::string> native = Plain(*named, true);
   if (!native) return;
-  bool isFile = false;
-  const std::optional<std::string> disk = OnDisk(*native, &isFile);
-  if (!disk) return;
-  const std::string want = WindowsForm(isFile ? *disk : *native);
+  // The run's folder holds names in mixed case: a name in another case is another file.
+  const std::string want = WindowsForm(*native);
   if (got != want) Fail("the command line's file is '" + got + "', '" + want + "' expected");
 }
 
