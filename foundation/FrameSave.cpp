@@ -166,7 +166,7 @@ void FrameSave::Commit() {
     TakeBackAndThrow(m_frame);
   }
   m_committed = true;
-  Finish();
+  Finish(false);
 }
 
 // A frame file that is a link is written where the link points, the link kept; a link that
@@ -193,9 +193,9 @@ bool FrameSave::CopyOverLinkedFrame() {
   return ok;
 }
 
-void FrameSave::Finish() {
+void FrameSave::Finish(bool takenBack) {
   std::string stays;
-  savejournal::RemoveHelpers(m_folder, m_name, m_id, m_plan, &stays);
+  savejournal::RemoveHelpers(m_folder, m_name, m_id, m_plan, takenBack, &stays);
   // A helper that stays is named by the next open of the frame, which the journal leads to.
   if (stays.empty()) m_journal.Remove();
   m_journal.Close();
@@ -223,5 +223,5 @@ void FrameSave::TakeBack() {
       return;
     }
   }
-  Finish();
+  Finish(true);
 }

@@ -58,7 +58,7 @@ class FrameSave {
   std::string Relative(const std::string& path) const;
   void TakeBackAndThrow(const std::string& path);
   void TakeBack();
-  void Finish();
+  void Finish(bool takenBack);
   bool CopyOverLinkedFrame();
 
   std::string m_frame;

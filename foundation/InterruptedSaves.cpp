@@ -104,7 +104,9 @@ std::optional<InterruptedSave> RecoverJournal(const std::string& folder, const s
     if (!savejournal::TakeBack(folder, journal, &stays)) return Leftover(frame, stays, errno);
   }
   errno = 0;
-  if (!savejournal::RemoveHelpers(folder, frameName, id, journal, &stays)) return Leftover(frame, stays, errno);
+  const bool takenBack = !committed && !overtaken;
+  if (!savejournal::RemoveHelpers(folder, frameName, id, journal, takenBack, &stays))
+    return Leftover(frame, stays, errno);
   errno = 0;
   if (!file.Remove()) return Leftover(frame, path, errno);
   ForgetListed(id);
@@ -128,7 +130,7 @@ std::optional<InterruptedSave> RemoveOrphans(const std::string& folder, const st
   }
   std::string stays;
   errno = 0;
-  if (!savejournal::RemoveHelpers(folder, frameName, id, Journal{}, &stays))
+  if (!savejournal::RemoveHelpers(folder, frameName, id, Journal{}, false, &stays))
     return Leftover(folder + "\\" + frameName, stays, errno);
   return std::nullopt;
 }
@@ -187,7 +189,7 @@ std::vector<InterruptedSave> RecoverListedSaves() {
     }
     // No journal: the save ended before making it, or after removing it; the frame file tells.
     std::string stays;
-    savejournal::RemoveHelpers(folder, name, id, Journal{}, &stays);
+    savejournal::RemoveHelpers(folder, name, id, Journal{}, false, &stays);
     const std::string now = savejournal::FrameIdentity(frame);
     const InterruptedSave::Outcome outcome = now != old          ? InterruptedSave::kNewSave
                                              : old == "none"     ? InterruptedSave::kNeverSaved

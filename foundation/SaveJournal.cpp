@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -217,9 +218,15 @@ bool TakeBack(const std::string& folder, const Journal& journal, std::string* fa
   for (auto it = journal.moves.rbegin(); it != journal.moves.rend(); ++it) {
     const std::string from = In(folder, it->from);
     const std::string to = In(folder, it->to);
-    if (Exists(from) && Exists(to) && FileExists(from) && FileExists(to) &&
-        FrameIdentity(from) == FrameIdentity(to)) {
-      // A copy to another volume that was whole before its original went: the original stays.
+    const bool settingAside = std::any_of(journal.asideFolders.begin(), journal.asideFolders.end(),
+                                          [&](const std::string& a) { return it->to.compare(0, a.size() + 1, a + "\\") == 0; });
+    if (Exists(from) && Exists(to) && !settingAside) {
+      // A move to another volume copies and then removes the original: both stand when the run
+      // ended in between. The copy is the save's only where the old file of that name had gone
+      // aside, or there was none; else the file there is the old one, never moved.
+      const auto aside = std::find_if(journal.moves.begin(), journal.moves.end(),
+                                      [&](const Move& m) { return m.from == it->to; });
+      if (aside != journal.moves.end() && !Exists(In(folder, aside->to))) continue;
       errno = 0;
       if (!fs::DeleteFile(to)) {
         *failed = to;
@@ -243,12 +250,20 @@ bool TakeBack(const std::string& folder, const Journal& journal, std::string* fa
 }
 
 bool RemoveHelpers(const std::string& folder, const std::string& frameName, const std::string& id,
-                   const Journal& journal, std::string* failed) {
-  std::vector<std::string> helpers;
-  for (const std::string& aside : journal.asideFolders) helpers.push_back(In(folder, aside));
-  helpers.push_back(In(folder, StagingName(id)));
-  helpers.push_back(In(folder, AsideName(id)));
-  helpers.push_back(In(folder, JournalName(frameName, id) + ".part"));
+                   const Journal& journal, bool takenBack, std::string* failed) {
+  std::vector<std::string> asides;
+  for (const std::string& aside : journal.asideFolders) asides.push_back(In(folder, aside));
+  asides.push_back(In(folder, AsideName(id)));
+  std::vector<std::string> helpers{In(folder, StagingName(id)), In(folder, JournalName(frameName, id) + ".part")};
+  for (const std::string& aside : asides) {
+    if (!Exists(aside)) continue;
+    errno = 0;
+    // Taken back, an aside holds nothing of the old save: a file still in it stays, and is named.
+    if (takenBack ? fs::RemoveDirectory(aside) : DeleteFolder(aside)) continue;
+    if (errno == 0) errno = EACCES;
+    *failed = aside;
+    return false;
+  }
   for (const std::string& helper : helpers) {
     if (!Exists(helper)) continue;
     errno = 0;

@@ -74,9 +74,10 @@ bool ParseJournal(const std::vector<std::string>& records, Journal* journal);
 // be put back and errno, at the first that fails.
 bool TakeBack(const std::string& folder, const Journal& journal, std::string* failed);
 // The save's helpers (staging folder, asides, a journal still being made) removed; false, with
-// the first that stays.
+// the first that stays. A save taken back removes an aside only when it is empty: an old file in
+// it is kept, never removed with it.
 bool RemoveHelpers(const std::string& folder, const std::string& frameName, const std::string& id,
-                   const Journal& journal, std::string* failed);
+                   const Journal& journal, bool takenBack, std::string* failed);
 
 // The per-user list of saves under way: "$XDG_DATA_HOME\Morva\TORVANEX2.2\SavesInProgress",
 // one file per save named by its id. "" without a data folder.
