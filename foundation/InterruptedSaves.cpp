@@ -116,15 +116,25 @@ std::optional<InterruptedSave> RecoverJournal(const std::string& folder, const s
                          frame, "", 0};
 }
 
-// The helpers of a save whose journal is gone: nothing of any frame depends on them. A journal
-// still being made is left to its save.
+// The helpers of a save whose journal is gone, or was never put in its place: nothing of any
+// frame depends on them. A journal still being made is left to its save; one cut off while it
+// was made tells that the save had begun, and no more.
 std::optional<InterruptedSave> RemoveOrphans(const std::string& folder, const std::string& frameName,
                                              const std::string& id, const Found& found) {
+  std::optional<InterruptedSave> answer;
   if (found.part) {
     fs::RecordFile part;
     errno = 0;
-    if (!part.Take(folder + "\\" + savejournal::JournalName(frameName, id) + ".part") && errno == EWOULDBLOCK)
-      return std::nullopt;
+    if (!part.Take(folder + "\\" + savejournal::JournalName(frameName, id) + ".part")) {
+      if (errno == EWOULDBLOCK) return std::nullopt;
+    } else {
+      Journal journal;
+      const std::string frame = folder + "\\" + frameName;
+      if (savejournal::ParseJournal(part.Read(), &journal) && journal.frameName == frameName &&
+          savejournal::FrameIdentity(frame) == journal.oldIdentity)
+        answer = InterruptedSave{journal.oldIdentity == "none" ? InterruptedSave::kNeverSaved : InterruptedSave::kOldSave,
+                                 frame, "", 0};
+    }
   } else if (AnyJournalOf(folder, id)) {
     return std::nullopt;  // another frame's save
   }
@@ -132,7 +142,8 @@ std::optional<InterruptedSave> RemoveOrphans(const std::string& folder, const st
   errno = 0;
   if (!savejournal::RemoveHelpers(folder, frameName, id, Journal{}, false, &stays))
     return Leftover(folder + "\\" + frameName, stays, errno);
-  return std::nullopt;
+  ForgetListed(id);
+  return answer;
 }
 
 }  // namespace

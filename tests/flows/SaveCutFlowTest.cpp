@@ -53,7 +53,8 @@ class SaveCut : public testing::Test {
       const std::string name = "photo" + std::to_string(i) + ".jpg";
       const std::string made = fs::ToNativePath(picturefixture::WriteGradientJpeg(name, 320 + 16 * i, 240 + 8 * i));
       const std::string native = folder + "/" + name;
-      std::filesystem::rename(made, native);
+      std::filesystem::copy_file(made, native);
+      std::filesystem::remove(made);
       photos.push_back(native);
     }
     return photos;
@@ -69,7 +70,7 @@ class SaveCut : public testing::Test {
     const std::vector<std::string> photos = Photos(root + "/photos", kind.pictures);
     const std::string old = root + "/old";
     std::filesystem::create_directories(old);
-    runner.Prepare(old);
+    runner.Prepare(root);
     QStringList make{"--make", kind.kind, QString::fromStdString(old + "/" + kind.frame)};
     for (const std::string& photo : photos) make << QString::fromStdString(photo);
     const CutRun made = runner.Start(make, root + "/data-make", 0);
@@ -91,9 +92,10 @@ class SaveCut : public testing::Test {
     const int steps = uncut.Steps();
     ASSERT_GT(steps, 2);
     // Until the save has written its first bytes (where the next start finds it) there is
-    // nothing to tell.
+    // nothing to tell; after a power cut, until they are on the disk, there may be nothing.
     const int firstWrite = uncut.FirstStep("write");
     EXPECT_GT(firstWrite, 0) << uncut.Output();
+    const int quiet = disk ? uncut.FirstStep("sync", firstWrite) : firstWrite;
 
     int asOld = 0, asNew = 0;
     for (int step = 1; step <= steps; ++step) {
@@ -122,8 +124,9 @@ class SaveCut : public testing::Test {
       asOld += isOld;
       asNew += isNew && !isOld;
       std::vector<std::string> told;
-      if (step > firstWrite) told.push_back(std::string(isNew && !isOld ? kHoldsNew : kHoldsOld));
       const std::vector<std::string> messages = opened.Messages();
+      if (step > quiet || (step > firstWrite && !messages.empty()))
+        told.push_back(std::string(isNew && !isOld ? kHoldsNew : kHoldsOld));
       EXPECT_EQ(messages.size(), told.size()) << opened.Output();
       for (std::size_t i = 0; i < messages.size() && i < told.size(); ++i) {
         EXPECT_NE(messages[i].find(told[i]), std::string::npos) << messages[i];

@@ -113,11 +113,11 @@ struct CutRun {
   std::vector<std::string> Messages() const { return With("message"); }
   std::vector<std::string> Items() const { return With("item"); }
   int Steps() const { return static_cast<int>(With("step").size()); }
-  // The number of the first step of the kind.
-  int FirstStep(const std::string& kind) const {
+  // The number of the first step of the kind after step after.
+  int FirstStep(const std::string& kind, int after = 0) const {
     int n = 0;
     for (const std::string& step : With("step")) {
-      ++n;
+      if (++n <= after) continue;
       std::istringstream in(step);
       int number = 0;
       std::string what;
