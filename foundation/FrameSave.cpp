@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 
+#include "foundation/Check.h"
 #include "foundation/Folders.h"
 #include "foundation/Paths.h"
 #include "platform/Fs.h"
@@ -60,7 +61,8 @@ std::string FrameSave::StagedFrame() const { return m_staging + "\\" + m_name; }
 std::string FrameSave::Relative(const std::string& path) const {
   const std::string prefix = m_folder + "\\";
   // Only the program's own paths come here: one outside the frame's folder is a fault of its.
-  if (path.size() <= prefix.size() || !fs::EqualsNoCase(path.substr(0, prefix.size()), prefix)) throw 0;
+  BoolCheck(path.size() > prefix.size() && fs::EqualsNoCase(path.substr(0, prefix.size()), prefix), 0,
+            __FILE__, __LINE__);
   return path.substr(prefix.size());
 }
 
@@ -119,7 +121,7 @@ void FrameSave::MoveIn(const std::string& staged, const std::string& live) {
 }
 
 void FrameSave::Apply() {
-  if (!m_begun) throw 0;
+  BoolCheck(m_begun, 0, __FILE__, __LINE__);
   errno = 0;
   if (m_durable && !fs::SyncTree(m_staging)) TakeBackAndThrow(m_staging);
   errno = 0;
@@ -157,11 +159,10 @@ void FrameSave::Apply() {
 }
 
 void FrameSave::Commit() {
-  if (!m_applied) throw 0;
+  BoolCheck(m_applied, 0, __FILE__, __LINE__);
   errno = 0;
   if (m_linked) {
-    if (m_durable && !m_journal.Append(savejournal::CopyCommitRecord())) TakeBackAndThrow(m_folder);
-    if (!CopyOverLinkedFrame()) TakeBackAndThrow(m_frame);
+    CopyOverLinkedFrame();
   } else if (!fs::ReplaceWith(StagedFrame(), m_frame, m_durable)) {
     TakeBackAndThrow(m_frame);
   }
@@ -169,28 +170,20 @@ void FrameSave::Commit() {
   Finish(false);
 }
 
-// A frame file that is a link is written where the link points, the link kept; a link that
-// points nowhere fails.
-bool FrameSave::CopyOverLinkedFrame() {
-  const int in = fs::OpenForReading(StagedFrame());
-  if (in < 0) return false;
-  fs::AtomicReplace out;
-  out.SetFlushToDisk(m_durable);
-  bool ok = out.Open(m_frame, fs::AtomicReplace::kFollowLinks);
-  char buf[65536];
-  while (ok) {
-    const ssize_t n = read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0 && out.Commit();
-      break;
-    }
-    ok = out.Write(buf, static_cast<std::size_t>(n));
-  }
-  const int error = errno;
-  close(in);
-  errno = error;
-  return ok;
+// A frame file that is a link is written where the link points, the link kept: a copy of the
+// staged frame file beside the file there takes its place, so that file too is the old one or the
+// new one whole. A link that points nowhere fails.
+void FrameSave::CopyOverLinkedFrame() {
+  std::string target;
+  errno = 0;
+  if (!fs::ResolveLinks(m_frame, &target)) TakeBackAndThrow(m_frame);
+  m_plan.linkCopy = ParentOf(target) + "\\" + savejournal::LinkCopyName(m_id);
+  errno = 0;
+  if (m_durable && !m_journal.Append(savejournal::CopyCommitRecord(m_plan.linkCopy))) TakeBackAndThrow(m_folder);
+  errno = 0;
+  if (!fs::CopyFile(StagedFrame(), m_plan.linkCopy, true, m_durable) ||
+      !fs::ReplaceWith(m_plan.linkCopy, target, m_durable))
+    TakeBackAndThrow(target);
 }
 
 void FrameSave::Finish(bool takenBack) {

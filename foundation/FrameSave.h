@@ -59,7 +59,7 @@ class FrameSave {
   void TakeBackAndThrow(const std::string& path);
   void TakeBack();
   void Finish(bool takenBack);
-  bool CopyOverLinkedFrame();
+  void CopyOverLinkedFrame();
 
   std::string m_frame;
   std::string m_folder;  // the frame's folder

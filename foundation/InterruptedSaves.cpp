@@ -41,6 +41,24 @@ void ForgetListed(const std::string& id) {
   if (Exists(entry)) fs::DeleteFile(entry);
 }
 
+// What frame's file was when the save id began, by the user's list of saves under way; false
+// when the list names no such save of frame's.
+bool ListedOldIdentity(const std::string& id, const std::string& frame, std::string* old) {
+  const std::string list = savejournal::ListFolder();
+  fs::RecordFile entry;
+  if (list.empty() || !entry.Take(list + "\\" + id)) return false;
+  const std::vector<std::string> records = entry.Read();
+  std::string listed;
+  return !records.empty() && savejournal::ParseListRecord(records[0], &listed, old) && listed == frame;
+}
+
+// The answer for a save that ended before anything of it was lasting but its beginning, when
+// the frame is still what it began from.
+std::optional<InterruptedSave> BeganOnly(const std::string& frame, const std::string& old) {
+  if (savejournal::FrameIdentity(frame) != old) return std::nullopt;
+  return InterruptedSave{old == "none" ? InterruptedSave::kNeverSaved : InterruptedSave::kOldSave, frame, "", 0};
+}
+
 // The saves whose helpers or journals of frameName lie in folder, by id: which kinds of entry.
 struct Found {
   bool journal = false, part = false, helper = false;
@@ -122,6 +140,7 @@ std::optional<InterruptedSave> RecoverJournal(const std::string& folder, const s
 std::optional<InterruptedSave> RemoveOrphans(const std::string& folder, const std::string& frameName,
                                              const std::string& id, const Found& found) {
   std::optional<InterruptedSave> answer;
+  const std::string frame = folder + "\\" + frameName;
   if (found.part) {
     fs::RecordFile part;
     errno = 0;
@@ -129,15 +148,15 @@ std::optional<InterruptedSave> RemoveOrphans(const std::string& folder, const st
       if (errno == EWOULDBLOCK) return std::nullopt;
     } else {
       Journal journal;
-      const std::string frame = folder + "\\" + frameName;
-      if (savejournal::ParseJournal(part.Read(), &journal) && journal.frameName == frameName &&
-          savejournal::FrameIdentity(frame) == journal.oldIdentity)
-        answer = InterruptedSave{journal.oldIdentity == "none" ? InterruptedSave::kNeverSaved : InterruptedSave::kOldSave,
-                                 frame, "", 0};
+      if (savejournal::ParseJournal(part.Read(), &journal) && journal.frameName == frameName)
+        answer = BeganOnly(frame, journal.oldIdentity);
     }
   } else if (AnyJournalOf(folder, id)) {
     return std::nullopt;  // another frame's save
   }
+  // A journal cut off before its first record: the list of saves under way still tells.
+  std::string listedOld;
+  if (!answer && ListedOldIdentity(id, frame, &listedOld)) answer = BeganOnly(frame, listedOld);
   std::string stays;
   errno = 0;
   if (!savejournal::RemoveHelpers(folder, frameName, id, Journal{}, false, &stays))

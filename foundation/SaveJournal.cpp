@@ -94,6 +94,8 @@ std::string StagingName(const std::string& id) { return kMarker + id; }
 
 std::string AsideName(const std::string& id) { return kMarker + id + ".old"; }
 
+std::string LinkCopyName(const std::string& id) { return kMarker + id + ".new"; }
+
 bool ParseHelperName(const std::string& name, HelperName* helper) {
   const std::size_t marker = name.rfind(kMarker);
   if (marker == std::string::npos) return false;
@@ -109,6 +111,7 @@ bool ParseHelperName(const std::string& name, HelperName* helper) {
   if (marker == 0) {
     if (rest == "") parsed.kind = HelperName::kStaging;
     else if (rest == ".old") parsed.kind = HelperName::kAside;
+    else if (rest == ".new") parsed.kind = HelperName::kLinkCopy;
     else return false;
   } else {
     if (name[0] != '.' || marker < 2) return false;
@@ -173,7 +176,9 @@ std::string PlanRecord(const Journal& plan) {
   return out;
 }
 
-std::string CopyCommitRecord() { return std::string(kCopyCommit) + "\n"; }
+std::string CopyCommitRecord(const std::string& linkCopy) {
+  return std::string(kCopyCommit) + "\ncopy " + Escape(linkCopy) + "\n";
+}
 
 std::string TakenBackRecord() { return std::string(kTakenBack) + "\n"; }
 
@@ -193,7 +198,7 @@ bool ParseJournal(const std::vector<std::string>& records, Journal* journal) {
       continue;
     }
     if (lines[0] == kCopyCommit) {
-      journal->copyCommit = journal->ready;
+      journal->copyCommit = journal->ready && lines.size() >= 2 && Value(lines[1], "copy", &journal->linkCopy);
       continue;
     }
     if (lines[0] != kPlan || journal->ready) continue;
@@ -255,6 +260,7 @@ bool RemoveHelpers(const std::string& folder, const std::string& frameName, cons
   for (const std::string& aside : journal.asideFolders) asides.push_back(In(folder, aside));
   asides.push_back(In(folder, AsideName(id)));
   std::vector<std::string> helpers{In(folder, StagingName(id)), In(folder, JournalName(frameName, id) + ".part")};
+  if (!journal.linkCopy.empty()) helpers.push_back(journal.linkCopy);
   for (const std::string& aside : asides) {
     if (!Exists(aside)) continue;
     errno = 0;

@@ -9,12 +9,15 @@
 //   ".zufsave-<id>"            the staging folder: the new frame file and what goes with it
 //                              (a short name: a package's path through it has 260 bytes at most);
 //   ".zufsave-<id>.old"        a folder the old files are set aside in (beside the frame, or in
-//                              the companion folder, so each move stays on one file system).
+//                              the companion folder, so each move stays on one file system);
+//   ".zufsave-<id>.new"        for a frame file that is a link, the new frame file's copy
+//                              beside the file the link leads to, which then takes its place.
 // The journal's records: the beginning (the frame's name, what the frame file was), then, once
 // everything is staged and flushed, the plan (folders made, asides, moves in order), then, when
 // a save is taken back, the word that says so. The frame file's replace is the commit: before
 // it the staged frame file is still in the staging folder, after it not (for a frame file that
-// is a link, a record says the staged file is being copied where the link points).
+// is a link, a record names the copy made where the link points, which then takes the place
+// of the file there).
 #include <string>
 #include <vector>
 
@@ -27,9 +30,10 @@ constexpr const char* kMarker = ".zufsave-";
 std::string JournalName(const std::string& frameName, const std::string& id);
 std::string StagingName(const std::string& id);
 std::string AsideName(const std::string& id);
+std::string LinkCopyName(const std::string& id);
 
 struct HelperName {
-  enum Kind { kJournal, kJournalPart, kStaging, kAside };
+  enum Kind { kJournal, kJournalPart, kStaging, kAside, kLinkCopy };
   Kind kind = kJournal;
   std::string id;
   std::string frameName;  // a journal's: the frame's name as cut
@@ -55,15 +59,17 @@ struct Journal {
   std::vector<std::string> madeFolders;   // relative, in the order made
   std::vector<std::string> asideFolders;  // relative
   std::vector<Move> moves;                // in the order taken
-  // A frame file that is a link is replaced where the link points by a copy of the staged one,
-  // which stays staged until the copy is in: the frame then tells whether the commit was made.
+  // A frame file that is a link is replaced where the link points by a copy of the staged one
+  // (linkCopy, Windows form), which stays staged until the copy is in: the frame then tells
+  // whether the commit was made.
   bool copyCommit = false;
+  std::string linkCopy;
   bool takenBack = false;
 };
 
 std::string BeginRecord(const std::string& frameName, const std::string& oldIdentity);
 std::string PlanRecord(const Journal& plan);
-std::string CopyCommitRecord();
+std::string CopyCommitRecord(const std::string& linkCopy);
 std::string TakenBackRecord();
 // The journal the records tell; false when the first is no beginning.
 bool ParseJournal(const std::vector<std::string>& records, Journal* journal);

@@ -88,6 +88,9 @@ struct FileInfo {
 };
 // False when the path does not exist. With followLinks false a link describes itself.
 bool GetFileInfo(const std::string& path, FileInfo* info, bool followLinks = true);
+// The file path leads to, every link on the way followed (Windows form); false, with errno,
+// when it leads nowhere.
+bool ResolveLinks(const std::string& path, std::string* target);
 
 // Reads a whole regular file (opened as above); false when it cannot be opened or read.
 bool ReadFileBytes(const std::string& path, std::string* bytes);

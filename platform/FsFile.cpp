@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <climits>
 #include <cstring>
 
 #include "platform/Fs.h"
@@ -69,6 +71,15 @@ bool GetFileInfo(const std::string& path, FileInfo* info, bool followLinks) {
   info->readOnly = !info->isLink && IsReadOnlyMode(st.st_mode);
   info->size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
   info->modifiedTime = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+  return true;
+}
+
+bool ResolveLinks(const std::string& path, std::string* target) {
+  const std::string native = EntryPath(path);
+  if (native.empty()) return false;
+  char real[PATH_MAX];
+  if (!realpath(native.c_str(), real)) return false;
+  *target = FromNativePath(real);
   return true;
 }
 
