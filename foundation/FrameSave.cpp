@@ -94,6 +94,8 @@ void FrameSave::Begin() {
   m_begun = true;
   errno = 0;
   if (!fs::CreateDirectory(m_staging, 0700)) TakeBackAndThrow(m_folder);
+  // What is staged is flushed at once, by Apply, before anything relies on it.
+  if (m_durable) m_stagingUnflushed = std::make_unique<fs::FlushesDeferred>(m_staging);
 }
 
 void FrameSave::MakeFolder(const std::string& live) {
@@ -123,6 +125,7 @@ void FrameSave::MoveIn(const std::string& staged, const std::string& live) {
 void FrameSave::Apply() {
   BoolCheck(m_begun, 0, __FILE__, __LINE__);
   errno = 0;
+  m_stagingUnflushed.reset();
   if (m_durable && !fs::SyncTree(m_staging)) TakeBackAndThrow(m_staging);
   errno = 0;
   if (m_durable && !m_journal.Append(savejournal::PlanRecord(m_plan))) TakeBackAndThrow(m_folder);

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/Fs.h"
 #include "platform/FsInternal.h"
@@ -18,6 +21,10 @@ namespace fs {
 namespace {
 
 std::atomic<StepSeam> g_stepSeam{nullptr};
+
+// The folders (native) whose files a later SyncTree flushes; writes come from any thread.
+std::mutex g_deferredLock;
+std::vector<std::string> g_deferred;
 
 std::string FolderOfNative(const std::string& native) {
   const std::size_t slash = native.rfind('/');
@@ -31,6 +38,37 @@ bool FolderSyncRefused(int error) { return error == EINVAL || error == ENOTSUP |
 bool SyncDescriptor(int fd, bool folder) {
   if (fsync(fd) == 0) return true;
   return folder && FolderSyncRefused(errno);
+}
+
+// Starts writing out every file below the open folder fd, without waiting. The flushes that
+// follow then find their data on its way and one journal commit of the file system covers them
+// all, where flushing one file after another would wait for a commit each.
+void StartWritingBelow(int fd) {
+  // A listing of its own: a dup would share fd's place in the folder with the flushes after.
+  const int listFd = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return;
+  DIR* dir = fdopendir(listFd);
+  if (!dir) {
+    close(listFd);
+    return;
+  }
+  while (const dirent* e = readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const int child = openat(fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (child < 0) continue;
+    struct stat st;
+    if (fstat(child, &st) == 0) {
+      if (S_ISDIR(st.st_mode)) {
+        StartWritingBelow(child);
+      } else if (S_ISREG(st.st_mode)) {
+        // Only a head start: the flush of each file still decides.
+        (void)sync_file_range(child, 0, 0, SYNC_FILE_RANGE_WRITE);
+      }
+    }
+    close(child);
+  }
+  closedir(dir);
 }
 
 // Flushes what lies below the open folder fd (named native), then the folder itself.
@@ -86,6 +124,15 @@ bool IsScratchPath(const std::string& native) {
          (native[root.size()] == '/' || native[root.size()] == '-');
 }
 
+bool IsUnflushedPath(const std::string& native) {
+  if (IsScratchPath(native)) return true;
+  const std::lock_guard<std::mutex> lock(g_deferredLock);
+  return std::any_of(g_deferred.begin(), g_deferred.end(), [&](const std::string& folder) {
+    return native.size() > folder.size() && native.compare(0, folder.size(), folder) == 0 &&
+           native[folder.size()] == '/';
+  });
+}
+
 bool SyncNativeFolder(const std::string& native) {
   Step("sync", native);
   const int fd = open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -120,9 +167,23 @@ bool SyncTree(const std::string& folder) {
   if (native.empty()) return false;
   const int fd = open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
+  StartWritingBelow(fd);
   const bool ok = SyncBelow(fd, native);
   close(fd);
   return ok;
+}
+
+FlushesDeferred::FlushesDeferred(const std::string& folder) : m_native(detail::EntryPath(folder)) {
+  if (m_native.empty()) return;
+  const std::lock_guard<std::mutex> lock(g_deferredLock);
+  g_deferred.push_back(m_native);
+}
+
+FlushesDeferred::~FlushesDeferred() {
+  if (m_native.empty()) return;
+  const std::lock_guard<std::mutex> lock(g_deferredLock);
+  const auto it = std::find(g_deferred.begin(), g_deferred.end(), m_native);
+  if (it != g_deferred.end()) g_deferred.erase(it);
 }
 
 bool IsInTempRoot(const std::string& path) { return detail::IsScratchPath(detail::EntryPath(path)); }

@@ -134,7 +134,7 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
     return false;
   }
   // A working copy in the temporary root is never read after a boot.
-  flushToDisk = flushToDisk && !detail::IsScratchPath(dst);
+  flushToDisk = flushToDisk && !detail::IsUnflushedPath(dst);
   if (exists) {
     AtomicReplace out;
     out.SetFlushToDisk(flushToDisk);

@@ -150,7 +150,7 @@ bool AtomicReplace::Open(const std::string& path, Links links) {
   }
   if (fd < 0) return false;
   // A working copy in the temporary root is never read after a boot.
-  m_scratch = detail::IsScratchPath(native);
+  m_scratch = detail::IsUnflushedPath(native);
   m_fd = fd;
   m_target = std::move(native);
   m_temp = std::move(temp);

@@ -3,20 +3,29 @@
 // save-cut stand-in, harness/SaveCutEditor.cpp), is killed before the step, and is started again
 // on the frame. The frame must then be its old save or its new one, byte for byte and name for
 // name, the user told once which, and nothing of the save left beside the frame.
+// The start after the cut is a run of the program in this process (FlowFixture) where it runs
+// as the same user: it shares nothing with the killed run but the disk.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <QAbstractButton>
+#include <QMessageBox>
 
 #include "tests/common/NobodyUser.h"
 #include "tests/common/TempFolder.h"
 #include "tests/editor/PictureFixtures.h"
+#include "tests/flows/FlowFixture.h"
 #include "tests/flows/LoopFileSystem.h"
+#include "tests/flows/SaveCutPage.h"
 #include "tests/flows/SaveCutRuns.h"
 
 #ifdef ZUF_SAVE_CUT_EDITOR_EXE
@@ -43,8 +52,46 @@ const Kind kKinds[] = {
 constexpr const char* kHoldsOld = "その保存を始める前の内容に戻しました。";
 constexpr const char* kHoldsNew = "保存後の内容に仕上げました。";
 
-class SaveCut : public testing::Test {
+class SaveCut : public FlowFixture {
  protected:
+  // How the frame is opened after a cut, with the data folder the cut run had: the page and
+  // the messages, as the stand-in tells them.
+  using Opener = std::function<CutRun(const std::string& frame, const std::string& data)>;
+
+  // The program started here on the frame; every message box read out and confirmed.
+  CutRun OpenHere(const std::string& frame, const std::string& data) {
+    const char* was = getenv("XDG_DATA_HOME");
+    const bool had = was != nullptr;
+    const std::string kept = had ? was : "";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    CutRun run;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&run] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible() || box->buttons().isEmpty()) return;
+      run.lines.push_back("message: " + box->text().replace('\n', "\\n").toStdString());
+      box->buttons().front()->click();
+    });
+    reader.start(10);
+    if (Launch(false, false, {frame})) {
+      IdleOnce();
+      for (const std::string& item : savecut::PageItems(Doc())) run.lines.push_back("item: " + item);
+      if (Doc()) Doc()->SetModifiedFlag(FALSE);
+    } else {
+      run.lines.push_back("start: 0");
+    }
+    End();
+    if (had) {
+      setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    } else {
+      unsetenv("XDG_DATA_HOME");
+    }
+    return run;
+  }
+  Opener InThisProcess() {
+    return [this](const std::string& frame, const std::string& data) { return OpenHere(frame, data); };
+  }
+
   // The photos, each a gradient of its own size, so every picture file differs.
   std::vector<std::string> Photos(const std::string& folder, int count) {
     std::vector<std::string> photos;
@@ -60,11 +107,12 @@ class SaveCut : public testing::Test {
     return photos;
   }
 
-  // For each kind: the frame made and saved once, then saved again with a picture deleted,
-  // cut before each step; what each cut left checked.
+  // The frame made and saved once, then saved again with a picture deleted, cut before each
+  // step; what each cut left checked. A kill leaves what a flush leaves, so a cut before a
+  // flush is the cut before the step after it and is not made again.
   // With a disk, the cut is a power cut of the disk the frame lies on, which is then mounted
-  // again as the next boot finds it.
-  void CheckEveryCut(const savecut::Runner& runner, const std::string& root, const Kind& kind,
+  // again as the next boot finds it; there a cut before each flush counts.
+  void CheckEveryCut(const savecut::Runner& runner, const Opener& open, const std::string& root, const Kind& kind,
                      zuftest::LoopFileSystem* disk = nullptr) {
     SCOPED_TRACE(kind.frame);
     const std::vector<std::string> photos = Photos(root + "/photos", kind.pictures);
@@ -77,7 +125,7 @@ class SaveCut : public testing::Test {
     ASSERT_EQ(made.Said("saved"), "1") << made.Output();
     ASSERT_TRUE(made.Messages().empty()) << made.Output();
     const Entries before = savecut::Tree(old);
-    const std::vector<std::string> oldPage = runner.Open(root, old, kind.frame, "data-old").Items();
+    const std::vector<std::string> oldPage = open(old + "/" + kind.frame, root + "/data-old").Items();
 
     // The save uncut: the new save, and how many steps it takes.
     const std::string whole = root + "/whole";
@@ -87,7 +135,7 @@ class SaveCut : public testing::Test {
     ASSERT_EQ(uncut.Said("saved"), "1") << uncut.Output();
     const Entries after = savecut::Tree(whole);
     ASSERT_NE(after, before) << "the save changed nothing";
-    const std::vector<std::string> newPage = runner.Open(root, whole, kind.frame, "data-whole").Items();
+    const std::vector<std::string> newPage = open(whole + "/" + kind.frame, root + "/data-whole").Items();
     ASSERT_NE(newPage, oldPage);
     const int steps = uncut.Steps();
     ASSERT_GT(steps, 2);
@@ -97,8 +145,10 @@ class SaveCut : public testing::Test {
     EXPECT_GT(firstWrite, 0) << uncut.Output();
     const int quiet = disk ? uncut.FirstStep("sync", firstWrite) : firstWrite;
 
-    int asOld = 0, asNew = 0;
+    int asOld = 0, asNew = 0, cuts = 0;
     for (int step = 1; step <= steps; ++step) {
+      if (!disk && uncut.StepKind(step) == "sync") continue;
+      ++cuts;
       SCOPED_TRACE("cut before step " + std::to_string(step) + " of " + std::to_string(steps));
       const std::string folder = root + "/cut" + std::to_string(step);
       savecut::CopyFolder(old, folder);
@@ -115,7 +165,7 @@ class SaveCut : public testing::Test {
       if (disk) {
         ASSERT_TRUE(disk->Remount()) << std::strerror(errno);
       }
-      const CutRun opened = runner.Open(root, folder, kind.frame, data);
+      const CutRun opened = open(frame, root + "/" + data);
       const Entries now = savecut::Tree(folder);
       const bool isOld = now == before && opened.Items() == oldPage;
       const bool isNew = savecut::SameSave(now, after) && opened.Items() == newPage;
@@ -135,28 +185,33 @@ class SaveCut : public testing::Test {
       EXPECT_TRUE(savecut::ListedSaves(root + "/" + data).empty()) << "the start left its list of saves";
       runner.Forget(folder);
     }
-    std::printf("[   CUTS   ] %s: %d steps, %d cuts gave the old save, %d the new one\n", kind.frame, steps, asOld,
-                asNew);
+    std::printf("[   CUTS   ] %s: %d steps, %d cuts, %d gave the old save, %d the new one\n", kind.frame, steps,
+                cuts, asOld, asNew);
   }
 };
 
-TEST_F(SaveCut, ASaveCutBeforeAnyOfItsStepsLeavesTheOldOrTheNewSaveAndTellsWhich) {
+class SaveCutOfEveryKind : public SaveCut, public testing::WithParamInterface<Kind> {};
+
+TEST_P(SaveCutOfEveryKind, ASaveCutBeforeAnyOfItsStepsLeavesTheOldOrTheNewSaveAndTellsWhich) {
   const savecut::Runner runner;
-  for (const Kind& kind : kKinds) {
-    const std::string root = zuftest::TempFolder() + "/" + kind.kind;
-    CheckEveryCut(runner, root, kind);
-    if (HasFatalFailure()) return;
-  }
+  CheckEveryCut(runner, InThisProcess(), zuftest::TempFolder() + "/" + GetParam().kind, GetParam());
 }
 
-// The same as a user who is not root, whose files the program may not pass over on its rights.
+INSTANTIATE_TEST_SUITE_P(Kinds, SaveCutOfEveryKind, testing::ValuesIn(kKinds),
+                         [](const testing::TestParamInfo<Kind>& info) { return std::string(info.param.kind); });
+
+// The same as a user who is not root, whose files the program may not pass over on its rights:
+// the start after the cut is that user's too.
 TEST_F(SaveCut, ASaveCutAsAUserWhoIsNotRootLeavesTheOldOrTheNewSave) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
   const zuftest::SharedTmpFolder shared;
   ASSERT_TRUE(shared.Ready());
   const savecut::Runner runner(shared);
   ASSERT_TRUE(runner.Ready()) << "the program cannot be given to the nobody user";
-  CheckEveryCut(runner, runner.Root() + "/zuk", kKinds[0]);
+  const Opener asThatUser = [&runner](const std::string& frame, const std::string& data) {
+    return runner.Start({"--open", QString::fromStdString(frame)}, data, 0);
+  };
+  CheckEveryCut(runner, asThatUser, runner.Root() + "/zuk", kKinds[0]);
 }
 
 // A power cut: the disk stops where it is, everything not flushed to it lost, and the next
@@ -167,7 +222,7 @@ TEST_F(SaveCut, APowerCutBeforeAnyStepOfASaveLeavesTheOldOrTheNewSave) {
   savecut::Runner runner;
   runner.SetEnvironment("ZUF_SAVE_CUT_SHUTDOWN", disk.Path());
   for (const Kind& kind : {kKinds[0], kKinds[2]}) {
-    CheckEveryCut(runner, disk.Path() + "/" + kind.kind, kind, &disk);
+    CheckEveryCut(runner, InThisProcess(), disk.Path() + "/" + kind.kind, kind, &disk);
     if (HasFatalFailure()) return;
   }
 }

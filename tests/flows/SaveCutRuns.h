@@ -113,16 +113,20 @@ struct CutRun {
   std::vector<std::string> Messages() const { return With("message"); }
   std::vector<std::string> Items() const { return With("item"); }
   int Steps() const { return static_cast<int>(With("step").size()); }
+  // What step n (from 1) was: "write", "sync", "rename"...
+  std::string StepKind(int n) const {
+    const std::vector<std::string> steps = With("step");
+    if (n < 1 || n > static_cast<int>(steps.size())) return {};
+    std::istringstream in(steps[n - 1]);
+    int number = 0;
+    std::string what;
+    in >> number >> what;
+    return what;
+  }
   // The number of the first step of the kind after step after.
   int FirstStep(const std::string& kind, int after = 0) const {
-    int n = 0;
-    for (const std::string& step : With("step")) {
-      if (++n <= after) continue;
-      std::istringstream in(step);
-      int number = 0;
-      std::string what;
-      in >> number >> what;
-      if (what == kind) return n;
+    for (int n = after + 1; n <= Steps(); ++n) {
+      if (StepKind(n) == kind) return n;
     }
     return 0;
   }
@@ -185,9 +189,6 @@ class Runner {
     std::istringstream out(program.readAllStandardOutput().toStdString());
     for (std::string line; std::getline(out, line);) run.lines.push_back(line);
     return run;
-  }
-  CutRun Open(const std::string& root, const std::string& folder, const std::string& frame, const std::string& data) const {
-    return Start({"--open", QString::fromStdString(folder + "/" + frame)}, root + "/" + data, 0);
   }
   // Set for the runs from now on (the power-cut runs name the file system to stop).
   void SetEnvironment(const std::string& name, const std::string& value) { extraEnvironment_[name] = value; }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,6 +118,38 @@ TEST(ReplaceWith, AWorkingCopyIsReplacedAlikeButNotFlushed) {
   EXPECT_EQ(zuftest::ReadNativeFile(folder + "/frame.zuk"), "new");
   const std::vector<std::pair<std::string, std::string>> wanted = {{"replace", folder + "/frame.zuk"}};
   EXPECT_EQ(recorded.steps, wanted);
+}
+
+// A save flushes its staging folder whole once it is staged: the files written into it meanwhile
+// do not wait for the disk, and nothing else is spared a flush.
+TEST(FlushesDeferred, SpareOnlyTheFilesBelowTheFolderWhileTheyLast) {
+  const std::string root = FreshFolder("deferred");
+  std::filesystem::create_directories(root + "/staging");
+  std::filesystem::create_directories(root + "/staging2");
+  const struct Case {
+    const char* why;
+    std::string file;
+    bool deferring;
+    bool flushed;
+  } cases[] = {
+      {"a file in the folder", root + "/staging/frame.zuk", true, false},
+      {"a file in a folder below it", root + "/staging/frame/THUMB.USF", true, false},
+      {"a folder whose name only begins alike", root + "/staging2/frame.zuk", true, true},
+      {"the folder it is in", root + "/frame.zuk", true, true},
+      {"once none lasts", root + "/staging/frame.zuk", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::filesystem::create_directories(std::filesystem::path(c.file).parent_path());
+    std::unique_ptr<fs::FlushesDeferred> deferred;
+    if (c.deferring) deferred = std::make_unique<fs::FlushesDeferred>(Win(root + "/staging"));
+    RecordedSteps recorded;
+    ASSERT_TRUE(fs::WriteFileBytes(Win(c.file), "bytes"));
+    EXPECT_EQ(zuftest::ReadNativeFile(c.file), "bytes");
+    const bool synced = std::any_of(recorded.steps.begin(), recorded.steps.end(),
+                                    [](const auto& step) { return step.first == "sync"; });
+    EXPECT_EQ(synced, c.flushed);
+  }
 }
 
 TEST(SyncTree, FlushesEveryFileAndFolderBelowTheFolderLast) {

@@ -8,9 +8,8 @@
 //                                       cut), killed as a crash or a power cut ends it;
 //   --open <frame>                       the frame opened from the command line.
 // Every message box is read out as "message: <text>" (line feeds as "\n") and confirmed; each
-// counted step as "step: <n> <kind> <native path>"; the page once opened or saved as
-// "item: <kind> <left> <top> <right> <bottom> <hash of the picture's working copy>" lines and
-// "saved: 1" or "saved: 0". With ZUF_SAVE_CUT_SHUTDOWN naming a mounted ext4 folder, the file
+// counted step as "step: <n> <kind> <native path>"; the page once opened or saved as "item: "
+// lines (SaveCutPage.h) and "saved: 1" or "saved: 0". With ZUF_SAVE_CUT_SHUTDOWN naming a mounted ext4 folder, the file
 // system is shut down at the cut without flushing its log, as a power cut leaves a disk.
 #include <fcntl.h>
 #include <signal.h>
@@ -42,6 +41,7 @@
 #include "layout/LayoutManager.h"
 #include "platform/Fs.h"
 #include "platform/Settings.h"
+#include "tests/flows/SaveCutPage.h"
 
 namespace {
 
@@ -72,27 +72,8 @@ void OnStep(const char* step, const char* native) {
   kill(getpid(), SIGKILL);
 }
 
-std::string Hash(const std::string& native) {
-  std::string bytes;
-  if (!fs::ReadFileBytes(fs::FromNativePath(native), &bytes)) return "-";
-  unsigned long long h = 14695981039346656037ull;
-  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
-  return std::to_string(bytes.size()) + ":" + std::to_string(h);
-}
-
 void SayPage(CZUFEditorDoc* doc) {
-  CLayoutManager* layout = doc ? doc->GetLayoutManager() : nullptr;
-  if (!layout) return;
-  for (int i = 0; CLayoutItem* item = layout->GetItemAt(i); ++i) {
-    const RECT r = item->GetRect(FALSE);
-    auto* picture = dynamic_cast<CImageFrameItem*>(item);
-    const char* kind = dynamic_cast<CInsertImageFrameItem*>(item) ? "frame" : picture ? "background" : "other";
-    const std::string work = picture && !picture->GetImagePath().empty()
-                                 ? Hash(fs::ToNativePath(picture->GetWorkFilePath()))
-                                 : std::string("-");
-    Say(std::string("item: ") + kind + " " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
-        std::to_string(r.right) + " " + std::to_string(r.bottom) + " " + work);
-  }
+  for (const std::string& item : savecut::PageItems(doc)) Say("item: " + item);
 }
 
 bool AddPicture(CLayoutManager* layout, std::unique_ptr<CImageFrameItem> item, const std::string& file, RECT r) {
