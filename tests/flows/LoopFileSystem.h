@@ -38,25 +38,34 @@ class LoopFileSystem {
       if (file >= 0) close(file);
       return;
     }
+    // Another test may take the free device between the question and the set-up: the next
+    // free one is asked for then.
     const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
-    const int number = control >= 0 ? ioctl(control, LOOP_CTL_GET_FREE) : -1;
-    if (control >= 0) close(control);
-    if (number < 0) {
-      close(file);
-      why_ = "no free loop device";
-      return;
-    }
-    device_ = "/dev/loop" + std::to_string(number);
-    loop_ = open(device_.c_str(), O_RDWR | O_CLOEXEC);
-    loop_config config;
-    std::memset(&config, 0, sizeof config);
-    config.fd = static_cast<unsigned>(file);
-    // The device goes with its last user: the mount and this object.
-    config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
-    if (loop_ < 0 || ioctl(loop_, LOOP_CONFIGURE, &config) != 0) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      const int number = control >= 0 ? ioctl(control, LOOP_CTL_GET_FREE) : -1;
+      if (number < 0) {
+        why_ = "no free loop device";
+        break;
+      }
+      device_ = "/dev/loop" + std::to_string(number);
+      loop_ = open(device_.c_str(), O_RDWR | O_CLOEXEC);
+      loop_config config;
+      std::memset(&config, 0, sizeof config);
+      config.fd = static_cast<unsigned>(file);
+      // The device goes with its last user: the mount and this object.
+      config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+      if (loop_ >= 0 && ioctl(loop_, LOOP_CONFIGURE, &config) == 0) {
+        why_.clear();
+        break;
+      }
       why_ = "the loop device " + device_ + " cannot be set up: " + std::strerror(errno);
+      const bool taken = errno == EBUSY;
       if (loop_ >= 0) close(loop_);
       loop_ = -1;
+      if (!taken) break;
+    }
+    if (control >= 0) close(control);
+    if (loop_ < 0) {
       close(file);
       return;
     }

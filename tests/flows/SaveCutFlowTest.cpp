@@ -215,17 +215,20 @@ TEST_F(SaveCut, ASaveCutAsAUserWhoIsNotRootLeavesTheOldOrTheNewSave) {
 }
 
 // A power cut: the disk stops where it is, everything not flushed to it lost, and the next
-// boot mounts it again. Where the machine gives no loop device or no ext4, nothing is tested.
-TEST_F(SaveCut, APowerCutBeforeAnyStepOfASaveLeavesTheOldOrTheNewSave) {
+// boot mounts it again; for a document and for a camera set, whose flushes differ. Where the
+// machine gives no loop device or no ext4, nothing is tested.
+class PowerCut : public SaveCut, public testing::WithParamInterface<Kind> {};
+
+TEST_P(PowerCut, BeforeAnyStepOfASaveLeavesTheOldOrTheNewSave) {
   zuftest::LoopFileSystem disk(zuftest::TempFolder());
   if (!disk.Ready()) GTEST_SKIP() << "no file system to cut the power of: " << disk.Why();
   savecut::Runner runner;
   runner.SetEnvironment("ZUF_SAVE_CUT_SHUTDOWN", disk.Path());
-  for (const Kind& kind : {kKinds[0], kKinds[2]}) {
-    CheckEveryCut(runner, InThisProcess(), disk.Path() + "/" + kind.kind, kind, &disk);
-    if (HasFatalFailure()) return;
-  }
+  CheckEveryCut(runner, InThisProcess(), disk.Path() + "/" + GetParam().kind, GetParam(), &disk);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PowerCut, testing::Values(kKinds[0], kKinds[2]),
+                         [](const testing::TestParamInfo<Kind>& info) { return std::string(info.param.kind); });
 
 }  // namespace
 
