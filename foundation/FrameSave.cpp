@@ -16,21 +16,14 @@
 
 namespace {
 
+using savejournal::NameOf;
+using savejournal::ParentOf;
+
 std::string NewId() {
   std::random_device random;
   char id[savejournal::kIdDigits + 1];
   std::snprintf(id, sizeof id, "%08x", static_cast<unsigned>(random()));
   return id;
-}
-
-std::string ParentOf(const std::string& path) {
-  const std::size_t slash = path.rfind('\\');
-  return slash == std::string::npos ? path : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('\\');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Every folder whose entries the moves changed, each flushed once.

@@ -13,17 +13,10 @@
 
 namespace {
 
+using savejournal::NameOf;
+using savejournal::ParentOf;
+
 using savejournal::Journal;
-
-std::string ParentOf(const std::string& path) {
-  const std::size_t slash = path.rfind('\\');
-  return slash == std::string::npos ? path : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('\\');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool Exists(const std::string& path) {
   fs::FileInfo info;

@@ -45,6 +45,9 @@ bool ParseHelperName(const std::string& name, HelperName* helper);
 bool IsSaveHelperName(const std::string& name);
 // The frame name as a journal's name holds it.
 std::string CutName(const std::string& name);
+// The folder a path (Windows form) lies in, and its last name.
+std::string ParentOf(const std::string& path);
+std::string NameOf(const std::string& path);
 
 // What a frame file holds: "none" when there is none, else its size and a check of its bytes.
 std::string FrameIdentity(const std::string& path);
