@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <random>
 
 #include "ImageProcessing/Image.h"
 #include "ImageProcessing/ImageFile.h"
@@ -12,6 +11,7 @@
 #include "Script/ScriptGuard.h"
 #include "Script/UDLScript.h"
 #include "foundation/Folders.h"
+#include "foundation/FrameSave.h"
 #include "foundation/Paths.h"
 #include "foundation/TempFolders.h"
 #include "layout/LayoutManager.h"
@@ -52,26 +52,6 @@ std::vector<std::string> ListFiles(const std::string& folder) {
     if (!d.isDirectory && !d.isLink) names.push_back(d.name);
   } while (find.Next());
   return names;
-}
-
-// A new folder beside the target, made exclusively and readable by its owner only; a refusal
-// other than a name in use goes to failure.
-std::string MakePrivateFolder(const std::string& parent, const std::string& stem,
-                              fs::WriteFailure* failure) {
-  std::random_device random;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-    const std::string path = JoinPath(parent, stem + suffix);
-    errno = 0;
-    if (fs::CreateDirectory(path, 0700)) return path;
-    if (errno != EEXIST) {
-      *failure = fs::FailureOf(path);
-      break;
-    }
-  }
-  SCRIPT_REQUIRE(false);
-  return std::string();
 }
 
 // Eight bytes in code page 932: six, "_", then a letter or digit.
@@ -226,7 +206,6 @@ void CDSCUSMFile::WriteSetThumbnail() {
 
 int CDSCUSMFile::Save() {
   const std::string root = GetWorkRoot();
-  std::string staging;
   int code = 0;
   m_writeFailure = fs::WriteFailure{};
   try {
@@ -252,14 +231,19 @@ int CDSCUSMFile::Save() {
       for (const std::string& page : m_header.fileNames) PatchPageCapacity(page);
       UpdateCapacity();
     }
-    // A fresh account has no frame folder yet: it is made with every missing level.
-    const std::string target = GetFolderPart(m_strSetFilePath);
-    if (!FolderExists(target)) RequireWritten(target, [&] { return CreateFolderPath(target); });
-    staging = MakePrivateFolder(target, GetSetFileTitle() + ".new-", &m_writeFailure);
-    CopySetFiles(staging);
-    SwapInSet(staging);
-    DeleteFolder(staging);
-    staging.clear();
+    // The set file, its pages and its companion folder are staged beside the target and take
+    // the old ones' place with one commit, the set file's replace.
+    FrameSave save(m_strSetFilePath);
+    try {
+      save.Begin();
+      CopySetFiles(save.Staging());
+      PlanSetSwap(&save);
+      save.Apply();
+      save.Commit();
+    } catch (const fs::WriteFailure& failure) {
+      m_writeFailure = failure;
+      SCRIPT_REQUIRE(false);
+    }
     DeleteFolder(root);
     return 1;
   } catch (int thrown) {
@@ -267,7 +251,6 @@ int CDSCUSMFile::Save() {
   } catch (...) {
     code = 0;
   }
-  if (!staging.empty() && FolderExists(staging)) DeleteFolder(staging);
   if (!root.empty() && (FolderExists(root) || FileExists(root))) DeleteFolder(root);
   return code == kSizeLimitCode ? -1 : 0;
 }
@@ -292,48 +275,24 @@ int CDSCUSMFile::CopySetFiles(const std::string& folder) {
   return 1;
 }
 
-// Moves every member of the staged set to its place beside the target, the older member of the
-// same name aside first. A member that cannot be moved, or an older one of another kind (a
-// folder where a page belongs), undoes every move made so far and fails the save.
-void CDSCUSMFile::SwapInSet(const std::string& staging) {
+// Every member of the staged set takes its place beside the target, the older member of the
+// same name set aside first. An older member of another kind (a folder where a page belongs)
+// fails the save before anything moves.
+void CDSCUSMFile::PlanSetSwap(FrameSave* save) {
   const std::string target = GetFolderPart(m_strSetFilePath);
-  // The set file, the pages in area order, then the companion folder.
-  std::vector<std::string> members = {GetFileNamePart(m_strSetFilePath, TRUE)};
+  // The pages in area order, then the companion folder; the set file is the commit.
+  std::vector<std::string> members;
   GetPageFileNames(&members);
   members.push_back(GetSetFileTitle());
-  const std::string backup =
-      MakePrivateFolder(target, GetSetFileTitle() + ".old-", &m_writeFailure);
-
-  struct Move {
-    std::string from, to;
-  };
-  std::vector<Move> done;
-  bool ok = true;
-  for (std::size_t i = 0; i < members.size() && ok; ++i) {
-    const std::string& name = members[i];
+  const std::string aside = save->AsideFolderIn(target);
+  for (std::size_t i = 0; i < members.size(); ++i) {
     const bool isFolder = i + 1 == members.size();
-    const std::string place = JoinPath(target, name);
+    const std::string place = JoinPath(target, members[i]);
     bool oldIsFolder = false;
     if (PathKind(place, &oldIsFolder)) {
-      errno = 0;
-      ok = oldIsFolder == isFolder && fs::MoveFile(place, JoinPath(backup, name));
-      // The older member the user must mend (a companion folder that may not move) is named.
-      if (!ok && errno != 0) m_writeFailure = fs::FailureOf(place);
-      if (!ok) break;
-      done.push_back({place, JoinPath(backup, name)});
-    }
-    errno = 0;
-    ok = fs::MoveFile(JoinPath(staging, name), place);
-    if (!ok && errno != 0) m_writeFailure = fs::FailureOf(place);
-    if (ok) done.push_back({JoinPath(staging, name), place});
-  }
-  bool restored = true;
-  if (!ok) {
-    for (auto it = done.rbegin(); it != done.rend(); ++it) {
-      if (!fs::MoveFile(it->to, it->from)) restored = false;
+      SCRIPT_REQUIRE(oldIsFolder == isFolder);
+      save->SetAside(place, aside);
     }
   }
-  // An older member that could not be put back stays in the backup folder rather than be lost.
-  if (restored) DeleteFolder(backup);
-  SCRIPT_REQUIRE(ok);
+  for (const std::string& name : members) save->MoveIn(JoinPath(save->Staging(), name), JoinPath(target, name));
 }

@@ -3,8 +3,9 @@
 // with a border). Everything is built in the work area of the private temporary folder
 // ("ZUFTempSaveUSM"): the set file and the eight pages in it, the companion files (background
 // picture, camera thumbnail, set thumbnail) in its sub-folder named after the set. The result
-// is then copied beside the target into a private staging folder and swapped in only when
-// complete, so a failed save leaves an older set and its companion folder as they were.
+// is then copied into the save's staging folder beside the target and takes the older set's
+// place with one commit (FrameSave), so a failed or cut-off save leaves the older set and its
+// companion folder as they were, or the new one whole.
 #include <string>
 
 #include "Script/ScriptServices.h"
@@ -56,7 +57,7 @@ class CDSCUSMFile : public CUSMFile {
   void RenderBackground(int* quality, const std::string& sizeCheckPath);
   void WriteCameraThumbnail();
   void WriteSetThumbnail();
-  void SwapInSet(const std::string& staging);
+  void PlanSetSwap(class FrameSave* save);
   std::string GetWorkRoot() const;
   // Runs write, a create or write of path; on failure keeps what failed for GetWriteFailure and
   // fails the save.

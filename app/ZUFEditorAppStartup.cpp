@@ -16,6 +16,7 @@
 #include "app/ChangeModeBar.h"
 #include "app/DialogService.h"
 #include "app/EndedInstancesCleanup.h"
+#include "app/InterruptedSaveMessages.h"
 #include "app/HandOverRequest.h"
 #include "app/LogoDialog.h"
 #include "app/MainFrame.h"
@@ -381,6 +382,8 @@ BOOL CZUFEditorApp::InitInstance() {
     logo.DoModal();
   }
   if (m_bEndingSession) return FALSE;
+  // Saves an earlier run left cut off are put right, and told, before any frame opens.
+  TellInterruptedSaves(RecoverListedSaves(), nullptr);
 
   bool openingFile = !file.empty();
   if (fileTooLong) NameTheFile(kCommandLinePathTooLongText, file);

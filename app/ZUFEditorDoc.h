@@ -225,7 +225,8 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
   // there, a picture's working copy, an unpacked package, the save's pictures and scripts; for
   // savers in the frame's folder too) throws its fs::WriteFailure, which OnOpenDocument and
   // OnSaveDocument catch; the files made so far are gone by then.
-  // A failed save leaves the frame on disk (script, pictures, thumbnail) as it was.
+  // A failed save leaves the frame on disk (script, pictures, thumbnail) as it was; one cut off
+  // at any instant is the old or the new save once the next start or open has put it right.
   virtual int SaveDocumentFile(const std::string& path);
   // What a companion-folder save does for its kind of script: export the pictures, fill the
   // script for a target path (whose companion folder receives the pictures), write it.
@@ -235,8 +236,9 @@ class CZUFEditorDoc : public CDocument, public ScriptServices {
     std::function<BOOL(const std::string& path)> write;
   };
   // The save of the script at path with its companion folder, the new files made in a staging
-  // folder beside it and swapped in after the script: 0 or 1, or the fs::WriteFailure of a
-  // create or write that failed thrown once the staged files are gone.
+  // folder beside it and taking the old ones' place with the script's replace (FrameSave): 0
+  // or 1, or the fs::WriteFailure of a create or write that failed thrown once the staged
+  // files are gone.
   int SaveFrameBeside(const std::string& path, class CLayoutScript* script,
                       const FrameSaveSteps& steps);
   // The loaders answer 0 (loaded), 1 (not read), 2 (a kind this editor does not open), 3 (a

@@ -7,11 +7,14 @@
 #include "Script/LocalizeScript.h"
 #include "app/FrameFolders.h"
 #include "app/MainFrameLink.h"
+#include "app/InterruptedSaveMessages.h"
 #include "app/PictureOpenFailure.h"
+#include "app/SaveOutcome.h"
 #include "app/ZUFEditorApp.h"
 #include "app/ZUFEditorAppInstance.h"
 #include "app/ZUFEditorDoc.h"
 #include "foundation/Folders.h"
+#include "foundation/InterruptedSaves.h"
 #include "foundation/LocalizedMessage.h"
 #include "foundation/ModalServices.h"
 #include "foundation/Paths.h"
@@ -36,14 +39,6 @@ constexpr int kSiblingFolderText = 140;
 constexpr int kPictureKindText = 242;
 // A path the frame names is longer than the system takes; the frame.
 constexpr int kPathTooLongText = 342;
-constexpr int kReadOnlyFrameText = 180;
-constexpr int kReadOnlyPrintFrameText = 198;
-constexpr int kSetTooLargeText = 245;
-// Text 23 with the file's name after it.
-constexpr int kSaveFailedNamedText = 291;
-// Text 291, then the picture whose working copy is gone: the item as the item list names it
-// and the picture's own file.
-constexpr int kSavePictureLostText = 292;
 // "The frame file could not be opened", the file, then why: the temporary folder's trouble, or
 // a picture the page cannot go without.
 constexpr int kOpenWithoutWorkCopiesText = 297;
@@ -53,18 +48,11 @@ constexpr int kOpenFailedNamedText = 340;
 constexpr int kBadFileNamedText = 298;
 // The photos an open could not read, one to a line.
 constexpr int kUnreadablePicturesText = 315;
-// A picture in the companion folder that cannot be read, for the line after the file's name.
-constexpr int kSaveUnreadablePictureText = 316;
 constexpr int kUntitledText = 173;
 constexpr int kSaveAsTitleText = 215;
 constexpr int kDocumentFilterText = 163;
 constexpr int kBadNameText = 21;
 constexpr int kUnholdableNameText = 330;
-// Text 330's refusal for a name the frame files cannot tell from a twin beside it: the file,
-// then the twin. A save without a chooser says how to save under another name; the chooser's
-// own refusal asks for one as it opens again.
-constexpr int kIndistinctNameText = 331;
-constexpr int kIndistinctChosenNameText = 371;
 constexpr int kOverwriteQuestion = 205;
 // The names an open's files gave that several entries on disk answer, one to a line, each with
 // the entries.
@@ -84,38 +72,6 @@ std::string CaptionOf(int textId) {
 Window* MessageOwner() {
   MainFrameLink* frame = GetMainFrameLink();
   return frame ? frame->GetActiveViewWindow() : nullptr;
-}
-
-// A failed save says which file it could not write, as the user's file manager names it, and
-// on the line after why when that is known: the temporary folder's trouble, or what the folder
-// the file was written into refused.
-void ShowSaveFailed(const std::string& path, const std::string& why) {
-  std::string file = fs::ToNativePath(path);
-  if (!why.empty()) file += "\n" + why;
-  const std::vector<FormatArg> args{file};
-  LocalizedMessageBox(kSaveFailedNamedText, MB_ICONHAND, &args, MessageOwner());
-}
-
-// The folder a save's failed write concerns as the user knows it: the frame's companion folder
-// for its files, else the folder the frame is saved in (which also holds the save's staging
-// folders).
-std::string SaveFolderOf(const std::string& path, const std::string& companion,
-                         const fs::WriteFailure& failure) {
-  const std::string& failed = failure.path;
-  const bool inCompanion =
-      !companion.empty() && failed.size() >= companion.size() &&
-      fs::EqualsNoCase(failed.substr(0, companion.size()), companion) &&
-      (failed.size() == companion.size() || failed[companion.size()] == '\\');
-  return inCompanion ? companion : GetFolderPart(path);
-}
-
-// Why a save's write failed, for the line after the file's name.
-std::string WhySaveFailed(const std::string& path, const std::string& companion,
-                          const fs::WriteFailure& failure) {
-  if (!failure.unholdable.empty()) return UnholdableSaveText(failure.unholdable);
-  const TempTrouble trouble = FindTempTrouble(failure);
-  if (trouble != TempTrouble::kNone) return TempTroubleText(trouble);
-  return SaveFolderTroubleText(failure.error, SaveFolderOf(path, companion, failure));
 }
 
 // An open refused because the temporary folder could not take what the page needs (the
@@ -159,35 +115,6 @@ void ShowIndistinctNames(const std::vector<fs::IndistinctName>& indistinct) {
   }
   const std::vector<FormatArg> args{lines};
   LocalizedMessageBox(kIndistinctNamesText, MB_ICONEXCLAMATION, &args, MessageOwner());
-}
-
-// An empty picture item that stands for a picture the open could not read.
-const CImageFrameItem* FindUnreadPicture(CLayoutManager* layout) {
-  if (!layout) return nullptr;
-  for (int i = 0; CLayoutItem* item = layout->GetItemAt(i); ++i) {
-    const auto* picture = dynamic_cast<const CImageFrameItem*>(item);
-    if (picture && picture->GetImagePath().empty() && !picture->GetUnreadPicture().empty())
-      return picture;
-  }
-  return nullptr;
-}
-
-// A working copy removed behind the program's back: the message says which picture it was, so
-// the user knows what to put in again.
-void ShowPictureLost(const std::string& path, const CImageFrameItem& picture) {
-  MainFrameLink* frame = GetMainFrameLink();
-  std::string item = picture.GetName();
-  if (item.empty()) item = GetFileNamePart(picture.GetImagePath(), TRUE);
-  const std::vector<FormatArg> args{fs::ToNativePath(path), item, fs::ToNativePath(picture.GetImagePath())};
-  LocalizedMessageBox(kSavePictureLostText, MB_ICONHAND, &args,
-                      frame ? frame->GetActiveViewWindow() : nullptr);
-}
-
-// A save that would leave a script naming a twin's companion folder: the file and the twin, as
-// the file manager names them.
-void ShowIndistinctName(int textId, const std::string& path, const std::string& twin) {
-  const std::vector<FormatArg> args{fs::ToNativePath(path), GetFileNamePart(twin, TRUE)};
-  LocalizedMessageBox(textId, MB_ICONHAND, &args, MessageOwner());
 }
 
 // A file a second start handed over: the message names it, as several may come at once. A
@@ -262,6 +189,8 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
   m_indistinctNames.clear();
   try {
     if (IsInSiblingFrameFolder(path)) throw 4;
+    // A save of this frame that a run left cut off is put right, and told, before it is read.
+    TellInterruptedSaves(RecoverFrameSaves(path), MessageOwner());
     if (!FileExists(path)) throw 1;
     ClearLayout();
     int result = 1;
@@ -353,89 +282,35 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
 
 BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
   CWaitCursor wait;
-  const std::string ext = GetFileExtension(path);
   const std::string companion = GetCompanionFolder(path);
-  const bool printFrame = EndsWith(path, ".usd") || EndsWith(path, ".usm");
-  const CImageFrameItem* lost = nullptr;
-  std::string unreadable;
-  std::string twin;
+  // A save of this frame that a run left cut off is put right first: the new save must not
+  // mix with it.
+  TellInterruptedSaves(RecoverFrameSaves(path), MessageOwner());
+  SaveOutcome outcome = CheckBeforeSaving(this, path);
   // Every saver writes through the temporary folder (the pictures first): a write that fails
-  // throws its failure, caught here alone; one the temporary folder explains is told with the
-  // file's name.
-  try {
-    // The script names the companion folder in its stored form: where that reaches a twin's
-    // folder instead, nothing is written.
-    if (EndsWith(path, ".zuk") || EndsWith(path, ".usd")) {
-      twin = IndistinctTwinOf(path);
-      if (!twin.empty()) throw 4;
-    }
-    if (IsReadOnlyFile(path)) throw 1;
-    // A file this user may not read would be replaced without ever having been read: the save
-    // names it rather than calling it read-only.
-    if (!EndsWith(path, ".fdp") && FolderExists(companion) &&
-        FindUnreadableFile(companion, &unreadable)) {
-      throw 3;
-    }
-    // A picture the open could not read, wherever it is, would be left out of the frame
-    // without a word; only a single frame names its photos where they are, and so keeps it.
-    const CImageFrameItem* unread = FindUnreadPicture(GetLayoutManager());
-    if (unread && !EndsWith(path, ".usd")) {
-      unreadable = unread->GetUnreadPicture();
-      throw 3;
-    }
-    if (!EndsWith(path, ".fdp") && FolderExists(companion) && FolderHasReadOnlyFile(companion)) {
-      throw 1;
-    }
-    if (EndsWith(path, ".usm")) {
-      CDSCUSMFile set;
-      std::vector<std::string> pages;
-      if (set.Init(this, path, path)) set.GetPageFileNames(&pages);
-      const std::string folder = GetFolderPart(path);
-      for (const std::string& page : pages) {
-        std::string pagePath;
-        if (JoinPathChecked(&pagePath, folder, page) && FileExists(pagePath) &&
-            IsReadOnlyFile(pagePath)) {
-          throw 1;
-        }
-      }
-    }
-    // Every saver writes the pictures from their working copies; nothing is written without one.
-    if (CLayoutManager* layout = GetLayoutManager()) lost = layout->FindPictureWithoutWorkingCopy();
-    if (lost) throw 2;
+  // throws its failure, caught here alone.
+  if (outcome.kind == SaveOutcome::kSaved) {
     int result = 1;
-    if (EndsWith(path, ".zuk")) {
-      result = SaveDocumentFile(path);
-    } else if (EndsWith(path, ".usd")) {
-      result = SaveSingleFrameFile(path, FALSE);
-    } else if (EndsWith(path, ".fdp")) {
-      result = SavePackageFile(path);
-    } else if (EndsWith(path, ".usm")) {
-      result = SaveFrameSetFile(path);
-    } else {
-      throw 0;
+    try {
+      if (EndsWith(path, ".zuk")) {
+        result = SaveDocumentFile(path);
+      } else if (EndsWith(path, ".usd")) {
+        result = SaveSingleFrameFile(path, FALSE);
+      } else if (EndsWith(path, ".fdp")) {
+        result = SavePackageFile(path);
+      } else if (EndsWith(path, ".usm")) {
+        result = SaveFrameSetFile(path);
+      }
+      outcome.kind = result == 0 ? SaveOutcome::kSaved : result == 2 ? SaveOutcome::kSetTooLarge : SaveOutcome::kFailed;
+    } catch (const fs::WriteFailure& failure) {
+      outcome.kind = SaveOutcome::kWriteFailed;
+      outcome.failure = failure;
     }
-    if (result == 2) throw -1;
-    if (result != 0) throw 0;
-  } catch (const fs::WriteFailure& failure) {
+  }
+  if (outcome.kind != SaveOutcome::kSaved) {
     // A failed save never changes the old files: a frame that is there stays on the recent list.
     if (!FileExists(path)) RemoveRecent(path);
-    ShowSaveFailed(path, WhySaveFailed(path, companion, failure));
-    return FALSE;
-  } catch (int code) {
-    if (!FileExists(path)) RemoveRecent(path);
-    if (code == 1) {
-      ShowMessage(printFrame ? kReadOnlyPrintFrameText : kReadOnlyFrameText);
-    } else if (code == -1) {
-      ShowMessage(kSetTooLargeText);
-    } else if (code == 2) {
-      ShowPictureLost(path, *lost);
-    } else if (code == 4) {
-      ShowIndistinctName(kIndistinctNameText, path, twin);
-    } else if (code == 3) {
-      ShowSaveFailed(path, LocalizedText(kSaveUnreadablePictureText, {fs::ToNativePath(unreadable)}));
-    } else {
-      ShowSaveFailed(path, "");
-    }
+    ShowSaveOutcome(path, companion, outcome);
     return FALSE;
   }
   SetPathName(path, TRUE);
@@ -498,7 +373,7 @@ BOOL CZUFEditorDoc::DoSaveAs(const char* ext, const std::string* path, BOOL setP
         // under another spelling is asked about here, and the save goes to it as it is spelled.
         const SaveTarget landing = FindSaveTarget(chosen + extension, true);
         if (!landing.indistinctTwin.empty()) {
-          ShowIndistinctName(kIndistinctChosenNameText, landing.path, landing.indistinctTwin);
+          ShowSaveOutcome(landing.path, "", SaveOutcome::Of(SaveOutcome::kIndistinctChosenName, landing.indistinctTwin));
           continue;
         }
         // The question names the file it would replace, as the disk spells it.

@@ -14,6 +14,7 @@
 #include "app/SiblingApps.h"
 #include "app/ZUFEditorDoc.h"
 #include "foundation/Folders.h"
+#include "foundation/FrameFolderChecks.h"
 #include "foundation/LocalizedMessage.h"
 #include "foundation/Paths.h"
 #include "layout/InsertImageFrameItem.h"
@@ -43,10 +44,10 @@ enum : int {
   kTextBadName = 21,
   kTextTooManyPerRow = 165,
   kTextFolderNotAllowed = 167,
-  kTextReadOnly = 180,
+  kTextReadOnlyNamed = 354,
   kTextBadCharacters = 181,
   kTextSiblingBusy = 194,
-  kTextReadOnlySet = 198,
+  kTextReadOnlySetNamed = 355,
   kTextCameraPattern = 207,
   kTextBadLength = 243,
   kTextReservedPrefix = 244,
@@ -92,6 +93,13 @@ std::size_t Cp932Length(const std::string& text) {
 
 bool EndsWithNoCase(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && MbsEqualNoCase(text.substr(text.size() - tail.size()), tail);
+}
+
+// A read-only file in the way, by name, as the file manager shows it.
+void ShowNamed(int textId, const std::string& file) {
+  const std::vector<FormatArg> args{fs::ToNativePath(file)};
+  MainFrameLink* frame = GetMainFrameLink();
+  LocalizedMessageBox(textId, MB_ICONHAND, &args, frame ? frame->GetActiveViewWindow() : nullptr);
 }
 
 bool PathExists(const std::string& path) {
@@ -296,16 +304,22 @@ int CZUFEditorDoc::ValidateSavePath(const char* extArg, const char* pathArg, BOO
   }
 
   // A file of the companion folder that cannot be read has no write bit either when its mode
-  // is 0: the save names it as unreadable, which is what the user must mend.
+  // is 0: the save names it as unreadable, which is what the user must mend. The helpers of a
+  // save, cut off or another user's, are none of the frame's files.
   const std::string companion = GetCompanionFolder(full);
-  if (IsReadOnlyFile(full) || (zuk && FolderHasReadOnlyFile(companion) &&
-                               !FindUnreadableFile(companion, nullptr))) {
-    ShowMessage(kTextReadOnly);
+  std::string readOnly;
+  if (IsReadOnlyFile(full)) {
+    readOnly = full;
+  } else if (zuk && FindReadOnlyFrameFile(companion, &readOnly) && !FindUnreadableFrameFiles(companion).empty()) {
+    readOnly.clear();
+  }
+  if (!readOnly.empty()) {
+    ShowNamed(kTextReadOnlyNamed, readOnly);
     return kSavePathReadOnly;
   }
   for (const std::string& page : pages) {
     if (IsReadOnlyFile(page)) {
-      ShowMessage(kTextReadOnlySet);
+      ShowNamed(kTextReadOnlySetNamed, page);
       return kSavePathReadOnly;
     }
   }

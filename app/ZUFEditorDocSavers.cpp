@@ -1,7 +1,7 @@
-// Saving a frame by its kind. The new pictures and thumbnail are made in a folder beside the
-// companion folder; they take the place of the frame's old ones in a way that can be taken
-// back, and only then is the script replaced atomically, so a save that fails on the way
-// leaves the old frame whole.
+// Saving a frame by its kind. The new frame file, pictures and thumbnail are staged beside the
+// frame and take the old ones' place with one commit, the frame file's replace (FrameSave): a
+// save that fails, or a run that ends, on the way leaves the old frame whole, and one cut off
+// after the commit is finished by the next start.
 #include <cerrno>
 #include <functional>
 #include <optional>
@@ -17,6 +17,7 @@
 #include "app/ZUFEditorDoc.h"
 #include "foundation/Check.h"
 #include "foundation/Folders.h"
+#include "foundation/FrameSave.h"
 #include "foundation/Paths.h"
 #include "foundation/TempFolders.h"
 #include "layout/ImageFrameItem.h"
@@ -32,20 +33,6 @@ namespace {
 constexpr const char* kThumbnailName = "THUMB.USF";
 
 void Require(bool condition) { BoolCheck(condition ? 1 : 0, 0, __FILE__, __LINE__); }
-
-// A new, empty folder in folder, made for this save alone. The target's folder is made with
-// every missing level first: a fresh account has no frame folder yet.
-std::string MakeStagingFolder(const std::string& folder) {
-  if (!FolderExists(folder)) fs::RequireWritten(folder, [&] { return CreateFolderPath(folder); });
-  for (int n = 0; n < 1000; ++n) {
-    const std::string candidate = folder + "\\~save" + std::to_string(n) + ".tmp";
-    errno = 0;
-    if (fs::CreateDirectory(candidate, 0700)) return candidate;
-    // Only a name in use sends the search on; any other refusal is the folder's.
-    if (errno != EEXIST) throw fs::FailureOf(candidate);
-  }
-  throw 0;
-}
 
 // The picture paths of the picture items, given back when a save fails and moved from the
 // staged companion folder to the real one when it succeeds.
@@ -90,23 +77,23 @@ class SaveImageFolderCleanup {
 }  // namespace
 
 // The steps every companion-folder save shares. The script is filled for the same file name
-// in a staging folder beside the target, so its relative names are those of the real
-// companion folder; the pictures and thumbnail land in the staged companion folder; they replace
-// the frame's old ones, and then the script replaces the target atomically.
+// in the save's staging folder beside the target, so its relative names are those of the real
+// companion folder; the pictures and thumbnail land in the staged companion folder; they take
+// the old ones' place, and the staged script the frame file's, in one commit (FrameSave).
 int CZUFEditorDoc::SaveFrameBeside(const std::string& path, CLayoutScript* script,
                                    const FrameSaveSteps& steps) {
   CLayoutManager* layout = GetLayoutManager();
   if (!layout || !script || !layout->CheckImageFilesExist()) return 1;
   SaveImageFolderCleanup cleanup;
   PicturePaths paths(layout);
-  std::string staging;
   int result = 1;
   // A write that failed is thrown on to the save's boundary once the staged files are gone.
   std::optional<fs::WriteFailure> failed;
   try {
     const std::string companion = GetCompanionFolder(path);
-    staging = MakeStagingFolder(GetFolderPart(path));
-    const std::string stagedPath = staging + "\\" + GetFileNamePart(path, TRUE);
+    FrameSave save(path);
+    save.Begin();
+    const std::string stagedPath = save.StagedFrame();
     const std::string stagedCompanion = GetCompanionFolder(stagedPath);
     fs::RequireWritten(stagedCompanion,
                        [&] { return fs::CreateDirectory(stagedCompanion, 0700); });
@@ -118,15 +105,12 @@ int CZUFEditorDoc::SaveFrameBeside(const std::string& path, CLayoutScript* scrip
     fs::RequireWritten(thumbnailFile, [&] { return WriteThumbnailFile(thumbnailFile, 0); });
     script->SetCapacity(static_cast<int>(GetFolderFilesSize(stagedCompanion)));
     std::string thumbnail;
-    Require(MakeRelativePath(&thumbnail, staging, thumbnailFile));
+    Require(MakeRelativePath(&thumbnail, save.Staging(), thumbnailFile));
     Require(script->SetThumbnail(thumbnail));
-    // The companion folder first: a folder that refuses its new files fails the save while
-    // the frame file is still the old one, and a frame file that cannot be replaced takes
-    // the new files back out.
-    CompanionFolderSwap swap;
-    swap.Install(stagedCompanion, companion);
-    fs::RequireWritten(path, [&] { return steps.write(path); });
-    swap.Keep();
+    fs::RequireWritten(stagedPath, [&] { return steps.write(stagedPath); });
+    CompanionFolderSwap::Plan(&save, stagedCompanion, companion);
+    save.Apply();
+    save.Commit();
     paths.Rebase(stagedCompanion, companion);
     result = 0;
   } catch (const fs::WriteFailure& failure) {
@@ -134,7 +118,6 @@ int CZUFEditorDoc::SaveFrameBeside(const std::string& path, CLayoutScript* scrip
   } catch (...) {
     result = 1;
   }
-  if (!staging.empty() && FolderExists(staging)) DeleteFolder(staging);
   if (result != 0) paths.Restore();
   if (failed) throw *failed;
   return result;
@@ -202,7 +185,6 @@ int CZUFEditorDoc::SavePackageFile(const std::string& path) {
   if (!layout) return 1;
   PicturePaths paths(layout);
   std::string encode;
-  std::string packed;
   int code = 0;
   // A write that failed is thrown on to the save's boundary once the new files are gone.
   std::optional<fs::WriteFailure> failed;
@@ -223,10 +205,11 @@ int CZUFEditorDoc::SavePackageFile(const std::string& path) {
     const int saved = camera ? SaveFrameSetFile(inner) : SaveSingleFrameFile(inner, FALSE);
     if (saved != 0) throw saved == 2 ? 2 : 0;
 
-    // The package is made beside the target and takes its place only when whole, so an old
-    // package at the target survives any failure.
-    packed = MakeStagingFolder(GetFolderPart(path));
-    const std::string packageFile = packed + "\\" + GetFileNamePart(path, TRUE);
+    // The package is made beside the target and takes its place in one step only when whole,
+    // so an old package at the target survives any failure.
+    FrameSave save(path);
+    save.Begin();
+    const std::string packageFile = save.StagedFrame();
     PathBuffer script;
     PathBuffer target;
     Require(script.Set(inner) && target.Set(packageFile));
@@ -236,7 +219,8 @@ int CZUFEditorDoc::SavePackageFile(const std::string& path) {
                               : package.Pack(1, &script, target, &packFailure);
     if (result != 0 && packFailure.Failed()) throw packFailure;
     Require(result == 0 && FileExists(packageFile));
-    fs::RequireWritten(path, [&] { return fs::CopyFile(packageFile, path, false); });
+    save.Apply();
+    save.Commit();
 
     const std::string decode = GetDecodeFolder();
     Require(!decode.empty());
@@ -252,7 +236,6 @@ int CZUFEditorDoc::SavePackageFile(const std::string& path) {
   } catch (...) {
     code = 1;
   }
-  if (!packed.empty() && FolderExists(packed)) DeleteFolder(packed);
   if (code != 0) {
     paths.Restore();
     if (!encode.empty() && FolderExists(encode)) DeleteFolder(encode);

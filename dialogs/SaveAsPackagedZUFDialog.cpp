@@ -25,7 +25,8 @@ constexpr int kCameraNoteTextId = 159;
 constexpr int kSharedFolderMessage = 167;
 constexpr int kOverwriteQuestion = 205;
 constexpr int kPathTooLongMessage = 21;
-constexpr int kReadOnlyMessage = 180;
+// Text 180 with the read-only file's name.
+constexpr int kReadOnlyNamedMessage = 354;
 
 std::string WithoutTrailingSlash(std::string folder) {
   if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
@@ -163,7 +164,8 @@ BOOL CSaveAsPackagedZUFDialog::AcceptTarget(CZUFEditorDoc* doc) {
     return FALSE;
   }
   if (IsReadOnlyFile(target)) {
-    LocalizedMessageBox(kReadOnlyMessage, MB_OK | MB_ICONERROR, nullptr, this);
+    const std::vector<FormatArg> args{fs::ToNativePath(target)};
+    LocalizedMessageBox(kReadOnlyNamedMessage, MB_OK | MB_ICONERROR, &args, this);
     ClearName();
     return FALSE;
   }

@@ -18,6 +18,7 @@
 #include "dialogs/FrameNameRefusal.h"
 #include "dialogs/RegistrationTarget.h"
 #include "foundation/Folders.h"
+#include "foundation/FrameFolderChecks.h"
 #include "foundation/FoundationServices.h"
 #include "foundation/LocalizedMessage.h"
 #include "foundation/ModalServices.h"
@@ -36,7 +37,8 @@ constexpr int kSetPageMessage = 265;
 constexpr int kSetNameLengthMessage = 243;
 constexpr int kNameInUseMessage = 12;
 constexpr int kOverwriteQuestion = 196;
-constexpr int kReadOnlyMessage = 198;
+// Text 198 with the read-only file's name.
+constexpr int kReadOnlyNamedMessage = 355;
 
 void Refuse(int textId, Window* owner) { LocalizedMessageBox(textId, MB_OK | MB_ICONERROR, nullptr, owner); }
 
@@ -219,9 +221,19 @@ BOOL CVLRegistDialog::CheckTarget(const std::string& target, const std::string& 
     for (const std::string& page : pages)
       if (Exists(page)) return refuseAndClear(kNameInUseMessage);
   }
-  bool readOnly = IsReadOnlyFile(target) || FolderHasReadOnlyFile(companion);
-  for (const std::string& page : pages) readOnly = readOnly || IsReadOnlyFile(page);
-  if (readOnly) return refuseAndClear(kReadOnlyMessage);
+  // The read-only file is named; the helpers of a save, cut off or another user's, are none of
+  // the frame's files.
+  std::string readOnly = IsReadOnlyFile(target) ? target : std::string();
+  if (readOnly.empty()) FindReadOnlyFrameFile(companion, &readOnly);
+  for (const std::string& page : pages) {
+    if (readOnly.empty() && IsReadOnlyFile(page)) readOnly = page;
+  }
+  if (!readOnly.empty()) {
+    const std::vector<FormatArg> args{fs::ToNativePath(readOnly)};
+    LocalizedMessageBox(kReadOnlyNamedMessage, MB_OK | MB_ICONERROR, &args, this);
+    ClearName();
+    return FALSE;
+  }
   return TRUE;
 }
 

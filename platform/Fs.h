@@ -101,6 +101,9 @@ struct FileInfo {
 };
 // False when the path does not exist. With followLinks false a link describes itself.
 bool GetFileInfo(const std::string& path, FileInfo* info, bool followLinks = true);
+// The file path leads to, every link on the way followed (Windows form); false, with errno,
+// when it leads nowhere.
+bool ResolveLinks(const std::string& path, std::string* target);
 
 // Reads a whole regular file (opened as above); false when it cannot be opened or read.
 bool ReadFileBytes(const std::string& path, std::string* bytes);
@@ -173,6 +176,8 @@ class AtomicReplace {
  private:
   bool Flush();
   void Reset();
+  // The rename is only lasting once the folder itself is on the disk.
+  bool Flushing() const { return m_flushToDisk && !m_scratch; }
 
   int m_fd = -1;
   std::string m_target;  // native
@@ -185,9 +190,50 @@ class AtomicReplace {
   unsigned m_gid = 0;
   bool m_replacing = false;  // the target existed when the write began
   bool m_flushToDisk = true;
+  bool m_scratch = false;  // the target lies in the temporary root
   bool m_failed = false;
   std::uint64_t m_touchedEnd = 0;  // in place: the bytes before it may differ from the old ones
 };
+
+// ---- flushing to the disk, and a save's one step -------------------------------------------
+
+// A file's bytes (fsync), or a folder's entries, flushed to the disk. A folder whose file
+// system cannot sync folders counts as flushed. False with errno.
+bool SyncFile(const std::string& path);
+bool SyncFolder(const std::string& path);
+// Every file and folder below folder, folder itself last, flushed: what a save staged, before it
+// takes its place. Links are neither followed nor flushed.
+bool SyncTree(const std::string& folder);
+// While one lives, files written below folder (AtomicReplace, CopyFile) do not wait for the
+// disk one by one: the owner flushes the whole folder with SyncTree before it relies on them.
+class FlushesDeferred {
+ public:
+  explicit FlushesDeferred(const std::string& folder);
+  ~FlushesDeferred();
+  FlushesDeferred(const FlushesDeferred&) = delete;
+  FlushesDeferred& operator=(const FlushesDeferred&) = delete;
+
+ private:
+  std::string m_native;
+};
+
+// The one step of a save that staged its new frame file beside the old one, on the same file
+// system: staged is flushed and renamed over target, and target's folder is flushed. Until the
+// rename the old file stands whole, after it the new one. target keeps its permission bits (and,
+// where the process may, its owner), as AtomicReplace keeps them. Changes nothing, with errno,
+// for a target that is a link (ELOOP), not a regular file or read-only (EACCES). flushToDisk
+// false: a working copy, renamed alike but not flushed.
+bool ReplaceWith(const std::string& staged, const std::string& target, bool flushToDisk = true);
+
+// Files written below the private temporary root (GetTempPath) are working copies that no
+// later boot reads: AtomicReplace and CopyFile do not wait for the disk there.
+bool IsInTempRoot(const std::string& path);
+
+// For tests: called before each step that changes the file system (a file or folder made,
+// renamed, removed, its modes changed, flushed to the disk), with the step's name and the native
+// path it concerns, on whichever thread takes the step. The program leaves it null.
+using StepSeam = void (*)(const char* step, const char* nativePath);
+void SetStepSeam(StepSeam seam);
 
 // ---- folders ------------------------------------------------------------------------------
 

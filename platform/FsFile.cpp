@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <climits>
 #include <cstring>
 
 #include "platform/Fs.h"
@@ -72,6 +74,15 @@ bool GetFileInfo(const std::string& path, FileInfo* info, bool followLinks) {
   return true;
 }
 
+bool ResolveLinks(const std::string& path, std::string* target) {
+  const std::string native = EntryPath(path);
+  if (native.empty()) return false;
+  char real[PATH_MAX];
+  if (!realpath(native.c_str(), real)) return false;
+  *target = FromNativePath(real);
+  return true;
+}
+
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {
   AtomicReplace file;
   return file.Open(path, AtomicReplace::kFollowLinks) && file.Write(bytes.data(), bytes.size()) &&
@@ -91,6 +102,7 @@ bool SetReadOnly(const std::string& path, bool readOnly) {
   mode_t mode = st.st_mode & 07777;
   if (readOnly) mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
   else mode |= S_IWUSR;
+  detail::Step("chmod", native);
   return chmod(native.c_str(), mode) == 0;
 }
 
@@ -102,6 +114,7 @@ bool DeleteFile(const std::string& path) {
     errno = EACCES;
     return false;
   }
+  detail::Step("unlink", native);
   return unlink(native.c_str()) == 0;
 }
 
@@ -120,6 +133,8 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
     if (in >= 0) close(in);
     return false;
   }
+  // A working copy in the temporary root is never read after a boot.
+  flushToDisk = flushToDisk && !detail::IsUnflushedPath(dst);
   if (exists) {
     AtomicReplace out;
     out.SetFlushToDisk(flushToDisk);
@@ -138,6 +153,7 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
     return ok;
   }
   const mode_t mode = IsReadOnlyMode(st.st_mode) ? 0444 : 0666;
+  detail::Step("create", dst);
   const int out = open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (out < 0) {
     close(in);
@@ -154,6 +170,7 @@ bool MoveFile(const std::string& from, const std::string& to) {
   const std::string src = ToNativePath(from);
   const std::string dst = ToNativePath(to);
   if (src.empty() || dst.empty()) return false;
+  detail::Step("rename", dst);
   if (renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno == EBUSY) {
     // A folder mounted on its own stays where it is; when that mount is read-only, that is
@@ -164,22 +181,47 @@ bool MoveFile(const std::string& from, const std::string& to) {
     return false;
   }
   if (errno != EXDEV) return false;
-  // Another volume: files are copied and the original removed; folders do not move.
+  // Another volume: files are copied and the original removed; folders do not move. The copy
+  // shows under its name only when whole, and the original goes only then.
   struct stat st;
   if (lstat(src.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (!CopyFile(from, to, true)) return false;
+  const int in = detail::OpenNativeForReading(src);
+  if (in < 0) return false;
+  AtomicReplace out;
+  bool ok = out.Open(to, AtomicReplace::kRefuseLinks);
+  char buf[65536];
+  while (ok) {
+    const ssize_t n = read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0 && out.CommitNew();
+      break;
+    }
+    ok = out.Write(buf, static_cast<std::size_t>(n));
+  }
+  const int error = errno;
+  close(in);
+  if (!ok) {
+    errno = error;
+    return false;
+  }
+  if (IsReadOnlyMode(st.st_mode)) SetReadOnly(to, true);
+  detail::Step("unlink", src);
   return unlink(src.c_str()) == 0;
 }
 
 bool CreateDirectory(const std::string& path, unsigned mode) {
   const std::string native = ToNativePath(path);
-  return !native.empty() && mkdir(native.c_str(), static_cast<mode_t>(mode)) == 0;
+  if (native.empty()) return false;
+  detail::Step("mkdir", native);
+  return mkdir(native.c_str(), static_cast<mode_t>(mode)) == 0;
 }
 
 bool RemoveDirectory(const std::string& path) {
   const std::string native = EntryPath(path);
   struct stat st;
   if (native.empty() || lstat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  detail::Step("rmdir", native);
   return rmdir(native.c_str()) == 0;
 }
 

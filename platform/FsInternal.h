@@ -22,4 +22,13 @@ bool ReadNativeFile(const std::string& native, std::string* bytes);
 // Writes every byte, going on after interrupted calls.
 bool WriteAll(int fd, const char* data, std::size_t size);
 
+// Tells the test seam (SetStepSeam) of the step about to change native, when one is set.
+void Step(const char* step, const std::string& native);
+// Whether native lies below the private temporary root, where files are working copies.
+bool IsScratchPath(const std::string& native);
+// A path whose writes wait for no flush: in the temporary root, or below a FlushesDeferred.
+bool IsUnflushedPath(const std::string& native);
+// Flushes a native folder; true where the file system cannot sync folders.
+bool SyncNativeFolder(const std::string& native);
+
 }  // namespace fs::detail

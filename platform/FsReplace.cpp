@@ -52,6 +52,7 @@ int CreateBeside(const std::string& target, std::string* temp) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, ".zuf%08x", value);
     *temp = (folder == "/" ? "" : folder) + "/." + name + suffix;
+    detail::Step("create", *temp);
     const int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -92,15 +93,6 @@ bool WriteAllAt(int fd, const char* data, std::size_t size, off_t at) {
   return true;
 }
 
-// The rename is only lasting once the folder itself is on the disk; a folder that cannot be
-// synced (some file systems refuse) still holds the complete file.
-void SyncFolder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
 }  // namespace
 
 AtomicReplace::~AtomicReplace() { Drop(); }
@@ -116,6 +108,7 @@ void AtomicReplace::Reset() {
   m_mode = 0;
   m_uid = m_gid = 0;
   m_replacing = false;
+  m_scratch = false;
   m_failed = false;
   m_touchedEnd = 0;
 }
@@ -156,6 +149,8 @@ bool AtomicReplace::Open(const std::string& path, Links links) {
     temp.clear();
   }
   if (fd < 0) return false;
+  // A working copy in the temporary root is never read after a boot.
+  m_scratch = detail::IsUnflushedPath(native);
   m_fd = fd;
   m_target = std::move(native);
   m_temp = std::move(temp);
@@ -203,7 +198,7 @@ bool AtomicReplace::Commit() {
   bool ok = !m_failed && Flush();
   if (ok && m_temp.empty()) {
     ok = ftruncate(m_fd, static_cast<off_t>(m_written)) == 0 &&
-         (!m_flushToDisk || fsync(m_fd) == 0);
+         (!Flushing() || fsync(m_fd) == 0);
     if (!ok) {
       Drop();
       return false;
@@ -219,17 +214,18 @@ bool AtomicReplace::Commit() {
     if (geteuid() == 0) (void)!fchown(m_fd, static_cast<uid_t>(m_uid), static_cast<gid_t>(m_gid));
     ok = fchmod(m_fd, static_cast<mode_t>(m_mode)) == 0;
   }
-  ok = ok && (!m_flushToDisk || fsync(m_fd) == 0);
+  ok = ok && (!Flushing() || fsync(m_fd) == 0);
   if (ok) {
     ok = close(m_fd) == 0;
     m_fd = -1;
   }
+  if (ok) detail::Step("replace", m_target);
   ok = ok && rename(m_temp.c_str(), m_target.c_str()) == 0;
   if (!ok) {
     Drop();
     return false;
   }
-  if (m_flushToDisk) SyncFolder(FolderOf(m_target));
+  if (Flushing()) detail::SyncNativeFolder(FolderOf(m_target));
   Reset();
   return true;
 }
@@ -242,11 +238,12 @@ bool AtomicReplace::CommitNew() {
     errno = EEXIST;
     return false;
   }
-  bool ok = !m_failed && Flush() && (!m_flushToDisk || fsync(m_fd) == 0);
+  bool ok = !m_failed && Flush() && (!Flushing() || fsync(m_fd) == 0);
   if (ok) {
     ok = close(m_fd) == 0;
     m_fd = -1;
   }
+  if (ok) detail::Step("rename", m_target);
   if (ok && renameat2(AT_FDCWD, m_temp.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE) != 0) {
     // A file system without the no-replace rename still refuses a hard link onto a taken name.
     ok = (errno == EINVAL || errno == ENOSYS) && link(m_temp.c_str(), m_target.c_str()) == 0;
@@ -258,7 +255,7 @@ bool AtomicReplace::CommitNew() {
     errno = error;
     return false;
   }
-  if (m_flushToDisk) SyncFolder(FolderOf(m_target));
+  if (Flushing()) detail::SyncNativeFolder(FolderOf(m_target));
   Reset();
   return true;
 }

@@ -7,7 +7,11 @@
 // the save one picture after another; each case reports milliseconds per call in the same run
 // and the rise of the process's peak resident size over the call (VmHWM, reset before it):
 // with the pool the open's rise may be at most 1.3 times that of one picture after another and
-// the save's, which writes two whole pictures at once, 2.5 times, however many cores there are. (main, with the ratio table, is ThumbnailBench's.)
+// the save's, which writes two whole pictures at once, 2.5 times, however many cores there are.
+// A save of a page of 20 photos of 2000 x 1500 over its earlier save, with everything on the
+// disk before it returns, may take at most 1.1 times what it took before saves had one commit:
+// it is measured alone (SaveTwentyPhotos), in real and processor time, against a build of the
+// earlier code run in turns with this one. (main, with the ratio table, is ThumbnailBench's.)
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -130,6 +134,24 @@ bool BuildCameraPage(CLayoutManager* page) {
   return page->CountItems(-1, -1, nullptr) == kCameraPhotos;
 }
 
+constexpr int kTwentyPhotos = 20;
+
+// A4 with 20 photo frames holding photos of 2000 x 1500.
+bool BuildTwentyPhotoPage(CLayoutManager* page) {
+  page->SetupPaper(3, 0, 0, 0, FALSE);
+  for (int i = 0; i < kTwentyPhotos; ++i) {
+    auto* frame = new CInsertImageFrameItem;
+    const RECT r{150 + (i % 4) * 650, 150 + (i / 4) * 700, 750 + (i % 4) * 650, 750 + (i / 4) * 700};
+    frame->SetRect(&r);
+    frame->SetFrameNumber(i + 1);
+    const std::string file = WritePhoto("os_twenty" + std::to_string(i) + ".jpg", 2000, 1500, i);
+    if (file.empty() || frame->LoadImageFile(file) != 0) return false;
+    frame->SetHidden(FALSE);
+    page->AddItem(0, frame);
+  }
+  return page->CountItems(-1, -1, nullptr) == kTwentyPhotos;
+}
+
 struct Setup {
   std::unique_ptr<ArtworkResourceProvider> artwork;
   std::unique_ptr<CZUFEditorDoc> doc;
@@ -168,6 +190,11 @@ Setup& Shared() {
 
 Setup& Camera() {
   static Setup s = MakeSetup(&BuildCameraPage, "os_camera.zuk", kCameraPhotos);
+  return s;
+}
+
+Setup& TwentyPhotos() {
+  static Setup s = MakeSetup(&BuildTwentyPhotoPage, "os_twenty.zuk", kTwentyPhotos);
   return s;
 }
 
@@ -266,6 +293,7 @@ void LoadPicturesPlain(benchmark::State& state) { LoadPlain(state, Shared()); }
 void SaveCameraDocument(benchmark::State& state) { Save(state, Camera()); }
 void OpenCameraDocument(benchmark::State& state) { Open(state, Camera(), kCameraPhotos); }
 void LoadCameraPicturesPlain(benchmark::State& state) { LoadPlain(state, Camera()); }
+void SaveTwentyPhotos(benchmark::State& state) { Save(state, TwentyPhotos()); }
 
 }  // namespace
 
@@ -276,3 +304,4 @@ BENCHMARK(LoadPicturesPlain)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRe
 BENCHMARK(SaveCameraDocument)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(OpenCameraDocument)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(LoadCameraPicturesPlain)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(SaveTwentyPhotos)->ArgName("workers")->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();

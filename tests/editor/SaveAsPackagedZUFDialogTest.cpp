@@ -165,7 +165,10 @@ TEST_F(SaveAsPackagedZUFDialogTest, AnExistingTargetIsOverwrittenOnlyOnYesAndNev
     CSaveAsPackagedZUFDialog d;
     Open(d);
     Click(d, IDOK);
-    EXPECT_EQ(BoxIds(), (std::vector<int>{205, 180}));
+    ASSERT_EQ(BoxIds(), (std::vector<int>{205, 354}));
+    // The read-only file is named.
+    EXPECT_NE(modal_.boxes[1].text.find(zuftest::TempFolder() + "/out/FRAME1.fdp"), std::string::npos)
+        << modal_.boxes[1].text;
     EXPECT_EQ(d.GetDlgItemText(CSaveAsPackagedZUFDialog::kNameId), "");
     EXPECT_EQ(d.GetTargetPath(), "");
   }

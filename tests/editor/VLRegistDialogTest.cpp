@@ -145,7 +145,10 @@ TEST_F(VLRegistDialogTest, AnExistingFrameIsReplacedOnlyOnYesAndNeverWhenReadOnl
     CVLRegistDialog d(1);
     Open(d);
     Click(d, IDOK);
-    EXPECT_EQ(BoxIds(), (std::vector<int>{196, 198}));
+    ASSERT_EQ(BoxIds(), (std::vector<int>{196, 355}));
+    // The read-only file is named.
+    EXPECT_NE(modal_.boxes[1].text.find(CardNative() + "/MVUDL/FRAME1/pic.jpg"), std::string::npos)
+        << modal_.boxes[1].text;
     EXPECT_EQ(d.GetDlgItemText(CVLRegistDialog::kNameId), "");
   }
   EXPECT_EQ(zuftest::ReadNativeFile(CardNative() + "/MVUDL/FRAME1.usd"), "old");

@@ -246,6 +246,52 @@ TEST_F(DocUnreadablePicture, APhotoOutsideTheCompanionFolderIsNotDroppedBySaves)
   }
 }
 
+// A page with several photos the user may not read: its save names them all in one message, so
+// that one mending lets the next save through; each is named once, although the open left it
+// out and the companion folder holds it unreadable.
+TEST_F(DocUnreadablePicture, ASaveNamesEveryPhotoItCannotReadAtOnce) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  ASSERT_TRUE(shared_.Ready());
+  const std::string native = shared_.Folder() + "/frames/page.zuk";
+  std::filesystem::create_directories(shared_.Folder() + "/frames");
+  ASSERT_TRUE(Doc()->NewSingleFrame(3, 0, 0));
+  AddLoadedPicture(std::make_unique<CBackgroundImageFrameItem>(), WriteGradientJpeg("back.jpg", 800, 600),
+                   RECT{50, 50, 1650, 1250});
+  for (int n = 1; n <= 3; ++n) {
+    auto frame = std::make_unique<CInsertImageFrameItem>();
+    frame->SetFrameNumber(n);
+    AddLoadedPicture(std::move(frame), WriteGradientJpeg("photo" + std::to_string(n) + ".jpg", 320 + n, 240),
+                     RECT{100 + 500 * (n - 1), 1300, 500 + 500 * (n - 1), 1750});
+  }
+  ASSERT_TRUE(Doc()->OnSaveDocument(fs::FromNativePath(native))) << testing::PrintToString(BoxIds());
+  Layout()->Clear();
+  std::vector<std::string> photos;
+  for (const auto& entry : std::filesystem::directory_iterator(shared_.Folder() + "/frames/page"))
+    if (entry.path().extension() == ".jpg") photos.push_back(entry.path().string());
+  std::sort(photos.begin(), photos.end());
+  ASSERT_EQ(photos.size(), 3u);
+  zuftest::OpenToReading(shared_.Folder() + "/frames");
+  // Two of the three.
+  photos.erase(photos.begin() + 1);
+  for (const std::string& photo : photos) ASSERT_EQ(chmod(photo.c_str(), 0), 0);
+  const std::map<std::string, std::string> before = Files();
+  const std::string path = fs::FromNativePath(native);
+  ForgetBoxes();
+  {
+    const zuftest::AsNobody nobody(shared_);
+    ASSERT_TRUE(nobody.Ready());
+    CZUFEditorDoc doc;
+    EXPECT_TRUE(doc.OnOpenDocument(path));
+    ForgetBoxes();
+    EXPECT_FALSE(doc.OnSaveDocument(path));
+  }
+  ASSERT_EQ(BoxIds(), std::vector<int>{kSaveFailed});
+  EXPECT_EQ(modal_.boxes[0].text, "ファイルを保存できませんでした。\n" + native + "\n次の画像を読み取れないため、保存できません。\n" +
+                                      photos[0] + "\n" + photos[1] +
+                                      "\n画像を読み取る権限があるか確認してください。");
+  EXPECT_EQ(Files(), before);
+}
+
 // A background is part of what the frame keeps: an open without it would lose it at the next
 // save, so the open ends, naming it.
 TEST_F(DocUnreadablePicture, ABackgroundEndsTheOpenNamingIt) {

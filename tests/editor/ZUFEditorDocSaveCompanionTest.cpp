@@ -154,3 +154,43 @@ TEST_F(DocSaveCompanion, ACompanionFolderOnAReadOnlyMountKeepsTheWholeFrameAndIs
   if (!CheckEachKind(shared, Lock::kReadOnlyMount)) GTEST_SKIP() << "no read-only mount can be made here";
 }
 
+
+// An earlier version staged its saves in "~save<n>.tmp" beside the frame and set old files
+// aside in "~old<n>.tmp" in the companion folder, and a run cut off left them there. However
+// many there are, and read-only or not, they stand in no save's way, and no save takes them. (A
+// camera set's save replaces its companion folder whole, and always did.)
+TEST_F(DocSaveCompanion, AnEarlierVersionsHelpersNeverStandInTheWayOfASave) {
+  for (const Kind& kind : kKinds) {
+    if (kind.camera) continue;
+    SCOPED_TRACE(kind.name);
+    const std::string folder = zuftest::TempFolder() + "/helpers-" + kind.name;
+    std::filesystem::create_directories(folder);
+    const std::string path = fs::FromNativePath(folder + "/" + kind.name);
+    const std::string companion = fs::ToNativePath(Doc()->GetCompanionFolder(path));
+    SaveFrame(path, kind.camera);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int n = 0; n <= 1000; ++n) {
+      const std::string tmp = std::to_string(n) + ".tmp";
+      zuftest::WriteNativeFile(folder + "/~save" + tmp, "");
+      std::filesystem::create_directory(companion + "/~old" + tmp);
+    }
+    ASSERT_EQ(chmod((folder + "/~save7.tmp").c_str(), 0444), 0);
+    zuftest::WriteNativeFile(companion + "/~old8.tmp/Image001.jpg", "set aside");
+    ASSERT_EQ(chmod((companion + "/~old8.tmp/Image001.jpg").c_str(), 0444), 0);
+    ASSERT_TRUE(Doc()->OnOpenDocument(path)) << testing::PrintToString(BoxIds());
+    ChangeFrame(Doc());
+    const std::string frameFile = zuftest::ReadNativeFile(fs::ToNativePath(path));
+    ForgetBoxes();
+    EXPECT_TRUE(Doc()->OnSaveDocument(path)) << testing::PrintToString(BoxIds());
+    EXPECT_EQ(BoxIds(), std::vector<int>{});
+    EXPECT_NE(zuftest::ReadNativeFile(fs::ToNativePath(path)), frameFile);
+    for (int n = 0; n <= 1000; n += 250) {
+      const std::string tmp = std::to_string(n) + ".tmp";
+      EXPECT_TRUE(std::filesystem::exists(folder + "/~save" + tmp));
+      EXPECT_TRUE(std::filesystem::is_directory(companion + "/~old" + tmp));
+    }
+    EXPECT_EQ(zuftest::ReadNativeFile(companion + "/~old8.tmp/Image001.jpg"), "set aside");
+    chmod((companion + "/~old8.tmp/Image001.jpg").c_str(), 0644);
+    Layout()->Clear();
+  }
+}

@@ -183,20 +183,25 @@ TEST_F(SavePathTest, FilesAndFoldersOfTheSameNameAreInTheWay) {
   }
 }
 
-TEST_F(SavePathTest, ReadOnlyFilesInTheWayAreRefused) {
+// A read-only file in the way is named, so the user knows which to mend; the helpers of a save
+// (one cut off, or another user's) are none of the frame's files and never stand in the way.
+TEST_F(SavePathTest, ReadOnlyFilesInTheWayAreRefusedByName) {
   struct Case {
     const char* why;
     bool dsc;
     const char* ext;
     const char* target;
     const char* readOnly;
-    int textId;
+    int textId;  // 0: the save goes on
   };
   const Case cases[] = {
-      {"the document itself", false, ".zuk", "doc.zuk", "doc.zuk", 180},
-      {"a picture of the document's companion folder", false, ".zuk", "doc.zuk", "doc/Image001.jpg", 180},
-      {"the single frame itself", false, ".usd", "SINGLE.usd", "SINGLE.usd", 180},
-      {"a page of the camera set", true, ".usm", "ABCDEF_0.usm", "ABCDEF21.usd", 198},
+      {"the document itself", false, ".zuk", "doc.zuk", "doc.zuk", 354},
+      {"a picture of the document's companion folder", false, ".zuk", "doc.zuk", "doc/Image001.jpg", 354},
+      {"the single frame itself", false, ".usd", "SINGLE.usd", "SINGLE.usd", 354},
+      {"a page of the camera set", true, ".usm", "ABCDEF_0.usm", "ABCDEF21.usd", 355},
+      {"a cut-off save's staged picture", false, ".zuk", "doc.zuk", "doc/.zufsave-0123abcd.old/Image001.jpg", 0},
+      {"a cut-off save's aside folder", false, ".zuk", "doc.zuk", "doc/.zufsave-0123abcd.old", 0},
+      {"an earlier version's helper", false, ".zuk", "doc.zuk", "doc/~save12.tmp", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -204,14 +209,19 @@ TEST_F(SavePathTest, ReadOnlyFilesInTheWayAreRefused) {
     std::filesystem::create_directories(Native());
     // The target exists, so nothing of its name counts as in the way.
     zuftest::WriteNativeFile(Native() + "/" + c.target, "x");
-    zuftest::WriteNativeFile(Native() + "/" + c.readOnly, "x");
-    ASSERT_TRUE(fs::SetReadOnly(fs::FromNativePath(Native() + "/" + c.readOnly), true));
+    const std::string readOnly = Native() + "/" + c.readOnly;
+    std::filesystem::create_directories(std::filesystem::path(readOnly).parent_path());
+    if (!std::filesystem::exists(readOnly)) zuftest::WriteNativeFile(readOnly, "x");
+    ASSERT_TRUE(fs::SetReadOnly(fs::FromNativePath(readOnly), true));
     CZUFEditorDoc doc;
     doc.SetDSCFrame(c.dsc ? TRUE : FALSE);
     modal_.boxes.clear();
-    EXPECT_EQ(doc.ValidateSavePath(c.ext, (folder_ + "\\" + c.target).c_str(), TRUE), 6);
-    EXPECT_EQ(BoxIds(), std::vector<int>{c.textId});
-    fs::SetReadOnly(fs::FromNativePath(Native() + "/" + c.readOnly), false);
+    EXPECT_EQ(doc.ValidateSavePath(c.ext, (folder_ + "\\" + c.target).c_str(), TRUE), c.textId ? 6 : 0);
+    EXPECT_EQ(BoxIds(), c.textId ? std::vector<int>{c.textId} : std::vector<int>{});
+    if (c.textId && !modal_.boxes.empty()) {
+      EXPECT_NE(modal_.boxes[0].text.find(readOnly), std::string::npos) << modal_.boxes[0].text;
+    }
+    fs::SetReadOnly(fs::FromNativePath(readOnly), false);
   }
 }
 

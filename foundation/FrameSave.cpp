@@ -1,0 +1,216 @@
+#include "foundation/FrameSave.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <set>
+
+#include "foundation/Check.h"
+#include "foundation/Folders.h"
+#include "foundation/Paths.h"
+#include "platform/Fs.h"
+#include "platform/FsSystem.h"
+#include "platform/FsWriteFailure.h"
+
+namespace {
+
+using savejournal::NameOf;
+using savejournal::ParentOf;
+
+std::string NewId() {
+  std::random_device random;
+  char id[savejournal::kIdDigits + 1];
+  std::snprintf(id, sizeof id, "%08x", static_cast<unsigned>(random()));
+  return id;
+}
+
+// Every folder whose entries the moves changed, each flushed once.
+bool SyncFoldersOf(const std::string& root, const std::vector<savejournal::Move>& moves,
+                   std::size_t first, std::size_t end) {
+  std::set<std::string> folders;
+  for (std::size_t i = first; i < end; ++i) {
+    folders.insert(ParentOf(root + "\\" + moves[i].from));
+    folders.insert(ParentOf(root + "\\" + moves[i].to));
+  }
+  for (const std::string& folder : folders) {
+    if (!fs::SyncFolder(folder)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+FrameSave::FrameSave(const std::string& frame)
+    : m_frame(frame), m_folder(ParentOf(frame)), m_name(NameOf(frame)) {}
+
+FrameSave::~FrameSave() {
+  if (!m_committed) TakeBack();
+}
+
+std::string FrameSave::StagedFrame() const { return m_staging + "\\" + m_name; }
+
+std::string FrameSave::Relative(const std::string& path) const {
+  const std::string prefix = m_folder + "\\";
+  // Only the program's own paths come here: one outside the frame's folder is a fault of its.
+  BoolCheck(path.size() > prefix.size() && fs::EqualsNoCase(path.substr(0, prefix.size()), prefix), 0,
+            __FILE__, __LINE__);
+  return path.substr(prefix.size());
+}
+
+void FrameSave::Begin() {
+  m_durable = !fs::IsInTempRoot(m_frame);
+  fs::FileInfo info;
+  m_linked = fs::GetFileInfo(m_frame, &info, false) && info.isLink;
+  // A fresh account has no frame folder yet: it is made with every missing level.
+  if (!FolderExists(m_folder)) fs::RequireWritten(m_folder, [&] { return CreateFolderPath(m_folder); });
+  const std::string old = m_durable ? savejournal::FrameIdentity(m_frame) : std::string();
+  // The list lets the next start find the save; the journal beside the frame is what counts,
+  // so a data folder that takes no list costs the save nothing.
+  const std::string list = m_durable ? savejournal::ListFolder() : std::string();
+  const bool listed = !list.empty() && CreateFolderPath(list);
+  for (int attempt = 0;; ++attempt) {
+    m_id = NewId();
+    m_staging = m_folder + "\\" + savejournal::StagingName(m_id);
+    if (!m_durable) break;
+    if (listed) m_listed.Create(list + "\\" + m_id, savejournal::ListRecord(m_frame, old));
+    errno = 0;
+    if (m_journal.Create(m_folder + "\\" + savejournal::JournalName(m_name, m_id),
+                         savejournal::BeginRecord(m_name, old)))
+      break;
+    const fs::WriteFailure failure = fs::FailureOf(m_folder);
+    m_listed.Remove();
+    // Only a name in use sends the search on: any other refusal is the folder's.
+    if (failure.error != EEXIST || attempt >= 8) throw failure;
+  }
+  m_begun = true;
+  errno = 0;
+  if (!fs::CreateDirectory(m_staging, 0700)) TakeBackAndThrow(m_folder);
+  // What is staged is flushed at once, by Apply, before anything relies on it.
+  if (m_durable) m_stagingUnflushed = std::make_unique<fs::FlushesDeferred>(m_staging);
+}
+
+void FrameSave::MakeFolder(const std::string& live) {
+  if (!FolderExists(live)) m_plan.madeFolders.push_back(Relative(live));
+}
+
+std::string FrameSave::AsideFolderIn(const std::string& folder) {
+  const std::string aside = folder + "\\" + savejournal::AsideName(m_id);
+  const std::string relative = Relative(aside);
+  for (const std::string& known : m_plan.asideFolders) {
+    if (known == relative) return aside;
+  }
+  m_plan.asideFolders.push_back(relative);
+  return aside;
+}
+
+void FrameSave::SetAside(const std::string& live, const std::string& aside) {
+  m_plan.moves.push_back({Relative(live), Relative(aside + "\\" + NameOf(live))});
+  m_settingAside.push_back(true);
+}
+
+void FrameSave::MoveIn(const std::string& staged, const std::string& live) {
+  m_plan.moves.push_back({Relative(staged), Relative(live)});
+  m_settingAside.push_back(false);
+}
+
+void FrameSave::Apply() {
+  BoolCheck(m_begun, 0, __FILE__, __LINE__);
+  errno = 0;
+  m_stagingUnflushed.reset();
+  if (m_durable && !fs::SyncTree(m_staging)) TakeBackAndThrow(m_staging);
+  errno = 0;
+  if (m_durable && !m_journal.Append(savejournal::PlanRecord(m_plan))) TakeBackAndThrow(m_folder);
+  m_applied = true;
+  for (const std::string& made : m_plan.madeFolders) {
+    const std::string path = m_folder + "\\" + made;
+    errno = 0;
+    if (!FolderExists(path) && !fs::CreateDirectory(path)) TakeBackAndThrow(path);
+    if (m_durable) fs::SyncFolder(ParentOf(path));
+  }
+  for (const std::string& aside : m_plan.asideFolders) {
+    const std::string path = m_folder + "\\" + aside;
+    errno = 0;
+    // The folder that refuses it is what the user must mend.
+    if (!fs::CreateDirectory(path, 0700)) TakeBackAndThrow(ParentOf(path));
+  }
+  // The old files are set aside, and that is on the disk, before a new one takes a name.
+  std::size_t phase = 0;
+  for (std::size_t i = 0; i < m_plan.moves.size(); ++i) {
+    if (m_durable && !m_settingAside[i] && (i == 0 || m_settingAside[i - 1])) {
+      errno = 0;
+      if (!SyncFoldersOf(m_folder, m_plan.moves, phase, i)) TakeBackAndThrow(m_folder);
+      phase = i;
+    }
+    const savejournal::Move& move = m_plan.moves[i];
+    const std::string from = m_folder + "\\" + move.from;
+    const std::string to = m_folder + "\\" + move.to;
+    errno = 0;
+    if (!fs::MoveFile(from, to)) TakeBackAndThrow(m_settingAside[i] ? from : to);
+  }
+  errno = 0;
+  if (m_durable && !SyncFoldersOf(m_folder, m_plan.moves, phase, m_plan.moves.size()))
+    TakeBackAndThrow(m_folder);
+}
+
+void FrameSave::Commit() {
+  BoolCheck(m_applied, 0, __FILE__, __LINE__);
+  errno = 0;
+  if (m_linked) {
+    CopyOverLinkedFrame();
+  } else if (!fs::ReplaceWith(StagedFrame(), m_frame, m_durable)) {
+    TakeBackAndThrow(m_frame);
+  }
+  m_committed = true;
+  Finish(false);
+}
+
+// A frame file that is a link is written where the link points, the link kept: a copy of the
+// staged frame file beside the file there takes its place, so that file too is the old one or the
+// new one whole. A link that points nowhere fails.
+void FrameSave::CopyOverLinkedFrame() {
+  std::string target;
+  errno = 0;
+  if (!fs::ResolveLinks(m_frame, &target)) TakeBackAndThrow(m_frame);
+  m_plan.linkCopy = ParentOf(target) + "\\" + savejournal::LinkCopyName(m_id);
+  errno = 0;
+  if (m_durable && !m_journal.Append(savejournal::CopyCommitRecord(m_plan.linkCopy))) TakeBackAndThrow(m_folder);
+  errno = 0;
+  if (!fs::CopyFile(StagedFrame(), m_plan.linkCopy, true, m_durable) ||
+      !fs::ReplaceWith(m_plan.linkCopy, target, m_durable))
+    TakeBackAndThrow(target);
+}
+
+void FrameSave::Finish(bool takenBack) {
+  std::string stays;
+  savejournal::RemoveHelpers(m_folder, m_name, m_id, m_plan, takenBack, &stays);
+  // A helper that stays is named by the next open of the frame, which the journal leads to.
+  if (stays.empty()) m_journal.Remove();
+  m_journal.Close();
+  m_listed.Remove();
+  m_begun = false;
+}
+
+void FrameSave::TakeBackAndThrow(const std::string& path) {
+  const fs::WriteFailure failure = fs::FailureOf(path);
+  TakeBack();
+  throw failure;
+}
+
+void FrameSave::TakeBack() {
+  if (!m_begun) return;
+  if (m_applied) {
+    // Written first, so that a run ending while it takes the save back is taken back in turn.
+    if (m_durable) m_journal.Append(savejournal::TakenBackRecord());
+    std::string stays;
+    if (!savejournal::TakeBack(m_folder, m_plan, &stays)) {
+      // An old file that cannot go back stays set aside, journal and all, rather than be lost.
+      m_journal.Close();
+      m_listed.Close();
+      m_begun = false;
+      return;
+    }
+  }
+  Finish(true);
+}

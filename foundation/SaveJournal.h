@@ -1,0 +1,97 @@
+#pragma once
+// What a save of a frame writes down before it changes anything, so that a later run can put a
+// save that was cut off right: the journal beside the frame, its helpers' names, and the steps
+// that take a save back or finish it. FrameSave writes it; InterruptedSaves reads it.
+//
+// Beside the frame "NAME" (cut to kMaxNameBytes), for a save with the id <id> (8 hex digits):
+//   ".NAME.zufsave-<id>"       the journal (a RecordFile), held by the save while it runs;
+//   ".NAME.zufsave-<id>.part"  the journal while it is made;
+//   ".zufsave-<id>"            the staging folder: the new frame file and what goes with it
+//                              (a short name: a package's path through it has 260 bytes at most);
+//   ".zufsave-<id>.old"        a folder the old files are set aside in (beside the frame, or in
+//                              the companion folder, so each move stays on one file system);
+//   ".zufsave-<id>.new"        for a frame file that is a link, the new frame file's copy
+//                              beside the file the link leads to, which then takes its place.
+// The journal's records: the beginning (the frame's name, what the frame file was), then, once
+// everything is staged and flushed, the plan (folders made, asides, moves in order), then, when
+// a save is taken back, the word that says so. The frame file's replace is the commit: before
+// it the staged frame file is still in the staging folder, after it not (for a frame file that
+// is a link, a record names the copy made where the link points, which then takes the place
+// of the file there).
+#include <string>
+#include <vector>
+
+namespace savejournal {
+
+constexpr std::size_t kMaxNameBytes = 200;
+constexpr std::size_t kIdDigits = 8;
+constexpr const char* kMarker = ".zufsave-";
+
+std::string JournalName(const std::string& frameName, const std::string& id);
+std::string StagingName(const std::string& id);
+std::string AsideName(const std::string& id);
+std::string LinkCopyName(const std::string& id);
+
+struct HelperName {
+  enum Kind { kJournal, kJournalPart, kStaging, kAside, kLinkCopy };
+  Kind kind = kJournal;
+  std::string id;
+  std::string frameName;  // a journal's: the frame's name as cut
+};
+// Whether name is one of the names above, and which.
+bool ParseHelperName(const std::string& name, HelperName* helper);
+// Whether name is a helper or journal of any frame's save, of this program or of its earlier
+// versions ("~save<n>.tmp", "~old<n>.tmp"): a check of the user's files passes over it.
+bool IsSaveHelperName(const std::string& name);
+// The frame name as a journal's name holds it.
+std::string CutName(const std::string& name);
+// The folder a path (Windows form) lies in, and its last name.
+std::string ParentOf(const std::string& path);
+std::string NameOf(const std::string& path);
+
+// What a frame file holds: "none" when there is none, else its size and a check of its bytes.
+std::string FrameIdentity(const std::string& path);
+
+struct Move {
+  std::string from, to;  // relative to the frame's folder
+};
+struct Journal {
+  std::string frameName;
+  std::string oldIdentity;
+  bool ready = false;  // the plan was written: the steps may have begun
+  std::vector<std::string> madeFolders;   // relative, in the order made
+  std::vector<std::string> asideFolders;  // relative
+  std::vector<Move> moves;                // in the order taken
+  // A frame file that is a link is replaced where the link points by a copy of the staged one
+  // (linkCopy, Windows form), which stays staged until the copy is in: the frame then tells
+  // whether the commit was made.
+  bool copyCommit = false;
+  std::string linkCopy;
+  bool takenBack = false;
+};
+
+std::string BeginRecord(const std::string& frameName, const std::string& oldIdentity);
+std::string PlanRecord(const Journal& plan);
+std::string CopyCommitRecord(const std::string& linkCopy);
+std::string TakenBackRecord();
+// The journal the records tell; false when the first is no beginning.
+bool ParseJournal(const std::vector<std::string>& records, Journal* journal);
+
+// The steps of a save that has not reached its commit, taken back in reverse: a move whose
+// source is gone and whose target stands is moved back; the folders the save made are removed
+// when empty. folder is the frame's folder (Windows form). False, with the entry that could not
+// be put back and errno, at the first that fails.
+bool TakeBack(const std::string& folder, const Journal& journal, std::string* failed);
+// The save's helpers (staging folder, asides, a journal still being made) removed; false, with
+// the first that stays. A save taken back removes an aside only when it is empty: an old file in
+// it is kept, never removed with it.
+bool RemoveHelpers(const std::string& folder, const std::string& frameName, const std::string& id,
+                   const Journal& journal, bool takenBack, std::string* failed);
+
+// The per-user list of saves under way: "$XDG_DATA_HOME\Morva\TORVANEX2.2\SavesInProgress",
+// one file per save named by its id. "" without a data folder.
+std::string ListFolder();
+std::string ListRecord(const std::string& frame, const std::string& oldIdentity);
+bool ParseListRecord(const std::string& record, std::string* frame, std::string* oldIdentity);
+
+}  // namespace savejournal

@@ -1,0 +1,184 @@
+// Records that reach the disk one at a time, each framed by its length and a check of its bytes.
+#include "platform/FsRecordFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Fs.h"
+#include "platform/FsInternal.h"
+
+namespace fs {
+
+namespace {
+
+// "ZR", the length in 8 hex digits, the check in 16, a line feed; the bytes and a line feed.
+constexpr std::size_t kHeadBytes = 2 + 8 + 16 + 1;
+// A record the program writes is a few lines of names; anything larger is damage.
+constexpr std::size_t kMaxRecordBytes = 1 << 20;
+
+std::uint64_t Check(const std::string& bytes) {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (const unsigned char c : bytes) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string Framed(const std::string& record) {
+  char head[kHeadBytes + 1];
+  std::snprintf(head, sizeof head, "ZR%08zx%016llx\n", record.size(),
+                static_cast<unsigned long long>(Check(record)));
+  return std::string(head, kHeadBytes) + record + "\n";
+}
+
+bool ParseHex(const std::string& text, std::size_t at, std::size_t digits, std::uint64_t* value) {
+  *value = 0;
+  for (std::size_t i = at; i < at + digits; ++i) {
+    const char c = text[i];
+    int d = -1;
+    if (c >= '0' && c <= '9') d = c - '0';
+    if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    if (d < 0) return false;
+    *value = *value * 16 + static_cast<std::uint64_t>(d);
+  }
+  return true;
+}
+
+std::string FolderOfNative(const std::string& native) {
+  const std::size_t slash = native.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : native.substr(0, slash);
+}
+
+bool WriteRecord(int fd, const std::string& native, const std::string& record) {
+  if (record.size() > kMaxRecordBytes) {
+    errno = EINVAL;
+    return false;
+  }
+  const std::string framed = Framed(record);
+  detail::Step("write", native);
+  if (lseek(fd, 0, SEEK_END) < 0 || !detail::WriteAll(fd, framed.data(), framed.size())) return false;
+  detail::Step("sync", native);
+  return fsync(fd) == 0;
+}
+
+}  // namespace
+
+RecordFile::~RecordFile() { Close(); }
+
+bool RecordFile::Create(const std::string& path, const std::string& first) {
+  Close();
+  const std::string native = detail::EntryPath(path);
+  if (native.empty()) return false;
+  struct stat st;
+  if (lstat(native.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  // Made under a name of its own and renamed once it holds its record, so that whoever finds the
+  // file under its name finds it whole and held.
+  const std::string part = native + ".part";
+  detail::Step("create", part);
+  const int fd = open(part.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 && WriteRecord(fd, part, first);
+  if (ok) {
+    detail::Step("rename", native);
+    ok = renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, native.c_str(), RENAME_NOREPLACE) == 0;
+    if (!ok && (errno == EINVAL || errno == ENOSYS)) {
+      // A file system without the no-replace rename still refuses a hard link onto a taken name.
+      ok = link(part.c_str(), native.c_str()) == 0;
+      if (ok) unlink(part.c_str());
+    }
+  }
+  if (!ok) {
+    const int error = errno;
+    unlink(part.c_str());
+    close(fd);
+    errno = error;
+    return false;
+  }
+  m_fd = fd;
+  m_native = native;
+  detail::SyncNativeFolder(FolderOfNative(native));
+  return true;
+}
+
+bool RecordFile::Take(const std::string& path) {
+  Close();
+  const std::string native = detail::EntryPath(path);
+  if (native.empty()) return false;
+  const int fd = open(native.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return false;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return false;
+  }
+  m_fd = fd;
+  m_native = native;
+  return true;
+}
+
+bool RecordFile::Append(const std::string& record) {
+  if (m_fd < 0) return false;
+  return WriteRecord(m_fd, m_native, record);
+}
+
+std::vector<std::string> RecordFile::Read() const {
+  std::vector<std::string> records;
+  if (m_fd < 0) return records;
+  std::string bytes;
+  char buf[16384];
+  for (off_t at = 0;;) {
+    const ssize_t n = pread(m_fd, buf, sizeof buf, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+    at += n;
+    if (bytes.size() > 16 * kMaxRecordBytes) break;
+  }
+  std::size_t at = 0;
+  while (bytes.size() - at >= kHeadBytes && bytes.compare(at, 2, "ZR") == 0 &&
+         bytes[at + kHeadBytes - 1] == '\n') {
+    std::uint64_t length = 0, check = 0;
+    if (!ParseHex(bytes, at + 2, 8, &length) || !ParseHex(bytes, at + 10, 16, &check)) break;
+    if (length > kMaxRecordBytes || bytes.size() - at - kHeadBytes < length + 1) break;
+    std::string record = bytes.substr(at + kHeadBytes, static_cast<std::size_t>(length));
+    if (bytes[at + kHeadBytes + length] != '\n' || Check(record) != check) break;
+    records.push_back(std::move(record));
+    at += kHeadBytes + static_cast<std::size_t>(length) + 1;
+  }
+  return records;
+}
+
+bool RecordFile::Remove() {
+  if (m_fd < 0) return false;
+  detail::Step("unlink", m_native);
+  const bool ok = unlink(m_native.c_str()) == 0 || errno == ENOENT;
+  Close();
+  return ok;
+}
+
+void RecordFile::Close() {
+  if (m_fd >= 0) close(m_fd);
+  m_fd = -1;
+  m_native.clear();
+}
+
+}  // namespace fs

@@ -1,0 +1,42 @@
+#pragma once
+// A small file of records that a job appends to as it goes, so that a later run finds how far
+// it got: each record is on the disk before Append returns, and a record cut off by a crash or a
+// power cut is left out when the file is read back. The job holds the file (flock) while it
+// runs; the system drops the hold however the job ends, so a file nobody holds belongs to a job
+// that ended without finishing.
+#include <string>
+#include <vector>
+
+namespace fs {
+
+class RecordFile {
+ public:
+  RecordFile() = default;
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  // Makes the file at path (Windows form) with its first record and holds it: the file shows
+  // under its name only with that record on the disk, and held, and the name is flushed with
+  // its folder. Fails, with errno, when anything stands at path.
+  bool Create(const std::string& path, const std::string& first);
+  // Holds an existing file of this user's or another's without waiting: false with errno
+  // EWOULDBLOCK when another process holds it, or the error that refused it.
+  bool Take(const std::string& path);
+  bool IsOpen() const { return m_fd >= 0; }
+
+  // Appends one record (any bytes) and flushes it to the disk.
+  bool Append(const std::string& record);
+  // The whole records, in order, up to the first that is cut off or damaged.
+  std::vector<std::string> Read() const;
+  // Removes the file while it is still held, then lets it go.
+  bool Remove();
+  // Lets the file go, leaving it where it is.
+  void Close();
+
+ private:
+  int m_fd = -1;
+  std::string m_native;
+};
+
+}  // namespace fs

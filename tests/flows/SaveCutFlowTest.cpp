@@ -1,0 +1,235 @@
+// A save cut off before each of its file-system steps in turn, as a crash, a logout that does not
+// wait or a power cut ends the program: the program saves in a process of its own (the
+// save-cut stand-in, harness/SaveCutEditor.cpp), is killed before the step, and is started again
+// on the frame. The frame must then be its old save or its new one, byte for byte and name for
+// name, the user told once which, and nothing of the save left beside the frame.
+// The start after the cut is a run of the program in this process (FlowFixture) where it runs
+// as the same user: it shares nothing with the killed run but the disk.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+
+#include "tests/common/NobodyUser.h"
+#include "tests/common/TempFolder.h"
+#include "tests/editor/PictureFixtures.h"
+#include "tests/flows/FlowFixture.h"
+#include "tests/flows/LoopFileSystem.h"
+#include "tests/flows/SaveCutPage.h"
+#include "tests/flows/SaveCutRuns.h"
+
+#ifdef ZUF_SAVE_CUT_EDITOR_EXE
+
+namespace {
+
+using savecut::Entries;
+using savecut::CutRun;
+
+struct Kind {
+  const char* kind;   // the stand-in's word for it
+  const char* frame;  // the frame file's name
+  int pictures;
+};
+// A document with four photos (one deleted by the save), the frames the photo-printing
+// application reads (a single frame, a camera set) and a packaged frame.
+const Kind kKinds[] = {
+    {"zuk", "frame.zuk", 4},
+    {"usd", "frame.usd", 3},
+    {"usm", "CUTSET_0.usm", 1},
+    {"fdp", "frame.fdp", 3},
+};
+
+constexpr const char* kHoldsOld = "その保存を始める前の内容に戻しました。";
+constexpr const char* kHoldsNew = "保存後の内容に仕上げました。";
+
+class SaveCut : public FlowFixture {
+ protected:
+  // How the frame is opened after a cut, with the data folder the cut run had: the page and
+  // the messages, as the stand-in tells them.
+  using Opener = std::function<CutRun(const std::string& frame, const std::string& data)>;
+
+  // The program started here on the frame; every message box read out and confirmed.
+  CutRun OpenHere(const std::string& frame, const std::string& data) {
+    const char* was = getenv("XDG_DATA_HOME");
+    const bool had = was != nullptr;
+    const std::string kept = had ? was : "";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    CutRun run;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&run] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible() || box->buttons().isEmpty()) return;
+      run.lines.push_back("message: " + box->text().replace('\n', "\\n").toStdString());
+      box->buttons().front()->click();
+    });
+    reader.start(10);
+    if (Launch(false, false, {frame})) {
+      IdleOnce();
+      for (const std::string& item : savecut::PageItems(Doc())) run.lines.push_back("item: " + item);
+      if (Doc()) Doc()->SetModifiedFlag(FALSE);
+    } else {
+      run.lines.push_back("start: 0");
+    }
+    End();
+    if (had) {
+      setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    } else {
+      unsetenv("XDG_DATA_HOME");
+    }
+    return run;
+  }
+  Opener InThisProcess() {
+    return [this](const std::string& frame, const std::string& data) { return OpenHere(frame, data); };
+  }
+
+  // The photos, each a gradient of its own size, so every picture file differs.
+  std::vector<std::string> Photos(const std::string& folder, int count) {
+    std::vector<std::string> photos;
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < count; ++i) {
+      const std::string name = "photo" + std::to_string(i) + ".jpg";
+      const std::string made = fs::ToNativePath(picturefixture::WriteGradientJpeg(name, 320 + 16 * i, 240 + 8 * i));
+      const std::string native = folder + "/" + name;
+      std::filesystem::copy_file(made, native);
+      std::filesystem::remove(made);
+      photos.push_back(native);
+    }
+    return photos;
+  }
+
+  // The frame made and saved once, then saved again with a picture deleted, cut before each
+  // step; what each cut left checked. A kill leaves what a flush leaves, so a cut before a
+  // flush is the cut before the step after it and is not made again.
+  // With a disk, the cut is a power cut of the disk the frame lies on, which is then mounted
+  // again as the next boot finds it; there a cut before each flush counts.
+  void CheckEveryCut(const savecut::Runner& runner, const Opener& open, const std::string& root, const Kind& kind,
+                     zuftest::LoopFileSystem* disk = nullptr) {
+    SCOPED_TRACE(kind.frame);
+    const std::vector<std::string> photos = Photos(root + "/photos", kind.pictures);
+    const std::string old = root + "/old";
+    std::filesystem::create_directories(old);
+    runner.Prepare(root);
+    QStringList make{"--make", kind.kind, QString::fromStdString(old + "/" + kind.frame)};
+    for (const std::string& photo : photos) make << QString::fromStdString(photo);
+    const CutRun made = runner.Start(make, root + "/data-make", 0);
+    ASSERT_EQ(made.Said("saved"), "1") << made.Output();
+    ASSERT_TRUE(made.Messages().empty()) << made.Output();
+    const Entries before = savecut::Tree(old);
+    const std::vector<std::string> oldPage = open(old + "/" + kind.frame, root + "/data-old").Items();
+
+    // The save uncut: the new save, and how many steps it takes.
+    const std::string whole = root + "/whole";
+    savecut::CopyFolder(old, whole);
+    runner.Prepare(whole);
+    const CutRun uncut = runner.Start({"--cut", QString::fromStdString(whole + "/" + kind.frame)}, root + "/data-whole", 0);
+    ASSERT_EQ(uncut.Said("saved"), "1") << uncut.Output();
+    const Entries after = savecut::Tree(whole);
+    ASSERT_NE(after, before) << "the save changed nothing";
+    const std::vector<std::string> newPage = open(whole + "/" + kind.frame, root + "/data-whole").Items();
+    ASSERT_NE(newPage, oldPage);
+    const int steps = uncut.Steps();
+    ASSERT_GT(steps, 2);
+    // Until the save has written its first bytes (where the next start finds it) there is
+    // nothing to tell; after a power cut, until they are on the disk, there may be nothing.
+    const int firstWrite = uncut.FirstStep("write");
+    EXPECT_GT(firstWrite, 0) << uncut.Output();
+    const int quiet = disk ? uncut.FirstStep("sync", firstWrite) : firstWrite;
+
+    int asOld = 0, asNew = 0, cuts = 0;
+    for (int step = 1; step <= steps; ++step) {
+      if (!disk && uncut.StepKind(step) == "sync") continue;
+      ++cuts;
+      SCOPED_TRACE("cut before step " + std::to_string(step) + " of " + std::to_string(steps));
+      const std::string folder = root + "/cut" + std::to_string(step);
+      savecut::CopyFolder(old, folder);
+      runner.Prepare(folder);
+      const std::string data = "data-cut" + std::to_string(step);
+      const std::string frame = folder + "/" + kind.frame;
+      if (disk) {
+        ASSERT_TRUE(disk->Sync());
+      }
+      const CutRun cut = runner.Start({"--cut", QString::fromStdString(frame)}, root + "/" + data, step);
+      ASSERT_TRUE(cut.killed) << "not cut: " << cut.Output();
+      ASSERT_EQ(cut.Steps(), step) << cut.Output();
+      ASSERT_TRUE(cut.Said("shutdown").empty()) << "the disk could not be stopped";
+      if (disk) {
+        ASSERT_TRUE(disk->Remount()) << std::strerror(errno);
+      }
+      const CutRun opened = open(frame, root + "/" + data);
+      const Entries now = savecut::Tree(folder);
+      const bool isOld = now == before && opened.Items() == oldPage;
+      const bool isNew = savecut::SameSave(now, after) && opened.Items() == newPage;
+      EXPECT_TRUE(isOld || isNew) << "neither save: " << savecut::Difference(now, before, after) << "\n"
+                                  << opened.Output();
+      asOld += isOld;
+      asNew += isNew && !isOld;
+      std::vector<std::string> told;
+      const std::vector<std::string> messages = opened.Messages();
+      if (step > quiet || (step > firstWrite && !messages.empty()))
+        told.push_back(std::string(isNew && !isOld ? kHoldsNew : kHoldsOld));
+      EXPECT_EQ(messages.size(), told.size()) << opened.Output();
+      for (std::size_t i = 0; i < messages.size() && i < told.size(); ++i) {
+        EXPECT_NE(messages[i].find(told[i]), std::string::npos) << messages[i];
+        EXPECT_NE(messages[i].find(frame), std::string::npos) << "the frame is not named: " << messages[i];
+      }
+      EXPECT_TRUE(savecut::ListedSaves(root + "/" + data).empty()) << "the start left its list of saves";
+      runner.Forget(folder);
+    }
+    std::printf("[   CUTS   ] %s: %d steps, %d cuts, %d gave the old save, %d the new one\n", kind.frame, steps,
+                cuts, asOld, asNew);
+  }
+};
+
+class SaveCutOfEveryKind : public SaveCut, public testing::WithParamInterface<Kind> {};
+
+TEST_P(SaveCutOfEveryKind, ASaveCutBeforeAnyOfItsStepsLeavesTheOldOrTheNewSaveAndTellsWhich) {
+  const savecut::Runner runner;
+  CheckEveryCut(runner, InThisProcess(), zuftest::TempFolder() + "/" + GetParam().kind, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SaveCutOfEveryKind, testing::ValuesIn(kKinds),
+                         [](const testing::TestParamInfo<Kind>& info) { return std::string(info.param.kind); });
+
+// The same as a user who is not root, whose files the program may not pass over on its rights:
+// the start after the cut is that user's too.
+TEST_F(SaveCut, ASaveCutAsAUserWhoIsNotRootLeavesTheOldOrTheNewSave) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  const zuftest::SharedTmpFolder shared;
+  ASSERT_TRUE(shared.Ready());
+  const savecut::Runner runner(shared);
+  ASSERT_TRUE(runner.Ready()) << "the program cannot be given to the nobody user";
+  const Opener asThatUser = [&runner](const std::string& frame, const std::string& data) {
+    return runner.Start({"--open", QString::fromStdString(frame)}, data, 0);
+  };
+  CheckEveryCut(runner, asThatUser, runner.Root() + "/zuk", kKinds[0]);
+}
+
+// A power cut: the disk stops where it is, everything not flushed to it lost, and the next
+// boot mounts it again; for a document and for a camera set, whose flushes differ. Where the
+// machine gives no loop device or no ext4, nothing is tested.
+class PowerCut : public SaveCut, public testing::WithParamInterface<Kind> {};
+
+TEST_P(PowerCut, BeforeAnyStepOfASaveLeavesTheOldOrTheNewSave) {
+  zuftest::LoopFileSystem disk(zuftest::TempFolder());
+  if (!disk.Ready()) GTEST_SKIP() << "no file system to cut the power of: " << disk.Why();
+  savecut::Runner runner;
+  runner.SetEnvironment("ZUF_SAVE_CUT_SHUTDOWN", disk.Path());
+  CheckEveryCut(runner, InThisProcess(), disk.Path() + "/" + GetParam().kind, GetParam(), &disk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PowerCut, testing::Values(kKinds[0], kKinds[2]),
+                         [](const testing::TestParamInfo<Kind>& info) { return std::string(info.param.kind); });
+
+}  // namespace
+
+#endif

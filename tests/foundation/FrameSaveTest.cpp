@@ -1,0 +1,337 @@
+// A save of a frame with one commit (FrameSave), cut off before each of its steps in a child
+// process, and put right by the next start or the next open (InterruptedSaves): the frame is
+// its old save or its new one, byte for byte and name for name, the user is told once, and no
+// helper stays. Then what cannot be put right: another user's cut-off save.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/FrameSave.h"
+#include "foundation/InterruptedSaves.h"
+#include "foundation/SaveJournal.h"
+#include "platform/Fs.h"
+#include "tests/common/ChildProcess.h"
+#include "tests/common/NobodyUser.h"
+#include "tests/common/TempFolder.h"
+
+namespace {
+
+std::string Win(const std::string& native) { return fs::FromNativePath(native); }
+
+// What a folder holds, name for name: files with their mode and bytes, folders, links.
+using Tree = std::map<std::string, std::string>;
+
+Tree Snapshot(const std::string& folder) {
+  Tree tree;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = e.path().lexically_relative(folder).string();
+    struct stat st;
+    lstat(e.path().c_str(), &st);
+    if (S_ISLNK(st.st_mode)) tree[name] = "link " + std::filesystem::read_symlink(e.path()).string();
+    else if (S_ISDIR(st.st_mode)) tree[name] = "folder";
+    else tree[name] = "file " + std::to_string(st.st_mode & 07777) + " " + zuftest::ReadNativeFile(e.path());
+  }
+  return tree;
+}
+
+void Lay(const std::string& folder, const Tree& tree) {
+  zuftest::RemoveTree(folder);
+  std::filesystem::create_directories(folder);
+  for (const auto& [name, what] : tree) {
+    const std::string path = folder + "/" + name;
+    if (what == "folder") {
+      std::filesystem::create_directories(path);
+    } else if (what.rfind("link ", 0) == 0) {
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      ASSERT_EQ(symlink(what.substr(5).c_str(), path.c_str()), 0);
+    } else {
+      const std::size_t space = what.find(' ', 5);
+      zuftest::WriteNativeFile(path, what.substr(space + 1));
+      ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(std::stoi(what.substr(5, space - 5)))), 0);
+    }
+  }
+}
+
+std::string File(const std::string& bytes) { return "file 420 " + bytes; }  // 0644
+
+bool HoldsHelper(const Tree& tree) {
+  for (const auto& [name, what] : tree) {
+    if (savejournal::IsSaveHelperName(std::filesystem::path(name).filename().string())) return true;
+  }
+  return false;
+}
+
+// A save of the frame "page.zuk" in folder that makes what wanted holds, as the savers do: the
+// frame file and its companion folder's files staged, the old files of the companion folder set
+// aside, the new ones moved in, the frame file replaced.
+void SaveAs(const std::string& folder, const Tree& wanted) {
+  FrameSave save(Win(folder + "/page.zuk"));
+  save.Begin();
+  const std::string staging = fs::ToNativePath(save.Staging());
+  const std::string companion = folder + "/page";
+  std::vector<std::string> fresh;
+  for (const auto& [name, what] : wanted) {
+    if (name == "page.zuk" && what.rfind("file", 0) == 0) {
+      std::ofstream(staging + "/page.zuk", std::ios::binary) << what.substr(9);
+    } else if (name.rfind("page/", 0) == 0 && what.rfind("file", 0) == 0 && name != "page/notes.txt") {
+      if (fresh.empty()) fs::CreateDirectory(Win(staging + "/page"), 0700);
+      std::ofstream(staging + "/" + name, std::ios::binary) << what.substr(9);
+      fresh.push_back(name.substr(5));
+    } else if (name == "kept/page.zuk") {
+      std::ofstream(staging + "/page.zuk", std::ios::binary) << what.substr(9);
+    }
+  }
+  if (!fresh.empty()) {
+    if (!std::filesystem::exists(companion)) {
+      save.MakeFolder(Win(companion));
+    } else {
+      const std::string aside = save.AsideFolderIn(Win(companion));
+      std::vector<std::string> old;
+      for (const auto& e : std::filesystem::directory_iterator(companion))
+        if (e.path().filename() != "notes.txt") old.push_back(e.path().filename());
+      std::sort(old.begin(), old.end());
+      for (const std::string& name : old) save.SetAside(Win(companion + "/" + name), aside);
+    }
+    for (const std::string& name : fresh) save.MoveIn(Win(staging + "/page/" + name), Win(companion + "/" + name));
+  }
+  save.Apply();
+  save.Commit();
+}
+
+int g_cutAt = 0;
+int g_steps = 0;
+
+// The save in a child process, killed before its step cutAt (0: never); the child's count of
+// steps, or -1.
+int SaveInChild(const std::string& folder, const Tree& wanted, int cutAt) {
+  return zuftest::RunInChild([&] {
+    g_cutAt = cutAt;
+    g_steps = 0;
+    fs::SetStepSeam([](const char*, const char*) {
+      if (++g_steps == g_cutAt) _exit(200);
+    });
+    SaveAs(folder, wanted);
+    return g_steps < 200 ? g_steps : 199;
+  });
+}
+
+// Whether a later run has something to find: an entry in the list of saves under way, or a
+// journal beside the frame, with its first record.
+bool Pending(const std::string& folder) {
+  const std::string list = fs::ToNativePath(savejournal::ListFolder());
+  const auto anyWritten = [](const std::string& where, bool journalsOnly) {
+    if (!std::filesystem::exists(where)) return false;
+    for (const auto& e : std::filesystem::directory_iterator(where)) {
+      savejournal::HelperName helper;
+      const bool journal = savejournal::ParseHelperName(e.path().filename(), &helper) &&
+                           helper.kind != savejournal::HelperName::kStaging &&
+                           helper.kind != savejournal::HelperName::kAside;
+      if ((journal || !journalsOnly) && e.is_regular_file() && e.file_size() > 0) return true;
+    }
+    return false;
+  };
+  return anyWritten(list, false) || anyWritten(folder, true);
+}
+
+struct Case {
+  const char* why;
+  Tree old, wanted;
+};
+
+const Case kCases[] = {
+    {"a page over its old save",
+     {{"page.zuk", File("old frame")},
+      {"page", "folder"},
+      {"page/Image001.jpg", File("old 1")},
+      {"page/Image002.eff", File("old 2")},
+      {"page/THUMB.USF", File("old thumb")},
+      {"page/notes.txt", File("the user's")},
+      {"other.zuk", File("another frame")}},
+     {{"page.zuk", File("new frame")},
+      {"page", "folder"},
+      {"page/Image001.jpg", File("new 1")},
+      {"page/Image003.jpg", File("new 3")},
+      {"page/THUMB.USF", File("new thumb")},
+      {"page/notes.txt", File("the user's")},
+      {"other.zuk", File("another frame")}}},
+    {"a page's first save",
+     {{"other.zuk", File("another frame")}},
+     {{"page.zuk", File("new frame")},
+      {"page", "folder"},
+      {"page/Image001.jpg", File("new 1")},
+      {"page/THUMB.USF", File("new thumb")},
+      {"other.zuk", File("another frame")}}},
+    {"a frame file that is a link",
+     {{"page.zuk", "link kept/page.zuk"}, {"kept", "folder"}, {"kept/page.zuk", "file 384 old frame"}},
+     {{"page.zuk", "link kept/page.zuk"}, {"kept", "folder"}, {"kept/page.zuk", "file 384 new frame"}}},
+};
+
+enum class Way { kStartThenOpen, kOpenThenStart };
+
+// The list of saves under way, which a first save makes, made beforehand: each save takes the
+// same steps then.
+void MakeList() { std::filesystem::create_directories(fs::ToNativePath(savejournal::ListFolder())); }
+
+TEST(FrameSaveCut, EveryCutLeavesTheOldOrTheNewSaveToldOnceAndNoHelper) {
+  const std::string folder = zuftest::TempFolder() + "/frames";
+  MakeList();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.why);
+    Lay(folder, c.old);
+    const int steps = SaveInChild(folder, c.wanted, 0);
+    ASSERT_GT(steps, 5);
+    ASSERT_EQ(Snapshot(folder), c.wanted);
+    ASSERT_TRUE(RecoverListedSaves().empty());
+    ASSERT_TRUE(RecoverFrameSaves(Win(folder + "/page.zuk")).empty());
+    int oldSeen = 0, newSeen = 0;
+    for (int cut = 1; cut <= steps; ++cut) {
+      for (const Way way : {Way::kStartThenOpen, Way::kOpenThenStart}) {
+        SCOPED_TRACE("cut before step " + std::to_string(cut) +
+                     (way == Way::kStartThenOpen ? ", the next start" : ", the next open"));
+        Lay(folder, c.old);
+        ASSERT_EQ(SaveInChild(folder, c.wanted, cut), 200);
+        const bool pending = Pending(folder);
+        std::vector<InterruptedSave> first, second;
+        if (way == Way::kStartThenOpen) {
+          first = RecoverListedSaves();
+          second = RecoverFrameSaves(Win(folder + "/page.zuk"));
+        } else {
+          first = RecoverFrameSaves(Win(folder + "/page.zuk"));
+          second = RecoverListedSaves();
+        }
+        const Tree after = Snapshot(folder);
+        const bool isOld = after == c.old;
+        const bool isNew = after == c.wanted;
+        EXPECT_TRUE(isOld || isNew) << testing::PrintToString(after);
+        EXPECT_FALSE(HoldsHelper(after)) << testing::PrintToString(after);
+        EXPECT_FALSE(Pending(folder));
+        oldSeen += isOld;
+        newSeen += isNew;
+        std::vector<InterruptedSave> told = first;
+        told.insert(told.end(), second.begin(), second.end());
+        ASSERT_EQ(told.size(), pending ? 1u : 0u);
+        if (told.empty()) continue;
+        EXPECT_EQ(told[0].frame, Win(folder + "/page.zuk"));
+        const InterruptedSave::Outcome wanted = isNew                   ? InterruptedSave::kNewSave
+                                                : c.old.count("page.zuk") ? InterruptedSave::kOldSave
+                                                                          : InterruptedSave::kNeverSaved;
+        EXPECT_EQ(told[0].outcome, wanted);
+      }
+    }
+    // The commit lies between the first step and the last.
+    EXPECT_GT(oldSeen, 0);
+    EXPECT_GT(newSeen, 0);
+  }
+}
+
+// A save that a later one of the same frame overtook (the frame file is neither what the cut-off
+// save began from nor what it staged) leaves that later save alone: only its helpers go.
+TEST(FrameSaveCut, ASaveOvertakenByALaterOneLeavesThatOneAlone) {
+  const std::string folder = zuftest::TempFolder() + "/overtaken";
+  MakeList();
+  const Case& c = kCases[0];
+  Lay(folder, c.old);
+  const int steps = SaveInChild(folder, c.wanted, 0);
+  // Cut before the commit: the last steps are the replace, its folder's flush and the removals.
+  int cut = steps;
+  for (; cut > 0; --cut) {
+    Lay(folder, c.old);
+    ASSERT_EQ(SaveInChild(folder, c.wanted, cut), 200);
+    if (Snapshot(folder).at("page.zuk") == c.old.at("page.zuk") && Pending(folder)) break;
+  }
+  ASSERT_GT(cut, 0);
+  // The frame saved again by another program since, its pictures as they stand now.
+  zuftest::WriteNativeFile(folder + "/page.zuk", "saved since");
+  Tree since = Snapshot(folder);
+  for (auto it = since.begin(); it != since.end();) {
+    it = savejournal::IsSaveHelperName(std::filesystem::path(it->first).filename().string()) ||
+                 it->first.find(".zufsave-") != std::string::npos
+             ? since.erase(it)
+             : std::next(it);
+  }
+  EXPECT_TRUE(RecoverFrameSaves(Win(folder + "/page.zuk")).empty());
+  EXPECT_EQ(Snapshot(folder), since);
+}
+
+// Another user's save cut off in a folder both may write: its helpers cannot be removed by this
+// user, so they are named (never passed over), and they do not keep this user's save out.
+TEST(FrameSaveCut, AnotherUsersCutOffSaveIsNamedAndDoesNotBlockASave) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  zuftest::SharedTmpFolder shared;
+  ASSERT_TRUE(shared.Ready());
+  const std::string folder = shared.Folder() + "/frames";
+  MakeList();
+  const Case& c = kCases[0];
+  Lay(folder, c.old);
+  // Root's save, cut once its old files are set aside.
+  const int steps = SaveInChild(folder, c.wanted, 0);
+  Lay(folder, c.old);
+  ASSERT_EQ(SaveInChild(folder, c.wanted, steps - 4), 200);
+  ASSERT_TRUE(HoldsHelper(Snapshot(folder)));
+  // Everyone may write the folder and the frame's files, as in a shared one.
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  ASSERT_EQ(chmod((folder + "/page").c_str(), 0777), 0);
+  for (const char* name : {"page.zuk", "page/notes.txt"}) ASSERT_EQ(chmod((folder + "/" + name).c_str(), 0666), 0);
+  {
+    const zuftest::AsNobody nobody(shared);
+    ASSERT_TRUE(nobody.Ready());
+    const std::vector<InterruptedSave> told = RecoverFrameSaves(Win(folder + "/page.zuk"));
+    ASSERT_FALSE(told.empty());
+    for (const InterruptedSave& t : told) {
+      EXPECT_EQ(t.outcome, InterruptedSave::kLeftover);
+      EXPECT_EQ(t.frame, Win(folder + "/page.zuk"));
+      EXPECT_NE(t.leftover.find(".zufsave-"), std::string::npos) << t.leftover;
+      EXPECT_EQ(t.error, EACCES);
+    }
+    const Tree mine = {{"mine.zuk", File("mine")}};
+    FrameSave save(Win(folder + "/mine.zuk"));
+    ASSERT_NO_THROW(save.Begin());
+    std::ofstream(fs::ToNativePath(save.StagedFrame()), std::ios::binary) << "mine";
+    ASSERT_NO_THROW(save.Apply());
+    ASSERT_NO_THROW(save.Commit());
+  }
+  EXPECT_EQ(zuftest::ReadNativeFile(folder + "/mine.zuk"), "mine");
+  // Root, whose save it was, puts it right.
+  const std::vector<InterruptedSave> told = RecoverFrameSaves(Win(folder + "/page.zuk"));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].outcome, InterruptedSave::kLeftover);
+  EXPECT_FALSE(HoldsHelper(Snapshot(folder)));
+}
+
+TEST(SaveJournal, TellsASavesHelpersFromTheUsersFiles) {
+  const struct {
+    const char* name;
+    bool helper;
+  } cases[] = {
+      {".page.zuk.zufsave-0123abcd", true},
+      {".page.zuk.zufsave-0123abcd.part", true},
+      {".zufsave-0123abcd", true},
+      {".zufsave-0123abcd.old", true},
+      {".zufsave-0123abcd.new", true},
+      {"~save12.tmp", true},
+      {"~old999.tmp", true},
+      {"~save1000.tmp", true},
+      {".zufsave-0123abcg", false},
+      {".zufsave-0123abc", false},
+      {".zufsave-0123abcd.jpg", false},
+      {"zufsave-0123abcd", false},
+      {"~save.tmp", false},
+      {"~savex.tmp", false},
+      {"Image001.jpg", false},
+      {"page.zuk", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(savejournal::IsSaveHelperName(c.name), c.helper);
+  }
+}
+
+}  // namespace
