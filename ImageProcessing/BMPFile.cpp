@@ -317,6 +317,7 @@ void CBMPFile::WriteFile(const BITMAPINFOHEADER& header, const BYTE* palette, in
   if (paletteBytes > 0 && !Write(palette, static_cast<UINT>(paletteBytes))) {
     Fail(IMG_OPEN_FAILED);
   }
+  if (!rows) return;  // the caller writes them
   for (std::int64_t done = 0; done < rowBytes;) {
     const UINT piece = static_cast<UINT>(std::min<std::int64_t>(kWriteChunk, rowBytes - done));
     if (!Write(rows + done, piece)) Fail(IMG_OPEN_FAILED);
@@ -355,6 +356,24 @@ int CBMPFile::SaveRaw(const std::string& path, const BYTE* pixels, const BYTE* /
   return result;
 }
 
+int CBMPFile::BeginRaw32(const std::string& path, int width, int height,
+                         std::int64_t* dataOffset) {
+  const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
+    Require(dataOffset != nullptr, 0);
+    Require(width > 0 && height > 0, 0);
+    if (!IsImageSizeAllowed(width, height)) Fail(IMG_READ_ERROR);
+    pixelconvert::PageBuffer info(
+        reinterpret_cast<BYTE*>(BuildBitmapInfo(width, height, 32, nullptr, 0)));
+    if (!info) Fail(IMG_READ_ERROR);
+    if (!Open(path, modeCreateWrite)) Fail(IMG_FILE_NOT_FOUND);
+    WriteFile(reinterpret_cast<BITMAPINFO*>(info.get())->bmiHeader, nullptr, 0, nullptr,
+              std::int64_t{4} * width * height);
+    *dataOffset = kFileHeaderBytes + kInfoHeaderBytes;
+  });
+  if (result != IMG_OK) Close();
+  return result;
+}
+
 int CBMPFile::WriteRaw32(const std::string& path, const BYTE* pixels, int width, int height) {
   const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
     Require(pixels != nullptr, 0);
@@ -370,4 +389,60 @@ int CBMPFile::WriteRaw32(const std::string& path, const BYTE* pixels, int width,
   });
   Close();
   return result;
+}
+
+CBMPRaw32Rows::CBMPRaw32Rows(const std::string& path) : m_path(path) { m_file.SetScratchTarget(); }
+
+int CBMPRaw32Rows::Begin(int width, int height) {
+  m_failed = true;
+  const int begun = m_file.BeginRaw32(m_path, width, height, &m_dataOffset);
+  if (begun != IMG_OK) return begun;
+  m_rowBytes = static_cast<std::size_t>(width) * 4;
+  m_height = height;
+  // A band small enough to stay in the cache between the reader's copy and the write.
+  m_bandRows = static_cast<int>(std::clamp<std::size_t>((256 * 1024) / m_rowBytes, 1, height));
+  m_band.reset(pixelconvert::AllocBytes(static_cast<std::int64_t>(m_rowBytes) * m_bandRows));
+  if (!m_band) {
+    m_file.Close();
+    return IMG_READ_ERROR;
+  }
+  m_first = m_count = m_next = 0;
+  m_failed = false;
+  return IMG_OK;
+}
+
+bool CBMPRaw32Rows::WriteBand() {
+  // The band holds rows m_first.. from its end backwards: in the file's order.
+  const std::size_t bytes = m_rowBytes * static_cast<std::size_t>(m_count);
+  const BYTE* start = m_band.get() + m_rowBytes * static_cast<std::size_t>(m_bandRows - m_count);
+  const std::int64_t fromBottom = m_height - (m_first + m_count);
+  const bool ok = m_file.WriteAt(m_dataOffset + fromBottom * static_cast<std::int64_t>(m_rowBytes),
+                                 start, bytes);
+  m_first += m_count;
+  m_count = 0;
+  return ok;
+}
+
+int CBMPRaw32Rows::Put(int y, const BYTE* row) {
+  if (m_failed || y != m_next || y >= m_height || !row) {
+    m_failed = true;
+    return IMG_OPEN_FAILED;
+  }
+  ++m_next;
+  std::memcpy(m_band.get() + m_rowBytes * static_cast<std::size_t>(m_bandRows - 1 - m_count), row,
+              m_rowBytes);
+  ++m_count;
+  if ((m_count == m_bandRows || m_next == m_height) && !WriteBand()) {
+    m_failed = true;
+    return IMG_OPEN_FAILED;
+  }
+  return IMG_OK;
+}
+
+int CBMPRaw32Rows::Finish() {
+  m_band.reset();
+  const bool ok = !m_failed && m_next == m_height && m_file.Commit();
+  m_failed = true;
+  m_file.Close();
+  return ok ? IMG_OK : IMG_OPEN_FAILED;
 }

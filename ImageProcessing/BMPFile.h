@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ImageProcessing/ImageFile.h"
+#include "ImageProcessing/PixelConvert.h"
 #include "foundation/MemoryBlock.h"
 
 class CBMPFile : public CImageFile {
@@ -25,6 +26,10 @@ class CBMPFile : public CImageFile {
   virtual int ReadRaw32(const std::string& path, BYTE** pixels, int* outSize);
   virtual int LoadWithAlpha(const std::string& path, CImage* image);
   virtual int WriteRaw32(const std::string& path, const BYTE* pixels, int width, int height);
+  // WriteRaw32 in parts, for rows that come in another order (CBMPRaw32Rows): the headers, the
+  // pixel data's offset into dataOffset; IMG_OK or WriteRaw32's failure, the file then closed.
+  // The rows go in with WriteAt, then Commit.
+  int BeginRaw32(const std::string& path, int width, int height, std::int64_t* dataOffset);
   virtual int SaveWithAlpha(const std::string& path, CImage* image);
 
  private:
@@ -60,4 +65,40 @@ class CBMPFile : public CImageFile {
   // File header, info header and rows in pieces; throws IMG_OPEN_FAILED on a failed write.
   void WriteFile(const BITMAPINFOHEADER& header, const BYTE* palette, int paletteBytes,
                  const BYTE* rows, std::int64_t rowBytes);
+};
+
+// WriteRaw32's work file made from a picture's rows as a reader hands them out, top row first:
+// they are gathered into bands of about 256 KB, each written at its place counted from the
+// bottom, so only a band is held and the file has the bytes WriteRaw32 writes of the whole
+// picture.
+class CBMPRaw32Rows {
+ public:
+  // A scratch target, as every working copy is.
+  explicit CBMPRaw32Rows(const std::string& path);
+  CBMPRaw32Rows(const CBMPRaw32Rows&) = delete;
+  CBMPRaw32Rows& operator=(const CBMPRaw32Rows&) = delete;
+
+  // IMG_OK, or WriteRaw32's failure for this size and file.
+  int Begin(int width, int height);
+  // Row y (0 the top; the rows one after another), width * 4 bytes: IMG_OK, or IMG_OPEN_FAILED
+  // when a write failed.
+  int Put(int y, const BYTE* row);
+  // After the last row: IMG_OK when the whole file has taken the target's place.
+  int Finish();
+
+ private:
+  // The band's rows, bottom-up from row first + count - 1.
+  bool WriteBand();
+
+  std::string m_path;
+  CBMPFile m_file;
+  std::int64_t m_dataOffset = 0;
+  std::size_t m_rowBytes = 0;
+  int m_height = 0;
+  int m_bandRows = 0;
+  int m_first = 0;  // the band's top row
+  int m_count = 0;  // rows in the band so far
+  int m_next = 0;   // the row Put expects
+  bool m_failed = true;
+  pixelconvert::PageBuffer m_band;
 };

@@ -1,9 +1,10 @@
 #pragma once
-// The image CImage::SetFromBGRA makes of a whole opaque picture reduced into a target size
-// (fitSize set), built from the picture's rows as a reader decodes them: the same pixels, the
-// same scale and the same black mask, while only one band of source rows is held (a picture
-// that fits the target already is small and is held whole). The rows' fourth bytes are taken
-// as opaque; the row readers write 0 there.
+// The image CImage::SetFromBGRA makes of a whole picture reduced into a target size (fitSize
+// set), built from the picture's rows as a reader decodes them: the same pixels, the same scale
+// and the same mask, while only one band of source rows is held (a picture that fits the target
+// already is small and is held whole). The rows' fourth bytes are the transparency, as
+// SetFromBGRA takes them: once a row has any, their plane is kept (a byte a pixel, the rows
+// before it zero) for the mask's stretch at the end; an opaque picture keeps none.
 #include <memory>
 
 #include "ImageProcessing/ImageFile.h"
@@ -29,6 +30,8 @@ class FittedImageRows : public ImageRowSink {
 
  private:
   bool Fail(int code) noexcept;
+  // Row y's fourth bytes into the plane, which is made when the first of them is not 0.
+  bool KeepTransparency(int y, const BYTE* row) noexcept;
 
   CImage* m_image;
   int m_targetWidth, m_targetHeight;
@@ -44,4 +47,6 @@ class FittedImageRows : public ImageRowSink {
   BITMAPINFO* m_header = nullptr;
   int m_band = -1;
   int m_lines = 0;
+  // Bottom-up, rows padded to 4 bytes, as the grey stretch reads them; null while opaque.
+  pixelconvert::PageBuffer m_plane;
 };

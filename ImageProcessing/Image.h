@@ -154,9 +154,9 @@ class CImage {
   static int ReadRawFile(const std::string& path, BYTE** pixels, BYTE** maskPlane, int* outSize,
                          const int* maxSize);
   // ReadRawFile's picture (without a plane) handed to sink row by row, never held whole, for the
-  // files ReadRawFile reads with a reader that has rows (JPEG pictures of one or three
-  // components): ReadRawFile's result and size. Any other file answers IMG_UNSUPPORTED with
-  // *wholeOnly set, nothing read.
+  // files ReadRawFile reads with a reader that has rows (EFF files, JPEG pictures of one or
+  // three components): ReadRawFile's result and size. Any other file answers IMG_UNSUPPORTED
+  // with *wholeOnly set, nothing read.
   static int ReadRawFileRows(const std::string& path, const int* maxSize, int* outSize,
                              ImageRowSink& sink, bool* wholeOnly);
   // A 32-bit work file whose fourth byte is the mask.

@@ -118,7 +118,13 @@ int CImage::LoadJPEGThumbnail(const std::string& path) {
 
 int CImage::ReadRawFileRows(const std::string& path, const int* maxSize, int* outSize,
                             ImageRowSink& sink, bool* wholeOnly) {
-  if (ReaderForRaw(path) != Reader::kJpeg) {
+  const Reader reader = ReaderForRaw(path);
+  if (reader == Reader::kEff) {
+    if (wholeOnly) *wholeOnly = false;
+    CEFFFile file;
+    return file.ReadRawRows(path, maxSize, outSize, sink);
+  }
+  if (reader != Reader::kJpeg) {
     if (wholeOnly) *wholeOnly = true;
     return IMG_UNSUPPORTED;
   }

@@ -3,6 +3,7 @@
 // the preview and, when asked for, the working copy. Making one touches no item and no shared
 // state, so it may run on a worker thread; CImageFrameItem::TakePreparedPicture puts it into an
 // item on the page's thread, with the same result as LoadImageFile.
+#include <memory>
 #include <string>
 
 #include "ImageProcessing/Image.h"
@@ -26,6 +27,21 @@ using WorkCopyWriter = BOOL (*)(const std::string& source, const BYTE* pixels, i
 // looking at the pixels (it is then given none).
 using WorkCopyFromFile = bool (*)(const std::string& source);
 
+// The working copy WorkCopyWriter makes of a whole picture, written from its rows as a reader
+// decodes them instead: Begin with the picture's size, Put for every row (32-bit, the top row
+// first, the fourth byte the transparency), then Finish; each FALSE when a step failed (errno
+// then says why).
+class WorkCopyRows {
+ public:
+  virtual ~WorkCopyRows() = default;
+  virtual BOOL Begin(int width, int height) = 0;
+  virtual BOOL Put(int y, const BYTE* row) = 0;
+  virtual BOOL Finish() = 0;
+};
+// The row writer of source's working copy into target, an existing file.
+using WorkCopyRowsMaker = std::unique_ptr<WorkCopyRows> (*)(const std::string& source,
+                                                            const std::string& target);
+
 class ByteBudget;
 
 class PreparedPicture {
@@ -44,14 +60,15 @@ class PreparedPicture {
   // says why).
   BOOL MakeWorkFile();
   // Read, then the working copy through writer into the file MakeWorkFile made (deleted on
-  // failure, which gives kLoadNoWorkCopy and keeps the failure); no pixels stay. When fromFile
-  // says the working copy is the file itself and the file can be read by rows, the preview is
-  // built from the rows as they are decoded and the whole picture is never in memory. Otherwise
-  // it is read whole, after taking its bytes from wholePictures (when given), which bounds how
-  // many whole pictures exist at once.
+  // failure, which gives kLoadNoWorkCopy and keeps the failure); no pixels stay. When the file
+  // can be read by rows and either fromFile says the working copy is the file itself or byRows
+  // writes it from the rows, the preview (and that working copy) is built from the rows as they
+  // are decoded and the whole picture is never in memory. Otherwise it is read whole, after
+  // taking its bytes from wholePictures (when given), which bounds how many whole pictures
+  // exist at once.
   void ReadWithWorkCopy(const std::string& path, const PictureLimits& limits,
                         WorkCopyWriter writer, WorkCopyFromFile fromFile,
-                        ByteBudget* wholePictures);
+                        ByteBudget* wholePictures, WorkCopyRowsMaker byRows = nullptr);
 
   const std::string& Path() const { return m_path; }
   const PictureLimits& Limits() const { return m_limits; }
@@ -72,8 +89,9 @@ class PreparedPicture {
 
  private:
   void FreePixels();
-  // Read by rows; false, with nothing changed, when the file is only read whole.
-  bool ReadByRows(const std::string& path, const PictureLimits& limits);
+  // Read by rows, the working copy too when byRows is given; false, with nothing changed, when
+  // the file is only read whole.
+  bool ReadByRows(const std::string& path, const PictureLimits& limits, WorkCopyRowsMaker byRows);
 
   std::string m_path;
   PictureLimits m_limits;

@@ -2,6 +2,8 @@
 // in the fourth byte, checked byte for byte against the format and read back.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ImageProcessing/BMPFile.h"
 #include "ImageProcessing/Image.h"
 #include "ImageProcessing/TGAFile.h"
@@ -57,6 +59,59 @@ TEST(BMPFileWrite, WorkFileRoundTripIsByteExact) {
   EXPECT_EQ(size[0], w);
   EXPECT_EQ(size[1], h);
   EXPECT_EQ(Take(back, px.size()), px);
+}
+
+// The work file made from rows that come top first, in bands written at their places from the
+// bottom, is WriteRaw32's file byte for byte: a band of one row (rows over the band's size),
+// bands that do not divide the height, a single row and a single pixel.
+TEST(BMPFileWrite, WorkFileFromRowsIsWriteRaw32sFile) {
+  const struct {
+    int width, height;
+  } sizes[] = {{1, 1}, {7, 1}, {300, 500}, {200, 100}, {30000, 5}, {70000, 3}, {1000, 1311}};
+  for (const auto& [w, h] : sizes) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    const Bytes px = Pattern(w, h);
+    const std::string whole = fs::FromNativePath(NativeFile("whole.bmp"));
+    ASSERT_EQ(CBMPFile().WriteRaw32(whole, px.data(), w, h), IMG_OK);
+    const std::string native = NativeFile("rows.bmp");
+    CBMPRaw32Rows rows(fs::FromNativePath(native));
+    ASSERT_EQ(rows.Begin(w, h), IMG_OK);
+    const std::size_t rowBytes = std::size_t{4} * w;
+    for (int y = 0; y < h; ++y)
+      ASSERT_EQ(rows.Put(y, px.data() + rowBytes * static_cast<std::size_t>(h - 1 - y)), IMG_OK);
+    ASSERT_EQ(rows.Finish(), IMG_OK);
+    EXPECT_TRUE(ReadBytes(native) == ReadBytes(NativeFile("whole.bmp")));
+  }
+}
+
+// Rows out of order, too many or too few fail the file, which then never takes the target's
+// place: an old file there stays as it was.
+TEST(BMPFileWrite, WorkFileFromRowsRefusesRowsOutOfOrder) {
+  const int w = 40, h = 30;
+  const Bytes px = Pattern(w, h);
+  const std::string native = NativeFile("rows-old.bmp");
+  const std::string path = fs::FromNativePath(native);
+  ASSERT_EQ(CBMPFile().WriteRaw32(path, px.data(), w, h), IMG_OK);
+  const Bytes old = ReadBytes(native);
+  const Bytes other = Pattern(w + 1, h);
+  enum Fault { kSkip, kRepeat, kShort };
+  for (const Fault fault : {kSkip, kRepeat, kShort}) {
+    SCOPED_TRACE(fault);
+    CBMPRaw32Rows rows(path);
+    ASSERT_EQ(rows.Begin(w, h), IMG_OK);
+    bool refused = false;
+    for (int y = 0; y < h && !refused; ++y) {
+      if (fault == kShort && y == h - 1) break;
+      const int put = fault == kSkip && y == 10 ? 11 : (fault == kRepeat && y == 10 ? 9 : y);
+      refused = rows.Put(put, other.data() + std::size_t{4} * w * y) != IMG_OK;
+    }
+    EXPECT_EQ(refused, fault != kShort);
+    EXPECT_NE(rows.Finish(), IMG_OK);
+    EXPECT_TRUE(ReadBytes(native) == old);
+  }
+  EXPECT_EQ(CBMPRaw32Rows(path).Begin(0, 3), IMG_NOT_AVAILABLE);
+  EXPECT_EQ(CBMPRaw32Rows(fs::FromNativePath(NativeFile("no/such/x.bmp"))).Begin(2, 2),
+            IMG_FILE_NOT_FOUND);
 }
 
 TEST(BMPFileWrite, WorkFileRefusals) {
