@@ -24,8 +24,12 @@ foreach(lang C CXX)
   set(CMAKE_${lang}_LINK_EXECUTABLE "touch <TARGET>")
 endforeach()
 
+# ZUF_CHECK_SKIP: targets whose sources another clang build of the same tree compiles with the same
+# warnings (scripts/test: the fuzz build's libraries), so they are not parsed here again.
+set(ZUF_CHECK_SKIP "" CACHE STRING "Targets whose sources a check-only build leaves out")
+
 # zuf_check_only_sources(<dir>) : -fsyntax-only on the sources of every target made in <dir> and
-# the folders below it. Called once every target exists.
+# the folders below it, none on those of ZUF_CHECK_SKIP. Called once every target exists.
 function(zuf_check_only_sources dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target ${targets})
@@ -42,7 +46,13 @@ function(zuf_check_only_sources dir)
         list(APPEND checked ${source})
       endif()
     endforeach()
-    if(checked)
+    if(NOT checked)
+      continue()
+    endif()
+    if(target IN_LIST ZUF_CHECK_SKIP)
+      set_property(SOURCE ${checked} TARGET_DIRECTORY ${target} PROPERTY HEADER_FILE_ONLY ON)
+      set_target_properties(${target} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON AUTOMOC OFF)
+    else()
       set_property(SOURCE ${checked} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
                    -fsyntax-only)
     endif()
