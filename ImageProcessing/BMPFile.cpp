@@ -399,40 +399,20 @@ int CBMPRaw32Rows::Begin(int width, int height) {
   if (begun != IMG_OK) return begun;
   m_rowBytes = static_cast<std::size_t>(width) * 4;
   m_height = height;
-  // A band small enough to stay in the cache between the reader's copy and the write.
-  m_bandRows = static_cast<int>(std::clamp<std::size_t>((256 * 1024) / m_rowBytes, 1, height));
-  m_band.reset(pixelconvert::AllocBytes(static_cast<std::int64_t>(m_rowBytes) * m_bandRows));
-  if (!m_band) {
-    m_file.Close();
-    return IMG_READ_ERROR;
-  }
-  m_first = m_count = m_next = 0;
+  m_next = 0;
   m_failed = false;
   return IMG_OK;
 }
 
-bool CBMPRaw32Rows::WriteBand() {
-  // The band holds rows m_first.. from its end backwards: in the file's order.
-  const std::size_t bytes = m_rowBytes * static_cast<std::size_t>(m_count);
-  const BYTE* start = m_band.get() + m_rowBytes * static_cast<std::size_t>(m_bandRows - m_count);
-  const std::int64_t fromBottom = m_height - (m_first + m_count);
-  const bool ok = m_file.WriteAt(m_dataOffset + fromBottom * static_cast<std::int64_t>(m_rowBytes),
-                                 start, bytes);
-  m_first += m_count;
-  m_count = 0;
-  return ok;
-}
-
-int CBMPRaw32Rows::Put(int y, const BYTE* row) {
-  if (m_failed || y != m_next || y >= m_height || !row) {
+int CBMPRaw32Rows::Put(int top, int count, const BYTE* rows) {
+  if (m_failed || top != m_next || count <= 0 || count > m_height - top || !rows) {
     m_failed = true;
     return IMG_OPEN_FAILED;
   }
-  ++m_next;
-  std::memcpy(m_band.get() + m_rowBytes * static_cast<std::size_t>(m_bandRows - 1 - m_count), row,
-              m_rowBytes);
-  ++m_count;
-  if ((m_count == m_bandRows || m_next == m_height) && !WriteBand()) {
+  m_next = top + count;
+  const std::int64_t fromBottom = m_height - m_next;
+  if (!m_file.WriteAt(m_dataOffset + fromBottom * static_cast<std::int64_t>(m_rowBytes), rows,
+                      m_rowBytes * static_cast<std::size_t>(count))) {
     m_failed = true;
     return IMG_OPEN_FAILED;
   }
@@ -440,7 +420,6 @@ int CBMPRaw32Rows::Put(int y, const BYTE* row) {
 }
 
 int CBMPRaw32Rows::Finish() {
-  m_band.reset();
   const bool ok = !m_failed && m_next == m_height && m_file.Commit();
   m_failed = true;
   m_file.Close();

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "ImageProcessing/ImageFile.h"
-#include "ImageProcessing/PixelConvert.h"
 #include "foundation/MemoryBlock.h"
 
 class CBMPFile : public CImageFile {
@@ -67,10 +66,10 @@ class CBMPFile : public CImageFile {
                  const BYTE* rows, std::int64_t rowBytes);
 };
 
-// WriteRaw32's work file made from a picture's rows as a reader hands them out, top row first:
-// they are gathered into bands of about 256 KB, each written at its place counted from the
-// bottom, so only a band is held and the file has the bytes WriteRaw32 writes of the whole
-// picture.
+// WriteRaw32's work file made from a picture's rows as a reader hands them out, top row first,
+// in runs that lie in memory as they lie in the file (bottom-up): each run is written at its
+// place counted from the bottom as it comes, so nothing is held and the file has the bytes
+// WriteRaw32 writes of the whole picture.
 class CBMPRaw32Rows {
  public:
   // A scratch target, as every working copy is.
@@ -80,25 +79,19 @@ class CBMPRaw32Rows {
 
   // IMG_OK, or WriteRaw32's failure for this size and file.
   int Begin(int width, int height);
-  // Row y (0 the top; the rows one after another), width * 4 bytes: IMG_OK, or IMG_OPEN_FAILED
-  // when a write failed.
-  int Put(int y, const BYTE* row);
+  // Rows top..top + count - 1 (0 the top row; each run goes on where the last ended), width * 4
+  // bytes each, bottom-up one after another (row top + count - 1 first): IMG_OK, or
+  // IMG_OPEN_FAILED when the run is not the next one or a write failed.
+  int Put(int top, int count, const BYTE* rows);
   // After the last row: IMG_OK when the whole file has taken the target's place.
   int Finish();
 
  private:
-  // The band's rows, bottom-up from row first + count - 1.
-  bool WriteBand();
-
   std::string m_path;
   CBMPFile m_file;
   std::int64_t m_dataOffset = 0;
   std::size_t m_rowBytes = 0;
   int m_height = 0;
-  int m_bandRows = 0;
-  int m_first = 0;  // the band's top row
-  int m_count = 0;  // rows in the band so far
-  int m_next = 0;   // the row Put expects
+  int m_next = 0;  // the row Put expects
   bool m_failed = true;
-  pixelconvert::PageBuffer m_band;
 };

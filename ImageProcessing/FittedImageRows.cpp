@@ -72,6 +72,7 @@ bool FittedImageRows::Begin(int width, int height) noexcept {
   if (!m_rows) return Fail(IMG_NO_MEMORY);
   // The rows come top first: the band of the highest rows, the last of the tiles, comes first.
   m_band = static_cast<int>(m_tiles->Rows().size()) - 1;
+  m_bandTop = 0;
   return true;
 }
 
@@ -86,11 +87,17 @@ BYTE* FittedImageRows::Row(int y) noexcept {
 
 bool FittedImageRows::RowDone(int y) noexcept {
   ++m_rowsDone;
-  if (m_whole) return true;
+  if (m_whole) {
+    if (m_rowsDone == m_height && m_bandDone) m_bandDone(0, m_height, m_rows.get());
+    return true;
+  }
   if (m_band < 0) return false;
   if (!KeepTransparency(y, Row(y))) return false;
   const StretchTiles::Row& band = m_tiles->Rows()[static_cast<std::size_t>(m_band)];
   if (m_height - 1 - y > band.firstSourceRow) return true;
+  // Row y is the band's lowest: it lies at the band's start, its top row highest.
+  if (m_bandDone) m_bandDone(m_bandTop, y + 1 - m_bandTop, m_rows.get());
+  m_bandTop = y + 1;
   // The band's lowest row is in: its row of tiles is drawn as the whole stretch draws it.
   const int last = m_image->StretchTileRow(*m_tiles, m_band, m_rows.get(), m_header, SRCCOPY);
   if (last != -1) m_lines += last;

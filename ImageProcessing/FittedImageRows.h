@@ -5,6 +5,7 @@
 // already is small and is held whole). The rows' fourth bytes are the transparency, as
 // SetFromBGRA takes them: once a row has any, their plane is kept (a byte a pixel, the rows
 // before it zero) for the mask's stretch at the end; an opaque picture keeps none.
+#include <functional>
 #include <memory>
 
 #include "ImageProcessing/ImageFile.h"
@@ -23,6 +24,13 @@ class FittedImageRows : public ImageRowSink {
   bool Begin(int width, int height) noexcept override;
   BYTE* Row(int y) noexcept override;
   bool RowDone(int y) noexcept override;
+
+  // Called with each band of rows once its last row is in, before the band's memory takes the
+  // next rows: rows top..top + count - 1 (0 the top row), which come in that order, given
+  // bottom-up one after another (row top + count - 1 first), as a bottom-up 32-bit file holds
+  // them. A picture held whole is one band, given with its last row.
+  using BandDone = std::function<void(int top, int count, const BYTE* rows)>;
+  void OnBandDone(BandDone done) { m_bandDone = std::move(done); }
 
   // After the last row: SetFromBGRA's result, the scale into scaleOut; a failure releases the
   // image.
@@ -46,7 +54,9 @@ class FittedImageRows : public ImageRowSink {
   std::unique_ptr<StretchTiles> m_tiles;
   BITMAPINFO* m_header = nullptr;
   int m_band = -1;
+  int m_bandTop = 0;  // the first row of the current band
   int m_lines = 0;
+  BandDone m_bandDone;
   // Bottom-up, rows padded to 4 bytes, as the grey stretch reads them; null while opaque.
   pixelconvert::PageBuffer m_plane;
 };

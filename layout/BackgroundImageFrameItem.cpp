@@ -41,7 +41,9 @@ class BmpWorkCopyRows : public WorkCopyRows {
  public:
   explicit BmpWorkCopyRows(const std::string& target) : m_rows(target) {}
   BOOL Begin(int width, int height) override { return m_rows.Begin(width, height) == IMG_OK; }
-  BOOL Put(int y, const BYTE* row) override { return m_rows.Put(y, row) == IMG_OK; }
+  BOOL Put(int top, int count, const BYTE* rows) override {
+    return m_rows.Put(top, count, rows) == IMG_OK;
+  }
   BOOL Finish() override { return m_rows.Finish() == IMG_OK; }
 
  private:

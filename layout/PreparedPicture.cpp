@@ -62,7 +62,14 @@ class PreviewRows : public ImageRowSink {
   PreviewRows(CImage* preview, const PictureLimits& limits, WorkCopyRows* copy)
       : m_fitted(preview, CImageFrameItem::PreviewSide(), CImageFrameItem::PreviewSide(), kWhite),
         m_limits(limits),
-        m_copy(copy) {}
+        m_copy(copy) {
+    // The preview's bands are the working copy's runs: written from where they lie.
+    m_fitted.OnBandDone([this](int top, int count, const BYTE* rows) {
+      if (m_copy) Copy([&] { return m_copy->Put(top, count, rows); });
+    });
+  }
+  PreviewRows(const PreviewRows&) = delete;
+  PreviewRows& operator=(const PreviewRows&) = delete;
 
   bool Begin(int width, int height) noexcept override {
     m_refused = ShapeResult(width, height, m_limits) != CImageFrameItem::kLoadOk;
@@ -77,10 +84,7 @@ class PreviewRows : public ImageRowSink {
   }
   BYTE* Row(int y) noexcept override { return m_refused ? m_scratch.get() : m_fitted.Row(y); }
   bool RowDone(int y) noexcept override {
-    if (m_refused) return true;
-    // Taken before the preview's band may move on.
-    if (m_copy) Copy([&] { return m_copy->Put(y, m_fitted.Row(y)); });
-    return m_fitted.RowDone(y);
+    return m_refused || m_fitted.RowDone(y);
   }
 
   int Finish(double* scale) { return m_fitted.Finish(scale); }

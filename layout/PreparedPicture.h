@@ -28,14 +28,14 @@ using WorkCopyWriter = BOOL (*)(const std::string& source, const BYTE* pixels, i
 using WorkCopyFromFile = bool (*)(const std::string& source);
 
 // The working copy WorkCopyWriter makes of a whole picture, written from its rows as a reader
-// decodes them instead: Begin with the picture's size, Put for every row (32-bit, the top row
-// first, the fourth byte the transparency), then Finish; each FALSE when a step failed (errno
-// then says why).
+// decodes them instead: Begin with the picture's size, Put for every run of rows (32-bit, the
+// fourth byte the transparency; rows top..top + count - 1, the runs top first, each bottom-up
+// one row after another), then Finish; each FALSE when a step failed (errno then says why).
 class WorkCopyRows {
  public:
   virtual ~WorkCopyRows() = default;
   virtual BOOL Begin(int width, int height) = 0;
-  virtual BOOL Put(int y, const BYTE* row) = 0;
+  virtual BOOL Put(int top, int count, const BYTE* rows) = 0;
   virtual BOOL Finish() = 0;
 };
 // The row writer of source's working copy into target, an existing file.

@@ -2,7 +2,10 @@
 // in the fourth byte, checked byte for byte against the format and read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ImageProcessing/BMPFile.h"
 #include "ImageProcessing/Image.h"
@@ -61,15 +64,16 @@ TEST(BMPFileWrite, WorkFileRoundTripIsByteExact) {
   EXPECT_EQ(Take(back, px.size()), px);
 }
 
-// The work file made from rows that come top first, in bands written at their places from the
-// bottom, is WriteRaw32's file byte for byte: a band of one row (rows over the band's size),
-// bands that do not divide the height, a single row and a single pixel.
+// The work file made from runs of rows that come top first, each written at its place from the
+// bottom, is WriteRaw32's file byte for byte: runs of one row, runs that do not divide the
+// height, the whole picture as one run, a single row and a single pixel.
 TEST(BMPFileWrite, WorkFileFromRowsIsWriteRaw32sFile) {
   const struct {
-    int width, height;
-  } sizes[] = {{1, 1}, {7, 1}, {300, 500}, {200, 100}, {30000, 5}, {70000, 3}, {1000, 1311}};
-  for (const auto& [w, h] : sizes) {
-    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    int width, height, run;
+  } sizes[] = {{1, 1, 1},      {7, 1, 1},      {300, 500, 1}, {300, 500, 7},
+               {200, 100, 100}, {30000, 5, 2}, {70000, 3, 3}, {1000, 1311, 64}};
+  for (const auto& [w, h, run] : sizes) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " in runs of " + std::to_string(run));
     const Bytes px = Pattern(w, h);
     const std::string whole = fs::FromNativePath(NativeFile("whole.bmp"));
     ASSERT_EQ(CBMPFile().WriteRaw32(whole, px.data(), w, h), IMG_OK);
@@ -77,15 +81,19 @@ TEST(BMPFileWrite, WorkFileFromRowsIsWriteRaw32sFile) {
     CBMPRaw32Rows rows(fs::FromNativePath(native));
     ASSERT_EQ(rows.Begin(w, h), IMG_OK);
     const std::size_t rowBytes = std::size_t{4} * w;
-    for (int y = 0; y < h; ++y)
-      ASSERT_EQ(rows.Put(y, px.data() + rowBytes * static_cast<std::size_t>(h - 1 - y)), IMG_OK);
+    for (int top = 0; top < h; top += run) {
+      const int count = std::min(run, h - top);
+      // px is bottom-up: the run's lowest row comes first in it.
+      const BYTE* from = px.data() + rowBytes * static_cast<std::size_t>(h - top - count);
+      ASSERT_EQ(rows.Put(top, count, from), IMG_OK);
+    }
     ASSERT_EQ(rows.Finish(), IMG_OK);
     EXPECT_TRUE(ReadBytes(native) == ReadBytes(NativeFile("whole.bmp")));
   }
 }
 
-// Rows out of order, too many or too few fail the file, which then never takes the target's
-// place: an old file there stays as it was.
+// Runs out of order, past the bottom, empty, too few or overlapping fail the file, which then
+// never takes the target's place: an old file there stays as it was.
 TEST(BMPFileWrite, WorkFileFromRowsRefusesRowsOutOfOrder) {
   const int w = 40, h = 30;
   const Bytes px = Pattern(w, h);
@@ -93,19 +101,26 @@ TEST(BMPFileWrite, WorkFileFromRowsRefusesRowsOutOfOrder) {
   const std::string path = fs::FromNativePath(native);
   ASSERT_EQ(CBMPFile().WriteRaw32(path, px.data(), w, h), IMG_OK);
   const Bytes old = ReadBytes(native);
-  const Bytes other = Pattern(w + 1, h);
-  enum Fault { kSkip, kRepeat, kShort };
-  for (const Fault fault : {kSkip, kRepeat, kShort}) {
-    SCOPED_TRACE(fault);
+  const Bytes other = Pattern(w + 1, h + 5);
+  const struct {
+    const char* why;
+    std::vector<std::pair<int, int>> runs;  // top, count
+    bool refused;
+  } faults[] = {
+      {"a row skipped", {{0, 10}, {11, 19}}, true},
+      {"a row again", {{0, 10}, {9, 21}}, true},
+      {"past the bottom", {{0, 10}, {10, 21}}, true},
+      {"an empty run", {{0, 10}, {10, 0}, {10, 20}}, true},
+      {"the last row missing", {{0, 10}, {10, 19}}, false},
+  };
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(fault.why);
     CBMPRaw32Rows rows(path);
     ASSERT_EQ(rows.Begin(w, h), IMG_OK);
     bool refused = false;
-    for (int y = 0; y < h && !refused; ++y) {
-      if (fault == kShort && y == h - 1) break;
-      const int put = fault == kSkip && y == 10 ? 11 : (fault == kRepeat && y == 10 ? 9 : y);
-      refused = rows.Put(put, other.data() + std::size_t{4} * w * y) != IMG_OK;
-    }
-    EXPECT_EQ(refused, fault != kShort);
+    for (const auto& [top, count] : fault.runs)
+      refused = refused || rows.Put(top, count, other.data()) != IMG_OK;
+    EXPECT_EQ(refused, fault.refused);
     EXPECT_NE(rows.Finish(), IMG_OK);
     EXPECT_TRUE(ReadBytes(native) == old);
   }

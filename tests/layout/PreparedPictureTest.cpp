@@ -279,7 +279,9 @@ class FailingRows : public WorkCopyRows {
   enum Step { kBegin, kRow, kFinish };
   explicit FailingRows(Step step) : m_step(step) {}
   BOOL Begin(int, int) override { return Fails(kBegin, ENOSPC); }
-  BOOL Put(int y, const BYTE*) override { return y == 100 ? Fails(kRow, EDQUOT) : TRUE; }
+  BOOL Put(int top, int count, const BYTE*) override {
+    return top <= 100 && 100 < top + count ? Fails(kRow, EDQUOT) : TRUE;
+  }
   BOOL Finish() override { return Fails(kFinish, 0); }
 
  private:
