@@ -356,18 +356,22 @@ int CBMPFile::SaveRaw(const std::string& path, const BYTE* pixels, const BYTE* /
   return result;
 }
 
+void CBMPFile::WriteRaw32File(const std::string& path, const BYTE* pixels, int width, int height) {
+  Require(width > 0 && height > 0, 0);
+  if (!IsImageSizeAllowed(width, height)) Fail(IMG_READ_ERROR);
+  pixelconvert::PageBuffer info(
+      reinterpret_cast<BYTE*>(BuildBitmapInfo(width, height, 32, nullptr, 0)));
+  if (!info) Fail(IMG_READ_ERROR);
+  if (!Open(path, modeCreateWrite)) Fail(IMG_FILE_NOT_FOUND);
+  WriteFile(reinterpret_cast<BITMAPINFO*>(info.get())->bmiHeader, nullptr, 0, pixels,
+            std::int64_t{4} * width * height);
+}
+
 int CBMPFile::BeginRaw32(const std::string& path, int width, int height,
                          std::int64_t* dataOffset) {
   const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
     Require(dataOffset != nullptr, 0);
-    Require(width > 0 && height > 0, 0);
-    if (!IsImageSizeAllowed(width, height)) Fail(IMG_READ_ERROR);
-    pixelconvert::PageBuffer info(
-        reinterpret_cast<BYTE*>(BuildBitmapInfo(width, height, 32, nullptr, 0)));
-    if (!info) Fail(IMG_READ_ERROR);
-    if (!Open(path, modeCreateWrite)) Fail(IMG_FILE_NOT_FOUND);
-    WriteFile(reinterpret_cast<BITMAPINFO*>(info.get())->bmiHeader, nullptr, 0, nullptr,
-              std::int64_t{4} * width * height);
+    WriteRaw32File(path, nullptr, width, height);
     *dataOffset = kFileHeaderBytes + kInfoHeaderBytes;
   });
   if (result != IMG_OK) Close();
@@ -377,14 +381,7 @@ int CBMPFile::BeginRaw32(const std::string& path, int width, int height,
 int CBMPFile::WriteRaw32(const std::string& path, const BYTE* pixels, int width, int height) {
   const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
     Require(pixels != nullptr, 0);
-    Require(width > 0 && height > 0, 0);
-    if (!IsImageSizeAllowed(width, height)) Fail(IMG_READ_ERROR);
-    pixelconvert::PageBuffer info(
-        reinterpret_cast<BYTE*>(BuildBitmapInfo(width, height, 32, nullptr, 0)));
-    if (!info) Fail(IMG_READ_ERROR);
-    if (!Open(path, modeCreateWrite)) Fail(IMG_FILE_NOT_FOUND);
-    WriteFile(reinterpret_cast<BITMAPINFO*>(info.get())->bmiHeader, nullptr, 0, pixels,
-              std::int64_t{4} * width * height);
+    WriteRaw32File(path, pixels, width, height);
     if (!Commit()) Fail(IMG_OPEN_FAILED);
   });
   Close();

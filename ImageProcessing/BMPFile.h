@@ -64,6 +64,9 @@ class CBMPFile : public CImageFile {
   // File header, info header and rows in pieces; throws IMG_OPEN_FAILED on a failed write.
   void WriteFile(const BITMAPINFOHEADER& header, const BYTE* palette, int paletteBytes,
                  const BYTE* rows, std::int64_t rowBytes);
+  // WriteRaw32's file opened and written up to its rows, and the rows when pixels is given;
+  // fails as the operation's steps do.
+  void WriteRaw32File(const std::string& path, const BYTE* pixels, int width, int height);
 };
 
 // WriteRaw32's work file made from a picture's rows as a reader hands them out, top row first,
