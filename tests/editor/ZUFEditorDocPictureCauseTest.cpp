@@ -35,9 +35,6 @@ constexpr int kSaveFailed = 291;
 constexpr int kUnreadablePictures = 315;
 // Far below what a whole 4000 x 3000 picture needs, far above the rest of an open.
 constexpr std::size_t kHeadroom = 24u << 20;
-// Below what a 4000 x 3000 background read by rows needs (its preview, a band of rows, the
-// decoder's buffers), above the rest of an open.
-constexpr std::size_t kRowsHeadroom = 2u << 20;
 
 enum class Which { kBackground, kPhoto };
 
@@ -274,25 +271,23 @@ TEST_F(DocUnreadablePicture, ABackgroundEndsTheOpenNamingIt) {
 // recover (a new page) runs under the same shortage. Once there is memory the frame opens whole.
 TEST_F(DocPictureCause, APictureWithoutMemoryEndsTheOpenNamingItAndNothingIsLost) {
   std::filesystem::create_directories(zuftest::TempFolder() + "/frames");
-  // The pictures one after another on this thread: read ahead on the worker pool, a picture read
-  // by rows takes its small buffers from the workers' heaps, which the address-space limit does
-  // not reach once they exist.
   const struct Case {
     Which which;
-    std::size_t headroom;
-  } cases[] = {{Which::kBackground, kRowsHeadroom}, {Which::kPhoto, kHeadroom}};
+    bool workers;  // pictures read ahead on the worker pool, or one after another on this thread
+  } cases[] = {{Which::kBackground, false}, {Which::kPhoto, false}, {Which::kBackground, true}};
   for (const Case& c : cases) {
     const Which which = c.which;
-    SCOPED_TRACE(which == Which::kBackground ? "background" : "photo");
+    SCOPED_TRACE(std::string(which == Which::kBackground ? "background" : "photo") +
+                 (c.workers ? ", read ahead" : ", one after another"));
     const std::string native = zuftest::TempFolder() + "/frames/page.zuk";
     const std::string picture = SavePage(native, 4000, 3000, which);
     const std::string path = fs::FromNativePath(native);
     const std::map<std::string, std::string> before =
         zuftest::FileTree(zuftest::TempFolder() + "/frames");
     app_.AddRecentFile(path);
-    Doc()->SetPictureWorkers(FALSE);
+    Doc()->SetPictureWorkers(c.workers);
     {
-      const zuftest::AddressSpaceLimit limit(c.headroom);
+      const zuftest::AddressSpaceLimit limit(kHeadroom);
       ASSERT_TRUE(limit.Ready());
       EXPECT_FALSE(Doc()->OnOpenDocument(path));
       EXPECT_EQ(Layout()->CountItems(-1, -1, nullptr), 0);
