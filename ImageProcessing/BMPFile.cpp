@@ -317,6 +317,7 @@ void CBMPFile::WriteFile(const BITMAPINFOHEADER& header, const BYTE* palette, in
   if (paletteBytes > 0 && !Write(palette, static_cast<UINT>(paletteBytes))) {
     Fail(IMG_OPEN_FAILED);
   }
+  if (!rows) return;  // the caller writes them
   for (std::int64_t done = 0; done < rowBytes;) {
     const UINT piece = static_cast<UINT>(std::min<std::int64_t>(kWriteChunk, rowBytes - done));
     if (!Write(rows + done, piece)) Fail(IMG_OPEN_FAILED);
@@ -355,19 +356,69 @@ int CBMPFile::SaveRaw(const std::string& path, const BYTE* pixels, const BYTE* /
   return result;
 }
 
+void CBMPFile::WriteRaw32File(const std::string& path, const BYTE* pixels, int width, int height) {
+  Require(width > 0 && height > 0, 0);
+  if (!IsImageSizeAllowed(width, height)) Fail(IMG_READ_ERROR);
+  pixelconvert::PageBuffer info(
+      reinterpret_cast<BYTE*>(BuildBitmapInfo(width, height, 32, nullptr, 0)));
+  if (!info) Fail(IMG_READ_ERROR);
+  if (!Open(path, modeCreateWrite)) Fail(IMG_FILE_NOT_FOUND);
+  WriteFile(reinterpret_cast<BITMAPINFO*>(info.get())->bmiHeader, nullptr, 0, pixels,
+            std::int64_t{4} * width * height);
+}
+
+int CBMPFile::BeginRaw32(const std::string& path, int width, int height,
+                         std::int64_t* dataOffset) {
+  const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
+    Require(dataOffset != nullptr, 0);
+    WriteRaw32File(path, nullptr, width, height);
+    *dataOffset = kFileHeaderBytes + kInfoHeaderBytes;
+  });
+  if (result != IMG_OK) Close();
+  return result;
+}
+
 int CBMPFile::WriteRaw32(const std::string& path, const BYTE* pixels, int width, int height) {
   const int result = imagefile::RunOperation(IMG_NOT_AVAILABLE, IMG_OPEN_FAILED, [&] {
     Require(pixels != nullptr, 0);
-    Require(width > 0 && height > 0, 0);
-    if (!IsImageSizeAllowed(width, height)) Fail(IMG_READ_ERROR);
-    pixelconvert::PageBuffer info(
-        reinterpret_cast<BYTE*>(BuildBitmapInfo(width, height, 32, nullptr, 0)));
-    if (!info) Fail(IMG_READ_ERROR);
-    if (!Open(path, modeCreateWrite)) Fail(IMG_FILE_NOT_FOUND);
-    WriteFile(reinterpret_cast<BITMAPINFO*>(info.get())->bmiHeader, nullptr, 0, pixels,
-              std::int64_t{4} * width * height);
+    WriteRaw32File(path, pixels, width, height);
     if (!Commit()) Fail(IMG_OPEN_FAILED);
   });
   Close();
   return result;
+}
+
+CBMPRaw32Rows::CBMPRaw32Rows(const std::string& path) : m_path(path) { m_file.SetScratchTarget(); }
+
+int CBMPRaw32Rows::Begin(int width, int height) {
+  m_failed = true;
+  const int begun = m_file.BeginRaw32(m_path, width, height, &m_dataOffset);
+  if (begun != IMG_OK) return begun;
+  m_rowBytes = static_cast<std::size_t>(width) * 4;
+  m_height = height;
+  m_next = 0;
+  m_failed = false;
+  return IMG_OK;
+}
+
+int CBMPRaw32Rows::Put(int top, int count, const BYTE* rows) {
+  if (m_failed || top != m_next || count <= 0 || count > m_height - top || !rows) {
+    m_failed = true;
+    return IMG_OPEN_FAILED;
+  }
+  m_next = top + count;
+  const std::int64_t fromBottom = m_height - m_next;
+  if (!m_file.WriteAt(m_dataOffset + fromBottom * static_cast<std::int64_t>(m_rowBytes), rows,
+                      m_rowBytes * static_cast<std::size_t>(count))) {
+    m_failed = true;
+    return IMG_OPEN_FAILED;
+  }
+  return IMG_OK;
+}
+
+int CBMPRaw32Rows::Finish() {
+  const bool ok = !m_failed && m_next == m_height && m_file.Commit();
+  m_failed = true;
+  m_file.Close();
+  return ok ? IMG_OK : IMG_OPEN_FAILED;
 }

@@ -25,6 +25,10 @@ class CBMPFile : public CImageFile {
   virtual int ReadRaw32(const std::string& path, BYTE** pixels, int* outSize);
   virtual int LoadWithAlpha(const std::string& path, CImage* image);
   virtual int WriteRaw32(const std::string& path, const BYTE* pixels, int width, int height);
+  // WriteRaw32 in parts, for rows that come in another order (CBMPRaw32Rows): the headers, the
+  // pixel data's offset into dataOffset; IMG_OK or WriteRaw32's failure, the file then closed.
+  // The rows go in with WriteAt, then Commit.
+  int BeginRaw32(const std::string& path, int width, int height, std::int64_t* dataOffset);
   virtual int SaveWithAlpha(const std::string& path, CImage* image);
 
  private:
@@ -60,4 +64,37 @@ class CBMPFile : public CImageFile {
   // File header, info header and rows in pieces; throws IMG_OPEN_FAILED on a failed write.
   void WriteFile(const BITMAPINFOHEADER& header, const BYTE* palette, int paletteBytes,
                  const BYTE* rows, std::int64_t rowBytes);
+  // WriteRaw32's file opened and written up to its rows, and the rows when pixels is given;
+  // fails as the operation's steps do.
+  void WriteRaw32File(const std::string& path, const BYTE* pixels, int width, int height);
+};
+
+// WriteRaw32's work file made from a picture's rows as a reader hands them out, top row first,
+// in runs that lie in memory as they lie in the file (bottom-up): each run is written at its
+// place counted from the bottom as it comes, so nothing is held and the file has the bytes
+// WriteRaw32 writes of the whole picture.
+class CBMPRaw32Rows {
+ public:
+  // A scratch target, as every working copy is.
+  explicit CBMPRaw32Rows(const std::string& path);
+  CBMPRaw32Rows(const CBMPRaw32Rows&) = delete;
+  CBMPRaw32Rows& operator=(const CBMPRaw32Rows&) = delete;
+
+  // IMG_OK, or WriteRaw32's failure for this size and file.
+  int Begin(int width, int height);
+  // Rows top..top + count - 1 (0 the top row; each run goes on where the last ended), width * 4
+  // bytes each, bottom-up one after another (row top + count - 1 first): IMG_OK, or
+  // IMG_OPEN_FAILED when the run is not the next one or a write failed.
+  int Put(int top, int count, const BYTE* rows);
+  // After the last row: IMG_OK when the whole file has taken the target's place.
+  int Finish();
+
+ private:
+  std::string m_path;
+  CBMPFile m_file;
+  std::int64_t m_dataOffset = 0;
+  std::size_t m_rowBytes = 0;
+  int m_height = 0;
+  int m_next = 0;  // the row Put expects
+  bool m_failed = true;
 };

@@ -245,6 +245,37 @@ int CEFFFile::ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, 
   return result;
 }
 
+int CEFFFile::ReadRawRows(const std::string& path, const int* maxSize, int* outSize,
+                          ImageRowSink& sink) {
+  const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {
+    Require(outSize != nullptr, 0);
+    OpenStream(path);
+    int width = 0, height = 0;
+    jpegstream::DecodeStreamRows(
+        [this](BYTE* buffer, int size) { return static_cast<int>(Read(buffer, static_cast<UINT>(size))); },
+        4, JpegPixelOrder::kBgr,
+        [&](int w, int h) { imagefile::CancelOverLimit(maxSize, w, h, outSize, nullptr); },
+        [&](int w, int h) {
+          if (!sink.Begin(w, h)) Fail(IMG_NO_MEMORY);
+          width = w;
+          height = h;
+        },
+        [&](int firstRow, int rowCount, const BYTE* rows) {
+          const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+          for (int i = 0; i < rowCount; ++i) {
+            std::memcpy(sink.Row(firstRow + i), rows + rowBytes * static_cast<std::size_t>(i),
+                        rowBytes);
+            if (!sink.RowDone(firstRow + i)) Fail(IMG_CREATE_FAILED);
+          }
+        });
+    Close();
+    outSize[0] = width;
+    outSize[1] = height;
+  });
+  Close();
+  return result;
+}
+
 int CEFFFile::LoadThumbnail(const std::string& path, int index, CImage* image,
                             EffThumbnailInfo* info) {
   const int result = imagefile::RunOperation(IMG_FAILED, IMG_READ_ERROR, [&] {

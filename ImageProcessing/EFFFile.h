@@ -62,6 +62,9 @@ class CEFFFile : public CImageFile {
   // 32-bit bottom-up pixels (blue, green, red, mask) and, when asked, the bottom-up mask plane.
   int ReadRaw(const std::string& path, BYTE** pixels, BYTE** maskPlane, int* outSize,
               const int* maxSize) override;
+  // ReadRaw's picture (without a plane) handed to sink row by row, top row first, never held
+  // whole: the result and outSize are ReadRaw's.
+  int ReadRawRows(const std::string& path, const int* maxSize, int* outSize, ImageRowSink& sink);
 
   // pixels: 32-bit bottom-up rows (blue, green, red, ignored byte); maskPlane: bottom-up 8-bit
   // plane, or null for an opaque picture.

@@ -1,6 +1,9 @@
 #include "ImageProcessing/FittedImageRows.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "ImageProcessing/Image.h"
 #include "foundation/MemoryBlock.h"
@@ -20,7 +23,26 @@ FittedImageRows::~FittedImageRows() {
 bool FittedImageRows::Fail(int code) noexcept {
   m_result = code;
   m_rows.reset();
+  m_plane.reset();
   return false;
+}
+
+bool FittedImageRows::KeepTransparency(int y, const BYTE* row) noexcept {
+  static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
+  if (!m_plane) {
+    std::uint32_t any = 0;
+    for (int x = 0; x < m_width; ++x) {
+      std::uint32_t pixel;
+      std::memcpy(&pixel, row + static_cast<std::size_t>(x) * 4, 4);
+      any |= pixel;
+    }
+    if ((any & 0xFF000000u) == 0) return true;
+    m_plane.reset(pixelconvert::AllocBytes(std::int64_t{CImageFile::WidthBytes(m_width)} * m_height));
+    if (!m_plane) return Fail(IMG_NO_MEMORY);
+  }
+  BYTE* to = m_plane.get() + std::int64_t{CImageFile::WidthBytes(m_width)} * (m_height - 1 - y);
+  for (int x = 0; x < m_width; ++x) to[x] = row[4 * x + 3];
+  return true;
 }
 
 bool FittedImageRows::Begin(int width, int height) noexcept {
@@ -50,6 +72,7 @@ bool FittedImageRows::Begin(int width, int height) noexcept {
   if (!m_rows) return Fail(IMG_NO_MEMORY);
   // The rows come top first: the band of the highest rows, the last of the tiles, comes first.
   m_band = static_cast<int>(m_tiles->Rows().size()) - 1;
+  m_bandTop = 0;
   return true;
 }
 
@@ -64,10 +87,17 @@ BYTE* FittedImageRows::Row(int y) noexcept {
 
 bool FittedImageRows::RowDone(int y) noexcept {
   ++m_rowsDone;
-  if (m_whole) return true;
+  if (m_whole) {
+    if (m_rowsDone == m_height && m_bandDone) m_bandDone(0, m_height, m_rows.get());
+    return true;
+  }
   if (m_band < 0) return false;
+  if (!KeepTransparency(y, Row(y))) return false;
   const StretchTiles::Row& band = m_tiles->Rows()[static_cast<std::size_t>(m_band)];
   if (m_height - 1 - y > band.firstSourceRow) return true;
+  // Row y is the band's lowest: it lies at the band's start, its top row highest.
+  if (m_bandDone) m_bandDone(m_bandTop, y + 1 - m_bandTop, m_rows.get());
+  m_bandTop = y + 1;
   // The band's lowest row is in: its row of tiles is drawn as the whole stretch draws it.
   const int last = m_image->StretchTileRow(*m_tiles, m_band, m_rows.get(), m_header, SRCCOPY);
   if (last != -1) m_lines += last;
@@ -92,10 +122,17 @@ int FittedImageRows::Finish(double* scaleOut) {
     } else if (!QueryCanContinue()) {
       m_result = IMG_CANCELLED;
     } else if (m_image->CreateMask() == 0) {
-      // Opaque rows: the stretch of their plane of zeros is the black a new mask has.
+      m_result = IMG_CREATE_FAILED;
+    } else if (m_plane &&
+               m_image->GetMask()->StretchGrayBits(0, 0, m_image->GetWidth(),
+                                                   m_image->GetHeight(), 0, 0, m_width, m_height,
+                                                   m_width, m_height, m_plane.get(), SRCCOPY) <= 0) {
+      // Without a plane the rows were opaque: the stretch of their plane of zeros is the black
+      // a new mask has.
       m_result = IMG_CREATE_FAILED;
     }
   }
+  m_plane.reset();
   if (m_result != IMG_OK && m_image) m_image->Release();
   return m_result;
 }

@@ -161,9 +161,9 @@ class CImage {
   static int ReadRawFileByContent(const std::string& path, BYTE** pixels, int* outSize,
                                   const int* maxSize);
   // ReadRawFile's picture (without a plane) handed to sink row by row, never held whole, for the
-  // files ReadRawFile reads with a reader that has rows (JPEG pictures of one or three
-  // components): ReadRawFile's result and size. Any other file answers IMG_UNSUPPORTED with
-  // *wholeOnly set, nothing read. byContent: the kind is told by the first bytes, as
+  // files ReadRawFile reads with a reader that has rows (EFF files, JPEG pictures of one or
+  // three components): ReadRawFile's result and size. Any other file answers IMG_UNSUPPORTED
+  // with *wholeOnly set, nothing read. byContent: the kind is told by the first bytes, as
   // ReadRawFileByContent tells it.
   static int ReadRawFileRows(const std::string& path, const int* maxSize, int* outSize,
                              ImageRowSink& sink, bool* wholeOnly, bool byContent = false);

@@ -99,6 +99,13 @@ bool CImageFile::Write(const void* buffer, UINT count) {
   return m_replace->Write(buffer, count);
 }
 
+bool CImageFile::WriteAt(std::int64_t offset, const void* buffer, std::size_t count) {
+  if (!m_replace || offset < 0) return false;
+  if (count == 0) return true;
+  if (!buffer) return false;
+  return m_replace->WriteAt(static_cast<std::uint64_t>(offset), buffer, count);
+}
+
 std::int64_t CImageFile::Seek(std::int64_t offset, SeekFrom from) {
   if (!m_file) return -1;
   if (::fseeko(m_file, static_cast<off_t>(offset), static_cast<int>(from)) != 0) return -1;

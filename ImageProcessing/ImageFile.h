@@ -121,6 +121,9 @@ class CImageFile {
   UINT Read(void* buffer, UINT count);
   // False when not every byte was written.
   bool Write(const void* buffer, UINT count);
+  // Write at offset of the file being written, for parts that come out of order; Write goes on
+  // where it ended.
+  bool WriteAt(std::int64_t offset, const void* buffer, std::size_t count);
   // The new position, or -1.
   std::int64_t Seek(std::int64_t offset, SeekFrom from);
   std::int64_t GetPosition();

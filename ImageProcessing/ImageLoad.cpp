@@ -178,6 +178,11 @@ int CImage::ReadRawFileRows(const std::string& path, const int* maxSize, int* ou
   int openError = 0;
   const Reader reader = byContent ? ReaderForContent(path, &openError) : ReaderForRaw(path);
   if (reader == Reader::kUnopened) return OpenFailureOf(openError);
+  if (reader == Reader::kEff) {
+    if (wholeOnly) *wholeOnly = false;
+    CEFFFile file;
+    return file.ReadRawRows(path, maxSize, outSize, sink);
+  }
   if (reader != Reader::kJpeg) {
     if (wholeOnly) *wholeOnly = true;
     return IMG_UNSUPPORTED;

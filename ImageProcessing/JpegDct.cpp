@@ -295,12 +295,10 @@ void ForwardDctQuantise(const std::int16_t* samples, std::ptrdiff_t stride,
   }
 }
 
-void InverseDctBounded(const std::int32_t* coefficients, std::int16_t* samples) {
+void InverseDctBounded(const std::int16_t* coefficients, std::int16_t* samples) {
   __m128i v[8];
-  for (int r = 0; r < 8; ++r) {
-    const __m128i* p = reinterpret_cast<const __m128i*>(coefficients + r * 8);
-    v[r] = _mm_packs_epi32(_mm_loadu_si128(p), _mm_loadu_si128(p + 1));
-  }
+  for (int r = 0; r < 8; ++r)
+    v[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coefficients + r * 8));
   // Rows first: after the transpose lane r holds row r.
   Transpose(v);
   Inverse8<kConstBits - kPass1Bits>(v);
@@ -328,8 +326,10 @@ void ForwardDctQuantise(const std::int16_t* samples, std::ptrdiff_t stride,
   }
 }
 
-void InverseDctBounded(const std::int32_t* coefficients, std::int16_t* samples) {
-  InverseDct(coefficients, samples);
+void InverseDctBounded(const std::int16_t* coefficients, std::int16_t* samples) {
+  std::int32_t wide[64];
+  for (int i = 0; i < 64; ++i) wide[i] = coefficients[i];
+  InverseDct(wide, samples);
 }
 
 #endif

@@ -43,13 +43,14 @@ void ForwardDctQuantisePairAvx2(const std::int16_t* a, const std::int16_t* b,
                                 std::int16_t* quantisedA, std::int16_t* quantisedB);
 
 // InverseDct of a block whose coefficients have absolute values summing to at most
-// kFastInverseLimit: within that bound every intermediate fits 32 bits and every first-pass
-// output 16 bits, so the narrow arithmetic gives the same samples.
+// kFastInverseLimit: within that bound every coefficient fits 16 bits (so they are passed as
+// 16-bit values), every intermediate 32 bits and every first-pass output 16 bits, so the narrow
+// arithmetic gives the same samples.
 constexpr std::int64_t kFastInverseLimit = 5900;
-void InverseDctBounded(const std::int32_t* coefficients, std::int16_t* samples);
+void InverseDctBounded(const std::int16_t* coefficients, std::int16_t* samples);
 // InverseDctBounded of two blocks at once, each within the same bound. Runs only where the
 // processor has AVX2 (UCCpuLevel::AVX2); elsewhere it is the single form twice.
-void InverseDctBoundedPairAvx2(const std::int32_t* first, const std::int32_t* second,
+void InverseDctBoundedPairAvx2(const std::int16_t* first, const std::int16_t* second,
                                std::int16_t* firstSamples, std::int16_t* secondSamples);
 
 // InverseDct of a block whose only non-zero coefficient is the DC term.

@@ -42,18 +42,14 @@ ZUF_AVX2 inline void Inverse8x2(__m256i* v) {
 
 }  // namespace
 
-ZUF_AVX2 void InverseDctBoundedPairAvx2(const std::int32_t* first, const std::int32_t* second,
+ZUF_AVX2 void InverseDctBoundedPairAvx2(const std::int16_t* first, const std::int16_t* second,
                                     std::int16_t* firstSamples, std::int16_t* secondSamples) {
   __m256i v[8];
   for (int r = 0; r < 8; ++r) {
-    const __m128i* a = reinterpret_cast<const __m128i*>(first + r * 8);
-    const __m128i* b = reinterpret_cast<const __m128i*>(second + r * 8);
     // Lane 0: row r of the first block, lane 1: row r of the second.
-    const __m256i left = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(a)), _mm_loadu_si128(b), 1);
-    const __m256i right = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(a + 1)), _mm_loadu_si128(b + 1), 1);
-    v[r] = _mm256_packs_epi32(left, right);
+    v[r] = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first + r * 8))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + r * 8)), 1);
   }
   Transpose2(v);
   Inverse8x2<kConstBits - kPass1Bits>(v);
@@ -70,7 +66,7 @@ ZUF_AVX2 void InverseDctBoundedPairAvx2(const std::int32_t* first, const std::in
 
 #else
 
-void InverseDctBoundedPairAvx2(const std::int32_t* first, const std::int32_t* second,
+void InverseDctBoundedPairAvx2(const std::int16_t* first, const std::int16_t* second,
                                std::int16_t* firstSamples, std::int16_t* secondSamples) {
   InverseDctBounded(first, firstSamples);
   InverseDctBounded(second, secondSamples);

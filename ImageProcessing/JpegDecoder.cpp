@@ -16,11 +16,14 @@
 
 namespace {
 
-constexpr int kLookBits = 9;
+// Ten bits hold the code and value bits of nearly nine in ten coefficients of a photo at high
+// quality (nine bits: eight in ten), and the four tables still fit the first cache level.
+constexpr int kLookBits = 10;
 constexpr int kMaxBlocksPerMcu = 10;
 
 struct AcFast {
-  std::int16_t value = 0;   // the EXTENDed coefficient
+  std::int16_t value = 0;   // the EXTENDed coefficient; 0 for symbol 0, the end of the block
+                            // (in a DC table the difference 0)
   std::uint8_t run = 0;     // zeros before it
   std::uint8_t length = 0;  // code and value bits together; 0: decode the long way
 };
@@ -80,6 +83,9 @@ struct Context {
   // Scan.
   int scanOrder[4] = {0, 1, 2, 3};
   int blockComp[kMaxBlocksPerMcu] = {};  // frame component of each block in decoding order
+  // The tables of each block in decoding order.
+  const HuffTable* dcTable[kMaxBlocksPerMcu] = {};
+  const HuffTable* acTable[kMaxBlocksPerMcu] = {};
   int blocksPerMcu = 0;
   int mcuWidth = 8;
   int mcuHeight = 8;
@@ -92,6 +98,9 @@ struct Context {
   bool bgr = false;       // pixels come out blue, green, red
   int blockBase[4] = {};  // first block of each frame component within an MCU
   std::uint16_t compQuant[4][64] = {};
+  // Whether every value of the component's quantisation table is below 2^15, so that the 16-bit
+  // multiplies of the vector dequantisation hold it.
+  bool quant16[4] = {};
   // Per frame component and MCU pixel: where its sample lies among the MCU's decoded blocks.
   std::vector<std::uint16_t> sampleOffset[4];
   int mcuX = 0;
@@ -191,7 +200,7 @@ bool BuildHuffTable(HuffTable& t, const std::uint8_t counts[16], const std::uint
       t.look[first + j] = static_cast<std::uint16_t>((lengths[i] << 8) | symbols[i]);
     }
   }
-  // A coefficient symbol (size 1..15) whose code and value bits fit the lookahead.
+  // A coefficient symbol (size 1..15) whose code and value bits fit the lookahead, and symbol 0.
   for (int peek = 0; peek < (1 << kLookBits); ++peek) {
     t.fast[peek] = AcFast{};
     const std::uint16_t e = t.look[peek];
@@ -199,6 +208,10 @@ bool BuildHuffTable(HuffTable& t, const std::uint8_t counts[16], const std::uint
     const int length = e >> 8;
     const int rs = e & 0xFF;
     const int size = rs & 15;
+    if (rs == 0) {
+      t.fast[peek] = AcFast{0, 0, static_cast<std::uint8_t>(length)};
+      continue;
+    }
     if (size == 0 || length + size > kLookBits) continue;
     const int bits = (peek >> (kLookBits - length - size)) & ((1 << size) - 1);
     const int value = bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits;
@@ -322,6 +335,7 @@ bool StartScan(Context& c, const std::uint8_t* p, int len) {
     }
     if (!q || !c.huff[k.dc].defined || !c.huff[2 + k.ac].defined) return false;
     std::memcpy(c.compQuant[j], q->natural, sizeof(q->natural));
+    c.quant16[j] = *std::max_element(q->natural, q->natural + 64) < 0x8000;
   }
   // The three common layouts (Y 1x1, 2x1 or 2x2 over 1x1 chroma, a fourth component laid out
   // like Y) honour the direct colour handling; every other layout is converted as YCbCr.
@@ -349,7 +363,11 @@ bool StartScan(Context& c, const std::uint8_t* p, int len) {
   for (int i = 0; i < ns; ++i) {
     const int j = c.scanOrder[i];
     blockBase[j] = b;
-    for (int n = 0; n < c.comp[j].h * c.comp[j].v; ++n) c.blockComp[b++] = j;
+    for (int n = 0; n < c.comp[j].h * c.comp[j].v; ++n) {
+      c.dcTable[b] = &c.huff[c.comp[j].dc];
+      c.acTable[b] = &c.huff[2 + c.comp[j].ac];
+      c.blockComp[b++] = j;
+    }
   }
   c.blocksPerMcu = b;
   for (int j = 0; j < 4; ++j) c.blockBase[j] = blockBase[j];
@@ -537,13 +555,13 @@ inline int Extend(std::uint32_t v, int s) {
   return v < (1u << (s - 1)) ? static_cast<int>(v) - (1 << s) + 1 : static_cast<int>(v);
 }
 
-// Decodes one block into coef, which must be all zero; acCount receives how many coefficients
-// past the DC term were set (a block without any is cleared again by its DC term alone), l1 the
-// sum of the absolute dequantised values. On failure the reader is left where the failing symbol
-// starts.
+// Decodes one block into coef, which must be all zero: the coefficients as the stream codes them,
+// in natural order, not yet dequantised (Dequantise does that for the whole block at once).
+// acSet receives whether any coefficient past the DC term was set (a block without any is its DC
+// term alone). On failure the reader is left where the failing symbol starts.
 bool DecodeBlock(BitReader& br, const HuffTable& dc, const HuffTable& ac, int& pred,
-                 const std::uint16_t* quant, std::int32_t* coef, int& acCount,
-                 std::int64_t& l1) {
+                 std::int16_t* coef, bool& acSet) {
+  acSet = false;
   br.Fill();
   int s = 0;
   const int dcStart = br.bits;
@@ -564,9 +582,7 @@ bool DecodeBlock(BitReader& br, const HuffTable& dc, const HuffTable& ac, int& p
   // Coefficients are 16-bit quantities; a damaged stream must not overflow the predictor.
   const int value = static_cast<std::int16_t>(pred + diff);
   pred = value;
-  coef[0] = value * quant[0];
-  std::int64_t sum = coef[0] < 0 ? -static_cast<std::int64_t>(coef[0]) : coef[0];
-  int count = 0;
+  coef[0] = static_cast<std::int16_t>(value);
   for (int k = 1; k < 64;) {
     // A code and its value bits take at most 31 bits.
     if (br.bits < 32) br.Fill();
@@ -574,25 +590,19 @@ bool DecodeBlock(BitReader& br, const HuffTable& dc, const HuffTable& ac, int& p
     const AcFast f = ac.fast[br.Peek(kLookBits)];
     if (f.length) {
       br.bits -= f.length;
+      if (f.value == 0) break;
       k += f.run;
       if (k > 63) {
         br.bits = start;
-        acCount = count;
         return false;
       }
-      const int n = jpegtables::kZigZagToNatural[k];
-      const std::int32_t v = f.value * quant[n];
-      coef[n] = v;
-      sum += v < 0 ? -v : v;
-      ++count;
+      coef[jpegtables::kZigZagToNatural[k]] = f.value;
+      acSet = true;
       ++k;
       continue;
     }
     int rs = 0;
-    if (!DecodeSymbol(br, ac, rs)) {
-      acCount = count;
-      return false;
-    }
+    if (!DecodeSymbol(br, ac, rs)) return false;
     const int r = rs >> 4;
     s = rs & 15;
     if (rs == 0x00) break;
@@ -603,22 +613,66 @@ bool DecodeBlock(BitReader& br, const HuffTable& dc, const HuffTable& ac, int& p
     k += r;
     if (k > 63) {
       br.bits = start;
-      acCount = count;
       return false;
     }
     if (s) {
-      const int n = jpegtables::kZigZagToNatural[k];
-      const std::int32_t v = Extend(br.Get(s), s) * quant[n];
-      coef[n] = v;
-      sum += v < 0 ? -static_cast<std::int64_t>(v) : v;
-      ++count;
+      coef[jpegtables::kZigZagToNatural[k]] = static_cast<std::int16_t>(Extend(br.Get(s), s));
+      acSet = true;
     }
     ++k;
   }
-  acCount = count;
-  l1 = sum;
   return true;
 }
+
+// Dequantisation of a decoded block for the inverse transforms. Within the bounded transform's
+// limit (the absolute products adding up to at most kFastInverseLimit) every product fits 16
+// bits; the vector forms find out with 16-bit multiplies, whose high halves show any product
+// that does not fit, and leave the raw values as they were when the block is beyond it.
+// The products as 32-bit values, for the plain inverse transform.
+void DequantiseWide(const std::int16_t* coef, const std::uint16_t* quant, std::int32_t* wide) {
+  for (int i = 0; i < 64; ++i) wide[i] = coef[i] * static_cast<std::int32_t>(quant[i]);
+}
+
+// The products in place when they are within the limit (true); else false, coef unchanged.
+bool DequantiseBounded(std::int16_t* coef, const std::uint16_t* quant) {
+  std::int64_t sum = 0;
+  for (int i = 0; i < 64; ++i) {
+    const std::int64_t v = coef[i] * static_cast<std::int64_t>(quant[i]);
+    sum += v < 0 ? -v : v;
+  }
+  if (sum > jpegdct::kFastInverseLimit) return false;
+  for (int i = 0; i < 64; ++i) coef[i] = static_cast<std::int16_t>(coef[i] * quant[i]);
+  return true;
+}
+
+#if defined(__SSE2__)
+// DequantiseBounded eight lanes at a time, for a table whose values are below 2^15.
+bool DequantiseBoundedSse2(std::int16_t* coef, const std::uint16_t* quant) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ones = _mm_set1_epi16(1);
+  __m128i fits = _mm_set1_epi16(-1);
+  __m128i sum = zero;
+  for (int i = 0; i < 64; i += 8) {
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(coef + i));
+    const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(quant + i));
+    const __m128i lo = _mm_mullo_epi16(v, q);
+    fits = _mm_and_si128(fits, _mm_cmpeq_epi16(_mm_mulhi_epi16(v, q), _mm_srai_epi16(lo, 15)));
+    // |lo|, with -32768 taken as 32767: beyond the limit either way.
+    const __m128i magnitude = _mm_max_epi16(lo, _mm_subs_epi16(zero, lo));
+    sum = _mm_add_epi32(sum, _mm_madd_epi16(magnitude, ones));
+  }
+  if (_mm_movemask_epi8(fits) != 0xFFFF) return false;
+  sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
+  sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
+  if (_mm_cvtsi128_si32(sum) > jpegdct::kFastInverseLimit) return false;
+  for (int i = 0; i < 64; i += 8) {
+    __m128i* p = reinterpret_cast<__m128i*>(coef + i);
+    _mm_store_si128(p, _mm_mullo_epi16(_mm_load_si128(p),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(quant + i))));
+  }
+  return true;
+}
+#endif
 
 inline std::uint8_t Clamp255(int v) {
   return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
@@ -932,6 +986,33 @@ ZUF_AVX2 void OutputCommonMcuAvx2(const Context& c, const std::int16_t* samples,
   }
 }
 
+// DequantiseBoundedSse2 sixteen lanes at a time.
+ZUF_AVX2 bool DequantiseBoundedAvx2(std::int16_t* coef, const std::uint16_t* quant) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i ones = _mm256_set1_epi16(1);
+  __m256i fits = _mm256_set1_epi16(-1);
+  __m256i sum = zero;
+  __m256i products[4];
+  for (int i = 0; i < 4; ++i) {
+    const __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i*>(coef + 16 * i));
+    const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(quant + 16 * i));
+    const __m256i lo = _mm256_mullo_epi16(v, q);
+    fits = _mm256_and_si256(
+        fits, _mm256_cmpeq_epi16(_mm256_mulhi_epi16(v, q), _mm256_srai_epi16(lo, 15)));
+    const __m256i magnitude = _mm256_max_epi16(lo, _mm256_subs_epi16(zero, lo));
+    sum = _mm256_add_epi32(sum, _mm256_madd_epi16(magnitude, ones));
+    products[i] = lo;
+  }
+  if (_mm256_movemask_epi8(fits) != -1) return false;
+  __m128i s4 = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+  s4 = _mm_add_epi32(s4, _mm_shuffle_epi32(s4, 0x4E));
+  s4 = _mm_add_epi32(s4, _mm_shuffle_epi32(s4, 0xB1));
+  if (_mm_cvtsi128_si32(s4) > jpegdct::kFastInverseLimit) return false;
+  for (int i = 0; i < 4; ++i)
+    _mm256_store_si256(reinterpret_cast<__m256i*>(coef + 16 * i), products[i]);
+  return true;
+}
+
 #undef ZUF_AVX2
 #endif
 
@@ -945,19 +1026,15 @@ inline std::size_t RowBytes(const Context& c, int mcuRow) {
 // on success the position, bits and predictions move past it. Else its blocks are cleared and
 // failure says whether more input may help (kJpegDecodeNeedInput) or not (kJpegDecodeFailed).
 template <typename Clear>
-bool DecodeUnit(Context& c, int first, std::int32_t (*coef)[64], int* acCount, std::int64_t* l1,
-                Clear& clearBlocks, int& failure) {
+bool DecodeUnit(Context& c, int first, std::int16_t (*coef)[64], bool* acSet, Clear& clearBlocks,
+                int& failure) {
   BitReader br{c.input.data(), c.input.size(), c.pos, c.acc, c.bits};
   int pred[4] = {c.pred[0], c.pred[1], c.pred[2], c.pred[3]};
   bool ok = true;
   int decoded = 0;
   for (int b = 0; b < c.blocksPerMcu && ok; ++b) {
-    const int j = c.blockComp[b];
-    const Component& k = c.comp[j];
     const int at = first + b;
-    acCount[at] = 0;
-    ok = DecodeBlock(br, c.huff[k.dc], c.huff[2 + k.ac], pred[j], c.compQuant[j], coef[at],
-                     acCount[at], l1[at]);
+    ok = DecodeBlock(br, *c.dcTable[b], *c.acTable[b], pred[c.blockComp[b]], coef[at], acSet[at]);
     decoded = b + 1;
   }
   if (!ok) {
@@ -979,6 +1056,194 @@ bool DecodeUnit(Context& c, int first, std::int32_t (*coef)[64], int* acCount, s
   c.pos = br.pos;
   for (int j = 0; j < 4; ++j) c.pred[j] = pred[j];
   return true;
+}
+
+// A symbol whose code is longer than the lookahead, from the 16 bits at the top of the bits:
+// the standard's decoding length by length. The code's length << 8 | the symbol, or -1 for a code
+// the table does not hold.
+int LongSymbol(const HuffTable& t, std::uint32_t code16) {
+  for (int l = kLookBits + 1; l <= 16; ++l) {
+    const std::int32_t code = static_cast<std::int32_t>(code16 >> (16 - l));
+    if (code <= t.maxcode[l]) {
+      const std::int32_t index = t.valptr[l] + code - t.mincode[l];
+      if (index < 0 || index >= t.count) return -1;
+      return (l << 8) | t.symbols[index];
+    }
+  }
+  return -1;
+}
+
+// What a byte-by-byte refill of DecodeUnitFast's bits gives: the bits and how many bytes it
+// took, or bits -1 at a marker or the end of the held bytes. Sixteen bytes, so it comes back in
+// registers and the caller's bits never go to memory.
+struct ByteFill {
+  std::uint64_t acc;
+  std::int32_t bits;
+  std::int32_t used;
+};
+
+// The refill for eight bytes that hold a 0xFF or lie at the end: byte by byte, each stuffed zero
+// dropped.
+ByteFill FillBytes(std::uint64_t acc, int bits, const std::uint8_t* p, const std::uint8_t* end) {
+  const std::uint8_t* const start = p;
+  while (bits <= 56) {
+    if (end - p < 2) return ByteFill{acc, -1, 0};
+    const std::uint8_t b = *p;
+    if (b == 0xFF) {
+      if (p[1] != 0) return ByteFill{acc, -1, 0};
+      p += 2;
+    } else {
+      ++p;
+    }
+    acc = (acc << 8) | b;
+    bits += 8;
+  }
+  return ByteFill{acc, bits, static_cast<std::int32_t>(p - start)};
+}
+
+// Tops the bits up to more than 56 (as BitReader::Fill): the whole bytes at once when none of
+// them is 0xFF; false at a marker or the end of the held bytes. Always inlined, so that its
+// arguments stay the caller's registers.
+__attribute__((always_inline)) inline bool Refill(std::uint64_t& acc, int& bits,
+                                                  const std::uint8_t*& p,
+                                                  const std::uint8_t* end) {
+  if (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    word = __builtin_bswap64(word);
+    const int n = (64 - bits) >> 3;
+    const std::uint64_t inv = ~word;
+    const std::uint64_t ff = (inv - 0x0101010101010101ull) & ~inv & 0x8080808080808080ull;
+    if ((ff & (~std::uint64_t(0) << (64 - 8 * n))) == 0) {
+      acc = n == 8 ? word : (acc << (8 * n)) | (word >> (64 - 8 * n));
+      bits += 8 * n;
+      p += n;
+      return true;
+    }
+  }
+  const ByteFill filled = FillBytes(acc, bits, p, end);
+  if (filled.bits < 0) return false;
+  acc = filled.acc;
+  bits = filled.bits;
+  p += filled.used;
+  return true;
+}
+
+inline std::uint32_t PeekBits(std::uint64_t acc, int bits, int n) {
+  return static_cast<std::uint32_t>(acc >> (bits - n)) & ((1u << n) - 1);
+}
+
+// DecodeUnit for the bulk of a scan, the way it is mostly called: with the bit state in
+// registers, and without the careful decoder's accounting for the end of the held bytes and for
+// markers. It gives up (false), the context as it was and the blocks it wrote cleared, when a
+// refill would pass the held bytes or meets a marker, and at any code the careful decoder refuses;
+// DecodeUnit then decodes the unit again and answers as always. Both take the same bits and give
+// the same coefficients.
+template <typename Clear>
+bool DecodeUnitFast(Context& c, int first, std::int16_t (*coef)[64], bool* acSet,
+                    Clear& clearBlocks) {
+  const std::uint8_t* const data = c.input.data();
+  const std::uint8_t* const end = data + c.input.size();
+  const std::uint8_t* p = data + c.pos;
+  std::uint64_t acc = c.acc;
+  int bits = c.bits;
+  int pred[4] = {c.pred[0], c.pred[1], c.pred[2], c.pred[3]};
+  int b = 0;
+  for (; b < c.blocksPerMcu; ++b) {
+    const int j = c.blockComp[b];
+    std::int16_t* const block = coef[first + b];
+
+    // A DC code and its value bits take at most 31 bits.
+    if (bits < 32 && !Refill(acc, bits, p, end)) goto giveUp;
+    {
+      const HuffTable* const t = c.dcTable[b];
+      int diff = 0;
+      const std::uint32_t at = PeekBits(acc, bits, kLookBits);
+      const AcFast df = t->fast[at];
+      if (df.length && df.run == 0) {
+        bits -= df.length;
+        diff = df.value;
+      } else {
+        int e = t->look[at];
+        if (!e) e = LongSymbol(*t, PeekBits(acc, bits, 16));
+        if (e < 0 || (e & 0xFF) > 15) goto giveUp;
+        bits -= e >> 8;
+        const int size = e & 0xFF;
+        if (size) {
+          diff = Extend(PeekBits(acc, bits, size), size);
+          bits -= size;
+        }
+      }
+      const int value = static_cast<std::int16_t>(pred[j] + diff);
+      pred[j] = value;
+      block[0] = static_cast<std::int16_t>(value);
+    }
+
+    {
+      // Only the bits, the position and the table stay in registers through the loop. Whether a
+      // coefficient was set is told by where the loop ends: past the first position, unless the
+      // block held only runs of zeros, for which acSet is true too (its transform is then the
+      // DC term's all the same).
+      const HuffTable* const t = c.acTable[b];
+      int k = 1;
+      while (k < 64) {
+        // A code and its value bits take at most 31 bits.
+        if (bits < 32 && !Refill(acc, bits, p, end)) goto giveUp;
+        const std::uint32_t at = PeekBits(acc, bits, kLookBits);
+        const AcFast v = t->fast[at];
+        if (v.length) {
+          bits -= v.length;
+          if (v.value == 0) break;
+          k += v.run;
+          if (k > 63) goto giveUp;
+          block[jpegtables::kZigZagToNatural[k]] = v.value;
+          ++k;
+          continue;
+        }
+        int e = t->look[at];
+        if (!e) {
+          e = LongSymbol(*t, PeekBits(acc, bits, 16));
+          if (e < 0) goto giveUp;
+        }
+        bits -= e >> 8;
+        const int rs = e & 0xFF;
+        if (rs == 0x00) break;
+        if (rs == 0xF0) {
+          k += 16;
+          continue;
+        }
+        k += rs >> 4;
+        if (k > 63) goto giveUp;
+        const int size = rs & 15;
+        if (size) {
+          block[jpegtables::kZigZagToNatural[k]] =
+              static_cast<std::int16_t>(Extend(PeekBits(acc, bits, size), size));
+          bits -= size;
+        }
+        ++k;
+      }
+      acSet[first + b] = k > 1;
+    }
+  }
+  c.pos = static_cast<std::size_t>(p - data);
+  c.acc = acc;
+  c.bits = bits;
+  for (int j = 0; j < 4; ++j) c.pred[j] = pred[j];
+  return true;
+
+giveUp:
+  // The block under way may hold coefficients anywhere.
+  acSet[first + b] = true;
+  clearBlocks(first, b + 1);
+  return false;
+}
+
+// The next unit into coef[first...]: DecodeUnitFast where it can, else the careful DecodeUnit.
+template <typename Clear>
+bool DecodeNextUnit(Context& c, int first, std::int16_t (*coef)[64], bool* acSet,
+                    Clear& clearBlocks, int& failure) {
+  return DecodeUnitFast(c, first, coef, acSet, clearBlocks) ||
+         DecodeUnit(c, first, coef, acSet, clearBlocks, failure);
 }
 
 // One unit's samples out into its place in the rows at rowStart (at c.mcuX, c.mcuY).
@@ -1019,20 +1284,19 @@ int DecodeRows(Context& c, std::uint8_t* out, std::size_t outSize, std::size_t& 
   std::size_t rowBase = 0;
   // Coefficient blocks stay zero between MCUs: each MCU clears what it set.
   // Room for two units of the odd-sized layout (three blocks each), else for one.
-  alignas(16) std::int32_t coef[kMaxBlocksPerMcu][64];
+  alignas(32) std::int16_t coef[kMaxBlocksPerMcu][64];
   std::memset(coef, 0, sizeof(coef));
-  int acCount[kMaxBlocksPerMcu];
-  std::int64_t l1[kMaxBlocksPerMcu];
+  bool acSet[kMaxBlocksPerMcu];
   alignas(32) std::int16_t samples[kMaxBlocksPerMcu * 64];
   const bool pairUnits = c.avx2 && c.blocksPerMcu % 2 == 1 && 2 * c.blocksPerMcu <= kMaxBlocksPerMcu;
   auto clearBlocks = [&](int first, int blocks) {
     for (int b = first; b < first + blocks; ++b) {
       // A few vector stores clear a whole block faster than a scatter over the positions set
       // (and than the string store a memset of this size becomes).
-      if (acCount[b] > 0) {
+      if (acSet[b]) {
 #if defined(__SSE2__)
         __m128i* p = reinterpret_cast<__m128i*>(coef[b]);
-        for (int i = 0; i < 16; ++i) _mm_store_si128(p + i, _mm_setzero_si128());
+        for (int i = 0; i < 8; ++i) _mm_store_si128(p + i, _mm_setzero_si128());
 #else
         std::memset(coef[b], 0, sizeof(coef[b]));
 #endif
@@ -1062,7 +1326,7 @@ int DecodeRows(Context& c, std::uint8_t* out, std::size_t outSize, std::size_t& 
 
     // The first unit's blocks from 0; the next unit's, when two are taken at once, after them.
     int failure = kJpegDecodeNeedInput;
-    if (!DecodeUnit(c, 0, coef, acCount, l1, clearBlocks, failure)) {
+    if (!DecodeNextUnit(c, 0, coef, acSet, clearBlocks, failure)) {
       return failure == kJpegDecodeFailed ? kJpegDecodeFailed : needInput();
     }
     // Units of an odd number of blocks (three components at 1x1) are taken two at a time within
@@ -1070,7 +1334,7 @@ int DecodeRows(Context& c, std::uint8_t* out, std::size_t outSize, std::size_t& 
     // unit's first. A next unit still waiting for its bytes leaves the first to go alone.
     int units = 1;
     if (pairUnits && c.mcuX + 1 < c.mcusPerRow) {
-      if (DecodeUnit(c, c.blocksPerMcu, coef, acCount, l1, clearBlocks, failure)) {
+      if (DecodeNextUnit(c, c.blocksPerMcu, coef, acSet, clearBlocks, failure)) {
         units = 2;
       } else if (failure == kJpegDecodeFailed) {
         clearBlocks(0, c.blocksPerMcu);
@@ -1083,12 +1347,29 @@ int DecodeRows(Context& c, std::uint8_t* out, std::size_t outSize, std::size_t& 
     int boundedCount = 0;
     for (int b = 0; b < blocks; ++b) {
       std::int16_t* block = samples + b * 64;
-      if (acCount[b] == 0) {
-        jpegdct::InverseDctDcOnly(coef[b][0], block);
-      } else if (l1[b] <= jpegdct::kFastInverseLimit) {
+      const int j = c.blockComp[b % c.blocksPerMcu];
+      const std::uint16_t* quant = c.compQuant[j];
+      if (!acSet[b]) {
+        jpegdct::InverseDctDcOnly(coef[b][0] * static_cast<std::int32_t>(quant[0]), block);
+        continue;
+      }
+      bool withinBound;
+#if defined(__SSE2__)
+      if (c.quant16[j]) {
+        withinBound = c.avx2 ? DequantiseBoundedAvx2(coef[b], quant)
+                             : DequantiseBoundedSse2(coef[b], quant);
+      } else {
+        withinBound = DequantiseBounded(coef[b], quant);
+      }
+#else
+      withinBound = DequantiseBounded(coef[b], quant);
+#endif
+      if (withinBound) {
         bounded[boundedCount++] = b;
       } else {
-        jpegdct::InverseDct(coef[b], block);
+        std::int32_t wide[64];
+        DequantiseWide(coef[b], quant, wide);
+        jpegdct::InverseDct(wide, block);
       }
     }
     int i = 0;

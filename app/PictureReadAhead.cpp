@@ -74,6 +74,7 @@ void PictureReadAhead::Add(const std::string& file, const CImageFrameItem& kind)
   entry.limits = kind.GetPictureLimits();
   entry.writer = writer;
   entry.fromFile = kind.GetWorkCopyFromFile();
+  entry.byRows = kind.GetWorkCopyRows();
   m_entries.push_back(std::move(entry));
   HandOut();
 }
@@ -99,6 +100,7 @@ bool PictureReadAhead::HandOutEntry(Entry& entry) {
     entry.done = m_pool.Submit(
         [shared = m_shared, prepared = std::move(prepared), file = entry.file,
          limits = entry.limits, writer = entry.writer, fromFile = entry.fromFile,
+         byRows = entry.byRows,
          budget = &m_pool.WholePictureBudget()]() mutable -> std::unique_ptr<PreparedPicture> {
           // A local of the task: a picture not handed back is deleted, with its working copy,
           // before the future says the task has ended.
@@ -107,7 +109,7 @@ bool PictureReadAhead::HandOutEntry(Entry& entry) {
           if (shared->stopped) return nullptr;
           if (auto hook = g_readHook.load()) hook(file);
           const ImageCancelScope cancel(&shared->cancel);
-          picture->ReadWithWorkCopy(file, limits, writer, fromFile, budget);
+          picture->ReadWithWorkCopy(file, limits, writer, fromFile, budget, byRows);
           return picture;
         });
   } catch (...) {

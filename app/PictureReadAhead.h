@@ -61,6 +61,7 @@ class PictureReadAhead {
     PictureLimits limits;
     WorkCopyWriter writer = nullptr;
     WorkCopyFromFile fromFile = nullptr;
+    WorkCopyRowsMaker byRows = nullptr;
     bool handedOut = false;
     bool taken = false;
     std::future<std::unique_ptr<PreparedPicture>> done;

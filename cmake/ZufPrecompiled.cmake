@@ -4,13 +4,17 @@
 # ours still rebuilds only the files that include it.
 #
 # g++ before 13 drops the "#pragma GCC diagnostic" settings of a precompiled header, among them the
-# ones with which the standard library silences its own false array-bounds warnings on string
-# concatenations, which would then stop the build; with that compiler the headers are parsed as
-# before. (Clang keeps them; the fuzz build is clang's.)
+# ones with which the standard library silences its own false array-bounds and string-operation
+# warnings on string concatenations, which would then stop the build. With that compiler the
+# program's own headers are parsed as before; the tests, most of a build's time, precompile theirs
+# with those three warnings off in their own code (builds with ccache precompile nothing and keep
+# them; clang checks the tests with its own).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   set(ZUF_PCH_WORKS OFF)
+  set(ZUF_PCH_TEST_OPTIONS -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
 else()
   set(ZUF_PCH_WORKS ON)
+  set(ZUF_PCH_TEST_OPTIONS)
 endif()
 
 # ccache cannot cache a compile that reads a precompiled header unless its sloppiness settings
@@ -41,7 +45,7 @@ set(ZUF_PCH_WIDGETS
 # zuf_precompile(<target> [TESTS] [WIDGETS] [QTEST])
 function(zuf_precompile target)
   cmake_parse_arguments(ARG "TESTS;WIDGETS;QTEST" "" "" ${ARGN})
-  if(NOT ZUF_PCH OR NOT ZUF_PCH_WORKS)
+  if(NOT ZUF_PCH OR (NOT ZUF_PCH_WORKS AND NOT ARG_TESTS))
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
@@ -61,4 +65,7 @@ function(zuf_precompile target)
     list(APPEND headers <QTest>)
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
+  if(ARG_TESTS AND ZUF_PCH_TEST_OPTIONS)
+    target_compile_options(${target} PRIVATE ${ZUF_PCH_TEST_OPTIONS})
+  endif()
 endfunction()

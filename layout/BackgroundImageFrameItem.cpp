@@ -35,6 +35,28 @@ BOOL CBackgroundImageFrameItem::WriteWorkCopy(const std::string&, const BYTE* pi
   return writer.WriteRaw32(target, pixels, width, height) == IMG_OK;
 }
 
+namespace {
+
+class BmpWorkCopyRows : public WorkCopyRows {
+ public:
+  explicit BmpWorkCopyRows(const std::string& target) : m_rows(target) {}
+  BOOL Begin(int width, int height) override { return m_rows.Begin(width, height) == IMG_OK; }
+  BOOL Put(int top, int count, const BYTE* rows) override {
+    return m_rows.Put(top, count, rows) == IMG_OK;
+  }
+  BOOL Finish() override { return m_rows.Finish() == IMG_OK; }
+
+ private:
+  CBMPRaw32Rows m_rows;
+};
+
+}  // namespace
+
+std::unique_ptr<WorkCopyRows> CBackgroundImageFrameItem::WorkCopyByRows(const std::string&,
+                                                                        const std::string& target) {
+  return std::make_unique<BmpWorkCopyRows>(target);
+}
+
 BOOL CBackgroundImageFrameItem::CreateWorkFile(const std::string& source, const BYTE* pixels,
                                                int width, int height) {
   m_workFilePath.clear();

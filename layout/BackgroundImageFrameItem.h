@@ -28,6 +28,10 @@ class CBackgroundImageFrameItem : public CImageFrameItem {
   static BOOL WriteWorkCopy(const std::string& source, const BYTE* pixels, int width, int height,
                             const std::string& target);
   WorkCopyWriter GetWorkCopyWriter() const override { return &WriteWorkCopy; }
+  // WriteWorkCopy's BMP written from the picture's rows.
+  static std::unique_ptr<WorkCopyRows> WorkCopyByRows(const std::string& source,
+                                                      const std::string& target);
+  WorkCopyRowsMaker GetWorkCopyRows() const override { return &WorkCopyByRows; }
   // The picture item's record, then the aspect flag (32-bit).
   BOOL Serialize(CArchive& archive) override;
 

@@ -86,7 +86,15 @@ int CImageFrameItem::LoadImageFile(const std::string& path) {
   // Everything is built aside and taken over only when every step succeeded, so a failure on
   // any road leaves preview, size, scale, paths and working copy as they were.
   PreparedPicture prepared;
-  prepared.Read(path, GetPictureLimits());
+  const WorkCopyWriter writer = GetWorkCopyWriter();
+  const WorkCopyRowsMaker byRows = GetWorkCopyRows();
+  if (writer && byRows && prepared.MakeWorkFile()) {
+    // The working copy from the rows as they are decoded: the picture is never held whole.
+    prepared.ReadWithWorkCopy(path, GetPictureLimits(), writer, GetWorkCopyFromFile(), nullptr,
+                              byRows);
+  } else {
+    prepared.Read(path, GetPictureLimits());
+  }
   return TakePreparedPicture(prepared);
 }
 

@@ -97,6 +97,9 @@ class CImageFrameItem : public CLayoutItem {
   // Which sources the writer copies as they are (their pixels are then never held whole);
   // null: it needs the pixels of every source.
   virtual WorkCopyFromFile GetWorkCopyFromFile() const { return nullptr; }
+  // The writer's working copy made from a picture's rows as they are decoded (the picture is
+  // then never held whole); null: it needs the whole picture.
+  virtual WorkCopyRowsMaker GetWorkCopyRows() const { return nullptr; }
   // LoadImageFile's result and item state for a picture read by PreparedPicture under this
   // item's limits: its working copy when one was made ahead (the prepared picture gives it up),
   // else one through CreateWorkFile. On failure the item is as it was.

@@ -53,28 +53,66 @@ int ShapeResult(int width, int height, const PictureLimits& limits) {
   return CImageFrameItem::kLoadOk;
 }
 
-// The preview of a picture read by rows; a picture of a refused shape is still decoded to its
-// end (a damaged file fails as when read whole) through one row nobody keeps.
+// The preview of a picture read by rows, and the working copy when one is written from them; a
+// picture of a refused shape is still decoded to its end (a damaged file fails as when read
+// whole) through one row nobody keeps, and gets no working copy. A working copy that fails
+// stops being written, the read goes on: a file that cannot be read is told before it.
 class PreviewRows : public ImageRowSink {
  public:
-  PreviewRows(CImage* preview, int side, const PictureLimits& limits)
+  PreviewRows(CImage* preview, int side, const PictureLimits& limits, WorkCopyRows* copy)
       : m_fitted(preview, side, side, kWhite),
-        m_limits(limits) {}
+        m_limits(limits),
+        m_copy(copy) {
+    // The preview's bands are the working copy's runs: written from where they lie.
+    m_fitted.OnBandDone([this](int top, int count, const BYTE* rows) {
+      if (m_copy) Copy([&] { return m_copy->Put(top, count, rows); });
+    });
+  }
+  PreviewRows(const PreviewRows&) = delete;
+  PreviewRows& operator=(const PreviewRows&) = delete;
 
   bool Begin(int width, int height) noexcept override {
     m_refused = ShapeResult(width, height, m_limits) != CImageFrameItem::kLoadOk;
-    if (!m_refused) return m_fitted.Begin(width, height);
+    if (!m_refused) {
+      if (!m_fitted.Begin(width, height)) return false;
+      if (m_copy) Copy([&] { return m_copy->Begin(width, height); });
+      return true;
+    }
+    m_copy = nullptr;
     m_scratch.reset(pixelconvert::AllocBytes(std::int64_t{width} * 4));
     return m_scratch != nullptr;
   }
   BYTE* Row(int y) noexcept override { return m_refused ? m_scratch.get() : m_fitted.Row(y); }
-  bool RowDone(int y) noexcept override { return m_refused || m_fitted.RowDone(y); }
+  bool RowDone(int y) noexcept override {
+    return m_refused || m_fitted.RowDone(y);
+  }
 
   int Finish(double* scale) { return m_fitted.Finish(scale); }
+  // After a read that succeeded: the working copy ended, or the errno of its failure (EIO when
+  // it left none); 0 when it is complete.
+  int FinishCopy() {
+    if (m_copy) Copy([&] { return m_copy->Finish(); });
+    return m_copyError;
+  }
 
  private:
+  template <typename Step>
+  void Copy(Step&& step) noexcept {
+    errno = 0;
+    bool ok = false;
+    try {
+      ok = step() != FALSE;
+    } catch (...) {
+    }
+    if (ok) return;
+    m_copyError = errno != 0 ? errno : EIO;
+    m_copy = nullptr;
+  }
+
   FittedImageRows m_fitted;
   PictureLimits m_limits;
+  WorkCopyRows* m_copy;
+  int m_copyError = 0;
   bool m_refused = false;
   pixelconvert::PageBuffer m_scratch;
 };
@@ -127,7 +165,7 @@ void PreparedPicture::Read(const std::string& path, const PictureLimits& limits)
 
 void PreparedPicture::ReadPreviewAtRatioOne(const std::string& path) {
   const PictureLimits none;
-  if (!ReadByRows(path, none, CImageFrameItem::kPreviewSize, true))
+  if (!ReadByRows(path, none, CImageFrameItem::kPreviewSize, true, nullptr))
     ReadWhole(path, none, CImageFrameItem::kPreviewSize, true);
   FreePixels();
 }
@@ -161,11 +199,16 @@ void PreparedPicture::ReadWhole(const std::string& path, const PictureLimits& li
 }
 
 bool PreparedPicture::ReadByRows(const std::string& path, const PictureLimits& limits, int side,
-                                 bool byContent) {
+                                 bool byContent, WorkCopyRowsMaker byRows) {
   int size[2] = {0, 0};
   const int maxSize[2] = {limits.maxSize.cx, limits.maxSize.cy};
   const bool limited = limits.maxSize.cx >= 0 || limits.maxSize.cy >= 0;
-  PreviewRows rows(&m_preview, side, limits);
+  std::unique_ptr<WorkCopyRows> copy;
+  if (byRows) {
+    copy = byRows(path, m_workFile);
+    if (!copy) return false;
+  }
+  PreviewRows rows(&m_preview, side, limits, copy.get());
   bool wholeOnly = false;
   const int read = CImage::ReadRawFileRows(path, limited ? maxSize : nullptr, size, rows,
                                            &wholeOnly, byContent);
@@ -190,12 +233,19 @@ bool PreparedPicture::ReadByRows(const std::string& path, const PictureLimits& l
   }
   m_width = width;
   m_height = height;
+  if (copy) {
+    const int copyError = rows.FinishCopy();
+    if (copyError != 0) {
+      m_workCopyFailure = fs::WriteFailure{copyError, m_workFile};
+      m_result = CImageFrameItem::kLoadNoWorkCopy;
+    }
+  }
   return true;
 }
 
 void PreparedPicture::ReadWithWorkCopy(const std::string& path, const PictureLimits& limits,
                                        WorkCopyWriter writer, WorkCopyFromFile fromFile,
-                                       ByteBudget* wholePictures) {
+                                       ByteBudget* wholePictures, WorkCopyRowsMaker byRows) {
   m_writer = writer;
   // A picture that read but whose working copy could not be written is the temporary
   // folder's failure, told apart from the file's; the writer's error is taken as it returns.
@@ -206,8 +256,11 @@ void PreparedPicture::ReadWithWorkCopy(const std::string& path, const PictureLim
     m_result = CImageFrameItem::kLoadNoWorkCopy;
   };
   if (writer && fromFile && fromFile(path) &&
-      ReadByRows(path, limits, CImageFrameItem::PreviewSide(), false)) {
+      ReadByRows(path, limits, CImageFrameItem::PreviewSide(), false, nullptr)) {
     if (m_result == CImageFrameItem::kLoadOk) write(nullptr);
+  } else if (writer && byRows && !m_workFile.empty() &&
+             ReadByRows(path, limits, CImageFrameItem::PreviewSide(), false, byRows)) {
+    // The working copy was written from the rows.
   } else {
     std::optional<ByteBudget::Share> share;
     if (wholePictures) share.emplace(*wholePictures, WholePictureBytes(path));

@@ -3,6 +3,7 @@
 // the preview and, when asked for, the working copy. Making one touches no item and no shared
 // state, so it may run on a worker thread; CImageFrameItem::TakePreparedPicture puts it into an
 // item on the page's thread, with the same result as LoadImageFile.
+#include <memory>
 #include <string>
 
 #include "ImageProcessing/Image.h"
@@ -25,6 +26,21 @@ using WorkCopyWriter = BOOL (*)(const std::string& source, const BYTE* pixels, i
 // True when the working copy of source is the file itself, which the writer copies without
 // looking at the pixels (it is then given none).
 using WorkCopyFromFile = bool (*)(const std::string& source);
+
+// The working copy WorkCopyWriter makes of a whole picture, written from its rows as a reader
+// decodes them instead: Begin with the picture's size, Put for every run of rows (32-bit, the
+// fourth byte the transparency; rows top..top + count - 1, the runs top first, each bottom-up
+// one row after another), then Finish; each FALSE when a step failed (errno then says why).
+class WorkCopyRows {
+ public:
+  virtual ~WorkCopyRows() = default;
+  virtual BOOL Begin(int width, int height) = 0;
+  virtual BOOL Put(int top, int count, const BYTE* rows) = 0;
+  virtual BOOL Finish() = 0;
+};
+// The row writer of source's working copy into target, an existing file.
+using WorkCopyRowsMaker = std::unique_ptr<WorkCopyRows> (*)(const std::string& source,
+                                                            const std::string& target);
 
 class ByteBudget;
 
@@ -49,14 +65,15 @@ class PreparedPicture {
   // says why).
   BOOL MakeWorkFile();
   // Read, then the working copy through writer into the file MakeWorkFile made (deleted on
-  // failure, which gives kLoadNoWorkCopy and keeps the failure); no pixels stay. When fromFile
-  // says the working copy is the file itself and the file can be read by rows, the preview is
-  // built from the rows as they are decoded and the whole picture is never in memory. Otherwise
-  // it is read whole, after taking its bytes from wholePictures (when given), which bounds how
-  // many whole pictures exist at once.
+  // failure, which gives kLoadNoWorkCopy and keeps the failure); no pixels stay. When the file
+  // can be read by rows and either fromFile says the working copy is the file itself or byRows
+  // writes it from the rows, the preview (and that working copy) is built from the rows as they
+  // are decoded and the whole picture is never in memory. Otherwise it is read whole, after
+  // taking its bytes from wholePictures (when given), which bounds how many whole pictures
+  // exist at once.
   void ReadWithWorkCopy(const std::string& path, const PictureLimits& limits,
                         WorkCopyWriter writer, WorkCopyFromFile fromFile,
-                        ByteBudget* wholePictures);
+                        ByteBudget* wholePictures, WorkCopyRowsMaker byRows = nullptr);
 
   const std::string& Path() const { return m_path; }
   const PictureLimits& Limits() const { return m_limits; }
@@ -80,8 +97,11 @@ class PreparedPicture {
   // Read's work for a preview of side pixels at most; byContent: the reader is chosen by the
   // file's first bytes, not by its name.
   void ReadWhole(const std::string& path, const PictureLimits& limits, int side, bool byContent);
-  // Read by rows; false, with nothing changed, when the file is only read whole.
-  bool ReadByRows(const std::string& path, const PictureLimits& limits, int side, bool byContent);
+  // Read by rows into a preview of side pixels at most (byContent as for ReadWhole), the
+  // working copy too when byRows is given; false, with nothing changed, when the file is only
+  // read whole.
+  bool ReadByRows(const std::string& path, const PictureLimits& limits, int side, bool byContent,
+                  WorkCopyRowsMaker byRows);
 
   std::string m_path;
   PictureLimits m_limits;

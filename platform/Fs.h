@@ -160,6 +160,9 @@ class AtomicReplace {
   bool Open(const std::string& path, Links links = kRefuseLinks);
   bool IsOpen() const { return m_fd >= 0; }
   bool Write(const void* data, std::size_t size);
+  // Writes size bytes at offset of the new content, for a file whose parts come out of order
+  // (the caller writes every byte); Write goes on where the last Write ended.
+  bool WriteAt(std::uint64_t offset, const void* data, std::size_t size);
   // True when the new content has taken the target's place. The handle is closed either way.
   bool Commit();
   // As Commit for a file that must be new: it never replaces anything. When something exists at
@@ -175,6 +178,8 @@ class AtomicReplace {
 
  private:
   bool Flush();
+  // Writes at the end of the last Write.
+  bool Append(const char* data, std::size_t size);
   void Reset();
   // The rename is only lasting once the folder itself is on the disk.
   bool Flushing() const { return m_flushToDisk && !m_scratch; }
@@ -185,6 +190,7 @@ class AtomicReplace {
   std::string m_buffer;
   std::string m_oldBytes;  // in place only
   std::uint64_t m_written = 0;
+  std::uint64_t m_placedEnd = 0;  // the end of the furthest WriteAt
   unsigned m_mode = 0;
   unsigned m_uid = 0;
   unsigned m_gid = 0;

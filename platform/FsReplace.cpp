@@ -105,6 +105,7 @@ void AtomicReplace::Reset() {
   std::string().swap(m_buffer);
   std::string().swap(m_oldBytes);
   m_written = 0;
+  m_placedEnd = 0;
   m_mode = 0;
   m_uid = m_gid = 0;
   m_replacing = false;
@@ -163,13 +164,17 @@ bool AtomicReplace::Open(const std::string& path, Links links) {
   return true;
 }
 
+bool AtomicReplace::Append(const char* data, std::size_t size) {
+  if (m_temp.empty()) m_touchedEnd = std::max(m_touchedEnd, m_written + size);
+  const bool ok = m_temp.empty() ? WriteAllAt(m_fd, data, size, static_cast<off_t>(m_written))
+                                 : WriteAll(m_fd, data, size);
+  if (ok) m_written += size;
+  return ok;
+}
+
 bool AtomicReplace::Flush() {
   if (m_buffer.empty()) return true;
-  if (m_temp.empty()) m_touchedEnd = m_written + m_buffer.size();
-  const bool ok = m_temp.empty()
-                      ? WriteAllAt(m_fd, m_buffer.data(), m_buffer.size(), static_cast<off_t>(m_written))
-                      : WriteAll(m_fd, m_buffer.data(), m_buffer.size());
-  if (ok) m_written += m_buffer.size();
+  const bool ok = Append(m_buffer.data(), m_buffer.size());
   m_buffer.clear();
   return ok;
 }
@@ -184,12 +189,26 @@ bool AtomicReplace::Write(const void* data, std::size_t size) {
   }
   if (size >= kBufferBytes) {
     // Large pieces go straight to the file.
-    m_buffer.assign(static_cast<const char*>(data), size);
-    if (!Flush()) m_failed = true;
-    std::string().swap(m_buffer);
+    if (!Append(static_cast<const char*>(data), size)) m_failed = true;
     return !m_failed;
   }
   m_buffer.append(static_cast<const char*>(data), size);
+  return true;
+}
+
+bool AtomicReplace::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
+  if (m_fd < 0 || m_failed || (!data && size > 0)) return false;
+  if (!Flush()) {
+    m_failed = true;
+    return false;
+  }
+  const std::uint64_t end = offset + size;
+  if (m_temp.empty()) m_touchedEnd = std::max(m_touchedEnd, end);
+  if (!WriteAllAt(m_fd, static_cast<const char*>(data), size, static_cast<off_t>(offset))) {
+    m_failed = true;
+    return false;
+  }
+  m_placedEnd = std::max(m_placedEnd, end);
   return true;
 }
 
@@ -197,7 +216,7 @@ bool AtomicReplace::Commit() {
   if (m_fd < 0) return false;
   bool ok = !m_failed && Flush();
   if (ok && m_temp.empty()) {
-    ok = ftruncate(m_fd, static_cast<off_t>(m_written)) == 0 &&
+    ok = ftruncate(m_fd, static_cast<off_t>(std::max(m_written, m_placedEnd))) == 0 &&
          (!Flushing() || fsync(m_fd) == 0);
     if (!ok) {
       Drop();

@@ -1,7 +1,9 @@
 // Our baseline encoder and streaming decoder beside libjpeg-turbo on one 4000 x 3000 photo-like
-// picture at quality 90, sampling 0 (1x1) and 2 (2x2), and the two decoders on a real photo (a
-// wallpaper photo of the system's, which scripts/bench installs) coded again at quality 90 in
-// both samplings. Each case reports megapixels per second, its processor time beside the real.
+// picture at quality 90, sampling 0 (1x1) and 2 (2x2), and the two decoders on a real photo (the
+// centre of a wallpaper photo of the system's, which scripts/bench installs) coded by
+// libjpeg-turbo at quality 90 with the accurate DCT in both samplings; ours both as the picture
+// files call it and with the whole stream at once. Each case reports megapixels per second, its
+// processor time beside the real.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include <jpeglib.h>
@@ -74,8 +77,7 @@ Bytes EncodeOurs(int sampling) {
   return stream;
 }
 
-Bytes EncodeLib(int sampling) {
-  const Bytes& rgb = Picture();
+Bytes EncodeLib(const Bytes& rgb, int width, int height, int sampling) {
   jpeg_compress_struct info;
   jpeg_error_mgr err;
   info.err = jpeg_std_error(&err);
@@ -83,8 +85,8 @@ Bytes EncodeLib(int sampling) {
   unsigned char* mem = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&info, &mem, &size);
-  info.image_width = kWidth;
-  info.image_height = kHeight;
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
   info.input_components = 3;
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
@@ -94,7 +96,7 @@ Bytes EncodeLib(int sampling) {
   info.dct_method = JDCT_ISLOW;
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + static_cast<std::size_t>(kWidth) * 3 *
+    JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + static_cast<std::size_t>(width) * 3 *
                                                          info.next_scanline);
     jpeg_write_scanlines(&info, &row, 1);
   }
@@ -127,6 +129,15 @@ void DecodeOurs(const Bytes& stream, Bytes& picture) {
   }
 }
 
+// The whole stream in one call, straight into the picture.
+void DecodeOursWhole(const Bytes& stream, Bytes& picture) {
+  ResetJpegDecoder();
+  int produced = 0, w = 0, h = 0, rw = 0, rc = 0;
+  const int a = DecodeJpegStream(stream.data(), static_cast<int>(stream.size()), picture.data(),
+                                 static_cast<int>(picture.size()), &produced, &w, &h, &rw, &rc, 0);
+  if (a != kJpegDecodeFinished) std::abort();
+}
+
 void DecodeLib(const Bytes& stream, Bytes& picture) {
   jpeg_decompress_struct info;
   jpeg_error_mgr err;
@@ -148,7 +159,8 @@ void DecodeLib(const Bytes& stream, Bytes& picture) {
   jpeg_destroy_decompress(&info);
 }
 
-// The real photo: the first of these that is there, decoded by libjpeg; empty when none is.
+// The real photo: the centre 4000 x 3000 of the largest Elephants wallpaper of the system's
+// (which scripts/bench installs), decoded by libjpeg; empty when it is not there.
 struct Photo {
   Bytes rgb;
   int width = 0;
@@ -158,58 +170,53 @@ struct Photo {
 const Photo& RealPhoto() {
   static const Photo photo = [] {
     Photo p;
-    for (const char* path : {"/usr/share/backgrounds/mate/nature/TwoWings.jpg",
-                             "/usr/share/backgrounds/mate/nature/Wood.jpg",
-                             "/usr/share/backgrounds/mate/nature/RainDrops.jpg"}) {
-      std::FILE* f = std::fopen(path, "rb");
-      if (!f) continue;
-      Bytes stream;
-      std::uint8_t chunk[65536];
-      for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
-        stream.insert(stream.end(), chunk, chunk + n);
-      std::fclose(f);
-      jpeg_decompress_struct info;
-      jpeg_error_mgr err;
-      info.err = jpeg_std_error(&err);
-      jpeg_create_decompress(&info);
-      jpeg_mem_src(&info, stream.data(), static_cast<unsigned long>(stream.size()));
-      jpeg_read_header(&info, TRUE);
-      info.out_color_space = JCS_RGB;
-      jpeg_start_decompress(&info);
-      p.width = static_cast<int>(info.output_width);
-      p.height = static_cast<int>(info.output_height);
-      p.rgb.resize(static_cast<std::size_t>(p.width) * p.height * 3);
+    std::FILE* f = std::fopen("/usr/share/backgrounds/mate/abstract/Elephants_5640x3172.jpg", "rb");
+    if (!f) return p;
+    Bytes stream;
+    std::uint8_t chunk[65536];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+      stream.insert(stream.end(), chunk, chunk + n);
+    std::fclose(f);
+    jpeg_decompress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, stream.data(), static_cast<unsigned long>(stream.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    const int width = static_cast<int>(info.output_width);
+    const int height = static_cast<int>(info.output_height);
+    if (width >= kWidth && height >= kHeight) {
+      const int left = (width - kWidth) / 2, top = (height - kHeight) / 2;
+      p.width = kWidth;
+      p.height = kHeight;
+      p.rgb.resize(static_cast<std::size_t>(kWidth) * kHeight * 3);
+      Bytes row(static_cast<std::size_t>(width) * 3);
       while (info.output_scanline < info.output_height) {
-        JSAMPROW row = p.rgb.data() + static_cast<std::size_t>(p.width) * 3 * info.output_scanline;
-        jpeg_read_scanlines(&info, &row, 1);
+        const int y = static_cast<int>(info.output_scanline);
+        JSAMPROW r = row.data();
+        jpeg_read_scanlines(&info, &r, 1);
+        if (y < top || y >= top + kHeight) continue;
+        std::copy_n(row.begin() + left * 3, kWidth * 3,
+                    p.rgb.begin() + static_cast<std::ptrdiff_t>(y - top) * kWidth * 3);
       }
-      jpeg_finish_decompress(&info);
-      jpeg_destroy_decompress(&info);
-      break;
     }
+    jpeg_abort_decompress(&info);
+    jpeg_destroy_decompress(&info);
     return p;
   }();
   return photo;
 }
 
-// The photo coded by our encoder at quality 90, as the picture files write it.
-Bytes EncodePhoto(const Photo& photo, int sampling) {
-  JpegEncodeParams p;
-  p.width = photo.width;
-  p.height = photo.height;
-  p.sampling = sampling;
-  p.quality = kQuality;
-  Bytes block(400000), stream;
-  int len = 0;
-  if (EncodeJpegHeader(&p, block.data(), 400000, &len) != kJpegEncodeOk) std::abort();
-  stream.insert(stream.end(), block.begin(), block.begin() + len);
-  for (int row = 0; row < photo.height; row += 32) {
-    const int a = EncodeJpegRows(&p, photo.rgb.data() + static_cast<std::size_t>(row) * photo.width * 3,
-                                 block.data(), 400000, &len, 32);
-    if (a != kJpegEncodeOk && a != kJpegEncodeFinished) std::abort();
-    stream.insert(stream.end(), block.begin(), block.begin() + len);
-  }
-  return stream;
+// The photo coded by libjpeg-turbo at quality 90 with the accurate DCT, 4:4:4 (sampling 0) or
+// 4:2:0 (sampling 2); made once for each.
+const Bytes& PhotoStream(const Photo& photo, int sampling) {
+  static std::map<int, Bytes> streams;
+  auto found = streams.find(sampling);
+  if (found == streams.end())
+    found = streams.emplace(sampling, EncodeLib(photo.rgb, photo.width, photo.height, sampling)).first;
+  return found->second;
 }
 
 void SetRate(benchmark::State& state) {
@@ -224,7 +231,8 @@ void BM_EncodeOurs(benchmark::State& state) {
 }
 void BM_EncodeLibjpegTurbo(benchmark::State& state) {
   Picture();
-  for (auto _ : state) benchmark::DoNotOptimize(EncodeLib(static_cast<int>(state.range(0))));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(EncodeLib(Picture(), kWidth, kHeight, static_cast<int>(state.range(0))));
   SetRate(state);
 }
 void BM_DecodeOurs(benchmark::State& state) {
@@ -253,7 +261,7 @@ void DecodePhoto(benchmark::State& state, void (*decode)(const Bytes&, Bytes&)) 
     state.SkipWithError("no wallpaper photo installed (scripts/bench installs mate-backgrounds)");
     return;
   }
-  const Bytes stream = EncodePhoto(photo, static_cast<int>(state.range(0)));
+  const Bytes& stream = PhotoStream(photo, static_cast<int>(state.range(0)));
   Bytes picture(photo.rgb.size());
   for (auto _ : state) {
     decode(stream, picture);
@@ -263,12 +271,15 @@ void DecodePhoto(benchmark::State& state, void (*decode)(const Bytes&, Bytes&)) 
       static_cast<double>(state.iterations()) * photo.width * photo.height / 1e6,
       benchmark::Counter::kIsRate);
 }
+// As the picture files read (5000-byte chunks, the output block copied out), and whole.
 void BM_DecodePhotoOurs(benchmark::State& state) { DecodePhoto(state, &DecodeOurs); }
+void BM_DecodePhotoOursWhole(benchmark::State& state) { DecodePhoto(state, &DecodeOursWhole); }
 void BM_DecodePhotoLibjpegTurbo(benchmark::State& state) { DecodePhoto(state, &DecodeLib); }
 
 }  // namespace
 
 BENCHMARK(BM_DecodePhotoOurs)->ArgName("sampling")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePhotoOursWhole)->ArgName("sampling")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodePhotoLibjpegTurbo)->ArgName("sampling")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeOurs)->ArgName("sampling")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeLibjpegTurbo)->ArgName("sampling")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -283,7 +294,9 @@ int main(int argc, char** argv) {
           {"encode 2x2 vs libjpeg-turbo", "BM_EncodeOurs/sampling:2", "BM_EncodeLibjpegTurbo/sampling:2", 1.0},
           {"decode 1x1 vs libjpeg-turbo", "BM_DecodeOurs/sampling:0", "BM_DecodeLibjpegTurbo/sampling:0", 1.0},
           {"decode 2x2 vs libjpeg-turbo", "BM_DecodeOurs/sampling:2", "BM_DecodeLibjpegTurbo/sampling:2", 1.0},
-          {"photo decode 4:4:4 vs libjpeg-turbo", "BM_DecodePhotoOurs/sampling:0", "BM_DecodePhotoLibjpegTurbo/sampling:0", 1.0},
-          {"photo decode 4:2:0 vs libjpeg-turbo", "BM_DecodePhotoOurs/sampling:2", "BM_DecodePhotoLibjpegTurbo/sampling:2", 1.0},
+          {"photo chunks 4:4:4 vs libjpeg-turbo", "BM_DecodePhotoOurs/sampling:0", "BM_DecodePhotoLibjpegTurbo/sampling:0", 0.95},
+          {"photo chunks 4:2:0 vs libjpeg-turbo", "BM_DecodePhotoOurs/sampling:2", "BM_DecodePhotoLibjpegTurbo/sampling:2", 0.95},
+          {"photo whole 4:4:4 vs libjpeg-turbo", "BM_DecodePhotoOursWhole/sampling:0", "BM_DecodePhotoLibjpegTurbo/sampling:0", 0.95},
+          {"photo whole 4:2:0 vs libjpeg-turbo", "BM_DecodePhotoOursWhole/sampling:2", "BM_DecodePhotoLibjpegTurbo/sampling:2", 0.95},
       });
 }

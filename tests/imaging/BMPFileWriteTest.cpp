@@ -2,6 +2,11 @@
 // in the fourth byte, checked byte for byte against the format and read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "ImageProcessing/BMPFile.h"
 #include "ImageProcessing/Image.h"
 #include "ImageProcessing/TGAFile.h"
@@ -57,6 +62,71 @@ TEST(BMPFileWrite, WorkFileRoundTripIsByteExact) {
   EXPECT_EQ(size[0], w);
   EXPECT_EQ(size[1], h);
   EXPECT_EQ(Take(back, px.size()), px);
+}
+
+// The work file made from runs of rows that come top first, each written at its place from the
+// bottom, is WriteRaw32's file byte for byte: runs of one row, runs that do not divide the
+// height, the whole picture as one run, a single row and a single pixel.
+TEST(BMPFileWrite, WorkFileFromRowsIsWriteRaw32sFile) {
+  const struct {
+    int width, height, run;
+  } sizes[] = {{1, 1, 1},      {7, 1, 1},      {300, 500, 1}, {300, 500, 7},
+               {200, 100, 100}, {30000, 5, 2}, {70000, 3, 3}, {1000, 1311, 64}};
+  for (const auto& [w, h, run] : sizes) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " in runs of " + std::to_string(run));
+    const Bytes px = Pattern(w, h);
+    const std::string whole = fs::FromNativePath(NativeFile("whole.bmp"));
+    ASSERT_EQ(CBMPFile().WriteRaw32(whole, px.data(), w, h), IMG_OK);
+    const std::string native = NativeFile("rows.bmp");
+    CBMPRaw32Rows rows(fs::FromNativePath(native));
+    ASSERT_EQ(rows.Begin(w, h), IMG_OK);
+    const std::size_t rowBytes = std::size_t{4} * w;
+    for (int top = 0; top < h; top += run) {
+      const int count = std::min(run, h - top);
+      // px is bottom-up: the run's lowest row comes first in it.
+      const BYTE* from = px.data() + rowBytes * static_cast<std::size_t>(h - top - count);
+      ASSERT_EQ(rows.Put(top, count, from), IMG_OK);
+    }
+    ASSERT_EQ(rows.Finish(), IMG_OK);
+    EXPECT_TRUE(ReadBytes(native) == ReadBytes(NativeFile("whole.bmp")));
+  }
+}
+
+// Runs out of order, past the bottom, empty, too few or overlapping fail the file, which then
+// never takes the target's place: an old file there stays as it was.
+TEST(BMPFileWrite, WorkFileFromRowsRefusesRowsOutOfOrder) {
+  const int w = 40, h = 30;
+  const Bytes px = Pattern(w, h);
+  const std::string native = NativeFile("rows-old.bmp");
+  const std::string path = fs::FromNativePath(native);
+  ASSERT_EQ(CBMPFile().WriteRaw32(path, px.data(), w, h), IMG_OK);
+  const Bytes old = ReadBytes(native);
+  const Bytes other = Pattern(w + 1, h + 5);
+  const struct {
+    const char* why;
+    std::vector<std::pair<int, int>> runs;  // top, count
+    bool refused;
+  } faults[] = {
+      {"a row skipped", {{0, 10}, {11, 19}}, true},
+      {"a row again", {{0, 10}, {9, 21}}, true},
+      {"past the bottom", {{0, 10}, {10, 21}}, true},
+      {"an empty run", {{0, 10}, {10, 0}, {10, 20}}, true},
+      {"the last row missing", {{0, 10}, {10, 19}}, false},
+  };
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(fault.why);
+    CBMPRaw32Rows rows(path);
+    ASSERT_EQ(rows.Begin(w, h), IMG_OK);
+    bool refused = false;
+    for (const auto& [top, count] : fault.runs)
+      refused = refused || rows.Put(top, count, other.data()) != IMG_OK;
+    EXPECT_EQ(refused, fault.refused);
+    EXPECT_NE(rows.Finish(), IMG_OK);
+    EXPECT_TRUE(ReadBytes(native) == old);
+  }
+  EXPECT_EQ(CBMPRaw32Rows(path).Begin(0, 3), IMG_NOT_AVAILABLE);
+  EXPECT_EQ(CBMPRaw32Rows(fs::FromNativePath(NativeFile("no/such/x.bmp"))).Begin(2, 2),
+            IMG_FILE_NOT_FOUND);
 }
 
 TEST(BMPFileWrite, WorkFileRefusals) {

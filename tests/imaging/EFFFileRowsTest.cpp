@@ -2,8 +2,8 @@
 // first) straight into their buffers and images. Whatever the size, sampling and mask, every
 // road gives the bits of the stream's red-green-blue rows from the top, red and blue exchanged
 // and the rows turned upside down afterwards: the raw read, the load into an image and its mask,
-// the fitted load that keeps the size, and the thumbnail decode. The suite runs under every
-// ZUF_CPU level.
+// the fitted load that keeps the size, and the thumbnail decode; the read row by row gives the
+// raw read's rows from the top, and fails as it does. The suite runs under every ZUF_CPU level.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -162,6 +162,106 @@ TEST(EFFFileRows, LoadsGiveTheSwappedAndFlippedRowsAndMask) {
     EXPECT_TRUE(BitsOf(thumbnail) == expected) << "thumbnail " << CaseName(c);
     EXPECT_TRUE(BitsOf(*thumbnail.GetMask()) == expectedMask) << "thumbnail mask " << CaseName(c);
   }
+}
+
+// The rows of a read row by row, top row first, 4 bytes a pixel; Begin and RowDone can be told
+// to refuse.
+class CollectedRows : public ImageRowSink {
+ public:
+  bool refuseBegin = false;
+  int refuseRow = -1;
+  bool Begin(int width, int height) noexcept override {
+    width_ = width;
+    rows_.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    return !refuseBegin;
+  }
+  BYTE* Row(int y) noexcept override {
+    return rows_.data() + static_cast<std::size_t>(y) * width_ * 4;
+  }
+  bool RowDone(int y) noexcept override { return y != refuseRow; }
+  // Bottom row first, as the raw read gives them.
+  Bytes BottomUp() const {
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
+    Bytes out(rows_.size());
+    const std::size_t rows = rowBytes ? rows_.size() / rowBytes : 0;
+    for (std::size_t y = 0; y < rows; ++y)
+      std::memcpy(&out[(rows - 1 - y) * rowBytes], &rows_[y * rowBytes], rowBytes);
+    return out;
+  }
+
+ private:
+  int width_ = 0;
+  Bytes rows_;
+};
+
+TEST(EFFFileRows, ReadByRowsGivesTheRawReadsRowsFromTheTop) {
+  for (const Case& c : kCases) {
+    const std::string path = PathOf(Saved(c));
+    BYTE* pixels = nullptr;
+    int size[2] = {0, 0};
+    ASSERT_EQ(CEFFFile().ReadRaw(path, &pixels, nullptr, size, nullptr), IMG_OK) << CaseName(c);
+    Owned own(pixels);
+    const Bytes raw(pixels, pixels + std::size_t{4} * size[0] * size[1]);
+    CollectedRows rows;
+    bool wholeOnly = true;
+    int rowSize[2] = {0, 0};
+    ASSERT_EQ(CImage::ReadRawFileRows(path, nullptr, rowSize, rows, &wholeOnly), IMG_OK)
+        << CaseName(c);
+    EXPECT_FALSE(wholeOnly);
+    EXPECT_EQ(rowSize[0], size[0]);
+    EXPECT_EQ(rowSize[1], size[1]);
+    EXPECT_TRUE(rows.BottomUp() == raw) << CaseName(c);
+  }
+}
+
+// Every file the raw read refuses, the read by rows refuses with the same result and size; a
+// sink without room for the picture is a want of memory, one that stops at a row a failure to
+// create.
+TEST(EFFFileRows, ReadByRowsFailsAsTheRawRead) {
+  const Case c{100, 37, 2, true};
+  const Bytes stream = FileBytes(Saved(c));
+  Bytes noMain = stream;
+  noMain[72] = noMain[73] = 0;  // the header's main-picture word
+  const int narrower[2] = {99, 37};
+  Bytes notEff = stream;
+  notEff[3] = 0xE0;  // an APP0 segment where the header should be
+  const struct {
+    const char* why;
+    std::string path;
+    const int* limit;
+  } files[] = {
+      {"missing", PathOf("rows-missing.eff"), nullptr},
+      {"no EFF header", imagetest::WriteFixture("rows-not.eff", notEff), nullptr},
+      {"no main picture", imagetest::WriteFixture("rows-nomain.eff", noMain), nullptr},
+      {"cut short",
+       imagetest::WriteFixture("rows-cut2.eff",
+                               Bytes(stream.begin(), stream.begin() + static_cast<long>(stream.size() / 2))),
+       nullptr},
+      {"cut in its header", imagetest::WriteFixture("rows-head.eff", Bytes(stream.begin(), stream.begin() + 40)),
+       nullptr},
+      {"over the limit", PathOf(Saved(c)), narrower},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.why);
+    BYTE* pixels = nullptr;
+    int rawSize[2] = {-1, -1};
+    const int raw = CEFFFile().ReadRaw(f.path, &pixels, nullptr, rawSize, f.limit);
+    if (pixels) FreeVirtualMemory(pixels);
+    EXPECT_NE(raw, IMG_OK);
+    CollectedRows rows;
+    int rowSize[2] = {-1, -1};
+    EXPECT_EQ(CImage::ReadRawFileRows(f.path, f.limit, rowSize, rows, nullptr), raw);
+    EXPECT_EQ(rowSize[0], rawSize[0]);
+    EXPECT_EQ(rowSize[1], rawSize[1]);
+  }
+  const std::string path = PathOf(Saved(c));
+  int size[2] = {0, 0};
+  CollectedRows noRoom;
+  noRoom.refuseBegin = true;
+  EXPECT_EQ(CImage::ReadRawFileRows(path, nullptr, size, noRoom, nullptr), IMG_NO_MEMORY);
+  CollectedRows stops;
+  stops.refuseRow = 20;
+  EXPECT_EQ(CImage::ReadRawFileRows(path, nullptr, size, stops, nullptr), IMG_CREATE_FAILED);
 }
 
 // A load that fails part way leaves no image behind, and the next load into the same object

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -139,10 +140,17 @@ TEST(JpegDctFast, PairedForwardMatchesTheSingleForm) {
   }
 }
 
+// The coefficients of a bounded block as the bounded forms take them.
+std::array<std::int16_t, 64> Narrow(const std::int32_t* coef) {
+  std::array<std::int16_t, 64> narrow;
+  for (int i = 0; i < 64; ++i) narrow[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(coef[i]);
+  return narrow;
+}
+
 void ExpectSameInverse(const std::int32_t* coef) {
   std::int16_t plain[64], fast[64];
   jpegdct::InverseDct(coef, plain);
-  jpegdct::InverseDctBounded(coef, fast);
+  jpegdct::InverseDctBounded(Narrow(coef).data(), fast);
   for (int i = 0; i < 64; ++i) ASSERT_EQ(fast[i], plain[i]) << "sample " << i;
 }
 
@@ -241,7 +249,7 @@ TEST(JpegDctFast, PairedBoundedInverseMatchesThePlainForm) {
     std::int16_t plainA[64], plainB[64], pairA[64], pairB[64];
     jpegdct::InverseDct(a, plainA);
     jpegdct::InverseDct(b, plainB);
-    jpegdct::InverseDctBoundedPairAvx2(a, b, pairA, pairB);
+    jpegdct::InverseDctBoundedPairAvx2(Narrow(a).data(), Narrow(b).data(), pairA, pairB);
     for (int i = 0; i < 64; ++i) {
       ASSERT_EQ(pairA[i], plainA[i]) << "blocks " << n << ", first lane, sample " << i;
       ASSERT_EQ(pairB[i], plainB[i]) << "blocks " << n << ", second lane, sample " << i;

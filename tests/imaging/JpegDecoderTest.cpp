@@ -3,6 +3,7 @@
 #include <string>
 #include <thread>
 
+#include "ImageProcessing/JpegDct.h"
 #include "ImageProcessing/JpegDecoder.h"
 #include "tests/imaging/JpegTestUtil.h"
 
@@ -173,6 +174,70 @@ TEST(JpegDecoderStreams, ThreeComponentOwnStreams) {
     ASSERT_EQ(d.lastAnswer, kJpegDecodeFinished);
     ASSERT_EQ(d.picture.pixels.size(), static_cast<std::size_t>(w) * h * 3);
     ExpectNearReference(d.picture.pixels, LibDecode(s).pixels, "sampling " + std::to_string(sampling));
+  }
+}
+
+// One 8x8 unit of which only the luminance has coefficients: DC 2, and the AC coefficient of the
+// table's second symbol (the first is the end of the block), its value given by the two bits
+// in `scan`. Every table value is `quant`, in a 16-bit table.
+Bytes OneUnit(std::uint16_t quant, std::uint8_t acSymbol, std::uint8_t scan) {
+  Bytes s = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x83, 0x10};
+  for (int k = 0; k < 64; ++k) {
+    s.push_back(static_cast<std::uint8_t>(quant >> 8));
+    s.push_back(static_cast<std::uint8_t>(quant));
+  }
+  const Bytes frame = {0xFF, 0xC0, 0x00, 0x11, 8, 0, 8, 0, 8, 3, 1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0};
+  s.insert(s.end(), frame.begin(), frame.end());
+  // Two codes of two bits in each table. DC: "00" is a difference of 0, "01" one of two bits;
+  // AC: "00" ends the block.
+  const Bytes tables = {0xFF, 0xC4, 0x00, 0x28};
+  s.insert(s.end(), tables.begin(), tables.end());
+  for (const std::uint8_t tableClass : {0x00, 0x10}) {
+    s.push_back(tableClass);
+    for (int length = 1; length <= 16; ++length) s.push_back(length == 2 ? 2 : 0);
+    s.push_back(0x00);
+    s.push_back(tableClass ? acSymbol : 0x02);
+  }
+  const Bytes rest = {
+      0xFF, 0xDA, 0x00, 0x0C, 3, 1, 0x00, 2, 0x00, 3, 0x00, 0, 63, 0,
+      // Y: DC 01 10, AC 01 and its bits, end 00; Cb and Cr: DC 00, end 00; then ones.
+      static_cast<std::uint8_t>(0x64 | scan), 0x00, 0x3F, 0xFF, 0xD9};
+  s.insert(s.end(), rest.begin(), rest.end());
+  return s;
+}
+
+// Large products come out as the plain inverse transform of them at full width gives. With
+// 32767 and a first coefficient of 2 they do not fit 16 bits, and cut to them they are -2, a
+// block near mid-grey where the whole one is white in columns 0 to 5 and black in 6 and 7; with
+// 32769, a table value beyond what 16-bit lanes hold, they are cut to 2. With 1973 and 3 at
+// row 2, column 1 they fit, but are beyond what the narrow transform may take: it gives four
+// samples one too high.
+TEST(JpegDecoderStreams, LargeProductsKeepTheirValue) {
+  struct Case {
+    std::uint16_t quant;
+    std::uint8_t acSymbol, scan;
+    int position, value;
+  };
+  for (const Case c : {Case{32767, 0x02, 0x2, 1, 2}, Case{1973, 0x72, 0x3, 17, 3},
+                       Case{32769, 0x02, 0x2, 1, 2}}) {
+    std::int32_t coefficients[64] = {};
+    coefficients[0] = 2 * c.quant;
+    coefficients[c.position] = c.value * c.quant;
+    std::int16_t samples[64];
+    jpegdct::InverseDct(coefficients, samples);
+    const OurDecode d = Decode(OneUnit(c.quant, c.acSymbol, c.scan), 5000);
+    ASSERT_EQ(d.lastAnswer, kJpegDecodeFinished) << c.quant;
+    ASSERT_EQ(d.picture.pixels.size(), 8u * 8u * 3u) << c.quant;
+    for (int i = 0; i < 64; ++i) {
+      const int want = samples[i] + 128;
+      if (c.quant != 1973) {
+        ASSERT_EQ(want, i % 8 < 6 ? 255 : 0) << i;
+      }
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(d.picture.pixels[static_cast<std::size_t>(i * 3 + k)], want)
+            << c.quant << " sample " << i << " colour " << k;
+      }
+    }
   }
 }
 

@@ -283,6 +283,41 @@ inline Bytes WithDirectSegment(const Bytes& s) {
   return r;
 }
 
+// Every quantisation table rewritten with 16-bit values, each the old one times `factor` and at
+// most `cap`: products that no longer fit 16 bits (with values of 32767, those of even
+// coefficients come back near 0 when cut to 16 bits), or table values of 2^15 and more. The
+// coefficients then decode to other samples, but the same on every road.
+inline Bytes WithWideTables(const Bytes& s, int factor, int cap) {
+  Bytes r(s.begin(), s.begin() + 2);
+  std::size_t i = 2;
+  while (i + 4 <= s.size() && s[i] == 0xFF && s[i + 1] != 0xDA) {
+    const std::size_t length = (static_cast<std::size_t>(s[i + 2]) << 8) | s[i + 3];
+    if (s[i + 1] != 0xDB) {
+      r.insert(r.end(), s.begin() + static_cast<std::ptrdiff_t>(i),
+               s.begin() + static_cast<std::ptrdiff_t>(i + 2 + length));
+      i += 2 + length;
+      continue;
+    }
+    Bytes tables;
+    for (std::size_t t = i + 4; t + 65 <= i + 2 + length; t += 65) {
+      tables.push_back(static_cast<std::uint8_t>(0x10 | (s[t] & 15)));
+      for (int k = 1; k <= 64; ++k) {
+        const int v = std::min(cap, s[t + static_cast<std::size_t>(k)] * factor);
+        tables.push_back(static_cast<std::uint8_t>(v >> 8));
+        tables.push_back(static_cast<std::uint8_t>(v));
+      }
+    }
+    r.push_back(0xFF);
+    r.push_back(0xDB);
+    r.push_back(static_cast<std::uint8_t>((tables.size() + 2) >> 8));
+    r.push_back(static_cast<std::uint8_t>(tables.size() + 2));
+    r.insert(r.end(), tables.begin(), tables.end());
+    i += 2 + length;
+  }
+  r.insert(r.end(), s.begin() + static_cast<std::ptrdiff_t>(i), s.end());
+  return r;
+}
+
 // Damages the entropy-coded data: each position from `first` on in steps of `step` gets `value`.
 inline Bytes Damaged(Bytes s, std::size_t first, std::size_t step, std::uint8_t value) {
   for (std::size_t i = first; i + 2 < s.size(); i += step) s[i] = value;
@@ -306,6 +341,10 @@ inline std::vector<std::pair<std::string, std::uint64_t>> DecodeHashes(
     r.emplace_back("decode own chunk1", DecodeHash(s, 1));
     r.emplace_back("decode own chunk7 out1row", DecodeHash(s, 7, 16 * 61 * 4));
     r.emplace_back("decode own direct", DecodeHash(WithDirectSegment(s), 333));
+    r.emplace_back("decode own wide tables 32767",
+                   DecodeHash(WithWideTables(s, 32767, 32767), 5000));
+    r.emplace_back("decode own wide tables x3000",
+                   DecodeHash(WithWideTables(s, 3000, 65535), 5000));
     for (std::uint8_t v : {0x00, 0xFF, 0x5A}) {
       r.emplace_back("decode own damaged " + std::to_string(v),
                      DecodeHash(Damaged(s, 900, 97, v), 5000));

@@ -459,6 +459,9 @@ const Table kDecodeChecksums = {
     {"decode own chunk1", 0x040db6e60116c000ull},
     {"decode own chunk7 out1row", 0xfba52c2bf57c1473ull},
     {"decode own direct", 0x6e6296bb50f50562ull},
+    // 16-bit tables: products beyond 16 bits, and table values of 2^15 and more.
+    {"decode own wide tables 32767", 0x9ae0fc5c46f68b68ull},
+    {"decode own wide tables x3000", 0xed6b0a4b8b96d9ddull},
     {"decode own damaged 0", 0x716dd6c2d05b7227ull},
     {"decode own damaged 255", 0x716dd6c2d05b7227ull},
     {"decode own damaged 90", 0x716dd6c2d05b7227ull},

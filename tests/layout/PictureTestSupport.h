@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ImageProcessing/BMPFile.h"
+#include "ImageProcessing/EFFFile.h"
 #include "ImageProcessing/JpegFile.h"
 #include "foundation/Folders.h"
 #include "foundation/TempFolders.h"
@@ -72,6 +73,25 @@ inline std::string WriteJpeg(const std::string& name, int w, int h) {
   const std::vector<BYTE> p = Pixels(w, h);
   CJpegFile file;
   EXPECT_EQ(file.SaveRaw(path, p.data(), nullptr, w, h), IMG_OK);
+  return path;
+}
+
+// An EFF file of Pixels(w, h); transparent: a mask whose value runs from 0 (opaque) at the top
+// left through every value, with a fully transparent block in the middle.
+inline std::string WriteEff(const std::string& name, int w, int h, bool transparent) {
+  const std::string path = TestPath(name);
+  const std::vector<BYTE> p = Pixels(w, h);
+  std::vector<BYTE> mask(static_cast<size_t>(w) * h);
+  for (int row = 0; row < h; ++row) {
+    const int y = h - 1 - row;
+    for (int x = 0; x < w; ++x) {
+      const bool middle = x > w / 3 && x < 2 * w / 3 && y > h / 3 && y < 2 * h / 3;
+      mask[static_cast<size_t>(row) * w + x] = middle ? 255 : static_cast<BYTE>((x + 3 * y) & 255);
+    }
+  }
+  CEFFFile file;
+  EXPECT_EQ(file.SaveRawQuality(path, p.data(), transparent ? mask.data() : nullptr, w, h, 0, 90),
+            IMG_OK);
   return path;
 }
 

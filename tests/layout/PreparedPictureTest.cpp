@@ -24,22 +24,29 @@ using picturetest::FileBytes;
 using picturetest::TestPath;
 using picturetest::WriteBmp;
 using picturetest::WriteClaimedJpeg;
+using picturetest::WriteEff;
 using picturetest::WorkFileCount;
 using picturetest::WriteJpeg;
 
 namespace {
 
-std::string PreviewBits(CImageFrameItem& item) {
-  CImage* preview = item.GetImage();
-  if (!preview->IsValid()) return std::string();
-  return std::string(reinterpret_cast<const char*>(preview->GetBits()),
-                     static_cast<std::size_t>(preview->GetWidthBytes()) * preview->GetHeight());
+std::string BitsOf(CImage* image) {
+  if (!image || !image->IsValid()) return std::string();
+  return std::string(reinterpret_cast<const char*>(image->GetBits()),
+                     static_cast<std::size_t>(image->GetWidthBytes()) * image->GetHeight());
+}
+
+std::string PreviewBits(CImageFrameItem& item) { return BitsOf(item.GetImage()); }
+
+std::string MaskBits(CImageFrameItem& item) {
+  return item.GetImage()->IsValid() ? BitsOf(item.GetImage()->GetMask()) : std::string();
 }
 
 // What the load leaves in the item; the working copy by its bytes (its name is new each time).
 struct State {
   int result;
   std::string preview;
+  std::string mask;
   SIZE size;
   double scale;
   std::string imagePath;
@@ -48,13 +55,14 @@ struct State {
 };
 
 State StateOf(CImageFrameItem& item, int result) {
-  return State{result, PreviewBits(item), item.GetImageSize(), item.GetPreviewScale(),
+  return State{result, PreviewBits(item), MaskBits(item), item.GetImageSize(), item.GetPreviewScale(),
                item.GetImagePath(), FileBytes(item.GetWorkFilePath()), item.GetUsedRange()};
 }
 
 void ExpectSameState(const State& a, const State& b) {
   EXPECT_EQ(a.result, b.result);
   EXPECT_TRUE(a.preview == b.preview) << "preview bits differ";
+  EXPECT_TRUE(a.mask == b.mask) << "mask bits differ";
   EXPECT_EQ(a.size, b.size);
   EXPECT_EQ(a.scale, b.scale);
   EXPECT_EQ(a.imagePath, b.imagePath);
@@ -70,10 +78,17 @@ int LoadAhead(Item& item, const std::string& path) {
   EXPECT_TRUE(FileExists(workFile));
   ByteBudget budget(64 << 20, 2);
   prepared.ReadWithWorkCopy(path, item.GetPictureLimits(), item.GetWorkCopyWriter(),
-                            item.GetWorkCopyFromFile(), &budget);
+                            item.GetWorkCopyFromFile(), &budget, item.GetWorkCopyRows());
   EXPECT_EQ(budget.Held(), 0u);
   // A failed picture has given its working copy's file up already.
   EXPECT_EQ(FileExists(workFile) != FALSE, prepared.Result() == CImageFrameItem::kLoadOk);
+  return item.TakePreparedPicture(prepared);
+}
+
+// The picture read whole, its working copy made from the whole picture by the item.
+int LoadWhole(CImageFrameItem& item, const std::string& path) {
+  PreparedPicture prepared;
+  prepared.Read(path, item.GetPictureLimits());
   return item.TakePreparedPicture(prepared);
 }
 
@@ -89,28 +104,35 @@ void CompareBothRoads(const std::vector<Case>& cases, int Case::*expected) {
   const std::string first = WriteJpeg("first.jpg", 600, 400);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    Item direct, ahead;
+    Item direct, ahead, whole;
     const RECT used{5, 5, 50, 50};
-    ASSERT_EQ(direct.LoadImageFile(first), 0);
-    ASSERT_EQ(ahead.LoadImageFile(first), 0);
-    direct.SetUsedRange(&used);
-    ahead.SetUsedRange(&used);
+    for (Item* item : {&direct, &ahead, &whole}) {
+      ASSERT_EQ(item->LoadImageFile(first), 0);
+      item->SetUsedRange(&used);
+    }
     const int filesBefore = WorkFileCount();
     const State one = StateOf(direct, direct.LoadImageFile(c.path));
     EXPECT_EQ(one.result, c.*expected);
     const State two = StateOf(ahead, LoadAhead(ahead, c.path));
     ExpectSameState(one, two);
+    // Read by rows or whole, the same preview, mask and working copy.
+    const State three = StateOf(whole, LoadWhole(whole, c.path));
+    ExpectSameState(one, three);
     // A success replaced each item's old working copy; a failure kept it and left nothing.
     EXPECT_EQ(WorkFileCount(), filesBefore);
   }
 }
 
-// The first half of a new JPEG file of w x h.
-std::string WriteCutJpeg(const std::string& name, int w, int h) {
-  const std::string path = WriteJpeg(name, w, h);
+// The file cut to its first half.
+std::string WriteCutFile(const std::string& path) {
   const std::string bytes = FileBytes(path);
   zuftest::WriteNativeFile(fs::ToNativePath(path), bytes.substr(0, bytes.size() / 2));
   return path;
+}
+
+// The first half of a new JPEG file of w x h.
+std::string WriteCutJpeg(const std::string& name, int w, int h) {
+  return WriteCutFile(WriteJpeg(name, w, h));
 }
 
 std::vector<Case> Cases() {
@@ -122,6 +144,13 @@ std::vector<Case> Cases() {
       {"a JPEG reduced in bands of uneven height", WriteJpeg("uneven.jpg", 1603, 2417), 0, 0},
       {"a wide JPEG", WriteJpeg("wide.jpg", 2500, 411), 0, 0},
       {"a JPEG as high as the preview", WriteJpeg("edge.jpg", 640, 800), 0, 0},
+      {"an EFF picture", WriteEff("photo.eff", 1000, 700, false), 0, 0},
+      {"an EFF picture with a mask, reduced in bands of uneven height",
+       WriteEff("uneven.eff", 1603, 2417, true), 0, 0},
+      {"an EFF picture with a mask kept at its size", WriteEff("small-ok.eff", 300, 200, true), 0,
+       0},
+      {"an EFF picture cut short", WriteCutFile(WriteEff("cut.eff", 1200, 900, true)), 5, 5},
+      {"an EFF picture too narrow", WriteEff("narrow.eff", 120, 900, true), 2, 2},
       {"a JPEG cut short", WriteCutJpeg("cut.jpg", 1200, 900), 5, 5},
       {"a JPEG too narrow", WriteJpeg("narrow.jpg", 120, 900), 2, 2},
       {"a JPEG too narrow and cut short", WriteCutJpeg("narrowcut.jpg", 120, 900), 5, 5},
@@ -240,6 +269,72 @@ TEST(PreparedPictureTest, EachPreparedPictureKeepsItsOwnWorkingCopyFailure) {
       EXPECT_EQ(item.TakePreparedPicture(*prepared[i]), roads[i].result);
       EXPECT_EQ(item.GetWorkCopyFailure().error, roads[i].error);
     }
+  }
+}
+
+// Row writers of working copies that fail at one step as a full, an over-quota and a broken
+// folder do (the last leaving no errno).
+class FailingRows : public WorkCopyRows {
+ public:
+  enum Step { kBegin, kRow, kFinish };
+  explicit FailingRows(Step step) : m_step(step) {}
+  BOOL Begin(int, int) override { return Fails(kBegin, ENOSPC); }
+  BOOL Put(int top, int count, const BYTE*) override {
+    return top <= 100 && 100 < top + count ? Fails(kRow, EDQUOT) : TRUE;
+  }
+  BOOL Finish() override { return Fails(kFinish, 0); }
+
+ private:
+  BOOL Fails(Step step, int error) {
+    if (step != m_step) return TRUE;
+    errno = error;
+    return FALSE;
+  }
+  Step m_step;
+};
+
+template <FailingRows::Step kStep>
+std::unique_ptr<WorkCopyRows> MakeFailingRows(const std::string&, const std::string&) {
+  return std::make_unique<FailingRows>(kStep);
+}
+
+// A working copy written from the rows keeps the failure of the step that failed, with its own
+// file; a picture that does not read has no working-copy failure. The item that takes one keeps
+// that failure and its old picture.
+TEST(PreparedPictureTest, AWorkingCopyWrittenFromTheRowsKeepsItsFailure) {
+  const std::string path = WriteEff("rows-failing.eff", 700, 500, true);
+  const std::string cut = WriteCutFile(WriteEff("rows-cut.eff", 700, 500, true));
+  const struct Road {
+    std::string file;
+    WorkCopyRowsMaker byRows;
+    int result;
+    int error;
+  } roads[] = {{path, &MakeFailingRows<FailingRows::kBegin>, CImageFrameItem::kLoadNoWorkCopy, ENOSPC},
+               {path, &MakeFailingRows<FailingRows::kRow>, CImageFrameItem::kLoadNoWorkCopy, EDQUOT},
+               {path, &MakeFailingRows<FailingRows::kFinish>, CImageFrameItem::kLoadNoWorkCopy, EIO},
+               {cut, &MakeFailingRows<FailingRows::kRow>, CImageFrameItem::kLoadFailed, 0}};
+  const std::string first = WriteJpeg("rows-first.jpg", 600, 400);
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.error);
+    CBackgroundImageFrameItem item;
+    ASSERT_EQ(item.LoadImageFile(first), 0);
+    const State before = StateOf(item, 0);
+    const int filesBefore = WorkFileCount();
+    PreparedPicture prepared;
+    ASSERT_TRUE(prepared.MakeWorkFile());
+    const std::string workFile = prepared.WorkFile();
+    prepared.ReadWithWorkCopy(road.file, item.GetPictureLimits(), item.GetWorkCopyWriter(),
+                              nullptr, nullptr, road.byRows);
+    ASSERT_EQ(prepared.Result(), road.result);
+    EXPECT_EQ(prepared.WorkCopyFailure().error, road.error);
+    if (road.error != 0) {
+      EXPECT_EQ(prepared.WorkCopyFailure().path, workFile);
+    }
+    EXPECT_FALSE(FileExists(workFile));
+    EXPECT_EQ(item.TakePreparedPicture(prepared), road.result);
+    EXPECT_EQ(item.GetWorkCopyFailure().error, road.error);
+    ExpectSameState(StateOf(item, 0), before);
+    EXPECT_EQ(WorkFileCount(), filesBefore);
   }
 }
 

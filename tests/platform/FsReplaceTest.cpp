@@ -148,6 +148,28 @@ TEST(AtomicReplace, WritesThatSkipTheDiskFlushEndAsAnyOther) {
   }
 }
 
+// Parts written at their places in any order make the file, the gathered writes before them
+// included; nothing shows before the commit, and a drop leaves the old file.
+TEST(AtomicReplace, PartsWrittenAtTheirPlacesMakeTheFile) {
+  const std::string file = FolderWithFile("at", "old");
+  const std::string big(100000, 'm');  // past the gathering buffer
+  fs::AtomicReplace out;
+  ASSERT_TRUE(out.Open(Win(file)));
+  ASSERT_TRUE(out.Write("head", 4));
+  ASSERT_TRUE(out.WriteAt(4 + big.size(), "tail", 4));
+  ASSERT_TRUE(out.WriteAt(4, big.data(), big.size()));
+  ASSERT_TRUE(out.WriteAt(1, "E", 1));
+  EXPECT_EQ(zuftest::ReadNativeFile(file), "old");
+  ASSERT_TRUE(out.Commit());
+  EXPECT_EQ(zuftest::ReadNativeFile(file), "hEad" + big + "tail");
+
+  ASSERT_TRUE(out.Open(Win(file)));
+  ASSERT_TRUE(out.WriteAt(0, "dropped", 7));
+  out.Drop();
+  EXPECT_FALSE(out.WriteAt(0, "x", 1));
+  EXPECT_EQ(zuftest::ReadNativeFile(file), "hEad" + big + "tail");
+}
+
 // In a child: the folder refuses new files to the (possibly changed) user, the file itself may
 // be written. Root is turned into the nobody user first, since root may create anything.
 bool LockFolderAgainstNewFiles(const std::string& folder, const std::string& file) {
@@ -193,6 +215,28 @@ TEST(AtomicReplace, AFolderThatRefusesNewFilesIsWrittenInPlaceAndRestoredOnFailu
     });
     EXPECT_EQ(code, c.saved ? 0 : 1);
     EXPECT_EQ(zuftest::ReadNativeFile(file), c.saved ? c.bytes : old);
+    EXPECT_EQ(EntryCount(folder), 1u);
+  }
+  // Parts at their places: the file ends where the furthest one does, and a write given up
+  // puts the old bytes back.
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "parts committed" : "parts dropped");
+    const std::string file = FolderWithFile("inplace" + std::to_string(n++), old, reach.Path());
+    const std::string folder = std::filesystem::path(file).parent_path();
+    const int code = zuftest::RunInChild([&] {
+      if (!LockFolderAgainstNewFiles(folder, file)) return 100;
+      fs::AtomicReplace out;
+      if (!out.Open(Win(file))) return 102;
+      if (!out.WriteAt(6, "second", 6) || !out.Write("first", 5) || !out.WriteAt(5, " ", 1))
+        return 1;
+      if (!commit) {
+        out.Drop();
+        return 0;
+      }
+      return out.Commit() ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(zuftest::ReadNativeFile(file), commit ? "first second" : old);
     EXPECT_EQ(EntryCount(folder), 1u);
   }
 }
