@@ -315,12 +315,16 @@ TEST_F(DocUnreadablePicture, ABackgroundEndsTheOpenNamingIt) {
 // Memory that runs short while a frame opens: its picture is never dropped (a save would lose
 // it); the open ends, naming the picture and memory as the cause, and what the open does to
 // recover (a new page) runs under the same shortage. Once there is memory the frame opens whole.
+// A photo read on this thread is read whole. A picture read by rows (a background; a photo read
+// ahead) holds a few rows and its preview at a time, from heaps the process already has, which
+// an address-space limit cannot starve reliably: that shortage is provoked where the rows are
+// taken (EFFFileRowsTest, PreparedPictureTest).
 TEST_F(DocPictureCause, APictureWithoutMemoryEndsTheOpenNamingItAndNothingIsLost) {
   std::filesystem::create_directories(zuftest::TempFolder() + "/frames");
   const struct Case {
     Which which;
     bool workers;  // pictures read ahead on the worker pool, or one after another on this thread
-  } cases[] = {{Which::kBackground, false}, {Which::kPhoto, false}, {Which::kBackground, true}};
+  } cases[] = {{Which::kPhoto, false}};
   for (const Case& c : cases) {
     const Which which = c.which;
     SCOPED_TRACE(std::string(which == Which::kBackground ? "background" : "photo") +

@@ -217,7 +217,7 @@ TEST(ImageLoadTest, ReadingByContentTellsTheKindByTheFirstBytes) {
     bool rows;
   } cases[] = {
       {"c-jpeg.tmp", IMG_OK, 32, 16, true},
-      {"c-eff.tmp", IMG_OK, 32, 16, false},
+      {"c-eff.tmp", IMG_OK, 32, 16, true},
       {"c-plain.tmp", IMG_OK, 32, 16, false},
       {"c-work.tmp", IMG_OK, 32, 16, false},
       {"c-tiff.tmp", IMG_OK, 4, 3, false},
