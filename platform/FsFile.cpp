@@ -59,6 +59,19 @@ bool CopyContent(int from, int to) {
   }
 }
 
+// The rest of from written through out, an open replace, then committed: as a new file (which
+// must not exist by then) when asNew, else over the target.
+bool StreamInto(int from, AtomicReplace& out, bool asNew) {
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = read(from, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return asNew ? out.CommitNew() : out.Commit();
+    if (!out.Write(buf, static_cast<std::size_t>(n))) return false;
+  }
+}
+
 }  // namespace
 
 bool GetFileInfo(const std::string& path, FileInfo* info, bool followLinks) {
@@ -138,17 +151,7 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
   if (exists) {
     AtomicReplace out;
     out.SetFlushToDisk(flushToDisk);
-    bool ok = out.Open(to, AtomicReplace::kRefuseLinks);
-    char buf[65536];
-    while (ok) {
-      const ssize_t n = read(in, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ok = n == 0 && out.Commit();
-        break;
-      }
-      ok = out.Write(buf, static_cast<std::size_t>(n));
-    }
+    const bool ok = out.Open(to, AtomicReplace::kRefuseLinks) && StreamInto(in, out, false);
     close(in);
     return ok;
   }
@@ -188,17 +191,7 @@ bool MoveFile(const std::string& from, const std::string& to) {
   const int in = detail::OpenNativeForReading(src);
   if (in < 0) return false;
   AtomicReplace out;
-  bool ok = out.Open(to, AtomicReplace::kRefuseLinks);
-  char buf[65536];
-  while (ok) {
-    const ssize_t n = read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0 && out.CommitNew();
-      break;
-    }
-    ok = out.Write(buf, static_cast<std::size_t>(n));
-  }
+  const bool ok = out.Open(to, AtomicReplace::kRefuseLinks) && StreamInto(in, out, true);
   const int error = errno;
   close(in);
   if (!ok) {
