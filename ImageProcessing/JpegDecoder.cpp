@@ -457,6 +457,23 @@ Step ReadSegments(Context& c) {
   return Step::kDone;
 }
 
+// Takes into acc the whole bytes of the eight at p that fit beside bits (at most 56), when none
+// of those is 0xFF (a stuffed byte or a marker, which the careful roads read); the count taken,
+// 0 when one is.
+__attribute__((always_inline)) inline int TakeWholeBytes(std::uint64_t& acc, int& bits,
+                                                         const std::uint8_t* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  word = __builtin_bswap64(word);
+  const int n = (64 - bits) >> 3;
+  const std::uint64_t inv = ~word;
+  const std::uint64_t ff = (inv - 0x0101010101010101ull) & ~inv & 0x8080808080808080ull;
+  if ((ff & (~std::uint64_t(0) << (64 - 8 * n))) != 0) return 0;
+  acc = n == 8 ? word : (acc << (8 * n)) | (word >> (64 - 8 * n));
+  bits += 8 * n;
+  return n;
+}
+
 // Bit reader over the held input. When it meets a marker or the end of the held bytes it feeds
 // zero bits and counts them, so that an MCU that needed them can be told apart afterwards.
 struct BitReader {
@@ -472,16 +489,7 @@ struct BitReader {
   inline void Fill() {
     if (bits > 56) return;
     if (zeroBits == 0 && end - pos >= 8) {
-      // Whole bytes at once when none of them is 0xFF.
-      std::uint64_t word;
-      std::memcpy(&word, data + pos, 8);
-      word = __builtin_bswap64(word);
-      const int n = (64 - bits) >> 3;
-      const std::uint64_t inv = ~word;
-      const std::uint64_t ff = (inv - 0x0101010101010101ull) & ~inv & 0x8080808080808080ull;
-      if ((ff & (~std::uint64_t(0) << (64 - 8 * n))) == 0) {
-        acc = n == 8 ? word : (acc << (8 * n)) | (word >> (64 - 8 * n));
-        bits += 8 * n;
+      if (const int n = TakeWholeBytes(acc, bits, data + pos)) {
         pos += static_cast<std::size_t>(n);
         return;
       }
@@ -1108,15 +1116,7 @@ __attribute__((always_inline)) inline bool Refill(std::uint64_t& acc, int& bits,
                                                   const std::uint8_t*& p,
                                                   const std::uint8_t* end) {
   if (end - p >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    word = __builtin_bswap64(word);
-    const int n = (64 - bits) >> 3;
-    const std::uint64_t inv = ~word;
-    const std::uint64_t ff = (inv - 0x0101010101010101ull) & ~inv & 0x8080808080808080ull;
-    if ((ff & (~std::uint64_t(0) << (64 - 8 * n))) == 0) {
-      acc = n == 8 ? word : (acc << (8 * n)) | (word >> (64 - 8 * n));
-      bits += 8 * n;
+    if (const int n = TakeWholeBytes(acc, bits, p)) {
       p += n;
       return true;
     }
