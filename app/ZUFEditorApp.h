@@ -111,11 +111,13 @@ class CZUFEditorApp {
 
   // Takes an older settings file over, then reads every setting with its default, then the
   // recent files. Values are taken as stored, without the setters' checks; an empty folder is
-  // replaced by its default folder. Only the folders and files of an older file are looked up
-  // on disk (fs::FromStoredPath), and written back as found.
+  // replaced by its default folder. Only the folders and files of an older file in code page 932
+  // are looked up on disk (fs::FromStoredPath), and written back as found. An older file that
+  // takes no write is told (the file and the cause), at the first start that kept its copy.
   void LoadSettings();
   // Writes every setting, then the recent files. A text that has no place in the store (a
   // character without a CP932 form, a line break) is not written and keeps what the store had.
+  // A store that takes no write is told, once in a run: the run's changes are not kept.
   void SaveSettings();
 
   // Empties the list, then reads values 1, 2, ... up to the first empty or missing one, at most
@@ -245,6 +247,8 @@ class CZUFEditorApp {
   // The start-up got as far as naming the settings' store.
   BOOL m_bRegistryKeySet = FALSE;
   BOOL m_bEndingSession = FALSE;
+  // The user has been told that the settings file takes no write.
+  BOOL m_bSettingsNotWrittenTold = FALSE;
   std::unique_ptr<Shell, ShellDeleter> m_pShell;
 
   struct IntRow;
@@ -260,6 +264,8 @@ class CZUFEditorApp {
   void LoadRecentFileList(const settings::UserSettings& store);
   // After an older settings file was taken over: its folders and recent files as on disk.
   void FindOlderNamesOnDisk(settings::UserSettings* store);
+  // The store's last change could not be written: the user is told, once in a run.
+  void TellSettingsNotWrittenOnce(const settings::UserSettings& store);
 
   // Settings
   BOOL m_bShowOpeningOnStartUp = 1;

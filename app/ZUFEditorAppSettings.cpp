@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/SettingsWriteMessages.h"
 #include "app/ZUFEditorApp.h"
 #include "foundation/Paths.h"
 #include "foundation/SystemFolders.h"
@@ -140,10 +141,23 @@ void CZUFEditorApp::ReadSettings(const SettingsSource& source) {
 
 void CZUFEditorApp::LoadSettings() {
   settings::UserSettings store(kRegistryKey, kAppTitle);
-  const bool older = store.TakeOverOlderFile();
+  const settings::UserSettings::TakeOver takeOver = store.TakeOverOlderFile();
   ReadSettings(SettingsSource(&store));
   LoadRecentFileList(store);
-  if (older) FindOlderNamesOnDisk(&store);
+  if (takeOver.read == settings::UserSettings::Encoding::kCp932) FindOlderNamesOnDisk(&store);
+  // An older file that takes no write is told at the start whose take-over kept its copy; a
+  // later start finds that copy and says nothing, yet the end of every run tells its changes
+  // lost (TellSettingsNotWrittenOnce).
+  if (takeOver.read != settings::UserSettings::Encoding::kMarked && !takeOver.written && !takeOver.keptBefore) {
+    TellSettingsNotWritten(takeOver.failure, SettingsWriteMoment::kTakingOver);
+    m_bSettingsNotWrittenTold = TRUE;
+  }
+}
+
+void CZUFEditorApp::TellSettingsNotWrittenOnce(const settings::UserSettings& store) {
+  if (m_bSettingsNotWrittenTold || !store.LastWriteFailure().Failed()) return;
+  m_bSettingsNotWrittenTold = TRUE;
+  TellSettingsNotWritten(store.LastWriteFailure(), SettingsWriteMoment::kSavingChanges);
 }
 
 void CZUFEditorApp::FindOlderNamesOnDisk(settings::UserSettings* store) {
@@ -187,7 +201,7 @@ void CZUFEditorApp::SaveSettings() {
     if (settings::IsStorableText(text)) values.push_back({kSection, row.name, text});
   }
   settings::UserSettings store(kRegistryKey, kAppTitle);
-  store.SetStrings(values);
+  if (!store.SetStrings(values)) TellSettingsNotWrittenOnce(store);
   SaveRecentFileList();
 }
 
@@ -214,5 +228,5 @@ void CZUFEditorApp::SaveRecentFileList() {
     values.push_back({kRecentSection, RecentValueName(n), i < kept.size() ? kept[i] : ""});
   }
   settings::UserSettings store(kRegistryKey, kAppTitle);
-  store.SetStrings(values);
+  if (!store.SetStrings(values)) TellSettingsNotWrittenOnce(store);
 }

@@ -1,5 +1,7 @@
 #include "platform/Settings.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -71,20 +73,26 @@ std::string StoredForm(const std::string& value) {
 }
 
 
-// The mark of the UTF-8 file, written with every save: the file of an older version, in code
-// page 932, has none. Whether a file without it is valid UTF-8 decides nothing: an older
-// name such as ﾃｽ (bytes C3 BD) is.
+// The mark of the UTF-8 file, written with every save: an older file has none.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsMarked(std::string_view bytes) { return bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark; }
 
-// The text of an older file in UTF-8: code page 932 as a whole, else line by line (a line that
-// is not code page 932 never read as a key, and costs no other). A file that cannot be code page
-// 932 but is UTF-8 was written by a version that wrote UTF-8 without the mark.
-std::string OlderFileAsUtf8(const std::string& bytes) {
+// The last version wrote UTF-8 without the mark, and most Japanese UTF-8 is valid code page 932
+// too (写真 reads as 蜀咏悄): a file that is valid UTF-8 and holds a character beyond ASCII is
+// UTF-8. Code page 932 text is seldom valid UTF-8 as a whole; a file of half-width katakana
+// names only (ﾃｽ is C3 BD, ý in UTF-8) is, and reads as UTF-8, the rarer case given up.
+UserSettings::Encoding OlderEncoding(std::string_view bytes) {
+  const bool beyondAscii =
+      std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  return beyondAscii && cp932::IsUtf8(bytes) ? UserSettings::Encoding::kUtf8 : UserSettings::Encoding::kCp932;
+}
+
+// The text of an older file in code page 932, in UTF-8: as a whole, else line by line (a line
+// that is not code page 932 never read as a key, and costs no other).
+std::string Cp932FileAsUtf8(const std::string& bytes) {
   std::string utf8;
   if (cp932::ToUtf8(bytes, &utf8)) return utf8;
-  if (cp932::IsUtf8(bytes)) return bytes;
   utf8.clear();
   std::size_t pos = 0;
   while (pos < bytes.size()) {
@@ -96,6 +104,9 @@ std::string OlderFileAsUtf8(const std::string& bytes) {
   }
   return utf8;
 }
+
+// Kept copies of older files beside the settings file, one per take-over that found other bytes.
+constexpr int kMaxKeptCopies = 99;
 
 std::string MachineFile(const std::string& company) {
   return fs::FromNativePath(NativeMachineConfigDir() + "/" + SafeName(company) + "/machine.ini");
@@ -114,8 +125,38 @@ std::string UserSettings::FilePath() const {
   return fs::FromNativePath(NativeConfigHome() + "/" + m_company + "/" + m_title + ".ini");
 }
 
-std::string UserSettings::OlderFilePath() const {
-  return fs::FromNativePath(NativeConfigHome() + "/" + m_company + "/" + m_title + ".cp932.ini");
+bool UserSettings::KeepOlderFile() {
+  if (!m_kept.empty()) return true;
+  const std::string base = NativeConfigHome() + "/" + m_company + "/" + m_title +
+                           (m_encoding == Encoding::kUtf8 ? ".utf8" : ".cp932");
+  for (int n = 1; n <= kMaxKeptCopies; ++n) {
+    const std::string path = fs::FromNativePath(base + (n > 1 ? "." + std::to_string(n) : "") + ".ini");
+    fs::FileInfo info;
+    if (fs::GetFileInfo(path, &info)) {
+      // A copy of these very bytes was kept by an earlier take-over that could not write the
+      // file: it is the copy, and none is made again.
+      std::string bytes;
+      if (!info.isDirectory && fs::ReadFileBytes(path, &bytes) && bytes == m_fileBytes) {
+        m_kept = path;
+        m_keptBefore = true;
+        return true;
+      }
+      continue;
+    }
+    // Made as a new file: an earlier copy that appeared meanwhile is never replaced.
+    fs::AtomicReplace file;
+    errno = 0;
+    if (file.Open(path) && file.Write(m_fileBytes.data(), m_fileBytes.size()) && file.CommitNew()) {
+      m_kept = path;
+      return true;
+    }
+    if (errno == EEXIST) continue;
+    m_failure = fs::FailureOf(path);
+    return false;
+  }
+  errno = EEXIST;
+  m_failure = fs::FailureOf(fs::FromNativePath(base + ".ini"));
+  return false;
 }
 
 bool UserSettings::EnsureFolder() const {
@@ -138,6 +179,9 @@ bool UserSettings::Load() const {
   m_loaded = true;
   m_readable = true;
   m_older = false;
+  m_encoding = Encoding::kMarked;
+  m_kept.clear();
+  m_keptBefore = false;
   m_fileBytes.clear();
   m_text = profile::ProfileText(std::string(), profile::Encoding::kUtf8);
   m_values = profile::ProfileValues();
@@ -149,7 +193,9 @@ bool UserSettings::Load() const {
     return false;
   }
   m_older = !m_fileBytes.empty() && !IsMarked(m_fileBytes);
-  m_text = profile::ProfileText(m_older ? OlderFileAsUtf8(m_fileBytes) : m_fileBytes, profile::Encoding::kUtf8);
+  if (m_older) m_encoding = OlderEncoding(m_fileBytes);
+  m_text = profile::ProfileText(m_encoding == Encoding::kCp932 ? Cp932FileAsUtf8(m_fileBytes) : m_fileBytes,
+                                profile::Encoding::kUtf8);
   m_values = m_text.Values();
   return true;
 }
@@ -163,19 +209,32 @@ bool UserSettings::Write(const std::string& utf8) {
   const std::string file = FilePath();
   const std::string bytes = IsMarked(utf8) ? utf8 : std::string(kByteOrderMark) + utf8;
   // The older file is kept as it was, under a name that says what it is, before it is replaced.
-  if (m_older && !fs::WriteFileBytes(OlderFilePath(), m_fileBytes)) return false;
-  if (!fs::WriteFileBytes(file, bytes)) return false;
+  if (m_older && !KeepOlderFile()) return false;
+  errno = 0;
+  if (!fs::WriteFileBytes(file, bytes)) {
+    m_failure = fs::FailureOf(file);
+    return false;
+  }
   m_older = false;
+  m_encoding = Encoding::kMarked;
   m_fileBytes = bytes;
   m_text = profile::ProfileText(bytes, profile::Encoding::kUtf8);
   m_values = m_text.Values();
   return true;
 }
 
-bool UserSettings::TakeOverOlderFile() {
-  if (!Load() || !m_older) return false;
-  // A folder that takes no write keeps the older file: it reads the same way next time.
-  return Write(m_text.Bytes());
+UserSettings::TakeOver UserSettings::TakeOverOlderFile() {
+  TakeOver result;
+  m_failure = fs::WriteFailure{};
+  if (!Load() || !m_older) return result;
+  result.read = m_encoding;
+  // A file that takes no write stays the older file: it reads the same way next time.
+  result.written = EnsureFolder() && Write(m_text.Bytes());
+  if (!result.written && !m_failure.Failed()) m_failure = fs::FailureOf(FilePath());
+  result.kept = m_kept;
+  result.keptBefore = m_keptBefore;
+  result.failure = m_failure;
+  return result;
 }
 
 std::string UserSettings::GetString(const std::string& section, const std::string& entry,
@@ -192,12 +251,17 @@ bool UserSettings::SetString(const std::string& section, const std::string& entr
 }
 
 bool UserSettings::Change(const std::function<bool(profile::ProfileText*)>& change) {
+  m_failure = fs::WriteFailure{};
   // The file as it is now: another instance may have written it since it was read.
   if (!Load()) return false;
   profile::ProfileText text = m_text;
   if (!change(&text)) return false;
   if (text.Bytes() == m_text.Bytes()) return true;
-  return EnsureFolder() && Write(text.Bytes());
+  if (!EnsureFolder()) {
+    m_failure = fs::FailureOf(FilePath());
+    return false;
+  }
+  return Write(text.Bytes());
 }
 
 bool UserSettings::SetStrings(const std::vector<Value>& values) {

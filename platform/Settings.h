@@ -2,14 +2,16 @@
 // The program's settings store. The user part (company key, application title, sections such
 // as "App Info") is a profile file at $XDG_CONFIG_HOME/<company>/<title>.ini (default
 // ~/.config) in UTF-8, marked so by a byte-order mark written with every save, names kept as
-// spelled on disk. A file without the mark is an older one, in code page 932: the start-up
-// takes it over once (TakeOverOlderFile). The machine part, which other programs install, is
+// spelled on disk. A file without the mark is an older one: in UTF-8 when it is valid UTF-8 and
+// holds a character beyond ASCII (the last version wrote UTF-8 without the mark), else in code
+// page 932. The start-up takes it over once (TakeOverOlderFile). The machine part, which other programs install, is
 // read-only: profile files in the first folder of $XDG_CONFIG_DIRS (default /etc/xdg) under
 // <company>/, one section per key path.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/FsWriteFailure.h"
 #include "platform/Profile.h"
 #include "platform/Types.h"
 
@@ -21,14 +23,30 @@ class UserSettings {
 
   // Windows-form path of the settings file.
   std::string FilePath() const;
-  // Where an older file is kept once taken over: beside it, named for its code page.
-  std::string OlderFilePath() const;
 
-  // An older file (one without the mark) is kept at OlderFilePath and written back in UTF-8
-  // with the mark, every key kept. True when that happened: its values are then as a
-  // code-page-932 file held them, names in their stored form (cp932::NameForm). A folder that
-  // takes no write leaves the older file, read the same way each time.
-  bool TakeOverOlderFile();
+  enum class Encoding { kMarked, kCp932, kUtf8 };
+  // What the take-over of an older file found and did.
+  struct TakeOver {
+    Encoding read = Encoding::kMarked;  // what the file held: kMarked for a file with the mark or none
+    bool written = false;               // the file has been written back with the mark
+    // The older file as kept beside it, named for its encoding: "<title>.cp932.ini" or
+    // "<title>.utf8.ini", or with a number (".2", ".3", ...) where an earlier kept copy with
+    // other bytes has that name. Empty when the copy could not be written.
+    std::string kept;
+    bool keptBefore = false;  // an earlier take-over had already kept these very bytes
+    fs::WriteFailure failure;  // the copy's or the file's, when either could not be written
+  };
+
+  // An older file (one without the mark) is kept beside it, never over another kept copy, and
+  // written back in UTF-8 with the mark, every key kept. Its values are those the encoding it is
+  // in gives; from code page 932 the names are in their stored form (cp932::NameForm). A file
+  // that takes no write stays as it is and reads the same way each time; the copy made for it
+  // is the one a later take-over finds, so none is made again.
+  TakeOver TakeOverOlderFile();
+
+  // The failure of the last change that could not be written (the file or the kept copy);
+  // cleared by every change.
+  const fs::WriteFailure& LastWriteFailure() const { return m_failure; }
 
   // The file is read and parsed once, at the first read, and kept; every change reads it again
   // first (an instance of another start may have written it), then writes it whole. A file that
@@ -68,12 +86,18 @@ class UserSettings {
   bool Change(const std::function<bool(profile::ProfileText*)>& change);
   // Writes the text with the mark, the older file kept first.
   bool Write(const std::string& utf8);
+  // Keeps the older file beside it (see TakeOver::kept); false when it cannot.
+  bool KeepOlderFile();
 
   std::string m_company;
   std::string m_title;
   mutable bool m_loaded = false;
   mutable bool m_readable = true;
   mutable bool m_older = false;     // the file read has no mark
+  mutable Encoding m_encoding = Encoding::kMarked;
+  mutable std::string m_kept;  // where the older file is kept, once it is
+  mutable bool m_keptBefore = false;
+  fs::WriteFailure m_failure;
   mutable std::string m_fileBytes;  // as read
   mutable profile::ProfileText m_text;
   mutable profile::ProfileValues m_values;  // m_text parsed

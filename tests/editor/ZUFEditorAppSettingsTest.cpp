@@ -14,6 +14,8 @@
 #include "platform/Settings.h"
 #include "tests/common/LookAlikeCharacters.h"
 #include "tests/common/TempFolder.h"
+#include "tests/foundation/FakeFoundationServices.h"
+#include "tests/foundation/FakeModalServices.h"
 
 namespace {
 
@@ -341,4 +343,50 @@ TEST(AppSettings, OnlyTheNamesOfAnOlderFileAreLookedUpOnDisk) {
     next.LoadSettings();
     expect(next);
   }
+}
+
+// The last version's file, UTF-8 without the mark, read-only: the start reads its folders and
+// recent frames as written and tells the user once, naming the file and why, that this run's
+// changes are not kept; the end of that run says nothing more. A later start finds the copy
+// kept the first time: it makes no other and says nothing, and its end tells the changes lost.
+TEST(AppSettings, AnOlderFileThatTakesNoWriteIsToldOnceAndItsChangesAreNotLostSilently) {
+  FakeFoundationServices foundation(fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res/Localize.ini"));
+  FakeModalServices modal;
+  const std::string folder = zuftest::TempFolder() + "/config/Morva/";
+  const std::string text = "[App Info]\r\nLoadLayoutFolder=Z:\\home\\taro\\写真\r\nUnit=2\r\n[RecentUsedFile]\r\n"
+                           "RecentUsedFile1=Z:\\home\\taro\\ピクチャ\\2026年.zuk\r\n";
+  zuftest::WriteNativeFile(StoreFile(), text);
+  ASSERT_TRUE(fs::SetReadOnly(fs::FromNativePath(StoreFile()), true));
+  const auto boxNames = [&](const RecordedBox& box, int textId) {
+    EXPECT_EQ(box.textId, textId);
+    EXPECT_NE(box.text.find(StoreFile()), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("読み取り専用"), std::string::npos) << box.text;
+  };
+  {
+    CZUFEditorApp app;
+    app.LoadSettings();
+    EXPECT_EQ(app.GetLoadLayoutFolder(), "Z:\\home\\taro\\写真");
+    EXPECT_EQ(app.GetUnit(), 2);
+    EXPECT_EQ(app.GetRecentFileList(), std::vector<std::string>{"Z:\\home\\taro\\ピクチャ\\2026年.zuk"});
+    ASSERT_EQ(modal.boxes.size(), 1u);
+    boxNames(modal.boxes[0], 380);
+    ASSERT_TRUE(app.SetUnit(0));
+    app.SaveSettings();
+    EXPECT_EQ(modal.boxes.size(), 1u) << "told twice in one run";
+  }
+  EXPECT_EQ(zuftest::ReadNativeFile(folder + "TORVANEX2.2.utf8.ini"), text);
+  modal.boxes.clear();
+  {
+    CZUFEditorApp app;
+    app.LoadSettings();
+    EXPECT_EQ(app.GetLoadLayoutFolder(), "Z:\\home\\taro\\写真");
+    EXPECT_TRUE(modal.boxes.empty()) << "told again at the next start";
+    ASSERT_TRUE(app.SetUnit(0));
+    app.SaveSettings();
+    ASSERT_EQ(modal.boxes.size(), 1u);
+    boxNames(modal.boxes[0], 381);
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder + "TORVANEX2.2.utf8.2.ini"));
+  EXPECT_EQ(zuftest::ReadNativeFile(StoreFile()), text);
+  ASSERT_TRUE(fs::SetReadOnly(fs::FromNativePath(StoreFile()), false));
 }

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -136,20 +138,21 @@ TEST(Settings, MissingParentsOfTheConfigFolderAreMadePrivate) {
   EXPECT_FALSE(settings::UserSettings("Morva", "Frame Editor").SetInt("App Info", "Zoom", 5));
 }
 
-// The user's file is UTF-8 and carries its mark, a byte-order mark, from the first save on; a
-// file without it is an older one in code page 932 whatever its bytes also are in UTF-8 (ﾃｽ is
-// C3 BD, which reads as ý). Reading never changes the file; the start-up's take-over keeps the
-// older file beside the new one, once, every key kept.
-TEST(Settings, AnOlderFileIsToldByTheMarkAndTakenOverOnce) {
-  const std::string native = zuftest::TempFolder() + "/config/Morva/Frame Editor.ini";
-  const std::string older = zuftest::TempFolder() + "/config/Morva/Frame Editor.cp932.ini";
+// The user's file is UTF-8 and carries its mark, a byte-order mark, from the first save on. A
+// file without it is an older one: UTF-8 when it is valid UTF-8 and holds a character beyond
+// ASCII (the last version wrote that), else code page 932, whose Japanese names are seldom
+// valid UTF-8 as a whole. Reading never changes the file; the start-up's take-over keeps the
+// older file beside the new one, once, named for its encoding, every key kept.
+TEST(Settings, AnOlderFileIsToldByTheMarkAndItsBytesAndTakenOverOnce) {
+  const std::string folder = zuftest::TempFolder() + "/config/Morva/";
+  const std::string native = folder + "Frame Editor.ini";
   {
     settings::UserSettings store("Morva", "Frame Editor");
     ASSERT_TRUE(store.SetString("App Info", "Folder", "Z:\\写真\u301C"));
     EXPECT_EQ(zuftest::ReadNativeFile(native), "\xEF\xBB\xBF[App Info]\r\nFolder=Z:\\写真\u301C\r\n");
     ASSERT_TRUE(store.SetString("App Info", "Unit", "2"));
     EXPECT_EQ(zuftest::ReadNativeFile(native), "\xEF\xBB\xBF[App Info]\r\nFolder=Z:\\写真\u301C\r\nUnit=2\r\n");
-    EXPECT_FALSE(store.TakeOverOlderFile());
+    EXPECT_FALSE(store.TakeOverOlderFile().written);
   }
 
   const auto cp932 = [](const std::string& utf8) {
@@ -157,28 +160,41 @@ TEST(Settings, AnOlderFileIsToldByTheMarkAndTakenOverOnce) {
     EXPECT_TRUE(cp932::FromUtf8(utf8, &bytes)) << utf8;
     return bytes;
   };
+  const auto utf8File = [](const std::string& value) {
+    return "[App Info]\r\nLoadLayoutFolder=" + value + "\r\nUnit=1\r\n[RecentUsedFile]\r\nRecentUsedFile1=" + value +
+           "\\a.zuk\r\n";
+  };
   const std::string kept = "[App Info]\r\nLoadLayoutFolder=Z:\\home\\\uFF83\uFF7D\r\nUnit=1\r\n"
                            "[RecentUsedFile]\r\nRecentUsedFile1=Z:\\home\\\uFF90\uFF76.zuk\r\n"
                            "RecentUsedFile2=Z:\\home\\\uFF86\uFF7A\\春\uFF5E夏.zuk\r\n[窓]\r\n位置=\" 空白 \"\r\n";
   const std::string plain = "[App Info]\r\nLoadLayoutFolder=Z:\\home\\a\r\n";
+  using Encoding = settings::UserSettings::Encoding;
   const struct {
     const char* what;
     std::string bytes;
-    bool older;
+    Encoding read;
     std::string text;  // the file's text in UTF-8, as read
   } files[] = {
-      // Half-width katakana whose code-page-932 bytes are valid UTF-8: ﾃｽ (ý), ﾐｶ (ж), ﾆｺ (ƺ).
-      {"code page 932, names valid in UTF-8 too", cp932(kept), true, kept},
-      {"code page 932, ASCII only", plain, true, plain},
-      {"code page 932, a line that is none", cp932(kept) + "Bad=\x80\r\n", true, kept},
-      {"UTF-8 with the mark", "\xEF\xBB\xBF" + kept, false, kept},
-      // An earlier version wrote UTF-8 without the mark; what code page 932 cannot read is that.
-      {"UTF-8 without the mark, no code page 932", "[App Info]\r\nLoadLayoutFolder=Z:\\\u00C0\r\n", true,
-       "[App Info]\r\nLoadLayoutFolder=Z:\\\u00C0\r\n"},
+      // Half-width katakana whose code-page-932 bytes are valid UTF-8: ﾃｽ (ý), ﾐｶ (ж), ﾆｺ (ƺ); the
+      // file as a whole is not.
+      {"code page 932, names valid in UTF-8 too", cp932(kept), Encoding::kCp932, kept},
+      {"code page 932, ASCII only", plain, Encoding::kCp932, plain},
+      {"code page 932, a line that is none", cp932(kept) + "Bad=\x80\r\n", Encoding::kCp932, kept},
+      {"UTF-8 with the mark", "\xEF\xBB\xBF" + kept, Encoding::kMarked, kept},
+      // The last version's files: UTF-8 without the mark, whether or not code page 932 reads it.
+      {"UTF-8 without the mark, no code page 932", utf8File("Z:\\\u00C0"), Encoding::kUtf8, utf8File("Z:\\\u00C0")},
+      {"UTF-8 without the mark, 写真", utf8File("Z:\\home\\taro\\写真"), Encoding::kUtf8, utf8File("Z:\\home\\taro\\写真")},
+      {"UTF-8 without the mark, ピクチャ", utf8File("Z:\\home\\taro\\ピクチャ"), Encoding::kUtf8,
+       utf8File("Z:\\home\\taro\\ピクチャ")},
+      {"UTF-8 without the mark, 音楽", utf8File("Z:\\home\\taro\\音楽"), Encoding::kUtf8, utf8File("Z:\\home\\taro\\音楽")},
+      {"UTF-8 without the mark, 印刷", utf8File("Z:\\home\\taro\\印刷"), Encoding::kUtf8, utf8File("Z:\\home\\taro\\印刷")},
+      {"UTF-8 without the mark, café", utf8File("Z:\\home\\taro\\café"), Encoding::kUtf8, utf8File("Z:\\home\\taro\\café")},
+      {"UTF-8 without the mark, 2026年", utf8File("Z:\\home\\taro\\写真\\2026年"), Encoding::kUtf8,
+       utf8File("Z:\\home\\taro\\写真\\2026年")},
   };
   for (const auto& f : files) {
     SCOPED_TRACE(f.what);
-    std::filesystem::remove(older);
+    for (const char* copy : {"Frame Editor.cp932.ini", "Frame Editor.utf8.ini"}) std::filesystem::remove(folder + copy);
     zuftest::WriteNativeFile(native, f.bytes);
     const profile::ProfileText want(f.text, profile::Encoding::kUtf8);
     const auto expectRead = [&want](const settings::UserSettings& store) {
@@ -191,18 +207,23 @@ TEST(Settings, AnOlderFileIsToldByTheMarkAndTakenOverOnce) {
     settings::UserSettings store("Morva", "Frame Editor");
     expectRead(store);
     EXPECT_EQ(zuftest::ReadNativeFile(native), f.bytes) << "a read changed the file";
-    EXPECT_EQ(store.TakeOverOlderFile(), f.older);
+    const settings::UserSettings::TakeOver takeOver = store.TakeOverOlderFile();
+    EXPECT_EQ(takeOver.read, f.read);
+    EXPECT_EQ(takeOver.written, f.read != Encoding::kMarked);
+    EXPECT_FALSE(takeOver.failure.Failed());
     expectRead(store);
-    if (f.older) {
-      EXPECT_EQ(zuftest::ReadNativeFile(older), f.bytes) << "the older file is not kept as it was";
+    const std::string copy = folder + (f.read == Encoding::kUtf8 ? "Frame Editor.utf8.ini" : "Frame Editor.cp932.ini");
+    if (f.read != Encoding::kMarked) {
+      EXPECT_EQ(takeOver.kept, fs::FromNativePath(copy));
+      EXPECT_EQ(zuftest::ReadNativeFile(copy), f.bytes) << "the older file is not kept as it was";
       EXPECT_EQ(zuftest::ReadNativeFile(native), "\xEF\xBB\xBF" + f.text);
     } else {
-      EXPECT_FALSE(std::filesystem::exists(older));
+      EXPECT_FALSE(std::filesystem::exists(copy));
       EXPECT_EQ(zuftest::ReadNativeFile(native), f.bytes);
     }
     // Once: the file taken over is a file with the mark.
     settings::UserSettings again("Morva", "Frame Editor");
-    EXPECT_FALSE(again.TakeOverOlderFile());
+    EXPECT_FALSE(again.TakeOverOlderFile().written);
     expectRead(again);
     // A value set afterwards joins the others in UTF-8.
     ASSERT_TRUE(again.SetString("App Info", "Last", "写真\u301C"));
@@ -211,6 +232,51 @@ TEST(Settings, AnOlderFileIsToldByTheMarkAndTakenOverOnce) {
     EXPECT_NE(written.find("Last=写真\u301C\r\n"), std::string::npos) << written;
     expectRead(again);
   }
+}
+
+// A kept copy is never replaced: a later take-over of other bytes keeps its file under the next
+// free number. A settings file that takes no write (here a read-only one) stays as it was, and
+// the failure names it and its cause; the copy made for it is the one the next start finds, so
+// no start makes another.
+TEST(Settings, KeptCopiesAreNeverReplacedNorMadeAgainForAFileThatTakesNoWrite) {
+  const std::string folder = zuftest::TempFolder() + "/config/Morva/";
+  const std::string native = folder + "Frame Editor.ini";
+  const std::string first = "[App Info]\r\nLoadLayoutFolder=Z:\\写真\r\n";
+  const std::string second = "[App Info]\r\nLoadLayoutFolder=Z:\\音楽\r\n";
+  zuftest::WriteNativeFile(native, first);
+  ASSERT_EQ(settings::UserSettings("Morva", "Frame Editor").TakeOverOlderFile().kept,
+            fs::FromNativePath(folder + "Frame Editor.utf8.ini"));
+
+  zuftest::WriteNativeFile(native, second);
+  settings::UserSettings::TakeOver takeOver = settings::UserSettings("Morva", "Frame Editor").TakeOverOlderFile();
+  EXPECT_TRUE(takeOver.written);
+  EXPECT_EQ(takeOver.kept, fs::FromNativePath(folder + "Frame Editor.utf8.2.ini"));
+  EXPECT_EQ(zuftest::ReadNativeFile(folder + "Frame Editor.utf8.ini"), first);
+  EXPECT_EQ(zuftest::ReadNativeFile(folder + "Frame Editor.utf8.2.ini"), second);
+
+  const std::string third = "[App Info]\r\nLoadLayoutFolder=Z:\\印刷\r\n";
+  zuftest::WriteNativeFile(native, third);
+  ASSERT_TRUE(fs::SetReadOnly(fs::FromNativePath(native), true));
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    settings::UserSettings store("Morva", "Frame Editor");
+    takeOver = store.TakeOverOlderFile();
+    EXPECT_FALSE(takeOver.written);
+    EXPECT_EQ(takeOver.keptBefore, start == 2);
+    EXPECT_EQ(takeOver.kept, fs::FromNativePath(folder + "Frame Editor.utf8.3.ini"));
+    EXPECT_EQ(takeOver.failure.path, fs::FromNativePath(native));
+    EXPECT_EQ(takeOver.failure.error, EACCES);
+    EXPECT_EQ(zuftest::ReadNativeFile(native), third);
+    EXPECT_EQ(store.GetString("App Info", "LoadLayoutFolder", ""), "Z:\\印刷");
+    EXPECT_FALSE(std::filesystem::exists(folder + "Frame Editor.utf8.4.ini"));
+    // A change that cannot be written says which file and why.
+    EXPECT_FALSE(store.SetString("App Info", "Unit", "2"));
+    EXPECT_EQ(store.LastWriteFailure().path, fs::FromNativePath(native));
+    EXPECT_EQ(store.LastWriteFailure().error, EACCES);
+    EXPECT_FALSE(std::filesystem::exists(folder + "Frame Editor.utf8.4.ini"));
+  }
+  EXPECT_EQ(zuftest::ReadNativeFile(folder + "Frame Editor.utf8.3.ini"), third);
+  ASSERT_TRUE(fs::SetReadOnly(fs::FromNativePath(native), false));
 }
 
 // The file is read once: what another program writes after that is not read, yet a change
