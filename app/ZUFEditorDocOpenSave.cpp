@@ -249,7 +249,9 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
       case 6: text = kPathTooLongText; break;
       default: break;
     }
-    if (OpeningHandedOver() || text == kPathTooLongText) {
+    // A missing file is named on every road (the command line, a drop, the recent list): the
+    // words alone do not say which of several files it was.
+    if (OpeningHandedOver() || text == kPathTooLongText || text == kMissingText) {
       ShowOpenFailedNamed(path, text);
     } else {
       ShowMessage(text);

@@ -48,6 +48,12 @@ void Settle() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
+std::vector<int> BoxIds(const FakeModalServices& modal) {
+  std::vector<int> ids;
+  for (const RecordedBox& box : modal.boxes) ids.push_back(box.textId);
+  return ids;
+}
+
 }  // namespace
 
 using MainFrame = StartupFixture;
@@ -195,4 +201,26 @@ TEST_F(MainFrame, DroppedLocalFilesOpenInWindowsForm) {
   static_cast<QObject*>(frame)->event(&drop);
   ASSERT_EQ(app_.openings.size(), 1u);
   EXPECT_EQ(app_.openings[0], fs::FromNativePath("/tmp/a b/写真.zuk"));
+}
+
+// A file that is not there, given on the command line or dropped on the window, is named with
+// the words, as a handed-over one is: the user may have given several.
+TEST_F(MainFrame, AMissingFileIsNamedOnEveryRoad) {
+  QuietStart(false);
+  const std::string folder = zuftest::TempFolder() + "/frames 写真";
+  const auto named = [](const std::string& native) {
+    return "ファイルを開けませんでした。\n" + native + "\nファイルが見つかりません。";
+  };
+  app_.SetCommandLine({folder + "/given.zuk"});
+  ASSERT_TRUE(app_.InitInstance());
+  ASSERT_EQ(BoxIds(modal_), std::vector<int>{340});
+  EXPECT_EQ(modal_.boxes[0].text, named(folder + "/given.zuk"));
+
+  modal_.boxes.clear();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder + "/dropped.zuk"))});
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  static_cast<QObject*>(app_.GetMainWindow())->event(&drop);
+  ASSERT_EQ(BoxIds(modal_), std::vector<int>{340});
+  EXPECT_EQ(modal_.boxes[0].text, named(folder + "/dropped.zuk"));
 }
