@@ -39,7 +39,8 @@ constexpr DWORD kCardReferenceBytes = 129;
 
 enum : int {
   kTextNoObject = 10,
-  kTextInTheWay = 12,
+  kTextFolderInTheWayNamed = 383,
+  kTextFileInTheWayNamed = 384,
   kTextStringTooLarge = 8,
   kTextBadName = 21,
   kTextTooManyPerRow = 165,
@@ -284,10 +285,15 @@ int CZUFEditorDoc::ValidateSavePath(const char* extArg, const char* pathArg, BOO
   }
 
   if (!PathExists(full) && (zuk || usd || usm)) {
-    bool inTheWay = PathExists(GetCompanionFolder(full));
-    for (const std::string& page : pages) inTheWay = inTheWay || PathExists(page);
-    if (inTheWay) {
-      ShowMessage(kTextInTheWay);
+    // The entry in the way is named, so the user knows what to move or rename.
+    std::string inTheWay = PathExists(GetCompanionFolder(full)) ? GetCompanionFolder(full) : std::string();
+    for (const std::string& page : pages) {
+      if (inTheWay.empty() && PathExists(page)) inTheWay = page;
+    }
+    if (!inTheWay.empty()) {
+      fs::FileInfo info;
+      const bool folderInTheWay = fs::GetFileInfo(inTheWay, &info, false) && info.isDirectory;
+      ShowNamed(folderInTheWay ? kTextFolderInTheWayNamed : kTextFileInTheWayNamed, inTheWay);
       return kSavePathNamesInTheWay;
     }
   }

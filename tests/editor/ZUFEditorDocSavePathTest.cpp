@@ -146,7 +146,8 @@ TEST_F(SavePathTest, AGivenPathOf260BytesMustEndWithTheExtension) {
   EXPECT_EQ(BoxIds(), std::vector<int>{21});
 }
 
-TEST_F(SavePathTest, FilesAndFoldersOfTheSameNameAreInTheWay) {
+// The entry in the way is named, so the user knows what to move or rename.
+TEST_F(SavePathTest, FilesAndFoldersOfTheSameNameAreInTheWayAndNamed) {
   struct Case {
     const char* why;
     bool dsc;
@@ -154,15 +155,15 @@ TEST_F(SavePathTest, FilesAndFoldersOfTheSameNameAreInTheWay) {
     const char* target;
     const char* existing;  // a file, or a folder when it ends with '/'
     int result;
-    int textId;
+    int textId;  // naming the entry in the way: 383 a folder, 384 a file
   };
   const Case cases[] = {
-      {"a new camera set whose first page exists", true, ".usm", "ABCDEF_0.usm", "ABCDEF00.usd", 5, 12},
-      {"a new camera set whose last page exists", true, ".usm", "ABCDEF_0.usm", "ABCDEF11.usd", 5, 12},
-      {"a page name as a folder", true, ".usm", "ABCDEF_0.usm", "ABCDEF30.usd/", 5, 12},
-      {"a new camera set's companion folder", true, ".usm", "ABCDEF_0.usm", "ABCDEF_0/", 5, 12},
-      {"a new document's companion file", false, ".zuk", "doc.zuk", "doc", 5, 12},
-      {"a new single frame's companion folder", false, ".usd", "SINGLE.usd", "SINGLE/", 5, 12},
+      {"a new camera set whose first page exists", true, ".usm", "ABCDEF_0.usm", "ABCDEF00.usd", 5, 384},
+      {"a new camera set whose last page exists", true, ".usm", "ABCDEF_0.usm", "ABCDEF11.usd", 5, 384},
+      {"a page name as a folder", true, ".usm", "ABCDEF_0.usm", "ABCDEF30.usd/", 5, 383},
+      {"a new camera set's companion folder", true, ".usm", "ABCDEF_0.usm", "ABCDEF_0/", 5, 383},
+      {"a new document's companion file", false, ".zuk", "doc.zuk", "doc", 5, 384},
+      {"a new single frame's companion folder", false, ".usd", "SINGLE.usd", "SINGLE/", 5, 383},
       {"a package has no companion folder", false, ".fdp", "PACK.fdp", "PACK/", 0, 0},
       {"an existing single frame may be replaced", false, ".usd", "SINGLE.usd", "SINGLE.usd", 0, 0},
       {"another page name is not in the way", true, ".usm", "ABCDEF_0.usm", "ABCDEF99.usd", 0, 0},
@@ -179,7 +180,12 @@ TEST_F(SavePathTest, FilesAndFoldersOfTheSameNameAreInTheWay) {
     doc.SetDSCFrame(c.dsc ? TRUE : FALSE);
     modal_.boxes.clear();
     EXPECT_EQ(doc.ValidateSavePath(c.ext, (folder_ + "\\" + c.target).c_str(), TRUE), c.result);
-    EXPECT_EQ(BoxIds(), c.textId ? std::vector<int>{c.textId} : std::vector<int>{});
+    ASSERT_EQ(BoxIds(), c.textId ? std::vector<int>{c.textId} : std::vector<int>{});
+    if (c.textId) {
+      if (existing.back() == '/') existing.pop_back();
+      EXPECT_NE(modal_.boxes[0].text.find("「" + Native() + "/" + existing + "」"), std::string::npos)
+          << modal_.boxes[0].text;
+    }
   }
 }
 
