@@ -146,6 +146,13 @@ void CVLRegistDialog::ClearName() {
   if (QWidget* edit = GetDlgItemWidget(kNameId)) edit->setFocus();
 }
 
+void CVLRegistDialog::SelectName() {
+  if (auto* edit = GetDlgItemAs<QLineEdit>(kNameId)) {
+    edit->setFocus();
+    edit->selectAll();
+  }
+}
+
 void CVLRegistDialog::OnOK() {
   m_strTarget.clear();
   if (m_nMode == 0 && SiblingBusy()) {
@@ -203,8 +210,9 @@ BOOL CVLRegistDialog::CheckTarget(const std::string& target, const std::string& 
   const int refusal = m_bCameraSet ? doc->CheckDSCFrameName(checked.c_str())
                                    : doc->CheckSingleFrameName(checked.c_str());
   if (refusal != 0) {
-    ShowFrameNameRefusal(refusal, checked, this);
-    ClearName();
+    // The message says what the name must be; the name stays, selected, to be mended.
+    ShowRegistrationNameRefusal(refusal, refusal > 0 ? m_strName : checked, m_bCameraSet, this);
+    SelectName();
     return FALSE;
   }
   const std::string companion = doc->GetCompanionFolder(target);

@@ -53,6 +53,8 @@ class CVLRegistDialog : public CDialog {
  private:
   void EnableOk();
   void ClearName();
+  // Gives the name field the focus with its whole text selected.
+  void SelectName();
   // The checks of steps that may refuse; FALSE when the dialog is to stay open (or has ended).
   BOOL CheckTarget(const std::string& target, const std::string& drive);
 

@@ -42,4 +42,21 @@ TEST_F(FrameNameRefusalTest, EachCodeShowsItsText) {
   EXPECT_TRUE(modal_.boxes.empty());
 }
 
+TEST(CharacterRanges, RunsOfThreeOrMoreAreShownFromFirstToLast) {
+  const struct {
+    const char* characters;
+    const char* shown;
+  } rows[] = {
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_", "A\uFF5EZ\u3001a\uFF5Ez\u30010\uFF5E9\u3001_"},
+      {"AB_", "A\u3001B\u3001_"},
+      {"ABCX", "A\uFF5EC\u3001X"},
+      {"", ""},
+      {"A写BCD", "A\u3001写\u3001B\uFF5ED"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.characters);
+    EXPECT_EQ(CharacterRanges(r.characters), r.shown);
+  }
+}
+
 }  // namespace

@@ -224,4 +224,41 @@ TEST_F(VLRegistDialogTest, TheNameFieldGetsPlainKeysInEveryMode) {
   }
 }
 
+// A name the check refuses says what the name must be (its length and the characters it may
+// hold, from the localization file) and stays in the field, selected, to be mended.
+TEST_F(VLRegistDialogTest, ARefusedNameSaysWhatItMustBeAndStaysToBeMended) {
+  const struct {
+    const char* why;
+    bool camera;
+    const char* typed;
+    int textId;
+    std::string shown;
+  } cases[] = {
+      {"a single frame", false, "FR-ME1", 385,
+       "名前「FR-ME1」は登録できません。\n名前は 8 文字以内で、次の半角の文字だけを使ってください。\n"
+       "A\uFF5EZ\u3001a\uFF5Ez\u30010\uFF5E9\u3001_"},
+      {"a camera frame set", true, "AB-DEF", 386,
+       "名前「AB-DEF」は登録できません。\n名前はちょうど 6 文字で、次の半角の文字だけを使ってください。\n"
+       "A\uFF5EZ\u3001a\uFF5Ez\u30010\uFF5E9\u3001_"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    modal_.boxes.clear();
+    FakeDocument doc;
+    Prepare(doc, c.camera);
+    CVLRegistDialog d(c.camera ? 2 : 1);
+    Open(d);
+    Type(d, CVLRegistDialog::kNameId, c.typed);
+    Click(d, IDOK);
+    ASSERT_EQ(BoxIds(), std::vector<int>{c.textId});
+    EXPECT_EQ(modal_.boxes[0].text, c.shown);
+    auto* edit = d.GetDlgItemAs<QLineEdit>(CVLRegistDialog::kNameId);
+    EXPECT_EQ(edit->text().toStdString(), c.typed);
+    EXPECT_EQ(edit->selectedText().toStdString(), c.typed);
+    EXPECT_TRUE(Enabled(d, IDOK));
+    EXPECT_EQ(d.GetTargetPath(), "");
+    EXPECT_TRUE(d.isVisible());
+  }
+}
+
 }  // namespace
