@@ -27,6 +27,7 @@
 #include "app/ZUFEditorAppInstance.h"
 #include "app/ZUFEditorDoc.h"
 #include "dialogs/DataExchange.h"
+#include "dialogs/DriveBoxWidth.h"
 #include "dialogs/ImagePainting.h"
 #include "dialogs/LayoutFileInfo.h"
 #include "dialogs/LayoutList.h"
@@ -190,6 +191,7 @@ BOOL CSelectExistsLayoutDialog::OnInitDialog() {
       const std::string native = fs::ToNativePath(root);
       drives->addItem(QString::fromStdString(native.empty() ? root : native));
     }
+    WidenToShowEveryEntry(drives, GetDlgItemWidget(kListId), GetDlgItemWidget(kMemoryCardId));
   }
   UpdateData(FALSE);
   m_imageList = std::make_shared<CLayoutImageList>();

@@ -14,6 +14,7 @@
 #include "app/ZUFEditorDoc.h"
 #include "dialogs/CornerPicture.h"
 #include "dialogs/DataExchange.h"
+#include "dialogs/DriveBoxWidth.h"
 #include "dialogs/FrameNameProposal.h"
 #include "dialogs/FrameNameRefusal.h"
 #include "dialogs/RegistrationTarget.h"
@@ -102,6 +103,7 @@ BOOL CVLRegistDialog::OnInitDialog() {
         const std::string native = fs::ToNativePath(drive);
         list->addItem(QString::fromStdString(native.empty() ? drive : native));
       }
+      WidenToShowEveryEntry(list, GetDlgItemWidget(IDCANCEL));
     }
     m_nDrive = 0;
   }

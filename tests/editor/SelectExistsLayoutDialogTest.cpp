@@ -27,6 +27,7 @@
 #include "package/PathBuffer.h"
 #include "sdk/PackageZUF.h"
 #include "tests/common/WaitUntil.h"
+#include "tests/editor/ComboEntriesShown.h"
 #include "tests/editor/ExistsLayoutFixture.h"
 
 using namespace picturefixture;
@@ -345,6 +346,29 @@ TEST_F(ExistsLayout, TheMemoryCardBoxShowsTheFolderOfEachDrive) {
   ASSERT_EQ(box->count(), 1);
   EXPECT_EQ(box->itemText(0).toStdString(), "/");
   EXPECT_FALSE(box->isEnabled());
+}
+
+// The memory-card box shows the folder each drive is mounted on whole, taking the room beside
+// it up to the list's right edge, and never over its own button's text.
+TEST_F(ExistsLayout, TheMemoryCardBoxShowsTheWholeMountFolder) {
+  for (const std::string& mount : {std::string("/media/CARD"), std::string("/run/media/taro/EOS_DIGITAL")}) {
+    SCOPED_TRACE(mount);
+    fs::MountTableSeam seam;
+    seam.table = "/dev/sdz1 " + mount + " vfat rw 0 0\n";
+    seam.removableBases = {mount.substr(0, mount.rfind('/'))};
+    fs::SetMountTableSeam(&seam);
+    modal_.drives = {{"D:\\", DRIVE_REMOVABLE}};
+    const auto page = Page(CSelectExistsLayoutDialog::kSourceMemoryCard);
+    fs::SetMountTableSeam(nullptr);
+    const auto* box = page->GetDlgItemAs<QComboBox>(CSelectExistsLayoutDialog::kDriveListId);
+    ASSERT_EQ(box->count(), 1);
+    EXPECT_EQ(box->itemText(0).toStdString(), mount + "/");
+    EXPECT_EQ(EntriesCutInTheirBox(*box), std::vector<std::string>{});
+    EXPECT_LE(box->geometry().right(), page->GetDlgItemWidget(CSelectExistsLayoutDialog::kListId)->geometry().right());
+    const QWidget* card = page->GetDlgItemWidget(CSelectExistsLayoutDialog::kMemoryCardId);
+    EXPECT_LE(card->x() + card->sizeHint().width(), box->x());
+    EXPECT_LE(card->geometry().right(), box->x());
+  }
 }
 
 // The rows the worker hook was called for, in the order of the calls (from the workers).

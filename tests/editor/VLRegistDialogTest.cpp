@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "app/FrameFolders.h"
 #include "foundation/Folders.h"
 #include "platform/NamedLock.h"
+#include "tests/editor/ComboEntriesShown.h"
 #include "tests/editor/FakeDocument.h"
 #include "tests/editor/SaveDialogsFixture.h"
 #include "tests/editor/InputMethodQuery.h"
@@ -258,6 +260,28 @@ TEST_F(VLRegistDialogTest, ARefusedNameSaysWhatItMustBeAndStaysToBeMended) {
     EXPECT_TRUE(Enabled(d, IDOK));
     EXPECT_EQ(d.GetTargetPath(), "");
     EXPECT_TRUE(d.isVisible());
+  }
+}
+
+// The drive box shows the folder each drive is mounted on whole, however much longer it is than
+// the drive letter the box was made for, within the dialog's right edge.
+TEST_F(VLRegistDialogTest, TheDriveBoxShowsTheWholeMountFolder) {
+  for (const std::string& mount : {std::string("/media/CARD"), std::string("/run/media/taro/EOS_DIGITAL"), CardNative()}) {
+    SCOPED_TRACE(mount);
+    fs::MountTableSeam seam;
+    seam.table = "/dev/sdz1 " + mount + " vfat rw 0 0\n";
+    seam.removableBases = {mount.substr(0, mount.rfind('/'))};
+    fs::SetMountTableSeam(&seam);
+    FakeDocument doc;
+    Prepare(doc, false);
+    CVLRegistDialog d(1);
+    Open(d);
+    const auto* box = d.GetDlgItemAs<QComboBox>(CVLRegistDialog::kDriveListId);
+    ASSERT_EQ(box->count(), 1);
+    EXPECT_EQ(box->itemText(0).toStdString(), mount + "/");
+    EXPECT_EQ(EntriesCutInTheirBox(*box), std::vector<std::string>{});
+    EXPECT_LE(box->geometry().right(), d.GetDlgItemWidget(IDCANCEL)->geometry().right());
+    EXPECT_GE(box->view()->minimumWidth(), box->width());
   }
 }
 
