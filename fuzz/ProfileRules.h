@@ -113,16 +113,21 @@ class FileText {
 };
 
 // The user's settings file as the reader must see it: UTF-8 where it starts with a byte-order
-// mark (a line that is not UTF-8 left out); any other is an older code-page-932 file, taken as
-// UTF-8 as a whole, else (when it cannot be code page 932) as it stands where it is valid UTF-8,
-// else line by line (lines ended by LF), a line that is not code page 932 left out.
+// mark (a line that is not UTF-8 left out); any other is an older file: UTF-8 as it stands where
+// it is valid UTF-8 and holds a byte above 0x7F (the last version wrote that), else code page 932
+// as a whole, else line by line (lines ended by LF), a line that is not code page 932 left out.
 inline FileText UserFileText(const std::string& bytes) {
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return FileText(bytes, true);
+  bool valid = true;
+  bool beyondAscii = false;
+  for (std::size_t i = 0; valid && i < bytes.size();) {
+    const char32_t c = cp932::NextCodePoint(bytes, &i);
+    valid = c < cp932::kStrayByte;
+    beyondAscii = beyondAscii || c > 0x7F;
+  }
+  if (valid && beyondAscii) return FileText(bytes, true);
   std::string utf8;
   if (!cp932::ToUtf8(bytes, &utf8)) {
-    bool valid = true;
-    for (std::size_t i = 0; valid && i < bytes.size();) valid = cp932::NextCodePoint(bytes, &i) < cp932::kStrayByte;
-    if (valid) return FileText(bytes, true);
     utf8.clear();
     for (std::size_t pos = 0; pos < bytes.size();) {
       std::size_t end = bytes.find('\n', pos);

@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -63,6 +64,17 @@ std::string Read(const std::string& native) {
   std::string bytes;
   if (!fs::ReadFileBytes(fs::FromNativePath(native), &bytes)) bytes.clear();
   return bytes;
+}
+
+// The copies a take-over keeps beside the file, one per distinct older file: each input starts
+// without them, or after enough inputs every change would be refused for want of a free name.
+void RemoveKeptCopies() {
+  const std::string prefix = std::string(kTitle) + ".";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(Root() + "/config/" + kCompany, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && name != prefix + "ini") std::filesystem::remove(entry.path(), ec);
+  }
 }
 
 void Write(const std::string& native, std::string_view bytes) {
@@ -337,6 +349,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string_view> parts = Split(std::string_view(reinterpret_cast<const char*>(data), size), '\0');
+  RemoveKeptCopies();
   Write(UserFile(), parts[0]);
   Write(MachineFile(), parts.size() > 1 ? parts[1] : std::string_view());
   settings::UserSettings store(kCompany, kTitle);
