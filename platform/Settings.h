@@ -4,9 +4,9 @@
 // ~/.config) in UTF-8, marked so by a byte-order mark written with every save, names kept as
 // spelled on disk. A file without the mark is an older one: in UTF-8 when it is valid UTF-8 and
 // holds a character beyond ASCII (the last version wrote UTF-8 without the mark), else in code
-// page 932. The start-up takes it over once (TakeOverOlderFile). The machine part, which other programs install, is
-// read-only: profile files in the first folder of $XDG_CONFIG_DIRS (default /etc/xdg) under
-// <company>/, one section per key path.
+// page 932. The start-up takes it over once (TakeOverOlderFile). The machine part, which other
+// programs install, is read-only: profile files in the first folder of $XDG_CONFIG_DIRS
+// (default /etc/xdg) under <company>/, one section per key path.
 #include <functional>
 #include <string>
 #include <vector>
