@@ -97,8 +97,9 @@ class CheckedFolderChooser : public QFileDialog {
 // that no save goes to a folder the user did not mean, or fails later for its want.
 class ExistingFolderSaveChooser : public QFileDialog {
  public:
-  ExistingFolderSaveChooser(QWidget* parent, const QString& title, const QString& start)
-      : QFileDialog(parent, title, start) {}
+  ExistingFolderSaveChooser(QWidget* parent, const QString& title, const QString& start,
+                            std::function<bool(const std::string&)> check)
+      : QFileDialog(parent, title, start), check_(std::move(check)) {}
 
   void accept() override {
     const QStringList files = selectedFiles();
@@ -114,8 +115,15 @@ class ExistingFolderSaveChooser : public QFileDialog {
         return;
       }
     }
+    // A file the caller refuses leaves the chooser where it is, the file still chosen.
+    if (check_ && !files.isEmpty() && !QFileInfo(files.front()).isDir() &&
+        !check_(files.front().toStdString()))
+      return;
     QFileDialog::accept();
   }
+
+ private:
+  std::function<bool(const std::string&)> check_;
 };
 
 // A chooser of its own window reads as the layout open dialog's chooser does: in the
@@ -152,7 +160,8 @@ int QtModalServices::MessageBox(Window* owner, int, const std::string& text,
 
 bool QtModalServices::ChooseFile(const FileChooserRequest& request, FileChooserAnswer* answer) {
   if (!answer) return false;
-  ExistingFolderSaveChooser dialog(OwnerWidget(request.owner), Q(request.title), Q(request.initialFolder));
+  ExistingFolderSaveChooser dialog(OwnerWidget(request.owner), Q(request.title), Q(request.initialFolder),
+                                   request.check);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
