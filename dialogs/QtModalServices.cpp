@@ -94,7 +94,8 @@ class CheckedFolderChooser : public QFileDialog {
 
 // The file chooser that, saving, takes a name only in a folder that exists: a name typed into
 // a folder that is not there is refused with the toolkit's own words and the chooser stays, so
-// that no save goes to a folder the user did not mean, or fails later for its want.
+// that no save goes to a folder the user did not mean, or fails later for its want. A file
+// confirmed is first put to the caller's check (the request's), which may keep the chooser open.
 class ExistingFolderSaveChooser : public QFileDialog {
  public:
   ExistingFolderSaveChooser(QWidget* parent, const QString& title, const QString& start,
@@ -115,8 +116,9 @@ class ExistingFolderSaveChooser : public QFileDialog {
         return;
       }
     }
-    // A file the caller refuses leaves the chooser where it is, the file still chosen.
-    if (check_ && !files.isEmpty() && !QFileInfo(files.front()).isDir() &&
+    // A file the caller refuses leaves the chooser where it is, the file still chosen; a name
+    // that is no file is the chooser's own to answer.
+    if (check_ && !files.isEmpty() && QFileInfo(files.front()).isFile() &&
         !check_(files.front().toStdString()))
       return;
     QFileDialog::accept();
