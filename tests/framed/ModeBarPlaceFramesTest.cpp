@@ -1,8 +1,10 @@
 // Where the print-area mode bar opens on a framed desktop: whole on the screen with all its
 // buttons, and neither over nor under the main window, when it comes back after the main
-// window was moved over its place and when the place it kept lies under the main window.
+// window was moved over its place, and when the place it kept lies under the main window (shown
+// by the main window, and at a real start on a camera set).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include <QGuiApplication>
@@ -14,6 +16,9 @@
 #include "app/MiniDockFrameWndEx.h"
 #include "app/ZUFEditorDoc.h"
 #include "dialogs/WidgetWindow.h"
+#include "platform/Fs.h"
+#include "tests/common/TempFolder.h"
+#include "tests/editor/StartupFixture.h"
 #include "tests/framed/FramedShell.h"
 
 namespace {
@@ -119,6 +124,59 @@ TEST_F(ModeBarPlaceFrames, APlaceKeptUnderTheMainWindowIsLeftForOneBesideIt) {
   ShowMain(main);
   frame_->ShowChangeModeBar(TRUE, FALSE);
   EXPECT_EQ(SettledProblem(), "");
+}
+
+
+// A real start on a camera set, its settings kept by a last run: the main window's rectangle
+// and the bar's place inside it.
+class ModeBarAtStartFrames : public StartupFixture {
+ protected:
+  void SetUp() override {
+    ZUF_REQUIRE_FRAMED_DISPLAY();
+    const QRect w = QGuiApplication::primaryScreen()->availableGeometry();
+    work_ = RECT{w.left(), w.top(), w.left() + w.width(), w.top() + w.height()};
+    modal_.workArea = work_;
+  }
+  RECT work_{};
+};
+
+TEST_F(ModeBarAtStartFrames, ABarKeptUnderTheMainWindowOpensWholeOffIt) {
+  const std::string set = zuftest::TempFolder() + "/frames/set.zuk";
+  std::filesystem::create_directories(zuftest::TempFolder() + "/frames");
+  {
+    CZUFEditorDoc maker;
+    ASSERT_TRUE(maker.NewDSCFrame(0));
+    ASSERT_TRUE(maker.OnSaveDocument(fs::FromNativePath(set)));
+  }
+  const RECT main{work_.left + 40, work_.top + 40, work_.left + 640, work_.top + 480};
+  Store("MainWindowX", main.left);
+  Store("MainWindowY", main.top);
+  Store("MainWindowW", main.right - main.left);
+  Store("MainWindowH", main.bottom - main.top);
+  Store("ShowChangeModeWindow", 1);
+  Store("ChangeModeWindowX", main.left + 60);
+  Store("ChangeModeWindowY", main.top + 120);
+  QuietStart(false);
+  app_.SetCommandLine({set});
+  ASSERT_TRUE(app_.InitInstance());
+  CMainFrame* frame = app_.GetMainWindow();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(app_.GetActiveDocument()->IsDSCFrame()) << modal_.boxes.size() << " boxes";
+  QWidget* bar = frame->GetChangeModeBar()->GetDockingFrame();
+  std::string problem;
+  const auto check = [&] {
+    if (!bar->isVisible() || !IsFramed(bar) || !IsFramed(frame)) return problem = "the windows are not shown framed";
+    const RECT place = OuterOf(*bar);
+    const RECT mainNow = OuterOf(*frame);
+    if (place.left < work_.left || place.top < work_.top || place.right > work_.right ||
+        place.bottom > work_.bottom)
+      return problem = "the bar " + Text(place) + " is not whole inside the work area " + Text(work_);
+    if (Overlap(place, mainNow))
+      return problem = "the bar " + Text(place) + " lies on the main window " + Text(mainNow);
+    if (bar->width() < frame->GetChangeModeBar()->GetBarWidth()) return problem = "the bar is cut";
+    return problem = "";
+  };
+  if (!QTest::qWaitFor([&] { return check().empty(); }, 5000)) ADD_FAILURE() << problem;
 }
 
 }  // namespace
