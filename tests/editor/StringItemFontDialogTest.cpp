@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
 
@@ -138,8 +139,9 @@ TEST_F(StringItemFontDialogTest, SizesOutsideOneTo999BringTheLastSizeBack) {
   }
 }
 
-// Full-width digits pasted into the size are the digits they stand for: the box shows them
-// narrowed and leaving it takes that size, never the old one behind a number shown.
+// Full-width digits pasted into the size (or committed by an input method) are the digits they
+// stand for: the box shows them narrowed and leaving it takes that size, never the old one
+// behind a number shown.
 TEST_F(StringItemFontDialogTest, FullWidthDigitsPastedIntoTheSizeAreTaken) {
   const struct {
     const char* why;
@@ -164,6 +166,12 @@ TEST_F(StringItemFontDialogTest, FullWidthDigitsPastedIntoTheSizeAreTaken) {
     QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit->text().toStdString(), c.shown);
+    // An input method that commits all the same gives the same.
+    edit->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8(c.pasted));
+    QApplication::sendEvent(edit, &commit);
+    EXPECT_EQ(edit->text().toStdString(), c.shown) << "from the input method";
     Leave(d, CStringItemFontDialog::kSizeListId);
     EXPECT_EQ(Text(d, CStringItemFontDialog::kSizeListId), c.shown);
     EXPECT_EQ(d.GetCurrentLogFont().lfHeight, c.height);
