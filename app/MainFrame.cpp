@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include "app/ChangeModeBar.h"
 #include "app/DocumentCommands.h"
@@ -22,10 +23,14 @@
 #include "app/OpenedFiles.h"
 #include "app/SiblingApps.h"
 #include "app/ToolBoxBar.h"
+#include "app/WindowPlacement.h"
+#include "app/ZUFEditorApp.h"
 #include "app/ZUFEditorAppInstance.h"
 #include "app/ZUFEditorDoc.h"
 #include "app/ZUFEditorView.h"
+#include "dialogs/WidgetWindow.h"
 #include "foundation/FoundationServices.h"
+#include "foundation/ModalServices.h"
 #include "layout/LayoutMessages.h"
 #include "platform/Codepage.h"
 #include "platform/Fs.h"
@@ -307,14 +312,49 @@ void CMainFrame::SelectChangeMode(int mode) {
 void CMainFrame::ShowChangeModeBar(BOOL show, BOOL delay) {
   QWidget* frame = m_wndChangeMode ? m_wndChangeMode->GetDockingFrame() : nullptr;
   if (!frame) return;
+  // The bar comes back where it stood unless this window has moved over it since, and is placed
+  // by its whole size once the window manager has framed it.
+  const auto apply = [this, frame, show] {
+    if (!show || frame->isVisible()) {
+      frame->setVisible(show != FALSE);
+      return;
+    }
+    const CZUFEditorApp* app = GetZUFEditorApp();
+    const POINT kept = app ? app->GetChangeModeWindowPos()
+                           : POINT{CZUFEditorApp::kNotSaved, CZUFEditorApp::kNotSaved};
+    PlaceChangeModeBar(kept);
+    frame->setVisible(true);
+    // A bar framed for the first time is bigger than it was told; it is placed again by its
+    // whole size once the window manager has framed it (or after a second without a frame).
+    auto* wait = new QTimer(frame);
+    wait->setInterval(20);
+    QObject::connect(wait, &QTimer::timeout, frame, [this, frame, wait, kept, tries = 0]() mutable {
+      const QWindow* handle = frame->windowHandle();
+      const bool framed = handle && handle->isExposed() && !handle->frameMargins().isNull();
+      if (!framed && ++tries < 50) return;
+      wait->stop();
+      wait->deleteLater();
+      const CZUFEditorApp* now = GetZUFEditorApp();
+      if (frame->isVisible()) PlaceChangeModeBar(now ? now->GetChangeModeWindowPos() : kept);
+    });
+    wait->start();
+  };
   if (!delay) {
-    frame->setVisible(show != FALSE);
+    apply();
     return;
   }
-  QPointer<QWidget> later(frame);
-  QTimer::singleShot(0, frame, [later, show] {
-    if (later) later->setVisible(show != FALSE);
-  });
+  QTimer::singleShot(0, frame, apply);
+}
+
+void CMainFrame::PlaceChangeModeBar(POINT kept) {
+  QWidget* frame = m_wndChangeMode ? m_wndChangeMode->GetDockingFrame() : nullptr;
+  if (!frame) return;
+  RECT toolBox{0, 0, 0, 0};
+  QWidget* toolFrame = m_wndToolBox ? m_wndToolBox->GetDockingFrame() : nullptr;
+  if (toolFrame && toolFrame->isVisible()) toolBox = WindowOuterRect(toolFrame);
+  const RECT outer = WindowOuterRect(frame);
+  const SIZE size{outer.right - outer.left, outer.bottom - outer.top};
+  MoveWindowFrameTo(frame, PlaceModeBarFrame(kept, size, WindowOuterRect(this), toolBox, GetWorkArea()));
 }
 
 void CMainFrame::SetToolBoxTool(int toolCode) {

@@ -108,7 +108,13 @@ class CMainFrame : public QMainWindow, public Window, public MainFrameLink, publ
   void FitActiveView(BOOL fit) override;
   void InitialUpdateActiveView() override;
   void SelectChangeMode(int mode) override;
+  // Showing the hidden bar places it first (PlaceChangeModeBar at its kept place), and again
+  // once the window manager has framed it.
   void ShowChangeModeBar(BOOL show, BOOL delay) override;
+  // Puts the floating mode bar at kept (its frame's outer top-left; the never-saved value for
+  // none) where it lies whole there off this window, else below or beside this window
+  // (PlaceModeBarFrame), against the work area and the shown tool box.
+  void PlaceChangeModeBar(POINT kept);
   void SetToolBoxTool(int toolCode) override;
   BOOL IsToolBoxVisible() override;
   void ShowToolBox(BOOL show) override;

@@ -13,24 +13,6 @@
 
 namespace {
 
-// text with the full-width forms of ASCII, the ideographic space and the kana-mode point and
-// minus signs turned into their ASCII characters; every other character stays.
-QString NarrowNumberText(const QString& text) {
-  QString narrow = text;
-  for (QChar& c : narrow) {
-    const char16_t u = c.unicode();
-    if (u >= 0xFF01 && u <= 0xFF5E)
-      c = QChar(static_cast<char16_t>(u - 0xFF01 + 0x21));
-    else if (u == 0x3000)
-      c = QLatin1Char(' ');
-    else if (u == 0x3002)  // 。
-      c = QLatin1Char('.');
-    else if (u == 0x30FC || u == 0x2212)  // ー, the minus sign
-      c = QLatin1Char('-');
-  }
-  return narrow;
-}
-
 // A copy of the event with its commit narrowed (its pre-edit, attributes and replacement kept).
 std::unique_ptr<QInputMethodEvent> NarrowedCommit(const QInputMethodEvent& event) {
   auto narrowed = std::make_unique<QInputMethodEvent>(event.preeditString(), event.attributes());
@@ -81,4 +63,20 @@ void KeepNumberInputPlain(QWidget* field) {
   if (!field) return;
   field->installEventFilter(new NumberInputWatcher(field));
   KeepInputMethodDetached(field);
+}
+
+QString NarrowNumberText(const QString& text) {
+  QString narrow = text;
+  for (QChar& c : narrow) {
+    const char16_t u = c.unicode();
+    if (u >= 0xFF01 && u <= 0xFF5E)
+      c = QChar(static_cast<char16_t>(u - 0xFF01 + 0x21));
+    else if (u == 0x3000)
+      c = QLatin1Char(' ');
+    else if (u == 0x3002)  // 。
+      c = QLatin1Char('.');
+    else if (u == 0x30FC || u == 0x2212)  // ー, the minus sign
+      c = QLatin1Char('-');
+  }
+  return narrow;
 }

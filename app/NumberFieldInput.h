@@ -6,6 +6,11 @@
 // read as the characters it stands for: a Japanese input method commits digits in their
 // full-width forms ("１４") and, in kana mode, the point and the minus sign as '。' and 'ー',
 // and none of that may be dropped. The watcher goes with the field.
+class QString;
 class QWidget;
 
 void KeepNumberInputPlain(QWidget* field);
+
+// text with the full-width forms of ASCII, the ideographic space and the kana-mode point and
+// minus signs turned into their ASCII characters; every other character stays.
+QString NarrowNumberText(const QString& text);

@@ -73,7 +73,10 @@ RECT PlaceToolBoxFrame(const RECT& saved, SIZE present, const RECT& mainWindow, 
 
 RECT PlaceModeBarFrame(POINT saved, SIZE present, const RECT& mainWindow, const RECT& toolBox,
                        const RECT& work) {
-  if (!NeverSaved(saved.x, saved.y)) return ShiftInsideKeepSize(At(saved.x, saved.y, present), work);
+  if (!NeverSaved(saved.x, saved.y)) {
+    const RECT kept = ShiftInsideKeepSize(At(saved.x, saved.y, present), work);
+    if (!Overlap(kept, mainWindow)) return kept;
+  }
   const RECT below = PushInsideRightBottom(At(mainWindow.left, mainWindow.bottom, present), work);
   if (!Overlap(below, mainWindow)) return below;
   RECT beside = At(mainWindow.right, mainWindow.bottom - present.cy, present);

@@ -23,8 +23,9 @@ RECT ShiftInsideKeepSize(RECT rect, const RECT& work);
 // The floating tool box: the saved rectangle clamped, or with nothing saved its present size
 // at the main window's top-right corner, pushed inside.
 RECT PlaceToolBoxFrame(const RECT& saved, SIZE present, const RECT& mainWindow, const RECT& work);
-// The floating mode bar: its present size at the saved point shifted inside. With nothing saved
-// at the main window's bottom-left corner, pushed inside; when that would lay it over the main
+// The floating mode bar: its present size at the saved point shifted inside, where it keeps off
+// the main window there. With nothing saved, or where the saved place lies over or under the
+// main window, at the main window's bottom-left corner, pushed inside; when that would lay it over the main
 // window (no room below it), beside the main window on its right as the tool box stands, its
 // bottom at the main window's bottom and never over the tool box (toolBox: its outer rectangle,
 // empty when it is not shown), pushed inside; where neither keeps off the main window, the

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSlider>
 
 #include "dialogs/DataExchange.h"
@@ -244,6 +246,8 @@ bool CDialog::eventFilter(QObject* watched, QEvent* event) {
         !key->text().isEmpty() && key->text().front().isPrint())
       return true;
   }
+  if (event->type() == QEvent::FocusIn && watched->isWidgetType())
+    SelectOnFocusIn(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason());
   if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) UpdateDefaultLook();
   if (event->type() == QEvent::FocusOut) {
     for (const auto& c : m_controls) {
@@ -253,6 +257,25 @@ bool CDialog::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void CDialog::showEvent(QShowEvent* event) {
+  if (isWindow() && !event->spontaneous()) m_opening = true;
+  QDialog::showEvent(event);
+}
+
+void CDialog::SelectOnFocusIn(QWidget* control, Qt::FocusReason reason) {
+  // The window's first focus is the one it opens with (a page's controls open with the sheet);
+  // later the window coming back gives the focus back with its caret.
+  auto* host = qobject_cast<CDialog*>(window());
+  const bool opening = host && host->m_opening && reason == Qt::ActiveWindowFocusReason;
+  if (host) host->m_opening = false;
+  if (!opening && reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
+      reason != Qt::ShortcutFocusReason)
+    return;
+  QLineEdit* edit = qobject_cast<QLineEdit*>(control);
+  if (auto* combo = qobject_cast<QComboBox*>(control)) edit = combo->lineEdit();
+  if (edit) edit->selectAll();
 }
 
 BOOL CDialog::CreateModeless(QWidget* parent) {

@@ -9,6 +9,11 @@
 // default; Esc and the window's close box are Cancel (2). A letter
 // marked with '&' is a key with Alt: a button's presses it, a label's moves the focus to the
 // control after the label; Alt with a letter that is no key does nothing.
+//
+// A one-line field (an edit, or the text of an editable list) that takes the focus as the
+// dialog opens, by Tab or Shift+Tab, or by a letter key starts with its whole text selected, so
+// that what is typed replaces it; a click, or the focus coming back with the window, leaves the
+// caret where it was. Boxes of several lines are left as they are.
 #include <map>
 #include <memory>
 #include <string>
@@ -147,6 +152,7 @@ class CDialog : public QDialog, public Window {
   // Windows of the dialog other than its controls (the pages of a sheet), for the window tree.
   virtual std::vector<Window*> GetExtraChildren() const { return {}; }
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   // True while the dialog itself sets control values, so that no notification goes out.
   bool IsLoading() const { return m_loading > 0; }
@@ -161,6 +167,8 @@ class CDialog : public QDialog, public Window {
   void Connect(DialogControl* control);
   void GiveLabelsTheirControls();
   void PressEnter();
+  // Selects the whole text of a control that gains the focus in a way that starts a field over.
+  void SelectOnFocusIn(QWidget* control, Qt::FocusReason reason);
 
   int m_templateId = 0;
   const DialogTemplate* m_template = nullptr;
@@ -169,6 +177,7 @@ class CDialog : public QDialog, public Window {
   int m_ctrlId = 0;
   int m_loading = 0;
   bool m_endedEarly = false;
+  bool m_opening = false;  // shown as a window; none of its controls has had the focus yet
   int m_endResult = 0;
   std::vector<std::unique_ptr<DialogControl>> m_controls;  // template order
   std::map<int, DialogControl*> m_byId;

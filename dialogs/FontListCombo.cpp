@@ -1,8 +1,10 @@
 #include "dialogs/FontListCombo.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
 
 #include "app/InputMethodDetach.h"
+#include "app/NumberFieldInput.h"
 
 FontListCombo::FontListCombo(QWidget* parent, std::function<void()> dropped,
                              std::function<void()> closed)
@@ -12,6 +14,17 @@ void FontListCombo::TakeNumbersOnly() {
   m_bNumbers = true;
   // Making the list editable turned the attribute on.
   KeepInputMethodDetached(this);
+  // Full-width digits pasted or dropped in are the digits they stand for, as the other number
+  // fields read them, so that the number shown is the one taken.
+  QLineEdit* edit = lineEdit();
+  if (!edit) return;
+  connect(edit, &QLineEdit::textEdited, this, [edit](const QString& text) {
+    const QString narrow = NarrowNumberText(text);
+    if (narrow == text) return;
+    const int caret = edit->cursorPosition();
+    edit->setText(narrow);
+    edit->setCursorPosition(caret);
+  });
 }
 
 void FontListCombo::showPopup() {

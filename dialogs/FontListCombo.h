@@ -1,7 +1,8 @@
 #pragma once
 // A font list of the text dialog: an editable list that tells its dialog when its drop-down
 // opens and closes. The size list holds a number: it is taken off the input method, as the
-// numeric edits are, so the keys typed arrive as plain digits.
+// numeric edits are, so the keys typed arrive as plain digits, and full-width digits pasted or
+// dropped into it turn into plain ones.
 #include <functional>
 
 #include <QComboBox>

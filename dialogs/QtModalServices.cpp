@@ -94,11 +94,13 @@ class CheckedFolderChooser : public QFileDialog {
 
 // The file chooser that, saving, takes a name only in a folder that exists: a name typed into
 // a folder that is not there is refused with the toolkit's own words and the chooser stays, so
-// that no save goes to a folder the user did not mean, or fails later for its want.
+// that no save goes to a folder the user did not mean, or fails later for its want. A file
+// confirmed is first put to the caller's check (the request's), which may keep the chooser open.
 class ExistingFolderSaveChooser : public QFileDialog {
  public:
-  ExistingFolderSaveChooser(QWidget* parent, const QString& title, const QString& start)
-      : QFileDialog(parent, title, start) {}
+  ExistingFolderSaveChooser(QWidget* parent, const QString& title, const QString& start,
+                            std::function<bool(const std::string&)> check)
+      : QFileDialog(parent, title, start), check_(std::move(check)) {}
 
   void accept() override {
     const QStringList files = selectedFiles();
@@ -114,8 +116,16 @@ class ExistingFolderSaveChooser : public QFileDialog {
         return;
       }
     }
+    // A file the caller refuses leaves the chooser where it is, the file still chosen; a name
+    // that is no file is the chooser's own to answer.
+    if (check_ && !files.isEmpty() && QFileInfo(files.front()).isFile() &&
+        !check_(files.front().toStdString()))
+      return;
     QFileDialog::accept();
   }
+
+ private:
+  std::function<bool(const std::string&)> check_;
 };
 
 // A chooser of its own window reads as the layout open dialog's chooser does: in the
@@ -152,7 +162,8 @@ int QtModalServices::MessageBox(Window* owner, int, const std::string& text,
 
 bool QtModalServices::ChooseFile(const FileChooserRequest& request, FileChooserAnswer* answer) {
   if (!answer) return false;
-  ExistingFolderSaveChooser dialog(OwnerWidget(request.owner), Q(request.title), Q(request.initialFolder));
+  ExistingFolderSaveChooser dialog(OwnerWidget(request.owner), Q(request.title), Q(request.initialFolder),
+                                   request.check);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -151,9 +151,9 @@ BOOL CSetEnvDialog::LoadPreviewImage(const char* path, BOOL showErrors) {
     if (showErrors && MessageOf(failure) == kUnreadableText && !file.empty()) {
       // Text 25 names the file the user chose.
       const std::vector<FormatArg> args{fs::ToNativePath(file)};
-      LocalizedMessageBox(kUnreadablePictureNamedText, MB_OK | MB_ICONERROR, &args, this);
+      LocalizedMessageBox(kUnreadablePictureNamedText, MB_OK | MB_ICONERROR, &args, BoxOwner());
     } else if (showErrors) {
-      LocalizedMessageBox(MessageOf(failure), MB_OK | MB_ICONERROR, nullptr, this);
+      LocalizedMessageBox(MessageOf(failure), MB_OK | MB_ICONERROR, nullptr, BoxOwner());
     }
     return FALSE;
   }
@@ -188,10 +188,19 @@ void CSetEnvDialog::OnBrowse() {
   FileChooserRequest request;
   request.owner = this;
   request.filters.push_back(FileFilter{filterText, {"*.bmp", "*.jpg"}});
+  // A picture that cannot be the preview is refused while the chooser stays open on it, over
+  // which the refusal shows, so that the user picks another in the same folder.
+  bool taken = false;
+  request.check = [this, &taken](const std::string& path) {
+    m_bChoosing = true;
+    taken = LoadPreviewImage(fs::FromNativePath(path).c_str(), TRUE) != FALSE;
+    m_bChoosing = false;
+    return taken;
+  };
   FileChooserAnswer answer;
   ModalServices* services = GetModalServices();
   if (!services || !services->ChooseFile(request, &answer)) return;
-  LoadPreviewImage(fs::FromNativePath(answer.path).c_str(), TRUE);
+  if (!taken) LoadPreviewImage(fs::FromNativePath(answer.path).c_str(), TRUE);
   EnableControls();
   update();
 }

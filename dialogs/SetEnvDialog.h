@@ -80,9 +80,13 @@ class CSetEnvDialog : public CDialog {
   // default picture and choice 0. Without a document nothing changes.
   BOOL ApplyPictureToTemplate(fs::WriteFailure* failure);
   RECT PreviewRect() const;
+  // The window a refusal shows over: the chooser while one is open (the active window), else
+  // this dialog.
+  Window* BoxOwner() { return m_bChoosing ? nullptr : this; }
 
   CImage m_picture;
   CImage m_defaultPicture;
   // The kept picture that waits for a data folder that can take it, shown and left where it is.
   std::string m_strWaitingPicture;
+  bool m_bChoosing = false;  // the chooser of Browse asks about a picture
 };

@@ -53,6 +53,10 @@ struct FileChooserRequest {
   int filterIndex = 1;        // 1-based
   std::string initialFolder;  // native; "" for the chooser's choice
   std::string initialName;
+  // Asked of the file the user confirms (native path): true lets the chooser close with it;
+  // false keeps it open on the same folder and file, after the check has told the user why.
+  // Empty: every file closes it.
+  std::function<bool(const std::string& path)> check;
 };
 
 struct FileChooserAnswer {

@@ -13,7 +13,14 @@
 #include <cerrno>
 #include <cstdint>
 
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QTest>
+#include <QTimer>
+
 #include "ImageProcessing/Image.h"
+#include "dialogs/QtModalServices.h"
 #include "foundation/Folders.h"
 #include "foundation/Paths.h"
 #include "foundation/SaveFolderTrouble.h"
@@ -110,6 +117,78 @@ TEST_F(SetEnvDialogTest, PreviewPicturesOutsideTheLimitsAreRefused) {
       EXPECT_LE(d.m_pPreview->GetWidth(), d.GetDlgItemWidget(CSetEnvDialog::kPreviewId)->width());
     }
   }
+}
+
+// A picture refused by the preview's limits keeps the chooser open on it, the refusal shown
+// over the chooser; the next picture confirmed in the same chooser is taken, and a chooser
+// cancelled after a refusal changes nothing.
+TEST_F(SetEnvDialogTest, ARefusedPictureKeepsTheChooserOpenOnIt) {
+  const std::string wide = Picture(Pictures(), "wide.bmp", 5000, 100);
+  const std::string good = Picture(Pictures(), "good.bmp", 400, 300);
+  const struct {
+    const char* why;
+    std::vector<std::string> confirmed;  // in the one chooser, in order; then it is cancelled
+    std::vector<int> boxes;
+    std::string taken;  // "" for none
+  } cases[] = {
+      {"too large, then a good one", {wide, good}, {146}, good},
+      {"too large, then cancelled", {wide}, {146}, ""},
+      {"too large twice, then a good one", {wide, wide, good}, {146, 146}, good},
+      {"a good one at once", {good}, {}, good},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    FakeDocument doc;
+    CSetEnvDialog d;
+    Open(d);
+    Click(d, CSetEnvDialog::kFrameUserId);
+    modal_.boxes.clear();
+    modal_.fileRequests.clear();
+    modal_.fileAnswers.clear();
+    for (const std::string& path : c.confirmed) modal_.fileAnswers.push_back({fs::ToNativePath(path), 1});
+    Click(d, CSetEnvDialog::kBrowseId);
+    EXPECT_EQ(modal_.fileRequests.size(), 1u) << "the chooser closed and opened again";
+    EXPECT_EQ(BoxIds(), c.boxes);
+    for (const RecordedBox& box : modal_.boxes) EXPECT_EQ(box.owner, nullptr) << "not over the chooser";
+    EXPECT_EQ(d.m_strImagePath, c.taken);
+    EXPECT_EQ(Enabled(d, IDOK), !c.taken.empty());
+  }
+}
+
+// The desktop's chooser asks the check about the file confirmed and, refused, stays open on the
+// same folder with the same file chosen; a file let through closes it with that file.
+TEST_F(SetEnvDialogTest, TheDesktopsChooserStaysOnARefusedFile) {
+  const std::string wide = fs::ToNativePath(Picture(Pictures(), "wide.bmp", 5000, 100));
+  QtModalServices desktop;
+  FileChooserRequest request;
+  request.initialFolder = Pictures();
+  request.filters.push_back(FileFilter{"pictures", {"*.bmp", "*.jpg"}});
+  std::vector<std::string> asked;
+  request.check = [&asked](const std::string& path) {
+    asked.push_back(path);
+    return asked.size() > 1;
+  };
+  bool open = false;
+  std::string folder, chosen;
+  QTimer::singleShot(0, qApp, [&] {
+    QFileDialog* chooser = nullptr;
+    if (!QTest::qWaitFor([&] { return (chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }, 5000))
+      return;
+    chooser->selectFile(QString::fromStdString(wide));
+    static_cast<QDialog*>(chooser)->accept();
+    open = chooser->isVisible();
+    folder = chooser->directory().absolutePath().toStdString();
+    chosen = chooser->selectedFiles().value(0).toStdString();
+    static_cast<QDialog*>(chooser)->accept();
+    if (chooser->isVisible()) chooser->reject();
+  });
+  FileChooserAnswer answer;
+  EXPECT_TRUE(desktop.ChooseFile(request, &answer));
+  EXPECT_EQ(asked, (std::vector<std::string>{wide, wide}));
+  EXPECT_TRUE(open) << "the chooser closed on the refused file";
+  EXPECT_EQ(folder, QDir(QString::fromStdString(Pictures())).absolutePath().toStdString());
+  EXPECT_EQ(chosen, wide);
+  EXPECT_EQ(answer.path, wide);
 }
 
 TEST_F(SetEnvDialogTest, TheUsersPictureWithoutAFileKeepsOkDisabled) {

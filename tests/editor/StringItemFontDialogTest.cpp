@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
 
@@ -132,6 +135,45 @@ TEST_F(StringItemFontDialogTest, SizesOutsideOneTo999BringTheLastSizeBack) {
     }
     EXPECT_EQ(Text(d, CStringItemFontDialog::kSizeListId), c.shown);
     EXPECT_EQ(d.m_strSizeText, c.shown);
+    EXPECT_EQ(d.GetCurrentLogFont().lfHeight, c.height);
+  }
+}
+
+// Full-width digits pasted into the size (or committed by an input method) are the digits they
+// stand for: the box shows them narrowed and leaving it takes that size, never the old one
+// behind a number shown.
+TEST_F(StringItemFontDialogTest, FullWidthDigitsPastedIntoTheSizeAreTaken) {
+  const struct {
+    const char* why;
+    const char* pasted;
+    const char* shown;
+    LONG height;  // at 96 dots per inch
+  } cases[] = {
+      {"full-width", "２０", "20", -27},
+      {"full-width and plain mixed", "2４", "24", -32},
+      {"full-width over the limit stops at three", "１２０００", "120", -160},
+      {"plain as before", "36", "36", -48},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    LOGFONT lf = Face("IPAGothic", -13);
+    CStringItemFontDialog d(&lf, CF_SCREENFONTS);
+    Open(d);
+    QLineEdit* edit = List(d, CStringItemFontDialog::kSizeListId)->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text().toStdString(), c.shown);
+    // An input method that commits all the same gives the same.
+    edit->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8(c.pasted));
+    QApplication::sendEvent(edit, &commit);
+    EXPECT_EQ(edit->text().toStdString(), c.shown) << "from the input method";
+    Leave(d, CStringItemFontDialog::kSizeListId);
+    EXPECT_EQ(Text(d, CStringItemFontDialog::kSizeListId), c.shown);
     EXPECT_EQ(d.GetCurrentLogFont().lfHeight, c.height);
   }
 }

@@ -91,3 +91,25 @@ TEST(WindowPlacement, TheModeBarOpensBesideAMainWindowWithNoRoomBelowIt) {
     ExpectRect(PlaceModeBarFrame({kNo, kNo}, modeBar, c.main, c.toolBox, kWork), c.want);
   }
 }
+
+// A kept place the main window now lies over (or under) is left for the place a bar with
+// nothing kept takes; one clear of it stays.
+TEST(WindowPlacement, AModeBarKeptOnTheMainWindowOpensOffIt) {
+  const SIZE modeBar{398, 48};
+  const RECT main{100, 100, 500, 600};
+  const struct {
+    const char* why;
+    POINT kept;
+    RECT want;
+  } cases[] = {
+      {"on the page: under the main window", {150, 300}, {100, 600, 498, 648}},
+      {"only its right end on the main window", {-200, 200}, {100, 600, 498, 648}},
+      {"shifted inside onto the main window", {-300, 590}, {100, 600, 498, 648}},
+      {"touching the main window's bottom edge stays", {300, 600}, {300, 600, 698, 648}},
+      {"clear of it stays", {600, 100}, {600, 100, 998, 148}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ExpectRect(PlaceModeBarFrame(c.kept, modeBar, main, kNone, kWork), c.want);
+  }
+}

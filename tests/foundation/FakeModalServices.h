@@ -28,14 +28,20 @@ class FakeModalServices : public ModalServices {
   }
   bool ChooseFile(const FileChooserRequest& request, FileChooserAnswer* answer) override {
     fileRequests.push_back(request);
+    // The chooser stays open while its check refuses a file: the user confirms the next answer
+    // in it, and cancels it when none is left.
+    const auto taken = [&request](const FileChooserAnswer& a) { return !request.check || request.check(a.path); };
     if (!fileAnswers.empty()) {
-      *answer = fileAnswers.front();
-      fileAnswers.erase(fileAnswers.begin());
-      return true;
+      while (!fileAnswers.empty()) {
+        *answer = fileAnswers.front();
+        fileAnswers.erase(fileAnswers.begin());
+        if (taken(*answer)) return true;
+      }
+      return false;
     }
     if (!fileAnswer) return false;
     *answer = *fileAnswer;
-    return true;
+    return taken(*answer);
   }
   bool ChooseColor(Window*, COLORREF initial, COLORREF* chosen) override {
     colourRequests.push_back(initial);
