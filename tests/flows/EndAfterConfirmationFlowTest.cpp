@@ -25,14 +25,6 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-// The program running in this process has the signal, so raising it here cannot end the test
-// run.
-bool SignalTaken(int signal) {
-  struct sigaction now = {};
-  sigaction(signal, nullptr, &now);
-  return (now.sa_flags & SA_SIGINFO) || (now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN);
-}
-
 // Raises the signal once, as the main window is told to open the file of a confirmed
 // hand-over: just after the confirmation, before the open.
 class RaiseBeforeTheOpen : public QObject {
@@ -79,7 +71,7 @@ TEST_F(EndAfterConfirmation, AnEndAskedForOnceTheSecondStartConfirmedLeavesTheFi
       SCOPED_TRACE(testing::Message() << m.when << ", signal " << signal);
       const std::string file = m.duringTheOpen ? mended : whole;
       ASSERT_TRUE(Launch(false, false));
-      ASSERT_TRUE(SignalTaken(signal)) << "the program does not take the signal";
+      ASSERT_TRUE(instances::SignalTaken(signal)) << "the program does not take the signal";
       RaiseBeforeTheOpen beforeTheOpen(signal);
       std::string told;  // what the first's open said
       if (m.duringTheOpen) {
