@@ -11,10 +11,13 @@ namespace {
 // The kinds of frame file that keep their pictures in a companion folder.
 const char* const kFrameExtensions[] = {".zuk", ".usd", ".usm"};
 
-std::vector<fs::FindData> Entries(const std::string& folder) {
+// The entries of folder whose names start with start in any case: a case twin of start, and the
+// frame files spelled as one. Only those are looked at, not a large folder's every entry.
+std::vector<fs::FindData> EntriesStartingWith(const std::string& folder, const std::string& start) {
   std::vector<fs::FindData> entries;
   fs::FindFile find;
-  if (find.First(folder + "\\*")) {
+  const bool plain = start.find_first_of("*?") == std::string::npos;
+  if (find.First(folder + "\\" + (plain ? start : std::string()) + "*")) {
     do {
       entries.push_back(find.Data());
     } while (find.Next());
@@ -46,8 +49,11 @@ bool IsFolderThere(const std::vector<fs::FindData>& entries, const std::string& 
 std::string FramePictureFolder(const std::string& folder, const std::string& own, const std::string& named) {
   const std::string companion = folder + "\\" + own;
   if (FolderExists(companion)) return companion;
-  const std::vector<fs::FindData> entries = Entries(folder);
-  if (named != own && IsFolderThere(entries, named) && !IsAFramesFolder(entries, named)) return folder + "\\" + named;
+  if (named != own) {
+    const std::vector<fs::FindData> beside = EntriesStartingWith(folder, named);
+    if (IsFolderThere(beside, named) && !IsAFramesFolder(beside, named)) return folder + "\\" + named;
+  }
+  const std::vector<fs::FindData> entries = EntriesStartingWith(folder, own);
   const std::string* only = nullptr;
   for (const fs::FindData& e : entries) {
     if (!e.isDirectory || e.name == own || !fs::EqualsNoCase(e.name, own) || IsAFramesFolder(entries, e.name)) continue;
