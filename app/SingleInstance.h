@@ -14,7 +14,9 @@
 //   't'  taken: the document is open (or the instance was only activated);
 //   'n'  not taken: the sender names the file;
 //   'f'  the open failed and the first has named the file and why.
-// After its answer the first ends the connection. A connection that has not sent a whole
+// After its answer the first ends the connection. A first asked to end answers nothing more,
+// before or after the confirmation: the connection ends without an answer, and the sender runs
+// as the first once the lock is free, opening the document itself. A connection that has not sent a whole
 // message within the limit Listen is given is dropped. A lock left behind by an instance that
 // died counts as free. At the end the socket goes, and its folder too when this instance made
 // it, so a clean end leaves the runtime folder as it was.

@@ -224,18 +224,23 @@ class CZUFEditorApp {
   };
   void PlaceBars();
   void ShowBars();
-  // A hand-over from a second start. While a modal window is up, the start's own among them
-  // (the logo, a message box, the wizard), it is answered at once: that window comes forward,
-  // an activation is taken and a file is not. Otherwise, during the start-up, it is asked to
-  // wait and kept until the start-up is done; then the instance comes to the front and, for a
-  // file, the main window takes it or not. A file taken is opened once its sender confirms it
-  // still waits, and answered once its open ended.
+  // A hand-over from a second start. While a modal window that waits for the user is up, the
+  // start's own among them (a message box, the wizard), it is answered at once: that window
+  // comes forward, an activation is taken and a file is not. The start's logo waits for nobody:
+  // a file handed over meanwhile ends it. Otherwise, during the start-up, it is asked to wait
+  // and kept until the start-up is done; then the instance comes to the front and, for a file,
+  // the main window takes it or not. A file taken is opened once its sender confirms it still
+  // waits, and answered once its open ended. Once this instance's end is asked for, nothing is
+  // answered any more: the sender runs as the first and opens its file itself.
   void ReceiveHandOver(HandOverRequest request);
   // The confirmed file of the hand-over being opened is due to open (the main window's pending
-  // path): it opens, and the sender learns how that went.
+  // path): it opens, and the sender learns how that went (nothing when this instance's end was
+  // asked for meanwhile: the file opens with its sender).
   void OpenHandedOverFile(const std::string& path);
   // The start-up is done: the hand-overs kept meanwhile are taken.
   void TakeEarlyHandOvers();
+  // This instance's end has been asked for (a session's end signal, its session ended).
+  bool EndRequested() const;
 
   std::vector<std::string> m_arguments;
   std::string m_strLocalizeFilePath;

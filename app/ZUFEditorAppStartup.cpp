@@ -64,6 +64,12 @@ struct CZUFEditorApp::Shell {
   // pending in the main window or opening): no other file is taken meanwhile.
   std::optional<HandOverRequest> opening;
   bool startUpDone = false;
+  // A file handed over during the start-up waits to open: the start opens no wizard then.
+  bool FileHandedOver() const {
+    for (const HandOverRequest& request : earlyHandOvers)
+      if (!request.PathBytes().empty()) return true;
+    return false;
+  }
   std::unique_ptr<EndedInstancesCleanup> cleanup;
 };
 
@@ -221,17 +227,22 @@ BOOL CZUFEditorApp::ActivatePreviousInstance() {
 void CZUFEditorApp::ReceiveHandOver(HandOverRequest request) {
   // A sender that gave up has named its file already, and one that died asks nothing.
   if (!request.SenderWaits()) return;
+  // An instance on its way out would open the file only to drop it: unanswered, the request
+  // leaves it to its sender, which runs as the first once this one has gone.
+  if (EndRequested()) return;
   const bool activation = request.PathBytes().empty();
-  // A modal window waits for the user, whether the start shows it (the logo, a box about the
-  // start's own file, the wizard) or the running program: it answers at once, so that no
-  // second start waits behind the user.
+  // A modal window waits for the user, whether the start shows it (a box about the start's own
+  // file, the wizard) or the running program: it answers at once, so that no second start
+  // waits behind the user. The start's logo waits for nobody: a file handed over ends it.
   const bool atModalWindow = !CMainFrame::IsIdle();
-  if (!m_pShell->startUpDone && !atModalWindow) {
+  auto* logo = m_pShell->startUpDone ? nullptr : dynamic_cast<CLogoDialog*>(QApplication::activeModalWidget());
+  if (!m_pShell->startUpDone && (!atModalWindow || (logo && !activation))) {
     // During the rest of the start-up the file would open before the start's own document, or
     // be dropped by a window not made yet: it waits until the start-up is done, and the sender
     // with it, so that an end of this instance meanwhile leaves the file to the sender.
     request.AskToWait();
     m_pShell->earlyHandOvers.push_back(std::move(request));
+    if (logo) logo->EndDialog(IDOK);
     return;
   }
   CMainFrame* frame = GetMainWindow();
@@ -260,8 +271,9 @@ void CZUFEditorApp::ReceiveHandOver(HandOverRequest request) {
         if (!m_pShell->opening) return;
         HandOverRequest opening = *m_pShell->opening;
         CMainFrame* main = GetMainWindow();
-        if (!confirmed) {
-          // The sender gave up (and names the file itself): the file is not opened.
+        // The sender gave up (and names the file itself), or this instance is asked to end (the
+        // sender, left unanswered, opens the file itself): the file is not opened here.
+        if (!confirmed || EndRequested()) {
           m_pShell->opening.reset();
           return;
         }
@@ -284,10 +296,17 @@ void CZUFEditorApp::OpenHandedOverFile(const std::string& path) {
     request.Answer(HandOverRequest::kNotTaken);
     return;
   }
+  if (EndRequested()) {
+    m_pShell->opening.reset();
+    return;
+  }
   m_bOpeningHandedOver = TRUE;
   const bool opened = OpenDocumentFile(&path) != nullptr;
   m_bOpeningHandedOver = FALSE;
   m_pShell->opening.reset();
+  // An end asked for during the open takes the document with it: "taken" would lose the file,
+  // so the sender, left unanswered, opens it itself.
+  if (EndRequested()) return;
   // Not opened: the document has said which file and why (or the user cancelled the open at
   // the question about the changes).
   request.Answer(opened ? HandOverRequest::kTaken : HandOverRequest::kNamedFailure);
@@ -401,7 +420,7 @@ BOOL CZUFEditorApp::InitInstance() {
   SetWindowOuterRect(frame, place);
 
   if (GetActiveDocument() && GetShowNewWizardOnStartUp() && !openingFile && firstSucceeded &&
-      !m_bEndingSession) {
+      !m_pShell->FileHandedOver() && !m_bEndingSession) {
     Dialogs().RunNewWizard(frame, WIZARD_START);
   }
 
@@ -429,6 +448,8 @@ BOOL CZUFEditorApp::InitInstance() {
   TakeEarlyHandOvers();
   return TRUE;
 }
+
+bool CZUFEditorApp::EndRequested() const { return m_bEndingSession || endrequest::Raised(); }
 
 void CZUFEditorApp::EndSessionWithoutQuestions() {
   m_bEndingSession = TRUE;

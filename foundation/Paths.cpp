@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "foundation/Folders.h"
+#include "foundation/FramePictureFolder.h"
 #include "platform/Codepage.h"
 #include "platform/Fs.h"
 #include "platform/FsFind.h"
@@ -167,8 +168,9 @@ BOOL JoinFrameNameChecked(std::string* out, const std::string& framePath, const 
   if (own.empty() || cut == std::string::npos || !fs::AreTwins(name.substr(first, cut - first), own)) {
     return JoinPathChecked(out, folder, name, indistinct);
   }
-  // The companion folder is the one spelled as the frame, never a twin frame's.
-  const std::string companion = WithoutBackslash(folder) + "\\" + own;
+  // The companion folder is the one spelled as the frame, never a twin frame's; one that has
+  // lost it finds the folder that differs only in case (FramePictureFolder).
+  const std::string companion = FramePictureFolder(WithoutBackslash(folder), own, name.substr(first, cut - first));
   *out = fs::FromStoredPath(companion + name.substr(cut), companion.size(), indistinct);
   return TRUE;
 }

@@ -47,8 +47,10 @@ BOOL JoinPathChecked(std::string* out, const std::string& folder, const std::str
 // JoinPathChecked for a name the frame file at framePath gives (a picture, its thumbnail), joined
 // to the frame's folder. The frame's companion folder is the one spelled exactly as the frame
 // without its extension: a name whose first folder is a twin of that (another case, the stored
-// form) lies in it, and only the rest is looked up. A frame moved without its folder finds none
-// of its pictures then, never those of a twin frame beside it.
+// form) lies in it, and only the rest is looked up. Where that folder is missing, the folder of
+// FramePictureFolder is taken instead (the one named as written, or the one case alone tells
+// from the frame's name, while it is no other frame's). A frame moved without its folder finds
+// none of its pictures then, never those of a twin frame beside it.
 BOOL JoinFrameNameChecked(std::string* out, const std::string& framePath, const std::string& name,
                           fs::IndistinctName* indistinct = nullptr);
 

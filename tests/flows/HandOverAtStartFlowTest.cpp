@@ -1,9 +1,10 @@
-// Every modal window the start shows waits for the user, as any other modal window does, so a
-// file double-clicked meanwhile never waits behind it: the window comes forward, and each second
-// start names its file at once with the words of a first that shows a dialog, never as a first
-// that does not answer. Once the window is answered the start goes on as ever and opens a file
-// handed over then. The first runs in this test process; the second starts, one or two at once,
-// are the program in processes of their own.
+// Every modal window the start shows that waits for the user, as any other modal window does,
+// never holds a file double-clicked meanwhile behind it: the window comes forward, and each
+// second start names its file at once with the words of a first that shows a dialog, never as a
+// first that does not answer. Once the window is answered the start goes on as ever and opens a
+// file handed over then. The logo waits for nobody: a file handed over while it shows ends it
+// and opens once the start is done. The first runs in this test process; the second starts, one
+// or two at once, are the program in processes of their own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -90,7 +92,7 @@ class HandOverAtStart : public InstancesFlow {
   }
 };
 
-TEST_F(HandOverAtStart, EveryWindowOfTheStartComesForwardAndEachSecondStartNamesItsFileAtOnce) {
+TEST_F(HandOverAtStart, EveryWindowOfTheStartThatWaitsForTheUserComesForwardAndEachSecondStartNamesItsFileAtOnce) {
   const std::string folder = zuftest::TempFolder();
   const std::string mended = folder + "/mended.zuk";
   const std::string damaged = folder + "/damaged.zuk";
@@ -108,7 +110,6 @@ TEST_F(HandOverAtStart, EveryWindowOfTheStartComesForwardAndEachSecondStartNames
   };
   const auto nothing = [] { return Arranged{}; };
   const StartWindow windows[] = {
-      {"the opening logo", Kind::kLogo, 0, nothing, true, ""},
       {"the new-layout wizard", Kind::kWizard, 0, nothing, true, ""},
       {"a frame that was mended", Kind::kBox, 169, openWith(mended), true, mended},
       {"a damaged frame", Kind::kBox, 25, openWith(damaged), true, ""},
@@ -202,6 +203,56 @@ TEST_F(HandOverAtStart, EveryWindowOfTheStartComesForwardAndEachSecondStartNames
       EXPECT_EQ(instances::WorkingCopies(Layout()).size(), 1u);
       Leave();
     }
+  }
+}
+
+// Left to itself the logo here stays up: a file handed over while it shows ends it, and opens
+// once the start is done, in the start's window; a start that opens a handed-over file shows no
+// wizard, as one that opens its own file.
+TEST_F(HandOverAtStart, AFileHandedOverAtTheLogoEndsItAndOpensOnceTheStartIsDone) {
+  const std::string folder = zuftest::TempFolder();
+  const std::string handed = folder + "/handed.zuk";
+  SaveDocumentWithPictures(handed, 1);
+  if (HasFatalFailure()) return;
+  const std::string runtime = folder + "/runtime";
+  for (const bool wizard : {false, true}) {
+    SCOPED_TRACE(wizard ? "the wizard on at start" : "the wizard off at start");
+    bool sawLogo = false, logoEnded = false;
+    std::vector<std::string> shownAfter;
+    QProcess* second = nullptr;
+    WhenModal([&](QWidget* modal) {
+      sawLogo = dynamic_cast<CLogoDialog*>(modal) != nullptr;
+      if (!sawLogo) {
+        static_cast<QDialog*>(modal)->reject();
+        return;
+      }
+      static_cast<CLogoDialog*>(modal)->GetTimer()->stop();
+      second = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime, {QString::fromStdString(handed)});
+      const bool settled = QTest::qWaitFor(
+          [&] { return !modal->isVisible() || second->state() == QProcess::NotRunning; }, kAnswerLimitMs);
+      EXPECT_TRUE(settled) << "the logo stayed up and the second start waited behind it";
+      logoEnded = !modal->isVisible();
+      // A window after the logo is noted and answered, so that the start goes on.
+      WhenModal([&shownAfter](QWidget* next) {
+        shownAfter.push_back(next->metaObject()->className());
+        if (dynamic_cast<CNewWizard*>(next)) FinishWizard(next);
+        else static_cast<QDialog*>(next)->reject();
+      });
+      if (!logoEnded) Answer(Kind::kLogo, modal);
+    });
+    ASSERT_TRUE(Launch(true, wizard));
+    ASSERT_TRUE(sawLogo) << "the start did not show the logo";
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(logoEnded) << "the logo stayed up after the hand-over";
+    bool ended = false;
+    const QByteArray said = SaidUntilItEnds(second, &ended);
+    ASSERT_TRUE(ended) << "the second start did not end";
+    ExpectCleanEnd(second);
+    EXPECT_EQ(instances::MessagesSaid(said), std::vector<std::string>{}) << "the second start named its file";
+    EXPECT_EQ(shownAfter, std::vector<std::string>{}) << "a window came up after the logo";
+    EXPECT_EQ(Doc()->GetPathName(), fs::FromNativePath(handed)) << "the file did not open";
+    EXPECT_EQ(instances::WorkingCopies(Layout()).size(), 1u);
+    Leave();
   }
 }
 

@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,6 +70,14 @@ inline std::unique_ptr<QProcess> Start(const QString& exe, const std::string& ru
   program->start(exe, arguments);
   EXPECT_TRUE(program->waitForStarted(30000)) << "the program did not start";
   return program;
+}
+
+// The program running in this process has the signal, so raising it here cannot end the test
+// run; checked before each raise.
+inline bool SignalTaken(int signal) {
+  struct sigaction now = {};
+  sigaction(signal, nullptr, &now);
+  return (now.sa_flags & SA_SIGINFO) || (now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN);
 }
 
 // The hand-over's socket of the instances of runtime.

@@ -29,14 +29,6 @@
 
 namespace {
 
-// The program running in this process has the signal, so raising it here cannot end the test
-// run; checked before each raise.
-bool SignalTaken(int signal) {
-  struct sigaction now = {};
-  sigaction(signal, nullptr, &now);
-  return (now.sa_flags & SA_SIGINFO) || (now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN);
-}
-
 class SessionEnd : public InstancesFlow {
  protected:
   // This process's work folder with a file in it, as a run that decoded pictures has it; native.
@@ -121,7 +113,7 @@ TEST_F(SessionEnd, ASignalEndsTheRunWithoutAQuestionAndWritesTheChangesNowhere) 
     SCOPED_TRACE(c.when);
     std::filesystem::remove(StoreFile());
     ASSERT_TRUE(Launch(false, false));
-    ASSERT_TRUE(SignalTaken(SIGTERM)) << "the program does not take SIGTERM";
+    ASSERT_TRUE(instances::SignalTaken(SIGTERM)) << "the program does not take SIGTERM";
     ASSERT_TRUE(Doc()->OnSaveDocument(fs::FromNativePath(document)));
     const std::string saved = zuftest::ReadNativeFile(document);
     ASSERT_FALSE(saved.empty());
@@ -149,7 +141,7 @@ TEST_F(SessionEnd, ASignalEndsTheRunWithoutAQuestionAndWritesTheChangesNowhere) 
     EXPECT_TRUE(ended) << "the signal did not end the run";
     EXPECT_EQ(questions, c.duringQuestion ? 1 : 0);
     EXPECT_EQ(End(), 0);
-    EXPECT_FALSE(SignalTaken(SIGTERM)) << "the signal stayed taken after the shutdown";
+    EXPECT_FALSE(instances::SignalTaken(SIGTERM)) << "the signal stayed taken after the shutdown";
     EXPECT_EQ(zuftest::ReadNativeFile(document), saved) << "the changes were written";
     EXPECT_EQ(Stored("MainWindowX"), main.x()) << "the settings were not written";
     EXPECT_EQ(StoredText("RecentUsedFile", "RecentUsedFile1"), fs::FromNativePath(document));
@@ -163,7 +155,7 @@ TEST_F(SessionEnd, ASignalEndsTheRunWithoutAQuestionAndWritesTheChangesNowhere) 
 TEST_F(SessionEnd, ASignalDuringTheStartUpEndsItAndTheSettingsAreWritten) {
   bool raised = false;
   WhenModal([&raised](QWidget* logo) {
-    if (SignalTaken(SIGTERM)) {
+    if (instances::SignalTaken(SIGTERM)) {
       raised = true;
       raise(SIGTERM);
     } else {

@@ -84,9 +84,12 @@ std::set<std::string> Written(const std::map<std::string, std::string>& before,
 }
 
 // A layout on disk: frames by name (without ".zuk"), each with its companion folder or without.
+// A frame saved as savedAs and then renamed (only in case) keeps its folder of that name.
 struct FrameOnDisk {
   std::string name;
   bool folder;
+  std::string savedAs = "";
+  const std::string& SavedAs() const { return savedAs.empty() ? name : savedAs; }
 };
 struct LayoutOnDisk {
   const char* what;
@@ -99,6 +102,7 @@ const std::vector<LayoutOnDisk>& Layouts() {
       {"photo.zuk and Photo.zuk", {{"photo", true}, {"Photo", true}}},
       {"a frame without its folder beside a case twin's", {{"Photo", true}, {"photo", false}}},
       {"\u6625\u301C\u590F and \u6625\uFF5E\u590F", {{kTypedSeason, true}, {kStoredSeason, true}}},
+      {"trip.zuk renamed Trip.zuk, its folder trip beside it", {{"Trip", true, "trip"}}},
   };
   return layouts;
 }
@@ -208,17 +212,17 @@ class TwinNames : public InstancesFlow {
   }
 
   // The layout made in folder: each frame saved apart by a run of its own with one picture,
-  // then moved in (with its folder, or alone) as a file manager moves it.
+  // then moved in (with its folder, or alone) as a file manager moves it, under its name.
   void MakeLayout(const LayoutOnDisk& layout, const std::string& folder) {
     stdfs::create_directories(folder);
     int n = 0;
     for (const FrameOnDisk& f : layout.frames) {
       const std::string aside = folder + ".aside" + std::to_string(n++);
       stdfs::create_directories(aside);
-      SaveDocumentWithPictures(aside + "/" + f.name + ".zuk", 1);
+      SaveDocumentWithPictures(aside + "/" + f.SavedAs() + ".zuk", 1);
       if (HasFatalFailure()) return;
-      stdfs::rename(aside + "/" + f.name + ".zuk", folder + "/" + f.name + ".zuk");
-      if (f.folder) stdfs::rename(aside + "/" + f.name, folder + "/" + f.name);
+      stdfs::rename(aside + "/" + f.SavedAs() + ".zuk", folder + "/" + f.name + ".zuk");
+      if (f.folder) stdfs::rename(aside + "/" + f.SavedAs(), folder + "/" + f.SavedAs());
       ASSERT_TRUE(stdfs::is_regular_file(folder + "/" + f.name + ".zuk"));
     }
   }
@@ -273,8 +277,9 @@ class TwinNames : public InstancesFlow {
   }
 
   // What an open of name in the layout must read: the frame of that spelling, with the picture
-  // of the folder spelled as it (none when that folder is missing); nothing when no frame is
-  // spelled so. Nothing on disk changes.
+  // of the folder spelled as it, or of the folder it was saved with when renamed only in case
+  // (none when that folder is missing); nothing when no frame is spelled so. Nothing on disk
+  // changes.
   void ExpectOpened(const LayoutOnDisk& layout, const std::string& folder, const std::string& name,
                     const std::vector<std::string>& messages, const std::map<std::string, std::string>& before) {
     const std::string frame = fs::FromNativePath(folder + "/" + name + ".zuk");
@@ -292,7 +297,7 @@ class TwinNames : public InstancesFlow {
       EXPECT_EQ(messages, told);
       EXPECT_EQ(Doc()->GetPathName(), frame);
       const std::vector<std::string> pictures =
-          own->folder ? std::vector<std::string>{fs::FromNativePath(folder + "/" + name + "/Image000.jpg")}
+          own->folder ? std::vector<std::string>{fs::FromNativePath(folder + "/" + own->SavedAs() + "/Image000.jpg")}
                       : std::vector<std::string>{};
       EXPECT_EQ(PicturesShown(), pictures) << "pictures of another frame";
     }
@@ -565,7 +570,8 @@ TEST_F(TwinNames, ASaveWritesTheFrameAndItsOwnFolderOnly) {
               << "the save wrote " << written;
         }
         EXPECT_EQ(after.count(f.name + "/THUMB.USF"), 1u) << "no folder of its own";
-        // A frame that lost its folder has no picture left to write; one that kept it keeps it.
+        // A frame that lost its folder has no picture left to write; one that kept it, or whose
+        // folder differs from it only in case, keeps it.
         EXPECT_EQ(after.count(f.name + "/Image000.jpg"), f.folder ? 1u : 0u);
       }
       Leave();

@@ -142,8 +142,9 @@ TEST(Paths, MakeLongPathNameGivesTheNamesOnDisk) {
 
 // A name a frame file gives, joined to the frame's folder: its companion folder is the one
 // spelled as the frame, whatever case or stored form the file gives it; only the names below it,
-// and names outside it, are looked up by the twin rule. A frame without its own folder finds
-// nothing, never its twin's pictures.
+// and names outside it, are looked up by the twin rule. A frame that lost its own folder (renamed
+// only in case) finds the folder named as written, else the one case alone tells from its name,
+// while no other frame file is spelled as that folder; never a twin frame's pictures.
 TEST(Paths, AFramesNamesLieInTheFolderSpelledAsTheFrame) {
   const struct {
     const char* what;
@@ -153,8 +154,25 @@ TEST(Paths, AFramesNamesLieInTheFolderSpelledAsTheFrame) {
     const char* found;  // below the case's folder
   } cases[] = {
       {"its own folder", {"photo/Image000.jpg"}, "photo.zuk", ".\\photo\\Image000.jpg", "photo/Image000.jpg"},
-      {"only a case twin's folder", {"Photo/Image000.jpg"}, "photo.zuk", ".\\photo\\Image000.jpg", "photo/Image000.jpg"},
-      {"a file naming the folder in another case", {"x/Image000.jpg"}, "X.zuk", ".\\x\\Image000.jpg", "X/Image000.jpg"},
+      {"only a folder in another case, no frame's", {"Photo/Image000.jpg"}, "photo.zuk", ".\\photo\\Image000.jpg",
+       "Photo/Image000.jpg"},
+      {"a case twin's folder beside its frame", {"Photo/Image000.jpg", "Photo.zuk"}, "photo.zuk",
+       ".\\photo\\Image000.jpg", "photo/Image000.jpg"},
+      {"a case twin's folder beside a frame of another kind", {"Photo/Image000.jpg", "Photo.USD"}, "photo.zuk",
+       ".\\photo\\Image000.jpg", "photo/Image000.jpg"},
+      {"a file naming the folder in another case", {"x/Image000.jpg"}, "X.zuk", ".\\x\\Image000.jpg", "x/Image000.jpg"},
+      {"the folder named as written beside its frame", {"x/Image000.jpg", "x.zuk"}, "X.zuk", ".\\x\\Image000.jpg",
+       "X/Image000.jpg"},
+      {"two folders in other cases, one named as written", {"TRIP/Image000.jpg", "tRip/Image000.jpg"}, "Trip.zuk",
+       ".\\TRIP\\Image000.jpg", "TRIP/Image000.jpg"},
+      {"two folders in other cases, neither named as written", {"TRIP/Image000.jpg", "tRip/Image000.jpg"},
+       "Trip.zuk", ".\\trip\\Image000.jpg", "Trip/Image000.jpg"},
+      {"two folders in other cases, one a frame's", {"TRIP/Image000.jpg", "tRip/Image000.jpg", "TRIP.zuk"},
+       "Trip.zuk", ".\\trip\\Image000.jpg", "tRip/Image000.jpg"},
+      {"the stored form named, no frame's", {"春\uFF5E夏/Image000.jpg"}, "春\u301C夏.zuk", ".\\春\uFF5E夏\\Image000.jpg",
+       "春\uFF5E夏/Image000.jpg"},
+      {"the stored form named beside its frame", {"春\uFF5E夏/Image000.jpg", "春\uFF5E夏.zuk"}, "春\u301C夏.zuk",
+       ".\\春\uFF5E夏\\Image000.jpg", "春\u301C夏/Image000.jpg"},
       {"both folders", {"Photo/Image000.jpg", "photo/Image000.jpg"}, "photo.zuk", ".\\Photo\\Image000.jpg", "photo/Image000.jpg"},
       {"the stored form beside its twin", {"春\u301C夏/Image000.jpg", "春\uFF5E夏/Image000.jpg"}, "春\u301C夏.zuk",
        ".\\春\uFF5E夏\\Image000.jpg", "春\u301C夏/Image000.jpg"},
