@@ -39,6 +39,15 @@ ZUF_RECORD_FIELDS(UDLScriptEntry, type, picture, line, strings);
 ZUF_RECORD_FIELDS(LayoutScriptHeader, revision, author, copyright, copyFlag, changeFlag, keyWord, title, comment,
                   direction, sound, capacity, thumbnail, paperIndex, marginIndex, rollLength, application);
 ZUF_RECORD_FIELDS(DSCScriptHeader, isDSC, dscRevision, dscTitle, dscComment, classification);
+ZUF_RECORD_FIELDS(ZUFPictureRecord, file, frameNumber, left, top, right, bottom, rotation, placement, pictureCode,
+                  rangeLeft, rangeTop, rangeRight, rangeBottom, visible);
+ZUF_RECORD_FIELDS(ZUFLineRecord, left, top, right, bottom, width, red, green, blue, visible);
+ZUF_RECORD_FIELDS(ZUFStringsRecord, file, frameNumber, macroText, left, top, right, bottom, direction, fontName,
+                  fontSize, red, green, blue, visible);
+ZUF_RECORD_FIELDS(ZUFCharRecord, fontFace, text, left, top, right, bottom, direction, reserved, textRed, textGreen,
+                  textBlue, shadowRed, shadowGreen, shadowBlue, backRed, backGreen, backBlue, transparent, shadowX,
+                  shadowY, fontHeight, style, vertical, charSet, visible);
+ZUF_RECORD_FIELDS(ZUFScriptEntry, type, picture, line, strings, chars);
 
 namespace {
 
@@ -398,6 +407,9 @@ void CompareDocuments(CZUFScript& a, CZUFScript& b) {
   Check(a.GetEntryCount() == b.GetEntryCount());
   for (int i = 0; i < a.GetEntryCount(); ++i) {
     const WORD index = static_cast<WORD>(i);
+    fieldlist::Compare("fuzz_script", ("document entry " + std::to_string(i) + " read back").c_str(), *a.GetEntry(index),
+                       *b.GetEntry(index));
+    // The bytes past a text's end too: entries are zeroed blocks and stay so.
     Check(!std::memcmp(a.GetEntry(index), b.GetEntry(index), sizeof(ZUFScriptEntry)));
   }
 }
