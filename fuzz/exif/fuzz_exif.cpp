@@ -270,7 +270,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& path = fuzzinput::Write(data, size);
   CImage image;
   if (CJpegFile().LoadExifThumbnail(path, &image) == IMG_OK) CompareWithThePreview(data, size, image);
-  // The tag reader straight over the input, as TIFF data of exactly its length.
+  // The tag reader over the file's Exif data, and straight over the input as TIFF data of
+  // exactly its length.
+  if (const std::optional<Tiff> tiff = ExifTiff(data, size)) CompareTagSearches(tiff->data, tiff->size);
   if (size <= 70000) CompareTagSearches(data, size);
   return 0;
 }

@@ -37,19 +37,74 @@ void Check(bool ok) {
   __builtin_trap();
 }
 
-void Walk(const ZUFParser& p) {
+// Every section and key the parser holds, looked up as a client would, against the reading of
+// the script of its own (SdkReading.h) when it has one: the sections' names in order, each one's
+// keys by name and value, a key's value looked up with its quotes left out, and the "(" keys as
+// the function lines of their section. A parse stopped after "HEADER" holds the sections up to
+// the first of another name after it, that one empty.
+void Walk(const ZUFParser& p, const sdkreading::Script& script, bool stoppedAfterHeader) {
+  std::vector<sdkreading::Section> want = script.sections;
+  if (stoppedAfterHeader) {
+    bool seen = false;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      seen = seen || want[i].name == "HEADER";
+      if (seen && want[i].name != "HEADER") {
+        want.resize(i + 1);
+        want.back().keys.clear();
+        break;
+      }
+    }
+  }
+  const bool known = script.verdict == sdkreading::Verdict::kOpens;
+  if (known && p.GetSectionCount() != static_cast<int>(want.size())) {
+    Mismatch("the parser holds " + std::to_string(p.GetSectionCount()) + " sections, the script " +
+             std::to_string(want.size()));
+  }
   for (int s = 0; s < p.GetSectionCount(); ++s) {
     const ZUF_Section* section = p.GetSection(s);
     const std::string name = section->GetName();
+    const sdkreading::Section* w = known ? &want[static_cast<std::size_t>(s)] : nullptr;
+    const std::string where = "section " + std::to_string(s) + " '" + name + "'";
+    if (w && (w->name != name || static_cast<int>(w->keys.size()) != section->GetKeyCount())) {
+      Mismatch(where + " with " + std::to_string(section->GetKeyCount()) + " keys; the script has '" + w->name +
+               "' with " + std::to_string(w->keys.size()));
+    }
+    // Lookups see the first section of a name only.
+    const bool first = p.FindSection(name) == section;
+    std::vector<const sdkreading::Key*> functions;
+    for (int k = 0; k < section->GetKeyCount(); ++k) {
+      const ZUF_Key* key = section->GetKey(k);
+      Check(key != nullptr);
+      const sdkreading::Key* wk = w ? &w->keys[static_cast<std::size_t>(k)] : nullptr;
+      if (wk && wk->function) functions.push_back(wk);
+      if (wk && (key->GetName() != wk->name || key->GetValue() != wk->value)) {
+        Mismatch(where + " key " + std::to_string(k) + " '" + key->GetName() + "' = '" + key->GetValue() +
+                 "'; the script has '" + wk->name + "' = '" + wk->value + "'");
+      }
+      if (!first) continue;
+      std::string value;
+      Check(p.GetValue(name.c_str(), key->GetName().c_str(), &value, 512, -1, true));
+      // The first key of the name, its quotes left out, when it is within the limit.
+      const std::optional<std::string> firstValue = w ? script.Value(name, key->GetName()) : std::nullopt;
+      if (firstValue && firstValue->size() < 512) {
+        std::string unquoted;
+        for (const char c : *firstValue) {
+          if (c != '"') unquoted += c;
+        }
+        if (value != unquoted) Mismatch(where + " key '" + key->GetName() + "' looked up as '" + value + "', '" + unquoted + "' expected");
+      }
+    }
     for (int k = 0; k <= section->GetKeyCount(); ++k) {
       char line[513];
       BYTE kind = 0;
-      if (p.GetFunctionLine(name.c_str(), k, line, sizeof line, &kind)) Check(kind >= 1 && kind <= 4);
-      // Lookups see the first section of a name only.
-      const ZUF_Key* key = p.FindSection(name) == section ? section->GetKey(k) : nullptr;
-      if (key) {
-        std::string value;
-        Check(p.GetValue(name.c_str(), key->GetName().c_str(), &value, 512, -1, true));
+      const bool got = p.GetFunctionLine(name.c_str(), k, line, sizeof line, &kind);
+      if (got) Check(kind >= 1 && kind <= 4);
+      if (!w || !first) continue;
+      const std::size_t n = static_cast<std::size_t>(k);
+      if (got != (n < functions.size())) Mismatch(where + " function line " + std::to_string(k) + (got ? " found" : " missing"));
+      const std::string whole = got ? functions[n]->name + functions[n]->value : std::string();
+      if (got && whole.size() < sizeof line - 1 && whole != line) {
+        Mismatch(where + " function line " + std::to_string(k) + " '" + line + "', '" + whole + "' expected");
       }
     }
   }
@@ -221,14 +276,15 @@ void CompareMapping(LocationChange& map, const ZUFLayoutDetail& d, const std::ui
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const sdkreading::Script script = sdkreading::ReadScript(std::string_view(reinterpret_cast<const char*>(data), size));
   USMParser set;
   if (set.ParseMemory(data, size, nullptr) == SDKERR_OK) {
-    Walk(set);
+    Walk(set, script, false);
     CompareSetGetters(set, data, size);
   }
   ZUFParser header;
   const bool headerParsed = header.ParseMemory(data, size, "HEADER") == SDKERR_OK;
-  if (headerParsed) Walk(header);
+  if (headerParsed) Walk(header, script, true);
 
   static constexpr char kFolder[] = "Z:\\tmp\\frames";
   PathBuffer folder;
