@@ -387,10 +387,13 @@ void CompareEntries(const std::string& input, CUDLScript& script) {
 
 void SingleFrame(const std::string& input, const std::string& first, const std::string& second) {
   CUDLScript header;
-  header.ReadHeader(input);
+  const BOOL headerRead = header.ReadHeader(input);
 
   CUDLScript script;
   if (!script.Read(input)) return;
+  // A script that reads whole reads its header alone too, to the same record.
+  Check(headerRead);
+  fieldlist::Compare("fuzz_script", "the header read alone", header.GetHeader(), script.GetHeader());
   CompareEntries(input, script);
   if (!script.Write(first)) return;  // texts the writer refuses to put on a line
   CompareValues(input, first, false);
@@ -416,10 +419,23 @@ void CompareDocuments(CZUFScript& a, CZUFScript& b) {
 
 void Document(const std::string& input, const std::string& first, const std::string& second) {
   CZUFScript header;
-  header.ReadHeader(input);
+  const BOOL headerRead = header.ReadHeader(input);
 
   CZUFScript script;
   if (!script.Read(input)) return;
+  // A document that reads whole reads its headers alone too, to the same records (a camera
+  // document its entries as well).
+  Check(headerRead);
+  fieldlist::Compare("fuzz_script", "the document's header read alone", header.GetHeader(), script.GetHeader());
+  fieldlist::Compare("fuzz_script", "the camera header read alone", header.GetDSCHeader(), script.GetDSCHeader());
+  if (script.GetDSCHeader().isDSC) {
+    Check(header.GetEntryCount() == script.GetEntryCount());
+    for (int i = 0; i < script.GetEntryCount(); ++i) {
+      const WORD index = static_cast<WORD>(i);
+      fieldlist::Compare("fuzz_script", ("camera entry " + std::to_string(i) + " read with the headers").c_str(),
+                         *header.GetEntry(index), *script.GetEntry(index));
+    }
+  }
   if (!script.Write(first)) return;
   CompareValues(input, first, true);
   CZUFScript back;
