@@ -283,8 +283,9 @@ void CompareHeader(const scripttext::Text& in, const scripttext::Text& out, bool
       switch (kind) {
         case Key::kDecimal: {
           const std::optional<double> x = Decimal(read), y = Decimal(*written);
-          // Written with two decimals.
-          same = x && y && std::fabs(*x - *y) <= 0.005 + 1e-9 * std::fabs(*x);
+          // Written with two decimals. A text of digits and points that is no one decimal
+          // ("0..2.10") has no value the format fixes: only that it was written as one is asked.
+          same = y && (!x || std::fabs(*x - *y) <= 0.005 + 1e-9 * std::fabs(*x));
           break;
         }
         case Key::kText: same = scripttext::Unquoted(read) == scripttext::Unquoted(*written); break;
