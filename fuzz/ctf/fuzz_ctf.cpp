@@ -4,7 +4,8 @@
 // takes it apart: SOI, the APP7 segment with its length, tag text, directory header, the nine
 // entries with their types, counts and value offsets, the values of tags 64 to 69 against the
 // geometry the format's rules give for the facts (restated below), the three embedded JPEG
-// streams and the main picture after the segment, each decoded by libjpeg at its size.
+// streams and the main picture after the segment, each decoded by libjpeg at its size, white in
+// the window the rules place (the page, or the photo box) and black around it.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -27,9 +28,17 @@ namespace {
   __builtin_trap();
 }
 
-// The values of tags 64 to 69 for the facts, by the format's geometry rules; nothing when the
-// writer must refuse the layout.
-std::optional<std::string> TagValues(const CameraLayoutFacts& f) {
+// What the format's rules give for the facts: the values of tags 64 to 69, and where the white
+// window of the pictures lies in the 320 x 240 results (the page in the frame picture and its
+// mask, the photo box in the photo-area picture and its mask).
+struct Expected {
+  std::string values;
+  long picture[4];
+  long box[4];
+};
+
+// Nothing when the writer must refuse the layout.
+std::optional<Expected> Expect(const CameraLayoutFacts& f) {
   const long pw = f.page.cx, ph = f.page.cy;
   const RECT& fr = f.frameRect;
   if (!f.hasFrame || pw <= 0 || ph <= 0 || fr.right <= fr.left || fr.bottom <= fr.top) return std::nullopt;
@@ -73,7 +82,44 @@ std::optional<std::string> TagValues(const CameraLayoutFacts& f) {
   v.push_back(f.frameInFront ? 1 : 0);
   v.push_back(static_cast<char>(f.frameRotation == 1 ? 1 : f.frameRotation == 3 ? 0 : portrait ? 0 : 1));
   v.push_back(static_cast<char>(f.frameAspectClass));
-  return v;
+  Expected e;
+  e.values = v;
+  std::copy(picture, picture + 4, e.picture);
+  // The photo box, by the frame's shape and aspect class, centred in its canvas.
+  const long fw = fr.right - fr.left, fh = fr.bottom - fr.top;
+  const bool wide = fw >= fh, turned = f.frameRotation == 1 || f.frameRotation == 3;
+  const long aw = wide ? 320 : 240, ah = wide ? 240 : 320;
+  long bw, bh;
+  if (f.frameAspectClass == 0) {
+    bw = wide ? 320 : 240;
+    bh = wide ? 240 : 320;
+  } else if (f.frameAspectClass == 1) {
+    bw = wide ? 320 : 214;
+    bh = wide ? 214 : 320;
+  } else {
+    const double r = static_cast<double>(fw) / fh;
+    if (r >= 4.0 / 3.0) {
+      bw = turned ? 240 : 320;
+      bh = static_cast<long>(static_cast<double>(bw) / fw * fh);
+    } else if (r > 0.75) {
+      bw = turned ? 240 : static_cast<long>(240.0 / fh * fw);
+      bh = turned ? static_cast<long>(240.0 / fw * fh) : 240;
+    } else {
+      bh = turned ? 320 : 240;
+      bw = static_cast<long>(static_cast<double>(bh) / fh * fw);
+    }
+  }
+  const long bx = static_cast<long>(std::floor((aw - bw) / 2.0)), by = static_cast<long>(std::floor((ah - bh) / 2.0));
+  long box[4] = {bx, by, bx + bw, by + bh};
+  if (!wide) {
+    const long l = box[0], t = box[1], rr = box[2], b = box[3];
+    box[0] = t;
+    box[1] = 240 - rr;
+    box[2] = b;
+    box[3] = 240 - l;
+  }
+  std::copy(box, box + 4, e.box);
+  return e;
 }
 
 std::uint32_t Le(const std::string& b, std::size_t at, int n) {
@@ -82,18 +128,40 @@ std::uint32_t Le(const std::string& b, std::size_t at, int n) {
   return v;
 }
 
-void Decodes(const std::string& stream, const char* what, int width, int height) {
+// A stream as libjpeg decodes it: 320 x 240, white inside the window and black outside it (a
+// layout without decoration draws nothing else), away from the window's edges by a block, where
+// the coding blurs it.
+void Decodes(const std::string& stream, const char* what, const long window[4]) {
   const auto picture = fuzzlibjpeg::Decode(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size(),
                                            fuzzlibjpeg::Colours::kLibrary);
   if (!picture) Fail(std::string(what) + " is no JPEG libjpeg reads");
-  if (picture->width != width || picture->height != height) {
-    Fail(std::string(what) + " is " + std::to_string(picture->width) + " x " + std::to_string(picture->height) + ", " +
-         std::to_string(width) + " x " + std::to_string(height) + " expected");
+  if (picture->width != 320 || picture->height != 240) {
+    Fail(std::string(what) + " is " + std::to_string(picture->width) + " x " + std::to_string(picture->height) +
+         ", 320 x 240 expected");
+  }
+  constexpr long kEdge = 8;
+  for (int y = 0; y < 240; y += 3) {
+    for (int x = 0; x < 320; x += 3) {
+      const bool inside = x >= window[0] + kEdge && x < window[2] - kEdge && y >= window[1] + kEdge &&
+                          y < window[3] - kEdge;
+      const bool outside = x < window[0] - kEdge || x >= window[2] + kEdge || y < window[1] - kEdge ||
+                           y >= window[3] + kEdge;
+      if (!inside && !outside) continue;
+      for (int c = 0; c < 3; ++c) {
+        const int v = picture->At(x, y, c);
+        if (inside ? v < 160 : v > 95) {
+          Fail(std::string(what) + ": pixel " + std::to_string(x) + "," + std::to_string(y) + " is " + std::to_string(v) +
+               (inside ? ", white" : ", black") + " expected (window " + std::to_string(window[0]) + "," +
+               std::to_string(window[1]) + "," + std::to_string(window[2]) + "," + std::to_string(window[3]) + ")");
+        }
+      }
+    }
   }
 }
 
 // The file against the format and the facts.
-void Read(const std::string& b, const std::string& values) {
+void Read(const std::string& b, const Expected& want) {
+  const std::string& values = want.values;
   if (b.size() < 169 || b.compare(0, 4, "\xFF\xD8\xFF\xE7") != 0) Fail("no SOI and APP7 at the start");
   const std::size_t L = static_cast<unsigned char>(b[4]) << 8 | static_cast<unsigned char>(b[5]);
   if (L < 165 || 4 + L > b.size()) Fail("a segment length of " + std::to_string(L));
@@ -127,10 +195,10 @@ void Read(const std::string& b, const std::string& values) {
   }
   const std::size_t at80 = 24 + offsets[6], at81 = 24 + offsets[7], at82 = 24 + offsets[8], end = 4 + L;
   // A photo-area canvas higher than wide is turned to 320 x 240 as the frame picture is.
-  Decodes(b.substr(at80, at81 - at80), "the frame picture's mask (tag 80)", 320, 240);
-  Decodes(b.substr(at81, at82 - at81), "the photo-area picture (tag 81)", 320, 240);
-  Decodes(b.substr(at82, end - at82), "the photo-area mask (tag 82)", 320, 240);
-  Decodes("\xFF\xD8" + b.substr(end), "the main picture", 320, 240);
+  Decodes(b.substr(at80, at81 - at80), "the frame picture's mask (tag 80)", want.picture);
+  Decodes(b.substr(at81, at82 - at81), "the photo-area picture (tag 81)", want.box);
+  Decodes(b.substr(at82, end - at82), "the photo-area mask (tag 82)", want.box);
+  Decodes("\xFF\xD8" + b.substr(end), "the main picture", want.picture);
 }
 
 }  // namespace
@@ -157,7 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = fs::FromNativePath(folder + "/out.ctf");
   CCtfFile ctf;
   if (!ctf.Setup(f, path, std::string(), quality)) Fail("the setup refused quality " + std::to_string(quality));
-  const std::optional<std::string> values = TagValues(f);
+  const std::optional<Expected> values = Expect(f);
   fs::DeleteFile(path);
   const int written = ctf.Write();
   if (!values) {
