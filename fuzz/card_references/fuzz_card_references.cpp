@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::sort(want.begin(), want.end());
   if (found != want) {
     std::string text = "the card gives " + std::to_string(found.size()) + " names, " + std::to_string(want.size()) +
-                       " expected";
+                       " expected; found / expected:";
     for (std::size_t i = 0; i < std::max(found.size(), want.size()); ++i) {
       text += "\n  '" + (i < found.size() ? found[i] : std::string()) + "' / '" +
               (i < want.size() ? want[i] : std::string()) + "'";
