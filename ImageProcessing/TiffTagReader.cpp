@@ -59,7 +59,8 @@ DWORD CTiffTagReader::ReadLong(const BYTE* p) const {
 BOOL CTiffTagReader::FindTag(WORD* type, int* count, const BYTE** value, WORD tag) {
   if (!m_pHeader) return FALSE;
   std::vector<DWORD> visited;
-  return Search(type, count, value, tag, ReadLong(m_pHeader + 4), TRUE, visited);
+  bool ended = false;
+  return Search(type, count, value, tag, ReadLong(m_pHeader + 4), TRUE, visited, ended);
 }
 
 BOOL CTiffTagReader::FindTagInIfd(WORD* type, int* count, const BYTE** value, WORD tag,
@@ -69,12 +70,13 @@ BOOL CTiffTagReader::FindTagInIfd(WORD* type, int* count, const BYTE** value, WO
     return FALSE;
   }
   std::vector<DWORD> visited;
+  bool ended = false;
   return Search(type, count, value, tag, static_cast<DWORD>(directory - m_pHeader), followNext,
-                visited);
+                visited, ended);
 }
 
 BOOL CTiffTagReader::Search(WORD* type, int* count, const BYTE** value, WORD tag, DWORD offset,
-                            BOOL followNext, std::vector<DWORD>& visited) {
+                            BOOL followNext, std::vector<DWORD>& visited, bool& ended) {
   const std::int64_t length = m_nLength;
   for (;;) {
     // A link back to a directory already searched would search it again without end.
@@ -109,8 +111,13 @@ BOOL CTiffTagReader::Search(WORD* type, int* count, const BYTE** value, WORD tag
       }
       if (entryTag == kExifIfdPointer) {
         const DWORD sub = ReadLong(entry + 8);
-        if (sub > kLargestOffset) return FALSE;
-        if (sub != 0 && Search(type, count, value, tag, sub, TRUE, visited)) return TRUE;
+        // Met at any depth, such a pointer ends the whole look-up, not only this directory's.
+        if (sub > kLargestOffset) {
+          ended = true;
+          return FALSE;
+        }
+        if (sub != 0 && Search(type, count, value, tag, sub, TRUE, visited, ended)) return TRUE;
+        if (ended) return FALSE;
       }
     }
     // No room for the link: no directory follows.

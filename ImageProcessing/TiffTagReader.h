@@ -26,8 +26,9 @@ class CTiffTagReader {
   DWORD ReadLong(const BYTE* p) const;
 
  private:
+  // ended: set when an Exif pointer above 65535 ends the whole look-up.
   BOOL Search(WORD* type, int* count, const BYTE** value, WORD tag, DWORD offset,
-              BOOL followNext, std::vector<DWORD>& visited);
+              BOOL followNext, std::vector<DWORD>& visited, bool& ended);
 
   const BYTE* m_pHeader = nullptr;  // null when the header is not valid
   int m_nLength = 0;

@@ -6,7 +6,8 @@
 //   comment and the pictures its first page file holds (CheckFirstPage);
 // - an opened set saves; the saved set file is well formed and lists the eight pages of the
 //   camera's print areas, each beside it, each the first page's header and draw lines on its
-//   own paper and margins with every picture in the area's rectangle (CheckEveryPage); the saved
+//   own paper and margins with every picture in the area's rectangle (CheckEveryPage), each
+//   header key against the layout's own value (CheckPageHeader); the saved
 //   set opens again without a word (the paper the editor does not offer aside), giving the page
 //   the saved set file and its first page file hold.
 //
@@ -35,6 +36,7 @@
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutManager.h"
+#include "platform/Codepage.h"
 #include "platform/Fs.h"
 
 // The folder is scratch: flushing every saved file to the disk would only slow the run down.
@@ -154,10 +156,68 @@ const std::vector<Area>& Areas() {
   return areas;
 }
 
+// What the saved pages' headers take from the layout itself, as the document gave it before
+// the save, in the files' code page.
+struct LayoutFacts {
+  std::string author, title, comment;
+  bool landscape = false;
+};
+
+std::string Cp932(const std::string& utf8) {
+  std::string bytes;
+  if (!cp932::FromUtf8(utf8, &bytes)) Fail("a layout text without a code-page form saved");
+  return bytes;
+}
+
+std::uint64_t FileLength(const std::string& native) {
+  std::error_code ec;
+  const std::uintmax_t n = stdfs::file_size(native, ec);
+  return ec ? 0 : n;
+}
+
+// One saved page's header, key by key in the order a single-frame script writes them, against
+// the layout's own values: the writer's revision; the layout's author, title, comment and
+// direction; the area's paper and margins; the set's thumbnail in its companion folder; a new
+// script's defaults for the rest; and a capacity that counts the page file itself, the set's
+// background picture and its thumbnail.
+void CheckPageHeader(const scripttext::Text& page, const Area& area, const LayoutFacts& layout,
+                     const std::string& folder, const std::string& name) {
+  const std::string where = "saved page " + name + ": ";
+  const auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
+  const std::string companion = "ROUNDT_5";
+  const std::uint64_t capacity = FileLength(folder + "/" + name) + FileLength(folder + "/" + companion + "/ROUNDT.eff") +
+                                 FileLength(folder + "/" + companion + "/THUMB.USF");
+  const std::pair<const char*, std::string> want[] = {
+      {"HdRevision", "02.10"},
+      {"HdAuthor", quoted(layout.author)},
+      {"HdCopyright", quoted("")},
+      {"HdCopyFlag", "Possible"},
+      {"HdChangeFlag", "Possible"},
+      {"HdKeyWord", quoted("")},
+      {"HdTitle", quoted(layout.title)},
+      {"HdComment", quoted(layout.comment)},
+      {"HdDirection", layout.landscape ? "Horizontal" : "Vertical"},
+      {"HdSound", quoted("")},
+      {"HdCapacity", std::to_string(capacity)},
+      {"HdThumbnail", quoted(".\\" + companion + "\\THUMB.USF")},
+      {"HdPhysicalPaperSize", area.paper},
+      {"HdMargines", area.margins},
+      {"HdApplication", quoted("")},
+  };
+  const auto& keys = page.sections.front().keys;
+  if (keys.size() != std::size(want)) {
+    Fail(where + "its header has " + std::to_string(keys.size()) + " keys, " + std::to_string(std::size(want)) + " expected");
+  }
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (keys[k].first != want[k].first) Fail(where + "header key " + keys[k].first + " where " + want[k].first + " was expected");
+    if (keys[k].second != want[k].second) Fail(where + keys[k].first + "=" + keys[k].second + ", " + want[k].second + " expected");
+  }
+}
+
 // A saved set's every page against its first: eight pages named for their areas, in order; each
 // with the first page's header but its own paper and margins (and capacity), and the first
 // page's draw lines, each picture's rectangle being the area's.
-void CheckEveryPage(const settext::SetText& set, const std::string& folder) {
+void CheckEveryPage(const settext::SetText& set, const std::string& folder, const LayoutFacts& layout) {
   if (set.count != 8 || set.names.size() != 8) {
     Fail("the saved set lists " + std::to_string(set.names.size()) + " pages and counts " + std::to_string(set.count) +
          ", 8 expected");
@@ -179,6 +239,7 @@ void CheckEveryPage(const settext::SetText& set, const std::string& folder) {
     const Area& area = Areas()[i];
     const scripttext::Text& page = pages[i];
     const std::string where = "saved page " + set.names[i] + ": ";
+    CheckPageHeader(page, area, layout, folder, set.names[i]);
     const auto& keys = page.sections.front().keys;
     const auto& firstKeys = first.sections.front().keys;
     if (keys.size() != firstKeys.size()) Fail(where + "its header has other keys than the first page's");
@@ -263,6 +324,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!first->OnSaveDocument(world.saved + "\\ROUNDT_5.usm")) {
     Fail("an opened set did not save, messages" + editorworld::Ids(Boxes()));
   }
+  const LayoutFacts layout{Cp932(first->GetLayoutAuthor()), Cp932(first->GetLayoutTitle()),
+                           Cp932(first->GetLayoutComment()), first->GetLayoutManager()->GetOrientation() == 1};
   first.reset();
   std::string savedSet;
   for (const stdfs::directory_entry& e : stdfs::directory_iterator(saved, ec)) {
@@ -272,7 +335,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<std::string> savedBytes = FileBytes(savedSet);
   const settext::SetText written{savedBytes.value_or(std::string())};
   if (written.verdict() != settext::SetText::Verdict::kWellFormed) Fail("the saved set file is not well formed");
-  CheckEveryPage(written, saved);
+  CheckEveryPage(written, saved, layout);
 
   world.modal->boxes.clear();
   auto second = std::make_unique<CZUFEditorDoc>();

@@ -1,13 +1,15 @@
 // Camera files from outside: the Exif preview reader and its TIFF directory walk. A preview
 // read must have the pixels of the preview the file holds, found by a walk of the target's own
 // (Preview below): a JPEG preview as libjpeg decodes it (LibjpegReference.h) within
-// kJpegTolerance, uncompressed rows exactly.
+// kJpegTolerance, uncompressed rows exactly. The tag reader's answers over the input as TIFF data
+// must be those of a search by the Exif rules (CompareTagSearches).
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "ImageProcessing/Image.h"
 #include "ImageProcessing/JpegFile.h"
@@ -144,24 +146,133 @@ void CompareWithThePreview(const std::uint8_t* data, std::size_t size, const CIm
   fuzzpixels::Compare("fuzz_exif", "LoadExifThumbnail", rgba, preview->picture, preview->tolerance);
 }
 
+// ---- the tag search -------------------------------------------------------------------------------
+
+// A tag search as the Exif rules give it, over TIFF data of exactly size bytes: the first
+// directory's entries in order, entering the Exif sub-directory (tag 34665) where its entry
+// stands, then each directory linked after; an Exif pointer or a link above 65535 ends the
+// search. Where the rules say nothing (a directory or a value past the data's end below the
+// first level, a directory met twice, more directories than Exif data holds) the answer is
+// left open.
+struct Found {
+  bool sure = true;
+  bool found = false;
+  std::uint32_t type = 0, count = 0;
+  std::size_t valueAt = 0;
+};
+
+struct TagSearch {
+  const std::uint8_t* data;
+  std::size_t size;
+  bool big;
+  std::uint32_t tag;
+  std::vector<std::uint32_t> seen;
+  bool ended = false;  // an offset above 65535: no more is searched
+
+  std::uint32_t U16(std::size_t at) const { return big ? data[at] << 8 | data[at + 1] : data[at] | data[at + 1] << 8; }
+  std::uint32_t U32(std::size_t at) const {
+    return big ? U16(at) << 16 | U16(at + 2) : U16(at) | U16(at + 2) << 16;
+  }
+  static std::uint64_t TypeSize(std::uint32_t type) {
+    if (type == 3 || type == 8) return 2;
+    if (type == 4 || type == 9 || type == 11) return 4;
+    if (type == 5 || type == 10 || type == 12) return 8;
+    return 1;
+  }
+
+  // The directory at offset and those linked after it; depth 0 is the first level.
+  Found From(std::uint64_t offset, int depth) {
+    for (;;) {
+      if (std::find(seen.begin(), seen.end(), offset) != seen.end() || seen.size() >= 64) return Found{false};
+      seen.push_back(static_cast<std::uint32_t>(offset));
+      if (offset + 2 > size) return depth == 0 ? Found{} : Found{false};
+      const std::uint64_t n = U16(offset);
+      if (offset + 2 + 12 * n > size) return depth == 0 ? Found{} : Found{false};
+      for (std::uint64_t i = 0; i < n; ++i) {
+        const std::size_t e = static_cast<std::size_t>(offset + 2 + 12 * i);
+        if (U16(e) == tag) {
+          Found f;
+          f.type = U16(e + 2);
+          f.count = U32(e + 4);
+          const std::uint64_t bytes = TypeSize(f.type) * f.count;
+          f.valueAt = e + 8;
+          if (bytes > 4) {
+            f.valueAt = U32(e + 8);
+            if (f.valueAt + bytes > size) return Found{false};
+          }
+          f.found = true;
+          return f;
+        }
+        if (U16(e) == 34665) {
+          const std::uint32_t sub = U32(e + 8);
+          if (sub > 65535) {
+            ended = true;
+            return Found{};
+          }
+          if (sub != 0) {
+            const Found f = From(sub, depth + 1);
+            if (!f.sure || f.found || ended) return f;
+          }
+        }
+      }
+      if (offset + 2 + 12 * n + 4 > size) return depth == 0 ? Found{} : Found{false};
+      const std::uint32_t next = U32(static_cast<std::size_t>(offset + 2 + 12 * n));
+      if (next > 65535 || next == 0) return Found{};
+      offset = next;
+    }
+  }
+};
+
+Found SearchTag(const std::uint8_t* data, std::size_t size, std::uint32_t tag) {
+  if (size < 8 || !((data[2] == 0x2A && data[3] == 0) || (data[2] == 0 && data[3] == 0x2A))) return Found{};
+  TagSearch s{data, size, !(data[0] == 'I' && data[1] == 'I'), tag, {}};
+  return s.From(s.U32(4), 0);
+}
+
+// The tag reader's answers for the preview's tags, the date's, and the tags of the first
+// directory's entries, against the search above.
+void CompareTagSearches(const std::uint8_t* data, std::size_t size) {
+  std::vector<WORD> tags = {259, 513, 514, 0x9000, 34665, 0x0132};
+  if (size >= 8) {
+    TagSearch s{data, size, !(data[0] == 'I' && data[1] == 'I'), 0, {}};
+    const std::uint64_t first = s.U32(4);
+    if (first + 2 <= size) {
+      for (std::uint64_t i = 0; i < std::min<std::uint64_t>(s.U16(first), 8); ++i) {
+        if (first + 2 + 12 * i + 2 <= size) tags.push_back(static_cast<WORD>(s.U16(first + 2 + 12 * i)));
+      }
+    }
+  }
+  CTiffTagReader reader(data, static_cast<int>(size));
+  for (const WORD tag : tags) {
+    const Found want = SearchTag(data, size, tag);
+    WORD type = 0;
+    int count = 0;
+    const BYTE* value = nullptr;
+    const bool found = reader.FindTag(&type, &count, &value, tag) != FALSE;
+    if (!want.sure) continue;
+    if (found != want.found) {
+      std::fprintf(stderr, "fuzz_exif: tag %u %s, the search %s it\n", tag, found ? "found" : "not found",
+                   want.found ? "finds" : "does not find");
+      __builtin_trap();
+    }
+    if (found && (type != want.type || static_cast<std::uint32_t>(count) != want.count ||
+                  value != data + want.valueAt)) {
+      std::fprintf(stderr, "fuzz_exif: tag %u: type %u, count %d, value at %td; %u, %u, %zu expected\n", tag, type,
+                   count, value - data, want.type, want.count, want.valueAt);
+      __builtin_trap();
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& path = fuzzinput::Write(data, size);
   CImage image;
   if (CJpegFile().LoadExifThumbnail(path, &image) == IMG_OK) CompareWithThePreview(data, size, image);
-  // The tag reader straight over the input, as TIFF data of exactly its length.
-  if (size <= 70000) {
-    CTiffTagReader reader(data, static_cast<int>(size));
-    WORD type = 0;
-    int count = 0;
-    const BYTE* value = nullptr;
-    for (WORD tag : {WORD{259}, WORD{513}, WORD{0x9000}}) {
-      if (reader.FindTag(&type, &count, &value, tag)) {
-        volatile BYTE first = value[0];
-        (void)first;
-      }
-    }
-  }
+  // The tag reader over the file's Exif data, and straight over the input as TIFF data of
+  // exactly its length.
+  if (const std::optional<Tiff> tiff = ExifTiff(data, size)) CompareTagSearches(tiff->data, tiff->size);
+  if (size <= 70000) CompareTagSearches(data, size);
   return 0;
 }

@@ -509,14 +509,20 @@ class Player {
       f->m_bVertical = vertical;
       f->m_bShadow = shadow;
       f->m_ptShadowOffset = POINT{text % 13 - 6, text % 7 - 3};
-      f->m_crText = text * 0x10203u;
-      f->m_crShadow = (text * 0x30201u) ^ 0x405060u;
-      f->m_crBackground = (255u - text) * 0x10101u;
+      // The three colours differ from each other in every component, whatever the byte, so an
+      // undo that gives one colour another's value shows.
+      f->m_crText = text * 0x10203u & 0xFFFFFFu;
+      f->m_crShadow = f->m_crText ^ 0x555555u;
+      f->m_crBackground = f->m_crText ^ 0xAAAAAAu;
       f->m_bBackground = (text >> 3) & 1;
       f->m_lfResult = f->m_lfInitial;
       f->m_lfResult.lfHeight = -(8 + text % 40);
       f->m_lfResult.lfWeight = text & 16 ? 700 : 400;
       f->m_lfResult.lfItalic = (text >> 6) & 1;
+      f->m_lfResult.lfUnderline = (text >> 1) & 1;
+      f->m_lfResult.lfStrikeOut = (text >> 2) & 1;
+      static const char* const faces[] = {"Frame Gothic", "Frame Mincho", "Face Three", "@Frame Gothic"};
+      std::snprintf(f->m_lfResult.lfFaceName, sizeof f->m_lfResult.lfFaceName, "%s", faces[text % 4]);
     };
     // The exposure text's other fields, the full path and the font size size the texts again.
     const bool date = b & 1, exposure = b & 2, name = b & 4, fullPath = b & 64;
@@ -532,6 +538,18 @@ class Player {
       f->m_bFullPath = fullPath;
       f->m_nFontSize = fontSize;
       f->m_crFont = (text ^ 0xA5u) * 0x10305u & 0xFFFFFFu;
+      // The texts' font by a name the localization file turns into a face of its own, and by
+      // one it does not know, which is its own face.
+      static const char* const fonts[] = {"ゴシック", "明朝", "P明朝", "Frame Face"};
+      f->m_strFontName = fonts[(text >> 2) % 4];
+    };
+    // The range editor gives the frame a used range of four different sides.
+    const int corner = text % 7, span = 3 + b % 11;
+    services_.editorHook = [corner, span](CLayoutItem* item) {
+      if (auto* frame = dynamic_cast<CInsertImageFrameItem*>(item)) {
+        const RECT range{corner, corner * 2 + 1, corner + span, corner * 2 + span * 2};
+        frame->SetUsedRange(&range);
+      }
     };
   }
 

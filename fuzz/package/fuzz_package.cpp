@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "fuzz/PackageContainer.h"
+#include "fuzz/PackageFixedParts.h"
 #include "fuzz/PackageFiles.h"
 #include "fuzz/SdkReading.h"
 #include "fuzz/ScratchFolder.h"
@@ -252,6 +253,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PZUFPackageInfo info;
   const int opened = info.Open(&path);
   fuzzcontainer::Compare("fuzz_package", opened, info, data, size);
+  fuzzfixedparts::Compare("fuzz_package", data, size);
   if (opened != SDKERR_OK) return 0;
   const std::string target = fs::FromNativePath(Scratch());
   for (int g = 0; g < 5; ++g) {

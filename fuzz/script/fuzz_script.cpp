@@ -39,6 +39,15 @@ ZUF_RECORD_FIELDS(UDLScriptEntry, type, picture, line, strings);
 ZUF_RECORD_FIELDS(LayoutScriptHeader, revision, author, copyright, copyFlag, changeFlag, keyWord, title, comment,
                   direction, sound, capacity, thumbnail, paperIndex, marginIndex, rollLength, application);
 ZUF_RECORD_FIELDS(DSCScriptHeader, isDSC, dscRevision, dscTitle, dscComment, classification);
+ZUF_RECORD_FIELDS(ZUFPictureRecord, file, frameNumber, left, top, right, bottom, rotation, placement, pictureCode,
+                  rangeLeft, rangeTop, rangeRight, rangeBottom, visible);
+ZUF_RECORD_FIELDS(ZUFLineRecord, left, top, right, bottom, width, red, green, blue, visible);
+ZUF_RECORD_FIELDS(ZUFStringsRecord, file, frameNumber, macroText, left, top, right, bottom, direction, fontName,
+                  fontSize, red, green, blue, visible);
+ZUF_RECORD_FIELDS(ZUFCharRecord, fontFace, text, left, top, right, bottom, direction, reserved, textRed, textGreen,
+                  textBlue, shadowRed, shadowGreen, shadowBlue, backRed, backGreen, backBlue, transparent, shadowX,
+                  shadowY, fontHeight, style, vertical, charSet, visible);
+ZUF_RECORD_FIELDS(ZUFScriptEntry, type, picture, line, strings, chars);
 
 namespace {
 
@@ -274,8 +283,9 @@ void CompareHeader(const scripttext::Text& in, const scripttext::Text& out, bool
       switch (kind) {
         case Key::kDecimal: {
           const std::optional<double> x = Decimal(read), y = Decimal(*written);
-          // Written with two decimals.
-          same = x && y && std::fabs(*x - *y) <= 0.005 + 1e-9 * std::fabs(*x);
+          // Written with two decimals. A text of digits and points that is no one decimal
+          // ("0..2.10") has no value the format fixes: only that it was written as one is asked.
+          same = y && (!x || std::fabs(*x - *y) <= 0.005 + 1e-9 * std::fabs(*x));
           break;
         }
         case Key::kText: same = scripttext::Unquoted(read) == scripttext::Unquoted(*written); break;
@@ -378,10 +388,13 @@ void CompareEntries(const std::string& input, CUDLScript& script) {
 
 void SingleFrame(const std::string& input, const std::string& first, const std::string& second) {
   CUDLScript header;
-  header.ReadHeader(input);
+  const BOOL headerRead = header.ReadHeader(input);
 
   CUDLScript script;
   if (!script.Read(input)) return;
+  // A script that reads whole reads its header alone too, to the same record.
+  Check(headerRead);
+  fieldlist::Compare("fuzz_script", "the header read alone", header.GetHeader(), script.GetHeader());
   CompareEntries(input, script);
   if (!script.Write(first)) return;  // texts the writer refuses to put on a line
   CompareValues(input, first, false);
@@ -398,16 +411,32 @@ void CompareDocuments(CZUFScript& a, CZUFScript& b) {
   Check(a.GetEntryCount() == b.GetEntryCount());
   for (int i = 0; i < a.GetEntryCount(); ++i) {
     const WORD index = static_cast<WORD>(i);
+    fieldlist::Compare("fuzz_script", ("document entry " + std::to_string(i) + " read back").c_str(), *a.GetEntry(index),
+                       *b.GetEntry(index));
+    // The bytes past a text's end too: entries are zeroed blocks and stay so.
     Check(!std::memcmp(a.GetEntry(index), b.GetEntry(index), sizeof(ZUFScriptEntry)));
   }
 }
 
 void Document(const std::string& input, const std::string& first, const std::string& second) {
   CZUFScript header;
-  header.ReadHeader(input);
+  const BOOL headerRead = header.ReadHeader(input);
 
   CZUFScript script;
   if (!script.Read(input)) return;
+  // A document that reads whole reads its headers alone too, to the same records (a camera
+  // document its entries as well).
+  Check(headerRead);
+  fieldlist::Compare("fuzz_script", "the document's header read alone", header.GetHeader(), script.GetHeader());
+  fieldlist::Compare("fuzz_script", "the camera header read alone", header.GetDSCHeader(), script.GetDSCHeader());
+  if (script.GetDSCHeader().isDSC) {
+    Check(header.GetEntryCount() == script.GetEntryCount());
+    for (int i = 0; i < script.GetEntryCount(); ++i) {
+      const WORD index = static_cast<WORD>(i);
+      fieldlist::Compare("fuzz_script", ("camera entry " + std::to_string(i) + " read with the headers").c_str(),
+                         *header.GetEntry(index), *script.GetEntry(index));
+    }
+  }
   if (!script.Write(first)) return;
   CompareValues(input, first, true);
   CZUFScript back;

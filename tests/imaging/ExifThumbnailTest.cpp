@@ -185,6 +185,43 @@ TEST(TiffTagReader, TypeSizesAndValuePlaces) {
   EXPECT_TRUE(CTiffTagReader(bad.data(), static_cast<int>(bad.size())).FindTag(&type, &count, &value, 0x1000));
 }
 
+TEST(TiffTagReader, AFarExifPointerInTheSubDirectoryEndsTheWholeSearch) {
+  // IFD0 at 8: the Exif pointer (to 38), then the compression; the sub-directory at 38 holds an
+  // Exif pointer of its own beyond 64 KiB. The compression after it in IFD0 is not searched.
+  const auto u16 = [](Bytes* b, unsigned v) {
+    b->push_back(static_cast<BYTE>(v & 0xFF));
+    b->push_back(static_cast<BYTE>(v >> 8));
+  };
+  const auto u32 = [&](Bytes* b, std::uint32_t v) {
+    u16(b, v & 0xFFFF);
+    u16(b, v >> 16);
+  };
+  const auto entry = [&](Bytes* b, unsigned tag, unsigned type, std::uint32_t n, std::uint32_t v) {
+    u16(b, tag);
+    u16(b, type);
+    u32(b, n);
+    u32(b, v);
+  };
+  for (const std::uint32_t inner : {70000u, 0u}) {
+    Bytes tiff = {'I', 'I', 0x2A, 0};
+    u32(&tiff, 8);
+    u16(&tiff, 2);
+    entry(&tiff, 34665, 4, 1, 38);
+    entry(&tiff, 259, 3, 1, 6);
+    u32(&tiff, 0);
+    ASSERT_EQ(tiff.size(), 38u);
+    u16(&tiff, 1);
+    entry(&tiff, 34665, 4, 1, inner);
+    u32(&tiff, 0);
+    CTiffTagReader reader(tiff.data(), static_cast<int>(tiff.size()));
+    WORD type = 0;
+    int count = 0;
+    const BYTE* value = nullptr;
+    // A pointer of 0 in the sub-directory is none: the search goes on to the compression.
+    EXPECT_EQ(reader.FindTag(&type, &count, &value, 259) != FALSE, inner == 0) << inner;
+  }
+}
+
 TEST(ExifThumbnail, ThePreviewIsFoundAfterOtherLeadingApplicationSegments) {
   const Bytes good = JpegCamera(false);
   const Bytes rest(good.begin() + 2, good.end());  // the Exif segment and the main picture
