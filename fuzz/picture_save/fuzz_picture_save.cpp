@@ -12,6 +12,7 @@
 // the pixels and the mask as they come; the lossy roads blend a smooth picture between four
 // corner colours from the bytes, which a writer at these qualities keeps within the tolerance,
 // while a swapped channel, a lost row or a shifted picture does not.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -33,8 +34,8 @@
 
 namespace {
 
-// The encoder and libjpeg's decoder round differently, chroma is sampled down and quantised, and
-// the transform is not exact: on the smooth pictures below a sample stays within 16 at quality
+// The encoder and libjpeg's decoder round differently, chroma is quantised (its sampling down is
+// in the picture compared, SampledColour below), and the transform is not exact: on the smooth pictures below a sample stays within 16 at quality
 // 100 and within about twice that at 50 (measured: 6 and 27 at most, 16 between).
 int LossyTolerance(int quality) { return 16 + (100 - quality) / 3; }
 
@@ -165,6 +166,28 @@ fuzzpixels::Picture BitmapOf(const std::string& b, int bits) {
   return p;
 }
 
+// The picture as the writers' halving of the colour leaves it: at sampling 1 each pair of pixels
+// side by side, at 2 each 2 x 2 group, takes the colour (Cb and Cr) of its top-left pixel, as
+// the writers' rules fix it (no averaging); every pixel keeps its own luminance and mask.
+fuzzpixels::Picture SampledColour(fuzzpixels::Picture p, int sampling) {
+  if (sampling == 0) return p;
+  const fuzzpixels::Picture source = p;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const int gx = x & ~1, gy = sampling == 2 ? y & ~1 : y;
+      const auto sample = [&](int px, int py, int c) { return static_cast<double>(source.At(px, py, c)); };
+      const double luma = 0.299 * sample(x, y, 0) + 0.587 * sample(x, y, 1) + 0.114 * sample(x, y, 2);
+      const double cb = -0.168736 * sample(gx, gy, 0) - 0.331264 * sample(gx, gy, 1) + 0.5 * sample(gx, gy, 2);
+      const double cr = 0.5 * sample(gx, gy, 0) - 0.418688 * sample(gx, gy, 1) - 0.081312 * sample(gx, gy, 2);
+      const double rgb[3] = {luma + 1.402 * cr, luma - 0.344136 * cb - 0.714136 * cr, luma + 1.772 * cb};
+      for (int c = 0; c < 3; ++c) {
+        p.At(x, y, c) = static_cast<std::uint8_t>(std::min(255.0, std::max(0.0, rgb[c] + 0.5)));
+      }
+    }
+  }
+  return p;
+}
+
 // An EFF file's inks and mask from libjpeg as colours and the mask.
 fuzzpixels::Picture EffColours(fuzzpixels::Picture inks) {
   for (std::size_t i = 0; i < inks.samples.size(); ++i) {
@@ -282,10 +305,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckHead(what, written, bytes.size(), road < kEffRaw ? 3 : 4, width, wroteSampling, wroteQuality);
   const int tolerance = LossyTolerance(wroteQuality);
   if (road < kEffRaw) {
+    // Read with the colour repeated over each group (the stream decoder's way), so that the
+    // picture compared can be the halving's own (SampledColour).
     const std::optional<fuzzpixels::Picture> read =
-        fuzzlibjpeg::Decode(written, bytes.size(), fuzzlibjpeg::Colours::kLibrary);
+        fuzzlibjpeg::Decode(written, bytes.size(), fuzzlibjpeg::Colours::kStreamDecoder);
     if (!read) Fail(what + " wrote a JPEG stream libjpeg does not read");
-    fuzzpixels::Compare("fuzz_picture_save", what.c_str(), *read, source.Expected(false), tolerance);
+    fuzzpixels::Compare("fuzz_picture_save", what.c_str(), *read, SampledColour(source.Expected(false), wroteSampling),
+                        tolerance);
     return 0;
   }
   // A header segment right after the start, naming the main picture.
@@ -294,6 +320,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<fuzzpixels::Picture> inks =
       fuzzlibjpeg::Decode(written, bytes.size(), fuzzlibjpeg::Colours::kStreamDecoder);
   if (!inks || inks->channels != 4) Fail(what + " wrote an EFF stream libjpeg does not read as four components");
-  fuzzpixels::Compare("fuzz_picture_save", what.c_str(), EffColours(*inks), source.Expected(true), tolerance);
+  fuzzpixels::Compare("fuzz_picture_save", what.c_str(), EffColours(*inks), SampledColour(source.Expected(true), wroteSampling),
+                      tolerance);
   return 0;
 }

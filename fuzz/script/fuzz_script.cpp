@@ -28,6 +28,7 @@
 #include "foundation/MemoryBlock.h"
 #include "platform/Codepage.h"
 #include "fuzz/FieldList.h"
+#include "fuzz/Refusal.h"
 #include "fuzz/script/ScriptText.h"
 #include "platform/Fs.h"
 
@@ -364,6 +365,84 @@ std::optional<UDLScriptEntry> EntryOf(const scripttext::DrawLine& line) {
   return e;
 }
 
+// ---- whether the reader is to take the page ------------------------------------------------
+
+// A number argument's range, and pairs of arguments of which the second may not be below the
+// first (-1 allowed for the second when noneAllowed: a picture's bottom "N").
+struct Bound {
+  std::size_t arg;
+  std::int64_t low, high;
+};
+struct Order {
+  std::size_t low, high;
+  bool noneAllowed;
+};
+struct LineLimits {
+  const char* name;
+  std::vector<Bound> bounds;
+  std::vector<Order> orders;
+  std::vector<std::pair<std::size_t, std::size_t>> fields;  // text arguments and their field sizes
+};
+
+const std::vector<LineLimits>& Limits() {
+  static const std::vector<LineLimits> limits = {
+      {"DrawPicture", {{6, 0, 4}, {7, 0, 2}, {8, 0, 8}}, {{2, 4, false}, {3, 5, true}}, {{0, 768}}},
+      {"DrawLine", {}, {{0, 2, false}, {1, 3, false}}, {}},
+      {"DrawStrings", {{7, 0, 3}, {9, 0, 1}}, {{3, 5, false}, {4, 6, false}}, {{0, 768}, {2, 68}, {8, 32}}},
+      {"DrawChar", {{6, 0, 3}, {21, 0, 3}, {22, 0, 1}}, {{2, 4, false}, {3, 5, false}}, {{0, 32}, {1, 260}}}};
+  return limits;
+}
+
+// True when every draw line of the page is one the format takes: a known name, the arguments
+// its rule asks, each of its form, within its range and order, each text within its field
+// (counted in UTF-8, never fewer bytes than the code page's). False also where this reading
+// cannot tell (a path the reader may refuse).
+bool PageFits(const scripttext::Text& text, bool document) {
+  if (!text.hasPage || !text.drawLinesSplit) return false;
+  for (const scripttext::DrawLine& line : text.page) {
+    const DrawRule* rule = nullptr;
+    for (const DrawRule& r : DrawRules(document))
+      if (line.name == r.name) rule = &r;
+    if (!rule || line.args.size() < rule->least || line.args.size() > rule->args.size()) return false;
+    std::vector<std::string> values;
+    for (std::size_t k = 0; k < rule->args.size(); ++k) {
+      const std::optional<std::string> value = k < line.args.size() ? Value(rule->args[k], line.args[k]) : "1";
+      if (!value) return false;
+      values.push_back(*value);
+    }
+    for (const LineLimits& l : Limits()) {
+      if (line.name != l.name) continue;
+      for (const Bound& b : l.bounds) {
+        const std::int64_t v = std::stoll(values[b.arg]);
+        if (v < b.low || v > b.high) return false;
+      }
+      for (const Order& o : l.orders) {
+        const std::int64_t low = std::stoll(values[o.low]), high = std::stoll(values[o.high]);
+        if (high < low && !(o.noneAllowed && high == -1)) return false;
+      }
+      for (const auto& [arg, bytes] : l.fields) {
+        if (values[arg].size() >= bytes) return false;
+      }
+    }
+  }
+  return true;
+}
+
+// A script whose header the reader's own header read takes and whose page fits is one the
+// reader reads. (The header has no reading of acceptance here: its keys' rules are the
+// reader's ReadHeader.)
+void CheckRefusal(const std::string& input, bool headerRead, bool document, const char* reader) {
+  if (!headerRead) return;
+  const std::string raw = FileBytes(input);
+  bool camera = false;
+  if (document) {
+    const std::optional<scripttext::Text> first = scripttext::Read(raw, "[PAGE]");
+    camera = first && !first->sections.empty() && first->sections.front().name == "DSC_ZUF_HEADER";
+  }
+  const std::optional<scripttext::Text> text = scripttext::Read(raw, camera ? "[BASE_PAPER_INFO]" : "[PAGE]");
+  if (text && PageFits(*text, document)) fuzzrefusal::Refused("fuzz_script", reader, "Read gave FALSE");
+}
+
 // Each entry read against its draw line, every field of the entry.
 void CompareEntries(const std::string& input, CUDLScript& script) {
   const std::optional<scripttext::Text> in = scripttext::Read(FileBytes(input), "[PAGE]");
@@ -378,10 +457,13 @@ void CompareEntries(const std::string& input, CUDLScript& script) {
 
 void SingleFrame(const std::string& input, const std::string& first, const std::string& second) {
   CUDLScript header;
-  header.ReadHeader(input);
+  const bool headerRead = header.ReadHeader(input);
 
   CUDLScript script;
-  if (!script.Read(input)) return;
+  if (!script.Read(input)) {
+    CheckRefusal(input, headerRead, false, "the single-frame reader");
+    return;
+  }
   CompareEntries(input, script);
   if (!script.Write(first)) return;  // texts the writer refuses to put on a line
   CompareValues(input, first, false);
@@ -404,10 +486,13 @@ void CompareDocuments(CZUFScript& a, CZUFScript& b) {
 
 void Document(const std::string& input, const std::string& first, const std::string& second) {
   CZUFScript header;
-  header.ReadHeader(input);
+  const bool headerRead = header.ReadHeader(input);
 
   CZUFScript script;
-  if (!script.Read(input)) return;
+  if (!script.Read(input)) {
+    CheckRefusal(input, headerRead, true, "the document reader");
+    return;
+  }
   if (!script.Write(first)) return;
   CompareValues(input, first, true);
   CZUFScript back;
