@@ -128,6 +128,19 @@ bool QtTakesWhole(const std::string& path, const std::uint8_t* data, std::size_t
   // Pixels that start inside the headers, or past the file's end, are damage the reader refuses.
   const std::uint64_t offset = Word32(data + 10), headers = 14 + std::uint64_t{Word32(data + 14)};
   if (offset != 0 && (offset < headers || offset >= size)) return false;
+  // Plain rows whole from where they start (after the headers and colour table for an offset of
+  // 0), the last row's padding aside.
+  const std::uint32_t compression = core ? 0 : Word32(data + 30);
+  const std::int64_t w = core ? data[18] | data[19] << 8 : static_cast<std::int32_t>(Word32(data + 18));
+  const std::int64_t h = core ? data[20] | data[21] << 8 : static_cast<std::int32_t>(Word32(data + 22));
+  if (compression == 0 && w > 0 && h > 0) {
+    const std::uint64_t entries = bits <= 8 ? (!core && Word32(data + 46) ? Word32(data + 46) : 1u << bits) : 0;
+    const std::uint64_t start = offset ? offset : headers + entries * (core ? 3 : 4);
+    const std::uint64_t row = (static_cast<std::uint64_t>(w) * bits + 31) / 32 * 4;
+    if (start + row * static_cast<std::uint64_t>(h - 1) + (static_cast<std::uint64_t>(w) * bits + 7) / 8 > size) {
+      return false;
+    }
+  }
   const std::int64_t width = core ? data[18] | data[19] << 8 : static_cast<std::int32_t>(Word32(data + 18));
   const std::int64_t height = core ? data[20] | data[21] << 8 : static_cast<std::int32_t>(Word32(data + 22));
   if (width <= 0 || height <= 0 || width > limit[0] || height > limit[1]) return false;

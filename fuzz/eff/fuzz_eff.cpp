@@ -88,12 +88,14 @@ void CheckThumbnails(const std::string& path, const std::uint8_t* data, std::siz
     EffThumbnailInfo info;
     const int read = CEFFFile().LoadThumbnail(path, index, &thumbnail, &info);
     if (read != IMG_OK) {
-      // A thumbnail the header lists, whole in its segment, whose stream libjpeg reads, is offered.
+      // A thumbnail the header lists, whole in its segment with a size and a stream, whose stream
+      // libjpeg reads within the own decoder's limits, is offered.
       if (!header || header->mainImage == 0 || header->extensionCount == 0 || index >= header->thumbnailCount) {
         continue;
       }
       const std::optional<ThumbnailSegment> segment = ThumbnailOf(data, size, *header, index);
-      if (!segment) continue;
+      // A head that gives no size, or no stream, holds no thumbnail.
+      if (!segment || segment->info.width == 0 || segment->info.height == 0 || segment->streamBytes == 0) continue;
       const std::optional<fuzzpixels::Picture> stream = fuzzlibjpeg::Decode(
           data + segment->stream, segment->streamBytes, fuzzlibjpeg::Colours::kStreamDecoder, 1024L * 1024);
       if (stream && stream->channels == 4 && fuzzowndecoder::Takes(data + segment->stream, segment->streamBytes)) {
