@@ -113,8 +113,8 @@ inline const std::vector<LineLimits>& Limits() {
 
 // True when every draw line of the page is one the format takes: a known name, the arguments
 // its rule asks, each of its form, within its range and order, each text within its field
-// (counted in UTF-8, never fewer bytes than the code page's). False also where this reading
-// cannot tell (a path the reader may refuse).
+// (counted in UTF-8, never fewer bytes than the code page's, and without a zero byte). False
+// also where this reading cannot tell (a path the reader may refuse).
 inline bool PageFits(const scripttext::Text& text, bool document, const std::string& folder) {
   if (!text.hasPage || !text.drawLinesSplit) return false;
   for (const scripttext::DrawLine& line : text.page) {
@@ -125,7 +125,8 @@ inline bool PageFits(const scripttext::Text& text, bool document, const std::str
     std::vector<std::string> values;
     for (std::size_t k = 0; k < rule->args.size(); ++k) {
       const std::optional<std::string> value = k < line.args.size() ? Value(rule->args[k], line.args[k], folder) : "1";
-      if (!value) return false;
+      // A text's field ends at its first zero byte: a text holding one cannot be kept whole.
+      if (!value || value->find('\0') != std::string::npos) return false;
       values.push_back(*value);
     }
     for (const LineLimits& l : Limits()) {
