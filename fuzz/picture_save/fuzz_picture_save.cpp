@@ -5,7 +5,8 @@
 // fourth byte the mask, exactly), JPEG and EFF files by libjpeg (LibjpegReference.h; the EFF
 // file's header segment by its bytes as well, EffHeadReading.h): the stream's head exactly (the
 // component ids, sampling factors and tables, the quantisation tables the quality gives, the
-// restart interval of one MCU row), the samples within LossyTolerance of the picture given.
+// restart interval of one MCU row), the samples within LossyTolerance of the picture given. The
+// program's own reader of the kind must take what was written too.
 //
 // Input: the road, the width and height (1 to 64; 16 to 64 for the lossy roads), the sampling
 // and the quality (50 to 100), then bytes for the picture. The bitmap roads take the bytes as
@@ -25,10 +26,12 @@
 #include "ImageProcessing/EFFFile.h"
 #include "ImageProcessing/Image.h"
 #include "ImageProcessing/JpegFile.h"
+#include "foundation/MemoryBlock.h"
 #include "fuzz/EffHeadReading.h"
 #include "fuzz/ImageCompare.h"
 #include "fuzz/LibjpegReference.h"
 #include "fuzz/PixelCompare.h"
+#include "fuzz/Refusal.h"
 #include "fuzz/ScratchFolder.h"
 #include "platform/Fs.h"
 
@@ -235,6 +238,27 @@ void CheckHead(const std::string& what, const std::uint8_t* written, std::size_t
   }
 }
 
+// What a writer made, the program's own reader of that kind takes: the bitmap reader the 24-bit
+// files, the work-file reader the 32-bit ones, the JPEG and EFF readers theirs.
+void TakenBack(int road, const std::string& path) {
+  BYTE* pixels = nullptr;
+  BYTE* plane = nullptr;
+  int dims[2] = {0, 0};
+  int read = IMG_FAILED;
+  if (road == kBmpRaw32 || road == kBmpImageWithAlpha) {
+    read = CBMPFile().ReadRaw32(path, &pixels, dims);
+  } else if (road < kJpegRaw) {
+    read = CBMPFile().ReadRaw(path, &pixels, &plane, dims, nullptr);
+  } else if (road < kEffRaw) {
+    read = CJpegFile().ReadRaw(path, &pixels, &plane, dims, nullptr);
+  } else {
+    read = CEFFFile().ReadRaw(path, &pixels, &plane, dims, nullptr);
+  }
+  if (read != IMG_OK) fuzzrefusal::RefusedPicture("fuzz_picture_save", "the reader of road " + std::to_string(road), read);
+  FreeVirtualMemory(pixels);
+  FreeVirtualMemory(plane);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -281,6 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             std::to_string(height) + ": " + std::to_string(saved));
   std::string bytes;
   if (!fs::ReadFileBytes(path, &bytes)) Fail("nothing was written");
+  TakenBack(road, path);
   const auto* written = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const std::string what = "road " + std::to_string(road);
 
