@@ -94,34 +94,55 @@ inline void CompareFitted(const char* target, const char* what, const fuzzpixels
     __builtin_trap();
   }
   const int cx = fit.right - fit.left, cy = fit.bottom - fit.top;
+  // A picture fitted at its own size is its rows as they are: compared sample by sample, which
+  // costs one comparison a sample where the windows below cost nine (tens of seconds for the
+  // millions of pixels a few hundred run-length bytes may give).
+  if (fit.left == 0 && fit.top == 0 && cx == reference.width && cy == reference.height &&
+      fitted.width == reference.width && fitted.height == reference.height) {
+    fuzzpixels::Compare(target, what, fitted, reference, tolerance);
+    return;
+  }
+  const int channels = fitted.channels;
+  // One source pixel of margin; a side of more than 200 source pixels is stretched in tiles of
+  // 200 whose destination edges are rounded each on its own (CImage::StretchBitsTiled), which
+  // moves a destination pixel by up to two, so the margin grows by two destination pixels' worth.
+  const auto margin = [](int source, int destination) {
+    return source > 200 && destination > 0 ? 1 + 2 * ((source + destination - 1) / destination) : 1;
+  };
+  const int marginX = margin(reference.width, cx), marginY = margin(reference.height, cy);
   for (int y = 0; y < fitted.height; ++y) {
     for (int x = 0; x < fitted.width; ++x) {
       const bool inside = x >= fit.left && x < fit.right && y >= fit.top && y < fit.bottom;
-      for (int c = 0; c < fitted.channels; ++c) {
-        const int got = fitted.At(x, y, c);
-        int low = 0, high = 0;
-        if (!inside) {
-          low = high = c < 3 ? background[c] : 0;
-        } else {
-          const int fx = x - fit.left, fy = y - fit.top;
-          const int x0 = std::max(0, static_cast<int>(static_cast<long long>(fx) * reference.width / cx) - 1);
-          const int x1 = std::min(reference.width - 1,
-                                  static_cast<int>((static_cast<long long>(fx) + 1) * reference.width / cx) + 1);
-          const int y0 = std::max(0, static_cast<int>(static_cast<long long>(fy) * reference.height / cy) - 1);
-          const int y1 = std::min(reference.height - 1,
-                                  static_cast<int>((static_cast<long long>(fy) + 1) * reference.height / cy) + 1);
-          low = 255;
-          high = 0;
-          for (int sy = y0; sy <= y1; ++sy) {
-            for (int sx = x0; sx <= x1; ++sx) {
-              low = std::min<int>(low, reference.At(sx, sy, c));
-              high = std::max<int>(high, reference.At(sx, sy, c));
-            }
+      int low[4] = {0, 0, 0, 0}, high[4] = {0, 0, 0, 0};
+      if (!inside) {
+        for (int c = 0; c < channels && c < 3; ++c) low[c] = high[c] = background[c];
+      } else {
+        // The source window, scanned once for all channels.
+        const int fx = x - fit.left, fy = y - fit.top;
+        const int x0 = std::max(0, static_cast<int>(static_cast<long long>(fx) * reference.width / cx) - marginX);
+        const int x1 = std::min(reference.width - 1,
+                                static_cast<int>((static_cast<long long>(fx) + 1) * reference.width / cx) + marginX);
+        const int y0 = std::max(0, static_cast<int>(static_cast<long long>(fy) * reference.height / cy) - marginY);
+        const int y1 = std::min(reference.height - 1,
+                                static_cast<int>((static_cast<long long>(fy) + 1) * reference.height / cy) + marginY);
+        for (int c = 0; c < channels; ++c) {
+          low[c] = 255;
+          high[c] = 0;
+        }
+        for (int sy = y0; sy <= y1; ++sy) {
+          const std::uint8_t* row = &reference.samples[(static_cast<std::size_t>(sy) * reference.width + x0) * channels];
+          for (int i = 0; i < (x1 - x0 + 1) * channels; ++i) {
+            const int c = i % channels;
+            low[c] = std::min<int>(low[c], row[i]);
+            high[c] = std::max<int>(high[c], row[i]);
           }
         }
-        if (got < low - tolerance || got > high + tolerance) {
+      }
+      for (int c = 0; c < channels; ++c) {
+        const int got = fitted.At(x, y, c);
+        if (got < low[c] - tolerance || got > high[c] + tolerance) {
           std::fprintf(stderr, "%s: %s: sample %d of pixel (%d, %d) of %dx%d is %d, the source gives %d to %d\n",
-                       target, what, c, x, y, fitted.width, fitted.height, got, low, high);
+                       target, what, c, x, y, fitted.width, fitted.height, got, low[c], high[c]);
           __builtin_trap();
         }
       }

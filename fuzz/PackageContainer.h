@@ -4,12 +4,14 @@
 // files, followed by that many offsets, sizes and 13-byte names), as the package targets'
 // reference for the index reader: every count, name, offset, size and byte the reader gives
 // must be the container's.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "package/PZUFPackageInfo.h"
@@ -29,6 +31,8 @@ struct Container {
   bool headerValid = false;  // magic, version 1.0 and header length 12
   bool whole = false;        // every directory and table lies in the file
   std::vector<Entry> groups[5];
+  std::size_t indexEnd = 0;  // where the last table ends, when whole
+  std::vector<bool> ended;   // per entry in group order: whether its 13-byte record holds a zero
 };
 
 inline std::uint32_t Le32(const std::uint8_t* p) {
@@ -52,12 +56,47 @@ inline Container Read(const std::uint8_t* data, std::size_t size) {
       e.size = Le32(data + at + 4 * n + 4 * i);
       const std::uint8_t* record = data + at + 8 * n + 13 * i;
       e.name.assign(reinterpret_cast<const char*>(record), strnlen(reinterpret_cast<const char*>(record), 13));
+      c.ended.push_back(e.name.size() < 13);
       group.push_back(std::move(e));
     }
     at += static_cast<std::size_t>(21 * n);
   }
   c.whole = true;
+  c.indexEnd = at;
   return c;
+}
+
+// Why the container's layout refuses the package, or empty when it takes it: every entry lies
+// after the index and within the file; no two entries of any size share a byte (entries that
+// touch share none, and the program's writer lays them out touching); each name ends within its
+// record and is a plain file name: code-page text, not empty, not "." or "..", without control
+// characters, DEL, slashes, backslashes or colons.
+inline std::string Refusal(const Container& c, std::size_t size) {
+  if (!c.headerValid) return "no package header";
+  if (!c.whole) return "an index cut short";
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+  std::size_t k = 0;
+  for (const auto& group : c.groups) {
+    for (const Entry& e : group) {
+      const std::uint64_t end = std::uint64_t{e.offset} + e.size;
+      if (e.offset < c.indexEnd) return "an entry inside the index";
+      if (end > size) return "an entry past the file's end";
+      if (e.size > 0) spans.emplace_back(e.offset, end);
+      std::string utf8;
+      if (!c.ended[k++] || !cp932::ToUtf8(e.name, &utf8) || utf8.empty() || utf8 == "." || utf8 == "..") {
+        return "an entry without a plain name";
+      }
+      for (const char ch : utf8) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (b < 0x20 || b == 0x7F || b == '\\' || b == '/' || b == ':') return "a name that is not a plain file name";
+      }
+    }
+  }
+  std::sort(spans.begin(), spans.end());
+  for (std::size_t i = 1; i < spans.size(); ++i) {
+    if (spans[i].first < spans[i - 1].second) return "two entries that overlap";
+  }
+  return std::string();
 }
 
 // Two CP932 names alike when their single-byte letters are taken without regard to case and
@@ -107,7 +146,13 @@ inline void Compare(const char* target, int rc, const PZUFPackageInfo& info, con
     if (rc == SDKERR_OK) Mismatch(target, "an index cut short by the file's end was accepted");
     return;
   }
-  if (rc != SDKERR_OK) return;  // refused for its names or entries
+  if (rc != SDKERR_OK) {
+    const std::string refusal = Refusal(c, size);
+    if (refusal.empty()) Mismatch(target, "a package the container's layout takes was refused with " + std::to_string(rc));
+    return;
+  }
+  const std::string refusal = Refusal(c, size);
+  if (!refusal.empty()) Mismatch(target, "a package was accepted with " + refusal);
   for (int g = 0; g < 5; ++g) {
     const std::vector<Entry>& group = c.groups[g];
     if (info.GetFileCount(g) != static_cast<int>(group.size())) {

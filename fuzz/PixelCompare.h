@@ -63,6 +63,8 @@ inline void Compare(const char* target, const char* what, const Picture& ours, c
                  ours.height, ours.channels, theirs.width, theirs.height, theirs.channels);
     __builtin_trap();
   }
+  // Alike throughout: one pass of the library's, not three comparisons a sample.
+  if (ours.samples == theirs.samples) return;
   for (int y = 0; y < ours.height; ++y) {
     for (int x = 0; x < ours.width; ++x) {
       for (int c = 0; c < ours.channels; ++c) {

@@ -85,7 +85,11 @@ BOOL IsPlausibleClipboardItem(const CLayoutItem& item) {
   }
   if (const auto* picture = dynamic_cast<const CImageFrameItem*>(&item)) {
     const SIZE size = picture->GetImageSize();
-    return PlausibleRect(picture->GetUsedRange()) && size.cx <= kMaxClipboardCoordinate &&
+    // What a frame file holds of a picture: a pasted one must save to a file that opens again.
+    const bool kept = picture->GetRotation() >= 0 && picture->GetRotation() <= kMaxFrameRotation &&
+                      picture->GetPlacement() >= 0 && picture->GetPlacement() <= kMaxFramePlacement &&
+                      picture->GetPictureCode() >= 0 && picture->GetPictureCode() <= kMaxFramePictureCode;
+    return kept && PlausibleRect(picture->GetUsedRange()) && size.cx <= kMaxClipboardCoordinate &&
            size.cy <= kMaxClipboardCoordinate;
   }
   return TRUE;

@@ -54,4 +54,9 @@ BOOL ReadLayoutClipboardRecords(CArchive& archive, const LayoutClipboardCounts& 
 // places a pasted item; such a record is refused.
 constexpr LONG kMaxClipboardCoordinate = 1 << 20;
 constexpr LONG kMaxClipboardFontHeight = 1 << 16;
+// A picture's rotation (quarter turns, 4 automatic), placement and picture code as the frame
+// files take them: a pasted picture beyond them would save a page the next open refuses.
+constexpr int kMaxFrameRotation = 4;
+constexpr int kMaxFramePlacement = 2;
+constexpr int kMaxFramePictureCode = 8;
 BOOL IsPlausibleClipboardItem(const CLayoutItem& item);

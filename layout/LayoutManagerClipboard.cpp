@@ -212,6 +212,9 @@ BOOL CLayoutManager::Paste() {
       line->m_name = FormatLocalizedText(m_strLineNameFormat, {static_cast<int>(number)});
     }
     auto* frame = dynamic_cast<CInsertImageFrameItem*>(item.get());
+    // Every picture item carries code 4: another program's code, read as it stood, would be
+    // lost by the first undo and redo, which copy the item.
+    if (auto* picture = dynamic_cast<CImageFrameItem*>(item.get())) picture->SetPictureCode(picture->GetPictureCode());
     item->SetVisible(TRUE);
     FitPastedItem(item.get(), printable);
     // In front, behind the texts kept in front; reading from the back keeps the copied order.

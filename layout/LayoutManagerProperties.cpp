@@ -21,6 +21,7 @@
 #include "layout/LayoutServices.h"
 #include "layout/LineItem.h"
 #include "layout/MacroStringItem.h"
+#include "layout/MultiLineText.h"
 #include "layout/PictureLoadMessage.h"
 #include "layout/StringItem.h"
 #include "platform/Codepage.h"
@@ -127,8 +128,9 @@ BOOL CLayoutManager::EditString(CStringItem* item) {
   LayoutServices* services = GetLayoutServices();
   if (!services || services->RunStringFontDialog(&fields) != IDOK) return FALSE;
 
-  // Taken as the file will hold it, so a wave dash typed as U+301C is saved, not refused.
-  const std::string text = cp932::TextForm(fields.m_strText);
+  // Taken as the file will hold it, so a wave dash typed as U+301C is saved, not refused, and a
+  // line ended by a bare LF comes back from the clipboard and the file as it is shown.
+  const std::string text = MultiLineTextForm(cp932::TextForm(fields.m_strText));
   item->m_name = text;
   item->SetText(text);
   LOGFONT chosen = fields.m_lfResult;

@@ -45,6 +45,17 @@ BOOL WriteMultiLineText(CArchive& archive, const std::string& text) {
   return TRUE;
 }
 
+std::string MultiLineTextForm(const std::string& text) {
+  const int count = CountLines(text);
+  std::string form;
+  for (int i = 0; i < count; ++i) {
+    if (i) form += "\r\n";
+    form += LineOf(text, i);
+  }
+  if (!text.empty() && text.back() == '\n') form += "\r\n";
+  return form;
+}
+
 BOOL ReadMultiLineText(CArchive& archive, std::string* text) {
   if (!text) return FALSE;
   std::int32_t count = 0, flag = 0;

@@ -17,3 +17,7 @@ BOOL WriteMultiLineText(CArchive& archive, const std::string& text);
 // unchanged, when the count is not positive or larger than the bytes left (every line takes at
 // least its LF), or a line cannot be read.
 BOOL ReadMultiLineText(CArchive& archive, std::string* text);
+// The text as a write and a read give it back: each line without the CRs that end it, the lines
+// joined by CR LF, and CR LF after the last when the text ends with a line feed. A text taken
+// in this form (a dialog may end its lines with a bare LF) keeps it through copy, paste and save.
+std::string MultiLineTextForm(const std::string& text);

@@ -17,6 +17,7 @@
 #include "fuzz/FuzzInputFile.h"
 #include "fuzz/ImageCompare.h"
 #include "fuzz/PixelCompare.h"
+#include "fuzz/Refusal.h"
 
 namespace {
 
@@ -113,6 +114,42 @@ bool CompareWithQt(const std::string& path, const std::uint8_t* data, std::size_
   return true;
 }
 
+// Whether the file is a user picture to read: one of the forms the format's user pictures take
+// (a core or a 40-byte info header, one plane, 1, 4, 8 or 24 bits, uncompressed or run-length
+// coded, a positive size within the limit, pixels after the headers), whose pixels or codes are whole
+// (RunLengthPixelsSet), and which Qt's reader reads at that size.
+bool QtTakesWhole(const std::string& path, const std::uint8_t* data, std::size_t size, const int* limit) {
+  if (size < 26 || data[0] != 'B' || data[1] != 'M') return false;
+  const bool core = Word32(data + 14) == 12;
+  if (!core && (size < 54 || Word32(data + 14) != 40 || Word32(data + 30) > 2)) return false;
+  const int planes = core ? data[22] | data[23] << 8 : data[26] | data[27] << 8;
+  const int bits = core ? data[24] | data[25] << 8 : data[28] | data[29] << 8;
+  if (planes != 1 || (bits != 1 && bits != 4 && bits != 8 && bits != 24)) return false;
+  // Pixels that start inside the headers, or past the file's end, are damage the reader refuses.
+  const std::uint64_t offset = Word32(data + 10), headers = 14 + std::uint64_t{Word32(data + 14)};
+  if (offset != 0 && (offset < headers || offset >= size)) return false;
+  // Plain rows whole from where they start (after the headers and colour table for an offset of
+  // 0), the last row's padding aside.
+  const std::uint32_t compression = core ? 0 : Word32(data + 30);
+  const std::int64_t w = core ? data[18] | data[19] << 8 : static_cast<std::int32_t>(Word32(data + 18));
+  const std::int64_t h = core ? data[20] | data[21] << 8 : static_cast<std::int32_t>(Word32(data + 22));
+  if (compression == 0 && w > 0 && h > 0) {
+    const std::uint64_t entries = bits <= 8 ? (!core && Word32(data + 46) ? Word32(data + 46) : 1u << bits) : 0;
+    const std::uint64_t start = offset ? offset : headers + entries * (core ? 3 : 4);
+    const std::uint64_t row = (static_cast<std::uint64_t>(w) * bits + 31) / 32 * 4;
+    if (start + row * static_cast<std::uint64_t>(h - 1) + (static_cast<std::uint64_t>(w) * bits + 7) / 8 > size) {
+      return false;
+    }
+  }
+  const std::int64_t width = core ? data[18] | data[19] << 8 : static_cast<std::int32_t>(Word32(data + 18));
+  const std::int64_t height = core ? data[20] | data[21] << 8 : static_cast<std::int32_t>(Word32(data + 22));
+  if (width <= 0 || height <= 0 || width > limit[0] || height > limit[1]) return false;
+  if (!RunLengthPixelsSet(data, size, static_cast<int>(width), static_cast<int>(height))) return false;
+  QImage image;
+  return image.load(QString::fromStdString(fs::ToNativePath(path)), "BMP") && image.width() == width &&
+         image.height() == height;
+}
+
 // A 32-bit work file as its bytes give it: an info header of 40 bytes, one plane, no
 // compression, a positive size, and every row (bottom-up blue, green, red, mask) in the file
 // from the data offset (0: right after the headers). Nothing for any other file.
@@ -179,7 +216,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BYTE* pixels = nullptr;
   BYTE* plane = nullptr;
   int dims[2] = {0, 0};
-  if (CBMPFile().ReadRaw(path, &pixels, &plane, dims, limit) == IMG_OK) {
+  const int raw = CBMPFile().ReadRaw(path, &pixels, &plane, dims, limit);
+  if (raw != IMG_OK && QtTakesWhole(path, data, size, limit)) fuzzrefusal::RefusedPicture("fuzz_bmp", "ReadRaw", raw);
+  if (raw == IMG_OK) {
     const int width = dims[0], height = dims[1];
     // A user picture has no mask: its plane is opaque throughout.
     for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
@@ -193,7 +232,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FreeVirtualMemory(pixels);
     FreeVirtualMemory(plane);
     CImage image;
-    if (CBMPFile().Load(path, &image) != IMG_OK) Mismatch("Load refuses a picture ReadRaw reads");
+    const int loaded = CBMPFile().Load(path, &image);
+    if (loaded != IMG_OK) fuzzrefusal::RefusedPicture("fuzz_bmp", "Load, of a picture ReadRaw reads,", loaded);
     if (checked) fuzzpixels::Compare("fuzz_bmp", "Load", fuzzimage::FromImage(image, false), raw, kTolerance);
     fuzzimage::CheckFittedLoads<CBMPFile>("fuzz_bmp", path, width, height, checked ? &raw : nullptr, limit,
                                           kTolerance);

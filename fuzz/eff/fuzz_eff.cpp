@@ -18,7 +18,9 @@
 #include "fuzz/FuzzInputFile.h"
 #include "fuzz/ImageCompare.h"
 #include "fuzz/LibjpegReference.h"
+#include "fuzz/OwnDecoderLimits.h"
 #include "fuzz/PixelCompare.h"
+#include "fuzz/Refusal.h"
 
 ZUF_RECORD_FIELDS(EffThumbnailInfo, marker, length, tag, byte1, byte2, width, height);
 
@@ -84,7 +86,23 @@ void CheckThumbnails(const std::string& path, const std::uint8_t* data, std::siz
   for (int index = 0; index < 3; ++index) {
     CImage thumbnail;
     EffThumbnailInfo info;
-    if (CEFFFile().LoadThumbnail(path, index, &thumbnail, &info) != IMG_OK) continue;
+    const int read = CEFFFile().LoadThumbnail(path, index, &thumbnail, &info);
+    if (read != IMG_OK) {
+      // A thumbnail the header lists, whole in its segment with a size and a stream, whose stream
+      // libjpeg reads within the own decoder's limits, is offered.
+      if (!header || header->mainImage == 0 || header->extensionCount == 0 || index >= header->thumbnailCount) {
+        continue;
+      }
+      const std::optional<ThumbnailSegment> segment = ThumbnailOf(data, size, *header, index);
+      // A head that gives no size, or no stream, holds no thumbnail.
+      if (!segment || segment->info.width == 0 || segment->info.height == 0 || segment->streamBytes == 0) continue;
+      const std::optional<fuzzpixels::Picture> stream = fuzzlibjpeg::Decode(
+          data + segment->stream, segment->streamBytes, fuzzlibjpeg::Colours::kStreamDecoder, 1024L * 1024);
+      if (stream && stream->channels == 4 && fuzzowndecoder::Takes(data + segment->stream, segment->streamBytes)) {
+        fuzzrefusal::RefusedPicture("fuzz_eff", "LoadThumbnail " + std::to_string(index), read);
+      }
+      continue;
+    }
     if (!header || header->mainImage == 0 || header->extensionCount == 0 || index >= header->thumbnailCount) {
       Mismatch("a thumbnail the header does not list");
     }
@@ -126,9 +144,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BYTE* pixels = nullptr;
   BYTE* plane = nullptr;
   int dims[2] = {0, 0};
-  if (CEFFFile().ReadRaw(path, &pixels, &plane, dims, limit) != IMG_OK) return 0;
   const std::optional<fuzzpixels::Picture> decoded =
       fuzzlibjpeg::Decode(data, size, fuzzlibjpeg::Colours::kStreamDecoder, long{limit[0]} * limit[1]);
+  const int raw = CEFFFile().ReadRaw(path, &pixels, &plane, dims, limit);
+  if (raw != IMG_OK) {
+    // A four-component stream libjpeg reads whole, within the own decoder's limits, behind a
+    // whole header that names the main picture, is a picture to read.
+    if (fileHeader && fileHeader->mainImage != 0 && decoded && decoded->channels == 4 &&
+        fuzzowndecoder::Takes(data, size))
+      fuzzrefusal::RefusedPicture("fuzz_eff", "ReadRaw", raw);
+    return 0;
+  }
   // Larger pictures come scaled down to the limit.
   const bool comparable =
       decoded && decoded->channels == 4 && decoded->width <= limit[0] && decoded->height <= limit[1];
@@ -142,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int width = dims[0], height = dims[1];
 
   CImage image;
-  if (CEFFFile().Load(path, &image) != IMG_OK) Mismatch("whether Load reads the picture ReadRaw reads");
+  const int loaded = CEFFFile().Load(path, &image);
+  if (loaded != IMG_OK) fuzzrefusal::RefusedPicture("fuzz_eff", "Load, of a picture ReadRaw reads,", loaded);
   fuzzimage::CompareLoad("fuzz_eff", image, comparable ? &reference : nullptr, kTolerance);
   fuzzimage::CheckFittedLoads<CEFFFile>("fuzz_eff", path, width, height, comparable ? &reference : nullptr, limit,
                                         kTolerance);

@@ -17,7 +17,9 @@
 #include "foundation/MemoryBlock.h"
 #include "fuzz/FuzzInputFile.h"
 #include "fuzz/LibjpegReference.h"
+#include "fuzz/OwnDecoderLimits.h"
 #include "fuzz/PixelCompare.h"
+#include "fuzz/Refusal.h"
 
 namespace {
 
@@ -92,6 +94,10 @@ constexpr std::uint32_t kPreviewTags[] = {256, 259, 273, 278, 279, 513, 514};
 struct Expected {
   fuzzpixels::Picture picture;
   int tolerance = 0;
+  // Whether the reader is to read it: the Exif segment first after SOI, the TIFF header's 42, an
+  // Exif directory (when there is one) within the first 64 KiB, and a JPEG preview of three
+  // components within its decoder's limits (OwnDecoderLimits.h).
+  bool toRead = true;
 };
 
 std::optional<Expected> Preview(const std::uint8_t* data, std::size_t size) {
@@ -109,6 +115,8 @@ std::optional<Expected> Preview(const std::uint8_t* data, std::size_t size) {
   }
   const std::optional<Directory> second = ReadDirectory(*t, first->next);
   if (!second) return std::nullopt;
+  const bool plain = data[2] == 0xFF && data[3] == 0xE1 && t->U16(2) == 42 &&
+                     (!first->numbers.count(0x8769) || first->numbers.at(0x8769) <= 0xFFFF);
   const auto number = [&](std::uint32_t tag) -> std::optional<std::uint32_t> {
     const auto it = second->numbers.find(tag);
     if (it == second->numbers.end()) return std::nullopt;
@@ -119,7 +127,8 @@ std::optional<Expected> Preview(const std::uint8_t* data, std::size_t size) {
     const std::optional<fuzzpixels::Picture> decoded =
         fuzzlibjpeg::Decode(t->data + *number(513), *number(514), fuzzlibjpeg::Colours::kStreamDecoder);
     if (!decoded) return std::nullopt;
-    return Expected{*decoded, kJpegTolerance};
+    return Expected{*decoded, kJpegTolerance,
+                    plain && decoded->channels == 3 && fuzzowndecoder::Takes(t->data + *number(513), *number(514))};
   }
   if (compression == 1u && number(256) && number(278) && number(273) && number(279)) {
     const std::uint64_t w = *number(256), h = *number(278);
@@ -128,13 +137,12 @@ std::optional<Expected> Preview(const std::uint8_t* data, std::size_t size) {
     }
     fuzzpixels::Picture p(static_cast<int>(w), static_cast<int>(h), 3);
     std::memcpy(p.samples.data(), t->data + *number(273), p.samples.size());
-    return Expected{p, 0};  // the samples as stored
+    return Expected{p, 0, plain};  // the samples as stored
   }
   return std::nullopt;
 }
 
-void CompareWithThePreview(const std::uint8_t* data, std::size_t size, const CImage& image) {
-  const std::optional<Expected> preview = Preview(data, size);
+void CompareWithThePreview(const std::optional<Expected>& preview, const CImage& image) {
   if (!preview || preview->picture.channels != 3) return;
   BYTE* pixels = image.GetBGRA();
   if (!pixels) {
@@ -269,7 +277,13 @@ void CompareTagSearches(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& path = fuzzinput::Write(data, size);
   CImage image;
-  if (CJpegFile().LoadExifThumbnail(path, &image) == IMG_OK) CompareWithThePreview(data, size, image);
+  const std::optional<Expected> preview = Preview(data, size);
+  const int read = CJpegFile().LoadExifThumbnail(path, &image);
+  if (read == IMG_OK) {
+    CompareWithThePreview(preview, image);
+  } else if (preview && preview->picture.channels == 3 && preview->toRead) {
+    fuzzrefusal::RefusedPicture("fuzz_exif", "LoadExifThumbnail", read);
+  }
   // The tag reader over the file's Exif data, and straight over the input as TIFF data of
   // exactly its length.
   if (const std::optional<Tiff> tiff = ExifTiff(data, size)) CompareTagSearches(tiff->data, tiff->size);

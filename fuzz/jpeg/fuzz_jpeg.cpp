@@ -17,7 +17,9 @@
 #include "fuzz/FuzzInputFile.h"
 #include "fuzz/ImageCompare.h"
 #include "fuzz/LibjpegReference.h"
+#include "fuzz/OwnDecoderLimits.h"
 #include "fuzz/PixelCompare.h"
+#include "fuzz/Refusal.h"
 
 namespace {
 
@@ -95,8 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BYTE* pixels = nullptr;
   BYTE* plane = nullptr;
   int dims[2] = {0, 0};
-  if (CJpegFile().ReadRaw(path, &pixels, &plane, dims, limit) != IMG_OK) return 0;
-  const int width = dims[0], height = dims[1];
   // One and three components by libjpeg's own colours, four by the stream decoder's.
   std::optional<fuzzpixels::Picture> reference = fuzzlibjpeg::Decode(data, size, fuzzlibjpeg::Colours::kLibrary);
   int tolerance = kLibraryTolerance;
@@ -105,6 +105,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (inks && inks->channels == 4) reference = Inks(*inks);
     tolerance = kDecoderTolerance;
   }
+  const int rawRead = CJpegFile().ReadRaw(path, &pixels, &plane, dims, limit);
+  if (rawRead != IMG_OK) {
+    // A stream libjpeg reads without a warning, within the limit, is a picture to read; one of
+    // four components when it is within the own decoder's limits too.
+    if (reference && reference->width <= limit[0] && reference->height <= limit[1] &&
+        (tolerance == kLibraryTolerance || fuzzowndecoder::Takes(data, size))) {
+      fuzzrefusal::RefusedPicture("fuzz_jpeg", "ReadRaw", rawRead);
+    }
+    return 0;
+  }
+  const int width = dims[0], height = dims[1];
   const fuzzpixels::Picture* ref = reference ? &*reference : nullptr;
   const fuzzpixels::Picture raw = fuzzpixels::FromBottomUpBgr(pixels, nullptr, width, height);
   if (ref) fuzzpixels::Compare("fuzz_jpeg", "ReadRaw", raw, *ref, tolerance);
@@ -131,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   CImage image;
-  if (CJpegFile().Load(path, &image) != IMG_OK) fuzzimage::Fault("fuzz_jpeg", "Load refuses a picture ReadRaw reads");
+  const int loaded = CJpegFile().Load(path, &image);
+  if (loaded != IMG_OK) fuzzrefusal::RefusedPicture("fuzz_jpeg", "Load, of a picture ReadRaw reads,", loaded);
   fuzzimage::CompareLoad("fuzz_jpeg", image, ref, tolerance);
   fuzzimage::CheckFittedLoads<CJpegFile>("fuzz_jpeg", path, width, height, ref, limit, tolerance);
   const int smaller[2] = {width, height - 1};

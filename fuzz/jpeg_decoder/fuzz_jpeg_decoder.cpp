@@ -11,7 +11,9 @@
 
 #include "ImageProcessing/JpegDecoder.h"
 #include "fuzz/LibjpegReference.h"
+#include "fuzz/OwnDecoderLimits.h"
 #include "fuzz/PixelCompare.h"
+#include "fuzz/Refusal.h"
 
 namespace {
 
@@ -64,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
 
   ResetJpegDecoder();
+  int answer = kJpegDecodeFailed;
   std::size_t offset = 0;
   std::size_t len = std::min(nextChunk(), size);
   std::size_t total = 0;
@@ -72,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int width = 0, height = 0;
   for (int calls = 0; calls < 1000000; ++calls) {
     int produced = 0, w = 0, h = 0, rw = 0, rc = 0;
-    const int answer = DecodeJpegStream(data + offset, static_cast<int>(len), out.data(), outSize,
+    answer = DecodeJpegStream(data + offset, static_cast<int>(len), out.data(), outSize,
                                         &produced, &w, &h, &rw, &rc, 0);
     if (produced < 0 || produced > outSize) __builtin_trap();
     total += static_cast<std::size_t>(produced);
@@ -97,5 +100,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)total;
   ResetJpegDecoder();
   if (finished && rows.size() == total) CompareWithLibjpeg(data, size, rows, width, height);
+  if (answer == kJpegDecodeFailed) {
+    // A stream within the decoder's limits (OwnDecoderLimits.h) that libjpeg reads whole is one
+    // the decoder takes, given room for one MCU row of pixels.
+    if (fuzzowndecoder::Takes(data, size)) {
+      const std::optional<fuzzpixels::Picture> reference =
+          fuzzlibjpeg::Decode(data, size, fuzzlibjpeg::Colours::kStreamDecoder);
+      if (reference && static_cast<long long>(outSize) >= 32LL * reference->width * reference->channels) {
+        fuzzrefusal::Refused("fuzz_jpeg_decoder", "DecodeJpegStream", "kJpegDecodeFailed");
+      }
+    }
+  }
   return 0;
 }

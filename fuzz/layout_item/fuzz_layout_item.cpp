@@ -9,6 +9,7 @@
 
 #include "fuzz/ClipFiles.h"
 #include "fuzz/LayoutRecordFields.h"
+#include "fuzz/Refusal.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutItem.h"
@@ -23,7 +24,16 @@ template <typename Item>
 void RoundTrip(const std::string& bytes, layoutrecord::Kind kind) {
   Item item;
   CArchive load(bytes);
-  if (!item.Serialize(load)) return;
+  if (!item.Serialize(load)) {
+    // A record whose values the reading of its own takes is one to read; a picture's also needs
+    // its clip files, which this reading does not judge.
+    layoutrecord::Reader in(bytes, 0);
+    if (kind != layoutrecord::Kind::kBackground && kind != layoutrecord::Kind::kFrame &&
+        layoutrecord::RecordValues(kind, in)) {
+      fuzzrefusal::Refused("fuzz_layout_item", "an item's Serialize", "FALSE");
+    }
+    return;
+  }
   layoutrecord::CheckKept(kind, item, bytes, 0, bytes.size() - load.BytesLeft());
   CArchive first;
   if (!item.Serialize(first)) return;  // a name may hold text with no code page form

@@ -84,7 +84,7 @@ struct Record {
 // The values a paste may change: the place (fitting), the number it gives lines and renumbered
 // frames, the selection and visibility it sets, and the zoom and orientation of the page the
 // item joins. A line's and a renumbered frame's name and a fitted line's width are the paste's
-// too, and are compared with what it must give them (named).
+// too, and are compared with what it must give them (named); so is a picture's code, always 4.
 bool PasteSets(const std::string& field, bool named, bool fitted) {
   static const std::set<std::string> members = {"m_rect",        "m_selected", "m_visible", "m_number",
                                                 "m_frameNumber", "m_zoom",     "m_orientation"};
@@ -101,6 +101,8 @@ void CheckValuesKept(const Record& record, const CLayoutItem& item, const std::s
   for (std::size_t i = 0; i < kept.size(); ++i) {
     if (kept[i].first != (*held)[i].first) Fail("a pasted item's " + kept[i].first + " is not its record's");
     if (PasteSets(kept[i].first, named, fitted) || kept[i] == (*held)[i]) continue;
+    // Every picture item carries code 4, whatever code the stream's record held.
+    if (kept[i].first == "m_pictureCode" && kept[i].second == "4") continue;
     Fail("a pasted item's " + kept[i].first + " " + (*held)[i].second + " became " + kept[i].second);
   }
 }

@@ -187,6 +187,8 @@ void CheckOpenedAgainstThePackage(const std::string& package, const std::string&
                                   std::size_t size) {
   const fuzzcontainer::Container container = fuzzcontainer::Read(data, size);
   if (!container.whole) Fail("a package whose index the file does not hold opened", package);
+  const std::string refusal = fuzzcontainer::Refusal(container, size);
+  if (!refusal.empty()) Fail("a package opened whose container has", refusal);
   PathBuffer path;
   if (!path.Set(fs::FromNativePath(package))) abort();
   PZUFUnpackAnalize analysis;
@@ -302,6 +304,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (opened) CheckOpenedAgainstThePackage(package, w.doc->GetDecodeFolder(), pictures, data, size);
   if (!opened) {
+    // The open's other reasons (the scripts, the frame) have no reading here; the index's has.
+    if (fuzzcontainer::Refusal(fuzzcontainer::Read(data, size), size).empty()) {
+      PathBuffer path;
+      if (!path.Set(fs::FromNativePath(package))) abort();
+      PZUFPackageInfo index;
+      const int rc = index.Open(&path);
+      if (rc != SDKERR_OK) Fail("the index of a package the container's layout takes was refused", std::to_string(rc));
+    }
     for (const auto& [path, kind] : after) {
       if (Inside(path, decode) && kind != "folder") Fail("a refused package left a file", path);
     }

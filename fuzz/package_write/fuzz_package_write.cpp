@@ -7,7 +7,8 @@
 // a file named twice packed once, a clash of names, a name too long, a missing file. When the
 // pack succeeds, the package file is read back by its bytes (every header field, every field of
 // every directory, every table entry and every file's bytes) and compared field by field with
-// the package those rules give; when it fails, no package file may be left.
+// the package those rules give, and the program's index reader must take it as the container's
+// layout does (PackageContainer.h); when it fails, no package file may be left.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,7 +20,9 @@
 #include <vector>
 
 #include "fuzz/FieldList.h"
+#include "fuzz/PackageContainer.h"
 #include "fuzz/ScratchFolder.h"
+#include "package/PZUFPackageInfo.h"
 #include "package/PathBuffer.h"
 #include "package/ResultCodes.h"
 #include "platform/AsciiCase.h"
@@ -403,5 +406,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string difference = fieldlist::Difference(Fields(written), Fields(Container(want)));
   if (!difference.empty()) Fail("the package written: " + difference);
   if (written != Container(want)) Fail("the package written differs from the rules' bytes outside every field");
+  // What the writer makes, the program's own index reader takes, with every entry the container holds.
+  PZUFPackageInfo index;
+  fuzzcontainer::Compare("fuzz_package_write", index.Open(&packagePath), index,
+                         reinterpret_cast<const std::uint8_t*>(written.data()), written.size());
+  if (!fuzzcontainer::Refusal(fuzzcontainer::Read(reinterpret_cast<const std::uint8_t*>(written.data()), written.size()),
+                              written.size())
+           .empty()) {
+    Fail("the package written is not one the container's layout takes");
+  }
   return 0;
 }

@@ -25,7 +25,9 @@
 #include "Script/ZUFScript.h"
 #include "app/ZUFEditorDoc.h"
 #include "fuzz/EditorWorld.h"
+#include "fuzz/Refusal.h"
 #include "fuzz/SanitizerCost.h"
+#include "fuzz/script/ScriptRules.h"
 #include "layout/LayoutManager.h"
 #include "platform/Fs.h"
 #include "fuzz/page_script/PageAgainstFile.h"
@@ -78,6 +80,17 @@ void RoundTrip(const std::string& bytes, const char* extension, const FormatRule
   auto first = std::make_unique<CZUFEditorDoc>();
   if (!first->OnOpenDocument(input)) {
     if (world.modal->boxes.empty()) Fail(std::string("a refused ") + extension + " said nothing");
+    // The refusal of the script's own read is judged by the format's rules (ScriptRules.h):
+    // a page that fits behind a header the reader takes is one to open. (The page's build
+    // refuses more, damaged frames among them, and has no such reading here.)
+    const bool document = format.kind == Kind::kDocument;
+    CUDLScript single, singleHeader;
+    CZUFScript script, scriptHeader;
+    const bool headerRead = document ? scriptHeader.ReadHeader(input) : singleHeader.ReadHeader(input);
+    const bool read = document ? script.Read(input) : single.Read(input);
+    if (headerRead && !read && scriptrules::ScriptPageFits(bytes, document, world.frames)) {
+      fuzzrefusal::Refused("fuzz_page_script", std::string("the ") + extension + " reader", "Read gave FALSE");
+    }
     if (Tracing()) {
       CUDLScript single;
       CZUFScript document;

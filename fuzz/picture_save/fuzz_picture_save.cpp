@@ -5,13 +5,15 @@
 // fourth byte the mask, exactly), JPEG and EFF files by libjpeg (LibjpegReference.h; the EFF
 // file's header segment by its bytes as well, EffHeadReading.h): the stream's head exactly (the
 // component ids, sampling factors and tables, the quantisation tables the quality gives, the
-// restart interval of one MCU row), the samples within LossyTolerance of the picture given.
+// restart interval of one MCU row), the samples within LossyTolerance of the picture given. The
+// program's own reader of the kind must take what was written too.
 //
 // Input: the road, the width and height (1 to 64; 16 to 64 for the lossy roads), the sampling
 // and the quality (50 to 100), then bytes for the picture. The bitmap roads take the bytes as
 // the pixels and the mask as they come; the lossy roads blend a smooth picture between four
 // corner colours from the bytes, which a writer at these qualities keeps within the tolerance,
 // while a swapped channel, a lost row or a shifted picture does not.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,17 +26,19 @@
 #include "ImageProcessing/EFFFile.h"
 #include "ImageProcessing/Image.h"
 #include "ImageProcessing/JpegFile.h"
+#include "foundation/MemoryBlock.h"
 #include "fuzz/EffHeadReading.h"
 #include "fuzz/ImageCompare.h"
 #include "fuzz/LibjpegReference.h"
 #include "fuzz/PixelCompare.h"
+#include "fuzz/Refusal.h"
 #include "fuzz/ScratchFolder.h"
 #include "platform/Fs.h"
 
 namespace {
 
-// The encoder and libjpeg's decoder round differently, chroma is sampled down and quantised, and
-// the transform is not exact: on the smooth pictures below a sample stays within 16 at quality
+// The encoder and libjpeg's decoder round differently, chroma is quantised (its sampling down is
+// in the picture compared, SampledColour below), and the transform is not exact: on the smooth pictures below a sample stays within 16 at quality
 // 100 and within about twice that at 50 (measured: 6 and 27 at most, 16 between).
 int LossyTolerance(int quality) { return 16 + (100 - quality) / 3; }
 
@@ -165,6 +169,28 @@ fuzzpixels::Picture BitmapOf(const std::string& b, int bits) {
   return p;
 }
 
+// The picture as the writers' halving of the colour leaves it: at sampling 1 each pair of pixels
+// side by side, at 2 each 2 x 2 group, takes the colour (Cb and Cr) of its top-left pixel, as
+// the writers' rules fix it (no averaging); every pixel keeps its own luminance and mask.
+fuzzpixels::Picture SampledColour(fuzzpixels::Picture p, int sampling) {
+  if (sampling == 0) return p;
+  const fuzzpixels::Picture source = p;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const int gx = x & ~1, gy = sampling == 2 ? y & ~1 : y;
+      const auto sample = [&](int px, int py, int c) { return static_cast<double>(source.At(px, py, c)); };
+      const double luma = 0.299 * sample(x, y, 0) + 0.587 * sample(x, y, 1) + 0.114 * sample(x, y, 2);
+      const double cb = -0.168736 * sample(gx, gy, 0) - 0.331264 * sample(gx, gy, 1) + 0.5 * sample(gx, gy, 2);
+      const double cr = 0.5 * sample(gx, gy, 0) - 0.418688 * sample(gx, gy, 1) - 0.081312 * sample(gx, gy, 2);
+      const double rgb[3] = {luma + 1.402 * cr, luma - 0.344136 * cb - 0.714136 * cr, luma + 1.772 * cb};
+      for (int c = 0; c < 3; ++c) {
+        p.At(x, y, c) = static_cast<std::uint8_t>(std::min(255.0, std::max(0.0, rgb[c] + 0.5)));
+      }
+    }
+  }
+  return p;
+}
+
 // An EFF file's inks and mask from libjpeg as colours and the mask.
 fuzzpixels::Picture EffColours(fuzzpixels::Picture inks) {
   for (std::size_t i = 0; i < inks.samples.size(); ++i) {
@@ -210,6 +236,27 @@ void CheckHead(const std::string& what, const std::uint8_t* written, std::size_t
     Fail(what + ": restart interval " + std::to_string(head->restartInterval) + ", a row holds " +
          std::to_string(row) + " MCUs");
   }
+}
+
+// What a writer made, the program's own reader of that kind takes: the bitmap reader the 24-bit
+// files, the work-file reader the 32-bit ones, the JPEG and EFF readers theirs.
+void TakenBack(int road, const std::string& path) {
+  BYTE* pixels = nullptr;
+  BYTE* plane = nullptr;
+  int dims[2] = {0, 0};
+  int read = IMG_FAILED;
+  if (road == kBmpRaw32 || road == kBmpImageWithAlpha) {
+    read = CBMPFile().ReadRaw32(path, &pixels, dims);
+  } else if (road < kJpegRaw) {
+    read = CBMPFile().ReadRaw(path, &pixels, &plane, dims, nullptr);
+  } else if (road < kEffRaw) {
+    read = CJpegFile().ReadRaw(path, &pixels, &plane, dims, nullptr);
+  } else {
+    read = CEFFFile().ReadRaw(path, &pixels, &plane, dims, nullptr);
+  }
+  if (read != IMG_OK) fuzzrefusal::RefusedPicture("fuzz_picture_save", "the reader of road " + std::to_string(road), read);
+  FreeVirtualMemory(pixels);
+  FreeVirtualMemory(plane);
 }
 
 }  // namespace
@@ -258,6 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             std::to_string(height) + ": " + std::to_string(saved));
   std::string bytes;
   if (!fs::ReadFileBytes(path, &bytes)) Fail("nothing was written");
+  TakenBack(road, path);
   const auto* written = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const std::string what = "road " + std::to_string(road);
 
@@ -282,10 +330,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckHead(what, written, bytes.size(), road < kEffRaw ? 3 : 4, width, wroteSampling, wroteQuality);
   const int tolerance = LossyTolerance(wroteQuality);
   if (road < kEffRaw) {
+    // Read with the colour repeated over each group (the stream decoder's way), so that the
+    // picture compared can be the halving's own (SampledColour).
     const std::optional<fuzzpixels::Picture> read =
-        fuzzlibjpeg::Decode(written, bytes.size(), fuzzlibjpeg::Colours::kLibrary);
+        fuzzlibjpeg::Decode(written, bytes.size(), fuzzlibjpeg::Colours::kStreamDecoder);
     if (!read) Fail(what + " wrote a JPEG stream libjpeg does not read");
-    fuzzpixels::Compare("fuzz_picture_save", what.c_str(), *read, source.Expected(false), tolerance);
+    fuzzpixels::Compare("fuzz_picture_save", what.c_str(), *read, SampledColour(source.Expected(false), wroteSampling),
+                        tolerance);
     return 0;
   }
   // A header segment right after the start, naming the main picture.
@@ -294,6 +345,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<fuzzpixels::Picture> inks =
       fuzzlibjpeg::Decode(written, bytes.size(), fuzzlibjpeg::Colours::kStreamDecoder);
   if (!inks || inks->channels != 4) Fail(what + " wrote an EFF stream libjpeg does not read as four components");
-  fuzzpixels::Compare("fuzz_picture_save", what.c_str(), EffColours(*inks), source.Expected(true), tolerance);
+  fuzzpixels::Compare("fuzz_picture_save", what.c_str(), EffColours(*inks), SampledColour(source.Expected(true), wroteSampling),
+                      tolerance);
   return 0;
 }

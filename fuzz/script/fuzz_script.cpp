@@ -28,6 +28,8 @@
 #include "foundation/MemoryBlock.h"
 #include "platform/Codepage.h"
 #include "fuzz/FieldList.h"
+#include "fuzz/Refusal.h"
+#include "fuzz/script/ScriptRules.h"
 #include "fuzz/script/ScriptText.h"
 #include "platform/Fs.h"
 
@@ -102,77 +104,12 @@ void SplitArguments(const std::string& bytes) {
   std::abort();
 }
 
-enum class Arg { kNumber, kByte, kBottom, kText, kPath, kMacro, kCharText };
+using scriptrules::Arg;
+using scriptrules::DrawRule;
+using scriptrules::DrawRules;
 
-struct DrawRule {
-  const char* name;
-  std::vector<Arg> args;
-  std::size_t least;  // the arguments after these may be left out, and are then 1
-};
-
-const std::vector<DrawRule>& DrawRules(bool document) {
-  using A = Arg;
-  static const std::vector<A> picture = {A::kPath, A::kNumber, A::kNumber, A::kNumber, A::kNumber,
-                                         A::kBottom, A::kNumber, A::kNumber, A::kNumber};
-  static const std::vector<A> line = {A::kNumber, A::kNumber, A::kNumber, A::kNumber, A::kNumber,
-                                      A::kByte,   A::kByte,   A::kByte};
-  static const std::vector<A> strings = {A::kText,   A::kNumber, A::kText,   A::kNumber, A::kNumber,
-                                         A::kNumber, A::kNumber, A::kNumber, A::kText,   A::kNumber,
-                                         A::kByte,   A::kByte,   A::kByte};
-  const auto with = [](std::vector<A> a, std::initializer_list<A> more) {
-    a.insert(a.end(), more);
-    return a;
-  };
-  static const std::vector<DrawRule> single = {
-      {"DrawPicture", picture, 9}, {"DrawLine", line, 8}, {"DrawStrings", strings, 13}};
-  static const std::vector<DrawRule> documents = [&] {
-    std::vector<A> macro = strings;
-    macro[2] = A::kMacro;
-    std::vector<A> chars = {A::kText, A::kCharText};
-    for (int i = 0; i < 6; ++i) chars.push_back(A::kNumber);
-    for (int i = 0; i < 9; ++i) chars.push_back(A::kByte);
-    for (int i = 0; i < 6; ++i) chars.push_back(A::kNumber);
-    return std::vector<DrawRule>{
-        {"DrawPicture", with(picture, {A::kNumber, A::kNumber, A::kNumber, A::kNumber, A::kNumber}), 13},
-        {"DrawLine", with(line, {A::kByte}), 8},
-        {"DrawStrings", with(macro, {A::kByte}), 13},
-        {"DrawChar", with(chars, {A::kByte, A::kByte}), 23}};
-  }();
-  return document ? documents : single;
-}
-
-// A path as the reader takes it: a relative one (".\name") joined to the script's folder (the
-// work folder, where the input lies).
-std::optional<std::string> PathValue(const std::string& text) {
-  if (text.empty() || text[0] != '.') return text;
-  if (text.size() == 1) return WorkFolder() + "\\.";
-  if (text[1] != '\\' && text[1] != '/') return std::nullopt;  // refused by the reader
-  return WorkFolder() + text.substr(1);
-}
-
-std::optional<std::string> Value(Arg kind, const std::string& raw) {
-  using namespace scripttext;
-  switch (kind) {
-    case Arg::kNumber:
-    case Arg::kByte:
-    case Arg::kBottom: {
-      if (kind == Arg::kBottom && raw == "N") return "-1";
-      const std::optional<std::int64_t> n = Number(raw);
-      if (!n) return std::nullopt;
-      return std::to_string(kind == Arg::kByte ? (*n & 0xFF) : *n);
-    }
-    default:
-      break;
-  }
-  const std::optional<std::string> text = Unquoted(raw);
-  if (!text) return std::nullopt;
-  switch (kind) {
-    case Arg::kPath: return PathValue(*text);
-    case Arg::kMacro: return Unescaped(Unescaped(*text, '"'), '%');
-    case Arg::kCharText: return CharText(*text);
-    default: return text;
-  }
-}
+std::optional<std::string> PathValue(const std::string& text) { return scriptrules::PathValue(text, WorkFolder()); }
+std::optional<std::string> Value(Arg kind, const std::string& raw) { return scriptrules::Value(kind, raw, WorkFolder()); }
 
 void CompareDrawLines(const scripttext::Text& in, const scripttext::Text& out, bool document) {
   if (!out.drawLinesSplit) Mismatch("the written page does not split into draw lines");
@@ -374,6 +311,15 @@ std::optional<UDLScriptEntry> EntryOf(const scripttext::DrawLine& line) {
   return e;
 }
 
+// A script whose header the reader's own header read takes and whose page fits is one the
+// reader reads. (The header has no reading of acceptance here: its keys' rules are the
+// reader's ReadHeader.)
+void CheckRefusal(const std::string& input, bool headerRead, bool document, const char* reader) {
+  if (headerRead && scriptrules::ScriptPageFits(FileBytes(input), document, WorkFolder())) {
+    fuzzrefusal::Refused("fuzz_script", reader, "Read gave FALSE");
+  }
+}
+
 // Each entry read against its draw line, every field of the entry.
 void CompareEntries(const std::string& input, CUDLScript& script) {
   const std::optional<scripttext::Text> in = scripttext::Read(FileBytes(input), "[PAGE]");
@@ -388,10 +334,13 @@ void CompareEntries(const std::string& input, CUDLScript& script) {
 
 void SingleFrame(const std::string& input, const std::string& first, const std::string& second) {
   CUDLScript header;
-  const BOOL headerRead = header.ReadHeader(input);
+  const bool headerRead = header.ReadHeader(input);
 
   CUDLScript script;
-  if (!script.Read(input)) return;
+  if (!script.Read(input)) {
+    CheckRefusal(input, headerRead, false, "the single-frame reader");
+    return;
+  }
   // A script that reads whole reads its header alone too, to the same record.
   Check(headerRead);
   fieldlist::Compare("fuzz_script", "the header read alone", header.GetHeader(), script.GetHeader());
@@ -420,10 +369,13 @@ void CompareDocuments(CZUFScript& a, CZUFScript& b) {
 
 void Document(const std::string& input, const std::string& first, const std::string& second) {
   CZUFScript header;
-  const BOOL headerRead = header.ReadHeader(input);
+  const bool headerRead = header.ReadHeader(input);
 
   CZUFScript script;
-  if (!script.Read(input)) return;
+  if (!script.Read(input)) {
+    CheckRefusal(input, headerRead, true, "the document reader");
+    return;
+  }
   // A document that reads whole reads its headers alone too, to the same records (a camera
   // document its entries as well).
   Check(headerRead);

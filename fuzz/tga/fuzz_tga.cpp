@@ -13,6 +13,7 @@
 #include "fuzz/FuzzInputFile.h"
 #include "fuzz/ImageCompare.h"
 #include "fuzz/PixelCompare.h"
+#include "fuzz/Refusal.h"
 
 namespace {
 
@@ -67,6 +68,13 @@ std::optional<fuzzpixels::Picture> OwnReading(const std::uint8_t* d, std::size_t
   return p;
 }
 
+// Whether the reader is to take the file: a picture OwnReading reads whole, without an id or a
+// colour map (this reader takes neither), within the limit asked.
+bool ReaderTakes(const std::uint8_t* d, std::size_t size, const std::optional<fuzzpixels::Picture>& own,
+                 const int* limit) {
+  return own && size >= 18 && d[0] == 0 && d[1] == 0 && own->width <= limit[0] && own->height <= limit[1];
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -75,14 +83,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BYTE* pixels = nullptr;
   BYTE* plane = nullptr;
   int dims[2] = {0, 0};
-  if (CTargaFile().ReadRaw(path, &pixels, &plane, dims, limit) != IMG_OK) return 0;
   const std::optional<fuzzpixels::Picture> own = OwnReading(data, size);
+  const int raw = CTargaFile().ReadRaw(path, &pixels, &plane, dims, limit);
+  if (raw != IMG_OK) {
+    if (ReaderTakes(data, size, own, limit)) fuzzrefusal::RefusedPicture("fuzz_tga", "ReadRaw", raw);
+    return 0;
+  }
   if (!own) fuzzimage::Fault("fuzz_tga", "ReadRaw reads a picture the file does not hold whole");
   fuzzpixels::Compare("fuzz_tga", "ReadRaw", fuzzpixels::FromBottomUpBgr(pixels, plane, dims[0], dims[1]), *own, 0);
   FreeVirtualMemory(pixels);
   FreeVirtualMemory(plane);
   CImage image;
-  if (CTargaFile().Load(path, &image) != IMG_OK) fuzzimage::Fault("fuzz_tga", "Load refuses a picture ReadRaw reads");
+  const int loaded = CTargaFile().Load(path, &image);
+  if (loaded != IMG_OK) fuzzrefusal::RefusedPicture("fuzz_tga", "Load, of a picture ReadRaw reads,", loaded);
   const fuzzpixels::Picture colours = fuzzpixels::WithoutFourth(*own);
   fuzzimage::CompareLoad("fuzz_tga", image, &colours, 0);
   return 0;

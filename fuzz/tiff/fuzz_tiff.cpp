@@ -18,6 +18,7 @@
 #include "fuzz/FuzzInputFile.h"
 #include "fuzz/ImageCompare.h"
 #include "fuzz/PixelCompare.h"
+#include "fuzz/Refusal.h"
 
 namespace {
 
@@ -26,6 +27,16 @@ namespace {
 constexpr int kTolerance = 0;
 
 void Silent(const char*, const char*, va_list) {}
+
+// Whether the reader is to take a file libtiff converts: the picture's compression is one of
+// the five it offers (codes 1 to 5: none, the three fax codings and LZW).
+bool OfferedCompression(const std::string& native) {
+  const std::unique_ptr<TIFF, void (*)(TIFF*)> tif(TIFFOpen(native.c_str(), "r"), TIFFClose);
+  uint16_t compression = COMPRESSION_NONE;
+  if (!tif) return false;
+  TIFFGetField(tif.get(), TIFFTAG_COMPRESSION, &compression);
+  return compression >= 1 && compression <= 5;
+}
 
 // Red, green, blue and alpha, top row first; nothing when libtiff does not convert the file.
 std::optional<fuzzpixels::Picture> Reference(const std::string& native) {
@@ -60,8 +71,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BYTE* pixels = nullptr;
   BYTE* plane = nullptr;
   int dims[2] = {0, 0};
-  if (CTiffFile().ReadRaw(path, &pixels, &plane, dims, limit) != IMG_OK) return 0;
   const std::optional<fuzzpixels::Picture> reference = Reference(fs::ToNativePath(path));
+  const int raw = CTiffFile().ReadRaw(path, &pixels, &plane, dims, limit);
+  if (raw != IMG_OK) {
+    // What libtiff converts whole, within the limit, is a picture to read.
+    if (reference && reference->width <= limit[0] && reference->height <= limit[1] &&
+        OfferedCompression(fs::ToNativePath(path))) {
+      fuzzrefusal::RefusedPicture("fuzz_tiff", "ReadRaw", raw);
+    }
+    return 0;
+  }
   if (!reference) fuzzimage::Fault("fuzz_tiff", "a picture read that libtiff does not convert");
   fuzzpixels::Compare("fuzz_tiff", "ReadRaw", fuzzpixels::FromBottomUpBgr(pixels, plane, dims[0], dims[1]), *reference,
                       kTolerance);
@@ -69,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FreeVirtualMemory(plane);
   const fuzzpixels::Picture colours = fuzzpixels::WithoutFourth(*reference);
   CImage image;
-  if (CTiffFile().Load(path, &image) != IMG_OK) fuzzimage::Fault("fuzz_tiff", "Load refuses a picture ReadRaw reads");
+  const int loaded = CTiffFile().Load(path, &image);
+  if (loaded != IMG_OK) fuzzrefusal::RefusedPicture("fuzz_tiff", "Load, of a picture ReadRaw reads,", loaded);
   fuzzimage::CompareLoad("fuzz_tiff", image, &colours, kTolerance);
   fuzzimage::CheckFittedLoads<CTiffFile>("fuzz_tiff", path, dims[0], dims[1], &colours, limit, kTolerance);
   // A limit the picture passes: nothing is read, but the size is given.

@@ -243,6 +243,40 @@ TEST(LayoutClipboardStreamTest, HostileStreamsGiveNothingAndLeaveNoFile) {
   }
 }
 
+// A frame's rotation, placement and picture code from another program's stream: those a frame
+// file takes read, the others refuse the stream (a page holding one would save a frame the next
+// open refuses).
+TEST(LayoutClipboardStreamTest, PictureValuesAreTakenOnlyWithinWhatTheFrameFilesHold) {
+  Stream s = GoodStream();
+  // The frame's (the last record's) rotation 4, placement 1 and code 4, as written.
+  const std::string values = Word(4) + Word(1) + Word(4);
+  ASSERT_NE(s.bytes.rfind(values), std::string::npos);
+  const auto with = [&](int rotation, int placement, int code) {
+    std::string bytes = s.bytes;
+    bytes.replace(bytes.rfind(values), values.size(), Word(rotation) + Word(placement) + Word(code));
+    return bytes;
+  };
+  struct Case {
+    int rotation, placement, code;
+    bool read;
+  } cases[] = {
+      {0, 0, 0, true},    {4, 2, 8, true},   {5, 0, 4, false}, {-1, 0, 4, false},
+      {0, 3, 4, false},   {0, -1, 4, false}, {0, 0, 9, false}, {0, 0, -1, false},
+      {4, 0, 2104494703, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rotation) + " " + std::to_string(c.placement) + " " + std::to_string(c.code));
+    std::vector<std::unique_ptr<CLayoutItem>> read;
+    EXPECT_EQ(ReadAll(with(c.rotation, c.placement, c.code), &read), c.read ? TRUE : FALSE);
+    if (!c.read) continue;
+    ASSERT_EQ(read.size(), 4u);
+    const auto* frame = dynamic_cast<const CInsertImageFrameItem*>(read[3].get());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetRotation(), c.rotation);
+    EXPECT_EQ(frame->GetPlacement(), c.placement == 2 ? 0 : c.placement) << "a photo frame takes 2 as 0";
+  }
+}
+
 TEST(LayoutClipboardStreamTest, EveryCutOfAGoodStreamGivesNothing) {
   Stream s = GoodStream();
   const std::vector<std::string> imagesBefore = FilesIn(GetTempImageFolder);

@@ -15,6 +15,7 @@
 #include "layout/ItemMenus.h"
 #include "layout/LayoutMessages.h"
 #include "foundation/TempTrouble.h"
+#include "platform/Archive.h"
 #include "platform/Fs.h"
 #include "platform/FsSystem.h"
 #include "platform/Geometry.h"
@@ -581,6 +582,32 @@ TEST_F(Interaction, EditStringTakesATypedTextAsItsFileWillHoldIt) {
   ASSERT_TRUE(m().EditString(nullptr));
   EXPECT_EQ(text->GetText(), "10\uFF5E12 \uFF0D5 \uFFE5");
   EXPECT_EQ(text->m_name, text->GetText());
+}
+
+TEST_F(Interaction, EditStringTakesLinesEndedByABareLineFeedAsTheClipboardGivesThemBack) {
+  struct Case {
+    const char* typed;
+    const char* kept;
+  };
+  const Case cases[] = {{"\r\rz\n", "\r\rz\r\n"}, {"a\nb", "a\r\nb"}, {"a\r\nb\r\n", "a\r\nb\r\n"}, {"a\r\r\n", "a\r\n"}};
+  for (const Case& c : cases) {
+    CStringItem* text = page.Text("T");
+    text->SetSelected(TRUE);
+    shell.fontAnswer = IDOK;
+    const std::string typed = c.typed;
+    shell.fontHook = [typed](StringFontDialogFields* f) { f->m_strText = typed; };
+    ASSERT_TRUE(m().EditString(text));
+    EXPECT_EQ(text->GetText(), c.kept) << c.typed;
+    EXPECT_EQ(text->m_name, c.kept) << c.typed;
+    // The name goes round the item record as it stands.
+    CArchive out;
+    ASSERT_TRUE(text->Serialize(out));
+    CArchive in(out.GetBytes());
+    CStringItem back;
+    ASSERT_TRUE(back.Serialize(in));
+    EXPECT_EQ(back.m_name, text->m_name) << c.typed;
+    EXPECT_EQ(back.GetText(), text->GetText()) << c.typed;
+  }
 }
 
 TEST_F(Interaction, DoubleClickOpensTheDialogOfTheItem) {

@@ -399,6 +399,49 @@ TEST(LayoutManagerClipboardTest, AHostileStreamPastesNothingAndKeepsTheUndoRecor
   }
 }
 
+// A frame from another program's stream, with a picture code of its own (within what the frame
+// files take): it pastes with code 4, as every picture item carries, so the undo and the redo
+// of the paste give back the page pasted; its rotation and placement are kept.
+TEST(LayoutManagerClipboardTest, AForeignPictureCodePastesAsFourAndStaysThroughUndoAndRedo) {
+  FakeLayoutServices services;
+  FakeClipboard clipboard;
+  Page a;
+  CInsertImageFrameItem* frame = AddFrame(&a.page, RECT{100, 100, 600, 500}, 1);
+  frame->SetRotation(2);
+  frame->SetPlacement(0);
+  ASSERT_TRUE(a.page.Copy());
+  const auto word = [](std::int32_t v) {
+    std::string w(4, '\0');
+    for (int i = 0; i < 4; ++i) w[i] = static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i) & 0xFF);
+    return w;
+  };
+  std::string bytes = clipboard.data;
+  const std::size_t at = bytes.find(word(2) + word(0) + word(4));
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, 12, word(2) + word(0) + word(7));
+  Page b;
+  RecordingWindow view;
+  services.view = &view;
+  clipboard.data = bytes;
+  clipboard.has = true;
+  ASSERT_TRUE(b.page.Paste());
+  const auto pasted = [&]() -> const CInsertImageFrameItem* {
+    if (b.page.m_itemList.size() != 1) return nullptr;
+    return dynamic_cast<const CInsertImageFrameItem*>(b.page.m_itemList.front().get());
+  };
+  ASSERT_NE(pasted(), nullptr);
+  EXPECT_EQ(pasted()->GetPictureCode(), 4);
+  EXPECT_EQ(pasted()->GetRotation(), 2);
+  EXPECT_EQ(pasted()->GetPlacement(), 0);
+  ASSERT_TRUE(b.page.Undo());
+  EXPECT_TRUE(b.page.m_itemList.empty());
+  ASSERT_TRUE(b.page.Undo());
+  ASSERT_NE(pasted(), nullptr);
+  EXPECT_EQ(pasted()->GetPictureCode(), 4);
+  EXPECT_EQ(pasted()->GetRotation(), 2);
+  EXPECT_EQ(pasted()->GetPlacement(), 0);
+}
+
 }  // namespace
 
 namespace {
