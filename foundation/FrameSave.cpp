@@ -11,6 +11,7 @@
 #include "foundation/Folders.h"
 #include "foundation/Paths.h"
 #include "platform/Fs.h"
+#include "platform/FsFind.h"
 #include "platform/FsSystem.h"
 #include "platform/FsWriteFailure.h"
 
@@ -85,10 +86,29 @@ void FrameSave::Begin() {
     if (failure.error != EEXIST || attempt >= 8) throw failure;
   }
   m_begun = true;
+  // Two saves of one frame at once would set each other's files aside: the later one gives way.
+  if (m_durable && AnotherSaveUnderWay()) {
+    errno = EALREADY;
+    TakeBackAndThrow(m_frame);
+  }
   errno = 0;
   if (!fs::CreateDirectory(m_staging, 0700)) TakeBackAndThrow(m_folder);
   // What is staged is flushed at once, by Apply, before anything relies on it.
   if (m_durable) m_stagingUnflushed = std::make_unique<fs::FlushesDeferred>(m_staging);
+}
+
+bool FrameSave::AnotherSaveUnderWay() const {
+  fs::FindFile find;
+  for (bool more = find.First(m_folder + "\\*.*"); more; more = find.Next()) {
+    savejournal::HelperName helper;
+    if (!savejournal::ParseHelperName(find.Data().name, &helper) || helper.id == m_id ||
+        helper.frameName != savejournal::CutName(m_name))
+      continue;
+    if (helper.kind != savejournal::HelperName::kJournal && helper.kind != savejournal::HelperName::kJournalPart)
+      continue;
+    if (fs::RecordFile::IsHeld(m_folder + "\\" + find.Data().name)) return true;
+  }
+  return false;
 }
 
 void FrameSave::MakeFolder(const std::string& live) {
@@ -120,6 +140,8 @@ void FrameSave::Apply() {
   errno = 0;
   m_stagingUnflushed.reset();
   if (m_durable && !fs::SyncTree(m_staging)) TakeBackAndThrow(m_staging);
+  // What the frame file is once committed: the next run tells the commit by it.
+  if (m_durable) m_plan.newIdentity = savejournal::FrameIdentity(StagedFrame());
   errno = 0;
   if (m_durable && !m_journal.Append(savejournal::PlanRecord(m_plan))) TakeBackAndThrow(m_folder);
   m_applied = true;
@@ -184,7 +206,9 @@ void FrameSave::CopyOverLinkedFrame() {
 
 void FrameSave::Finish(bool takenBack) {
   std::string stays;
-  savejournal::RemoveHelpers(m_folder, m_name, m_id, m_plan, takenBack, &stays);
+  // Taken back, an aside holds nothing of the old save: a file still in it stays, and is named.
+  if (savejournal::RemoveAsides(m_folder, m_plan.asideFolders, !takenBack, &stays))
+    savejournal::RemoveStaged(m_folder, m_name, m_id, m_plan.linkCopy, &stays);
   // A helper that stays is named by the next open of the frame, which the journal leads to.
   if (stays.empty()) m_journal.Remove();
   m_journal.Close();

@@ -32,7 +32,8 @@ class FrameSave {
   FrameSave& operator=(const FrameSave&) = delete;
 
   // Throws fs::WriteFailure: the journal or the staging folder could not be made beside the
-  // frame (the frame's folder is named).
+  // frame (the frame's folder is named), or another run is saving the frame (EALREADY, the
+  // frame named).
   void Begin();
   // The staging folder (Windows form) and the staged frame file in it, under the frame's name.
   const std::string& Staging() const { return m_staging; }
@@ -58,6 +59,8 @@ class FrameSave {
 
  private:
   std::string Relative(const std::string& path) const;
+  // Whether another run holds a journal of a save of this frame.
+  bool AnotherSaveUnderWay() const;
   void TakeBackAndThrow(const std::string& path);
   void TakeBack();
   void Finish(bool takenBack);

@@ -30,5 +30,8 @@ bool IsScratchPath(const std::string& native);
 bool IsUnflushedPath(const std::string& native);
 // Flushes a native folder; true where the file system cannot sync folders.
 bool SyncNativeFolder(const std::string& native);
+// Renames native from to native to, failing with EEXIST when anything stands at to, also where
+// the file system has neither the no-replace rename nor hard links; false with errno.
+bool RenameNoReplace(const std::string& from, const std::string& to);
 
 }  // namespace fs::detail

@@ -87,17 +87,14 @@ bool RecordFile::Create(const std::string& path, const std::string& first) {
   // file under its name finds it whole and held.
   const std::string part = native + ".part";
   detail::Step("create", part);
-  const int fd = open(part.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  // Readable by all, so that another user's run can tell a job under way (IsHeld); it holds
+  // names only, never the files' bytes.
+  const int fd = open(part.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 && WriteRecord(fd, part, first);
   if (ok) {
     detail::Step("rename", native);
-    ok = renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, native.c_str(), RENAME_NOREPLACE) == 0;
-    if (!ok && (errno == EINVAL || errno == ENOSYS)) {
-      // A file system without the no-replace rename still refuses a hard link onto a taken name.
-      ok = link(part.c_str(), native.c_str()) == 0;
-      if (ok) unlink(part.c_str());
-    }
+    ok = detail::RenameNoReplace(part, native);
   }
   if (!ok) {
     const int error = errno;
@@ -133,6 +130,21 @@ bool RecordFile::Take(const std::string& path) {
   m_fd = fd;
   m_native = native;
   return true;
+}
+
+bool RecordFile::IsMine() const {
+  struct stat st;
+  return m_fd >= 0 && fstat(m_fd, &st) == 0 && st.st_uid == geteuid();
+}
+
+bool RecordFile::IsHeld(const std::string& path) {
+  const std::string native = detail::EntryPath(path);
+  if (native.empty()) return false;
+  const int fd = open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return held;
 }
 
 bool RecordFile::Append(const std::string& record) {

@@ -24,6 +24,11 @@ class RecordFile {
   // EWOULDBLOCK when another process holds it, or the error that refused it.
   bool Take(const std::string& path);
   bool IsOpen() const { return m_fd >= 0; }
+  // Whether the file held belongs to the user the process runs as.
+  bool IsMine() const;
+  // Whether a process holds the file at path now, also one of another user's that this user
+  // may only read (the file is made readable to all for that). False when it is not there.
+  static bool IsHeld(const std::string& path);
 
   // Appends one record (any bytes) and flushes it to the disk.
   bool Append(const std::string& record);

@@ -233,8 +233,9 @@ TEST(FrameSaveCut, EveryCutLeavesTheOldOrTheNewSaveToldOnceAndNoHelper) {
 }
 
 // A save that a later one of the same frame overtook (the frame file is neither what the cut-off
-// save began from nor what it staged) leaves that later save alone: only its helpers go.
-TEST(FrameSaveCut, ASaveOvertakenByALaterOneLeavesThatOneAlone) {
+// save began from nor what it staged) leaves that later save alone, and loses no old file: each
+// goes back where its place is free, the rest stay set aside, named once, never removed.
+TEST(FrameSaveCut, ASaveOvertakenByALaterOneLeavesThatOneAloneAndLosesNoOldFile) {
   const std::string folder = zuftest::TempFolder() + "/overtaken";
   MakeList();
   const Case& c = kCases[0];
@@ -252,17 +253,31 @@ TEST(FrameSaveCut, ASaveOvertakenByALaterOneLeavesThatOneAlone) {
   zuftest::WriteNativeFile(folder + "/page.zuk", "saved since");
   Tree since = Snapshot(folder);
   for (auto it = since.begin(); it != since.end();) {
-    it = savejournal::IsSaveHelperName(std::filesystem::path(it->first).filename().string()) ||
-                 it->first.find(".zufsave-") != std::string::npos
-             ? since.erase(it)
-             : std::next(it);
+    it = it->first.find(".zufsave-") != std::string::npos ? since.erase(it) : std::next(it);
   }
+  const std::vector<InterruptedSave> told = RecoverFrameSaves(Win(folder + "/page.zuk"));
+  const Tree now = Snapshot(folder);
+  for (const auto& [name, what] : since) EXPECT_EQ(now.count(name) ? now.at(name) : "gone", what) << name;
+  std::string aside;
+  for (const auto& [name, what] : now) {
+    if (name.find(".zufsave-") != std::string::npos && what == "folder") aside = name;
+  }
+  ASSERT_FALSE(aside.empty()) << testing::PrintToString(now);
+  for (const auto& [name, what] : c.old) {
+    if (name.rfind("page/", 0) != 0 || name == "page/notes.txt") continue;
+    const std::string kept = aside + "/" + name.substr(5);
+    EXPECT_TRUE(now.count(kept) ? now.at(kept) == what : now.at(name) == what) << name << " was lost";
+  }
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].outcome, InterruptedSave::kKept);
+  EXPECT_EQ(told[0].leftover, Win(folder + "/" + aside));
+  // Named once: the next open tells nothing and changes nothing.
   EXPECT_TRUE(RecoverFrameSaves(Win(folder + "/page.zuk")).empty());
-  EXPECT_EQ(Snapshot(folder), since);
+  EXPECT_EQ(Snapshot(folder), now);
 }
 
-// Another user's save cut off in a folder both may write: its helpers cannot be removed by this
-// user, so they are named (never passed over), and they do not keep this user's save out.
+// Another user's save cut off in a folder both may write: its journal is not obeyed, which the
+// user is told (never passed over), and it does not keep this user's save out.
 TEST(FrameSaveCut, AnotherUsersCutOffSaveIsNamedAndDoesNotBlockASave) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
   zuftest::SharedTmpFolder shared;
@@ -280,16 +295,17 @@ TEST(FrameSaveCut, AnotherUsersCutOffSaveIsNamedAndDoesNotBlockASave) {
   ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
   ASSERT_EQ(chmod((folder + "/page").c_str(), 0777), 0);
   for (const char* name : {"page.zuk", "page/notes.txt"}) ASSERT_EQ(chmod((folder + "/" + name).c_str(), 0666), 0);
+  const Tree before = Snapshot(folder);
   {
     const zuftest::AsNobody nobody(shared);
     ASSERT_TRUE(nobody.Ready());
     const std::vector<InterruptedSave> told = RecoverFrameSaves(Win(folder + "/page.zuk"));
-    ASSERT_FALSE(told.empty());
+    ASSERT_EQ(told.size(), 1u);
     for (const InterruptedSave& t : told) {
-      EXPECT_EQ(t.outcome, InterruptedSave::kLeftover);
+      EXPECT_EQ(t.outcome, InterruptedSave::kRefused);
       EXPECT_EQ(t.frame, Win(folder + "/page.zuk"));
       EXPECT_NE(t.leftover.find(".zufsave-"), std::string::npos) << t.leftover;
-      EXPECT_EQ(t.error, EACCES);
+      EXPECT_EQ(t.refusal, static_cast<int>(savejournal::Refusal::kOwner));
     }
     const Tree mine = {{"mine.zuk", File("mine")}};
     FrameSave save(Win(folder + "/mine.zuk"));
@@ -299,6 +315,10 @@ TEST(FrameSaveCut, AnotherUsersCutOffSaveIsNamedAndDoesNotBlockASave) {
     ASSERT_NO_THROW(save.Commit());
   }
   EXPECT_EQ(zuftest::ReadNativeFile(folder + "/mine.zuk"), "mine");
+  // Another user's journal is never obeyed: nothing of root's save moved or went.
+  Tree after = Snapshot(folder);
+  after.erase("mine.zuk");
+  EXPECT_EQ(after, before);
   // Root, whose save it was, puts it right.
   const std::vector<InterruptedSave> told = RecoverFrameSaves(Win(folder + "/page.zuk"));
   ASSERT_EQ(told.size(), 1u);
