@@ -350,9 +350,14 @@ bool TakeBack(const std::string& folder, const Journal& journal, std::string* fa
                                           [&](const std::string& a) { return it->to.compare(0, a.size() + 1, a + "\\") == 0; });
     if (Exists(from) && Exists(to)) {
       // A move to another volume copies and then removes the original: both stand when the run
-      // ended in between. The copy goes only while it is the staged file's twin, and only a
-      // staged one: whatever else stands there is someone's, never removed.
-      if (settingAside || FolderExists(to) || FrameIdentity(to) != FrameIdentity(from)) continue;
+      // ended in between. The copy is the save's only where the old file of that name had gone
+      // aside, or there was none, and while it is the staged file's twin: whatever else stands
+      // there is the old file or someone's, never removed.
+      const auto aside = std::find_if(journal.moves.begin(), journal.moves.end(),
+                                      [&](const Move& m) { return m.from == it->to; });
+      if (settingAside || (aside != journal.moves.end() && !Exists(In(folder, aside->to))) || FolderExists(to) ||
+          FrameIdentity(to) != FrameIdentity(from))
+        continue;
       errno = 0;
       if (!fs::DeleteFile(to)) {
         *failed = to;
