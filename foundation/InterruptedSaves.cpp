@@ -120,7 +120,8 @@ class CutSave {
       : m_folder(folder), m_name(name), m_frame(folder + "\\" + name), m_id(id) {}
 
   // False for a journal of another frame whose name begins alike: that frame's to put right.
-  bool Find();
+  // byList: the start's list alone leads here.
+  bool Find(bool byList = false);
   const SaveFindings& Found() const { return m_found; }
   std::optional<InterruptedSave> Carry(RecoveryStep step);
 
@@ -189,9 +190,10 @@ void CutSave::FindJournal() {
                                      : SaveFindings::kBegun;
 }
 
-bool CutSave::Find() {
+bool CutSave::Find(bool byList) {
   FindJournal();
   if (m_otherFrame) return false;
+  m_found.byList = byList;
   std::string listedFrame, listedOld;
   m_found.listed = ListedSave(m_id, &listedFrame, &listedOld) && listedFrame == m_frame;
   if (m_old.empty() && m_found.listed) m_old = listedOld;
@@ -250,6 +252,8 @@ std::optional<InterruptedSave> CutSave::Carry(RecoveryStep step) {
   std::string stays;
   switch (step) {
     case RecoveryStep::kNothing:
+      if (m_found.byList) ForgetListed(m_id);
+      return std::nullopt;
     case RecoveryStep::kWait:
       return std::nullopt;
     case RecoveryStep::kRefuse: {
@@ -389,6 +393,8 @@ RecoveryStep DecideRecovery(const SaveFindings& f) {
       if (f.frame == F::kFrameOld && (f.journal != F::kUnreadable || !f.asides)) return RecoveryStep::kTakeBack;
       return RecoveryStep::kPutBack;
     case F::kNoJournal:
+      // Without a journal, an entry of the list is no reason to touch a folder.
+      if ((f.asides || f.staging) && f.byList) return RecoveryStep::kNothing;
       if (f.asides || f.staging) return RecoveryStep::kPutBack;
       return f.listed ? RecoveryStep::kForget : RecoveryStep::kNothing;
   }
@@ -445,7 +451,7 @@ std::vector<InterruptedSave> RecoverListedSaves() {
     if (folder == frame || name.empty() || !FolderExists(folder)) continue;  // its medium is not there now
     if (AnyHeld(folder, name)) continue;
     CutSave save(folder, name, id);
-    if (!save.Find()) continue;
+    if (!save.Find(true)) continue;
     const RecoveryStep step = DecideRecovery(save.Found());
     if (std::optional<InterruptedSave> answer = save.Carry(step)) answers.push_back(*answer);
   }

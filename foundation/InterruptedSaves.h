@@ -22,6 +22,8 @@
 //     or the beginning
 //   none                    any               -                     named  none    -> kForget
 //   none                    any               -                     none   none    -> kNothing
+//   none, by the list alone any               -                     named  some    -> kNothing
+//     (the entry goes; the frame's own open puts its helpers right)
 //   anything else: damaged or cut short, the frame renamed or changed since, a save not
 //   whole, an aside or a staging folder whose journal is gone                      -> kPutBack
 //
@@ -77,6 +79,7 @@ struct SaveFindings {
   bool listed = false;        // this user's list of saves under way names the save
   bool asides = false;        // an aside of the save holds anything
   bool staging = false;       // the staging folder stands
+  bool byList = false;        // found by the start's list alone, not by the frame's open or save
 };
 
 enum class RecoveryStep { kNothing, kWait, kRefuse, kFinish, kTakeBack, kForget, kPutBack };
