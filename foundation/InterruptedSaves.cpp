@@ -252,8 +252,6 @@ std::optional<InterruptedSave> CutSave::Carry(RecoveryStep step) {
   std::string stays;
   switch (step) {
     case RecoveryStep::kNothing:
-      if (m_found.byList) ForgetListed(m_id);
-      return std::nullopt;
     case RecoveryStep::kWait:
       return std::nullopt;
     case RecoveryStep::kRefuse: {
@@ -297,12 +295,14 @@ std::optional<InterruptedSave> CutSave::Carry(RecoveryStep step) {
       bool moved = false;
       std::string kept = PutBackAsides(&moved);
       // The journal of this user's and the staging folder hold nothing of the old save; without
-      // a journal, the staging folder is no save's that can be told, and stays.
-      if (m_journal.IsOpen()) {
-        if (savejournal::RemoveStaged(m_folder, m_name, m_id, savejournal::LinkCopyFor(m_frame, m_id), &stays))
+      // either, a staging folder this user's list does not name as the frame's is no save's that
+      // can be told, and stays.
+      if (m_journal.IsOpen() || m_found.listed) {
+        if (!savejournal::RemoveStaged(m_folder, m_name, m_id, savejournal::LinkCopyFor(m_frame, m_id), &stays)) {
+          if (kept.empty()) kept = stays;
+        } else if (m_journal.IsOpen()) {
           m_journal.Remove();
-        else if (kept.empty())
-          kept = stays;
+        }
         ForgetListed(m_id);
       } else if (m_found.staging && kept.empty()) {
         kept = In(savejournal::StagingName(m_id));

@@ -23,7 +23,7 @@
 //   none                    any               -                     named  none    -> kForget
 //   none                    any               -                     none   none    -> kNothing
 //   none, by the list alone any               -                     named  some    -> kNothing
-//     (the entry goes; the frame's own open puts its helpers right)
+//     (the entry stays for the frame's own open, which puts its helpers right)
 //   anything else: damaged or cut short, the frame renamed or changed since, a save not
 //   whole, an aside or a staging folder whose journal is gone                      -> kPutBack
 //
@@ -37,7 +37,9 @@
 //             the frame file tells which save it holds.
 //   kPutBack  each old file in an aside goes back where it was when its place is free; an
 //             aside left holding anything stays and is named once (the folder), never removed.
-//             A journal of this user's goes, with the staging folder (new files only).
+//             A journal of this user's goes, with the staging folder (new files only); without
+//             one, the staging folder goes only where this user's list names the save as the
+//             frame's, else it stays and is named once.
 #include <string>
 #include <vector>
 

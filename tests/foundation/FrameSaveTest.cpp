@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -274,6 +275,140 @@ TEST(FrameSaveCut, ASaveOvertakenByALaterOneLeavesThatOneAloneAndLosesNoOldFile)
   // Named once: the next open tells nothing and changes nothing.
   EXPECT_TRUE(RecoverFrameSaves(Win(folder + "/page.zuk")).empty());
   EXPECT_EQ(Snapshot(folder), now);
+}
+
+// The cut that leaves the old pictures of kCases[0] set aside and, with newIn, the new ones in
+// their places too, the frame file not yet replaced; 0 when no cut does.
+int CutWithOldFilesAside(const std::string& folder, bool newIn) {
+  const Case& c = kCases[0];
+  const int steps = SaveInChild(folder, c.wanted, 0);
+  for (int cut = 1; cut <= steps; ++cut) {
+    Lay(folder, c.old);
+    if (SaveInChild(folder, c.wanted, cut) != 200) return 0;
+    const Tree now = Snapshot(folder);
+    if (now.at("page.zuk") != c.old.at("page.zuk")) return 0;
+    bool aside = true, in = true, none = true;
+    for (const char* name : {"Image001.jpg", "Image002.eff", "THUMB.USF"}) {
+      bool found = false;
+      for (const auto& [path, what] : now) {
+        found = found || (path.find(".zufsave-") != std::string::npos && path.find(".old/") != std::string::npos &&
+                          path.substr(path.rfind('/') + 1) == name && what == c.old.at(std::string("page/") + name));
+      }
+      aside = aside && found;
+    }
+    for (const char* name : {"page/Image001.jpg", "page/Image003.jpg", "page/THUMB.USF"}) {
+      in = in && now.count(name) && now.at(name) == c.wanted.at(name);
+      none = none && !now.count(name);
+    }
+    if (aside && (newIn ? in : none)) return cut;
+  }
+  return 0;
+}
+
+// Every old picture of the page is at its place or set aside in the companion folder (of the
+// frame as it is named now), with its old bytes.
+void ExpectNoOldPictureLost(const Tree& tree, const std::string& companion) {
+  for (const char* name : {"Image001.jpg", "Image002.eff", "THUMB.USF"}) {
+    const std::string& old = kCases[0].old.at(std::string("page/") + name);
+    bool found = false;
+    for (const auto& [path, what] : tree) {
+      found = found || (path.rfind(companion + "/", 0) == 0 && path.substr(path.rfind('/') + 1) == name && what == old);
+    }
+    EXPECT_TRUE(found) << name << " of the old save is lost: " << testing::PrintToString(tree);
+  }
+}
+
+std::string JournalIn(const std::string& folder) {
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    savejournal::HelperName helper;
+    if (savejournal::ParseHelperName(e.path().filename(), &helper) && helper.kind == savejournal::HelperName::kJournal)
+      return e.path();
+  }
+  return "";
+}
+
+// A save cut once the old pictures are set aside, whose journal is then damaged, cut short or
+// removed, or whose frame and folder are renamed before the next start: no old picture is lost.
+// Where their places are free they go back, else they stay set aside and the folder is named
+// once; nothing the save set aside is removed.
+TEST(FrameSaveCut, AJournalLostOrAFrameRenamedAfterTheAsideLosesNoPicture) {
+  const std::string folder = zuftest::TempFolder() + "/lost";
+  MakeList();
+  const struct {
+    const char* why;
+    std::function<void(const std::string& journal)> change;
+    bool renamed;
+  } rows[] = {
+      {"one byte of the plan damaged", [](const std::string& j) {
+         std::string bytes = zuftest::ReadNativeFile(j);
+         bytes[bytes.size() - 20] ^= 0x20;
+         zuftest::WriteNativeFile(j, bytes);
+       }, false},
+      {"one byte of the beginning damaged", [](const std::string& j) {
+         std::string bytes = zuftest::ReadNativeFile(j);
+         bytes[40] ^= 0x20;
+         zuftest::WriteNativeFile(j, bytes);
+       }, false},
+      {"the journal cut short", [](const std::string& j) { std::filesystem::resize_file(j, std::filesystem::file_size(j) - 7); }, false},
+      {"the journal removed", [](const std::string& j) { std::filesystem::remove(j); }, false},
+      {"the frame and its folder renamed", [](const std::string&) {}, true},
+  };
+  for (const bool newIn : {false, true}) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(row.why) + (newIn ? ", the new pictures in" : ", before the new pictures came in"));
+      zuftest::RemoveTree(fs::ToNativePath(savejournal::ParentOf(savejournal::ListFolder())));
+      MakeList();
+      const int cut = CutWithOldFilesAside(folder, newIn);
+      ASSERT_GT(cut, 0);
+      const std::string journal = JournalIn(folder);
+      ASSERT_FALSE(journal.empty());
+      row.change(journal);
+      std::string frame = folder + "/page.zuk", companion = "page";
+      if (row.renamed) {
+        std::filesystem::rename(folder + "/page.zuk", folder + "/trip.zuk");
+        std::filesystem::rename(folder + "/page", folder + "/trip");
+        frame = folder + "/trip.zuk";
+        companion = "trip";
+      }
+      std::vector<InterruptedSave> told = RecoverListedSaves();
+      for (int open = 0; open < 2; ++open) {
+        const std::vector<InterruptedSave> more = RecoverFrameSaves(Win(frame));
+        told.insert(told.end(), more.begin(), more.end());
+      }
+      const Tree after = Snapshot(folder);
+      ExpectNoOldPictureLost(after, companion);
+      EXPECT_EQ(zuftest::ReadNativeFile(frame), "old frame");
+      if (!newIn) {
+        // Every place was free: the page is its old save again, nothing of the cut save left.
+        Tree old = kCases[0].old;
+        if (row.renamed) {
+          old.erase("page.zuk");
+          old["trip.zuk"] = File("old frame");
+          for (auto it = old.begin(); it != old.end();) {
+            if (it->first.rfind("page", 0) == 0) {
+              old["trip" + it->first.substr(4)] = it->second;
+              it = old.erase(it);
+            } else {
+              ++it;
+            }
+          }
+        }
+        EXPECT_EQ(after, old);
+        ASSERT_FALSE(told.empty());
+        for (const InterruptedSave& t : told) EXPECT_NE(t.outcome, InterruptedSave::kLeftover);
+      } else {
+        // The new pictures hold the places: the old ones stay aside, the folder named once.
+        int kept = 0;
+        for (const InterruptedSave& t : told) {
+          if (t.outcome == InterruptedSave::kKept) {
+            ++kept;
+            EXPECT_NE(t.leftover.find(".zufsave-"), std::string::npos);
+          }
+        }
+        EXPECT_EQ(kept, 1) << told.size();
+      }
+    }
+  }
 }
 
 // Another user's save cut off in a folder both may write: its journal is not obeyed, which the
