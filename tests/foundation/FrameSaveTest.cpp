@@ -4,10 +4,12 @@
 // helper stays. Then what cannot be put right: another user's cut-off save.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "foundation/InterruptedSaves.h"
 #include "foundation/SaveJournal.h"
 #include "platform/Fs.h"
+#include "platform/FsWriteFailure.h"
 #include "tests/common/ChildProcess.h"
 #include "tests/common/NobodyUser.h"
 #include "tests/common/TempFolder.h"
@@ -408,6 +411,118 @@ TEST(FrameSaveCut, AJournalLostOrAFrameRenamedAfterTheAsideLosesNoPicture) {
         EXPECT_EQ(kept, 1) << told.size();
       }
     }
+  }
+}
+
+int g_heldFd = -1;     // the child tells through it that its save is held
+int g_releaseFd = -1;  // and waits on it to go on
+const char* g_holdStep = nullptr;
+std::string g_holdBelow;
+
+// A save of kCases[0] in a child process, held before its first step of the kind holdStep on a
+// path below holdBelow until the test lets it go.
+class HeldSave {
+ public:
+  HeldSave(const std::string& folder, const char* holdStep, const std::string& holdBelow) {
+    int held[2], release[2];
+    if (pipe(held) != 0 || pipe(release) != 0) return;
+    std::fflush(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(held[0]);
+      close(release[1]);
+      g_heldFd = held[1];
+      g_releaseFd = release[0];
+      g_holdStep = holdStep;
+      g_holdBelow = holdBelow;
+      fs::SetStepSeam([](const char* step, const char* native) {
+        if (g_heldFd < 0 || std::string(step) != g_holdStep || std::string(native).rfind(g_holdBelow, 0) != 0) return;
+        char c = 'h';
+        if (write(g_heldFd, &c, 1) != 1 || read(g_releaseFd, &c, 1) != 1) _exit(201);
+        close(g_heldFd);
+        g_heldFd = -1;
+      });
+      try {
+        SaveAs(folder, kCases[0].wanted);
+      } catch (...) {
+        _exit(202);
+      }
+      _exit(0);
+    }
+    close(held[1]);
+    close(release[0]);
+    held_ = held[0];
+    release_ = release[1];
+  }
+  ~HeldSave() { Finish(); }
+  // Waits until the child's save is held; false when it ended first.
+  bool Held() {
+    char c = 0;
+    return pid_ > 0 && read(held_, &c, 1) == 1;
+  }
+  // Lets the save go on; its exit code.
+  int Finish() {
+    if (pid_ <= 0) return -1;
+    char c = 'g';
+    (void)!write(release_, &c, 1);
+    close(release_);
+    close(held_);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return code_;
+  }
+  int Code() const { return code_; }
+
+ private:
+  pid_t pid_ = -1;
+  int held_ = -1, release_ = -1;
+  int code_ = -1;
+};
+
+// Two runs on one frame: while one is in the middle of its save, the other neither reads the
+// frame as if it were whole nor saves it, changes nothing, and says another program is saving;
+// the first then ends its save, and no picture is lost.
+TEST(FrameSaveCut, ASaveUnderWayInAnotherRunIsWaitedForAndLeftWhole) {
+  const std::string folder = zuftest::TempFolder() + "/two";
+  MakeList();
+  const struct {
+    const char* why;
+    const char* step;
+    std::string below;
+  } holds[] = {
+      {"held before its first move-in", "rename", folder + "/page/Image001.jpg"},
+      {"held before its replace", "replace", folder + "/page.zuk"},
+  };
+  for (const auto& hold : holds) {
+    SCOPED_TRACE(hold.why);
+    Lay(folder, kCases[0].old);
+    HeldSave first(folder, hold.step, hold.below);
+    ASSERT_TRUE(first.Held());
+    const Tree during = Snapshot(folder);
+    // The open and the save of the second run: a short wait, then the answer, nothing changed.
+    const std::vector<InterruptedSave> opened = RecoverFrameSaves(Win(folder + "/page.zuk"), 50);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].outcome, InterruptedSave::kBusy);
+    EXPECT_EQ(opened[0].frame, Win(folder + "/page.zuk"));
+    EXPECT_TRUE(RecoverListedSaves().empty());
+    EXPECT_EQ(Snapshot(folder), during);
+    {
+      FrameSave second(Win(folder + "/page.zuk"));
+      try {
+        second.Begin();
+        ADD_FAILURE() << "a second save began while the first ran";
+      } catch (const fs::WriteFailure& failure) {
+        EXPECT_EQ(failure.error, EALREADY);
+        EXPECT_EQ(failure.path, Win(folder + "/page.zuk"));
+      }
+    }
+    EXPECT_EQ(Snapshot(folder), during);
+    ASSERT_EQ(first.Finish(), 0);
+    EXPECT_EQ(Snapshot(folder), kCases[0].wanted);
+    EXPECT_TRUE(RecoverFrameSaves(Win(folder + "/page.zuk")).empty());
   }
 }
 
