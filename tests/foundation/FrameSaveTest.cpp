@@ -2,6 +2,7 @@
 // process, and put right by the next start or the next open (InterruptedSaves): the frame is
 // its old save or its new one, byte for byte and name for name, the user is told once, and no
 // helper stays. Then what cannot be put right: another user's cut-off save.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,10 +22,40 @@
 #include "foundation/InterruptedSaves.h"
 #include "foundation/SaveJournal.h"
 #include "platform/Fs.h"
+#include "platform/FsRecordFile.h"
 #include "platform/FsWriteFailure.h"
 #include "tests/common/ChildProcess.h"
 #include "tests/common/NobodyUser.h"
 #include "tests/common/TempFolder.h"
+
+// A file system without the no-replace rename and without hard links (a card mounted through
+// FUSE answers them EINVAL and EPERM), while g_noLinks is set: the program's calls land here.
+namespace {
+bool g_noLinks = false;
+int g_refused = 0;
+}  // namespace
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) __THROW {
+  if (g_noLinks) {
+    ++g_refused;
+    errno = EINVAL;
+    return -1;
+  }
+  using Real = int (*)(int, const char*, int, const char*, unsigned);
+  static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "renameat2"));
+  return real(fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int link(const char* from, const char* to) __THROW {
+  if (g_noLinks) {
+    ++g_refused;
+    errno = EPERM;
+    return -1;
+  }
+  using Real = int (*)(const char*, const char*);
+  static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "link"));
+  return real(from, to);
+}
 
 namespace {
 
@@ -524,6 +555,44 @@ TEST(FrameSaveCut, ASaveUnderWayInAnotherRunIsWaitedForAndLeftWhole) {
     EXPECT_EQ(Snapshot(folder), kCases[0].wanted);
     EXPECT_TRUE(RecoverFrameSaves(Win(folder + "/page.zuk")).empty());
   }
+}
+
+// On a file system without the no-replace rename and hard links, a save still never takes
+// over a name in use: it saves whole, every cut of it is put right, and a name in use is
+// refused as such.
+TEST(FrameSaveCut, ASaveWithoutTheNoReplaceRenameAndLinksWorksAndCutsArePutRight) {
+  const std::string folder = zuftest::TempFolder() + "/nolinks";
+  MakeList();
+  g_noLinks = true;
+  g_refused = 0;
+  const Case& c = kCases[0];
+  Lay(folder, c.old);
+  const int steps = SaveInChild(folder, c.wanted, 0);
+  ASSERT_GT(steps, 5);
+  EXPECT_EQ(Snapshot(folder), c.wanted);
+  for (int cut = 1; cut <= steps; ++cut) {
+    SCOPED_TRACE("cut before step " + std::to_string(cut));
+    Lay(folder, c.old);
+    ASSERT_EQ(SaveInChild(folder, c.wanted, cut), 200);
+    RecoverListedSaves();
+    RecoverFrameSaves(Win(folder + "/page.zuk"));
+    const Tree after = Snapshot(folder);
+    EXPECT_TRUE(after == c.old || after == c.wanted) << testing::PrintToString(after);
+  }
+  // A name in use: the real cause, and nothing taken over.
+  zuftest::WriteNativeFile(folder + "/a.txt", "a");
+  zuftest::WriteNativeFile(folder + "/b.txt", "b");
+  errno = 0;
+  EXPECT_FALSE(fs::MoveFile(Win(folder + "/a.txt"), Win(folder + "/b.txt")));
+  EXPECT_EQ(errno, EEXIST);
+  fs::RecordFile record;
+  errno = 0;
+  EXPECT_FALSE(record.Create(Win(folder + "/b.txt"), "record"));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(zuftest::ReadNativeFile(folder + "/a.txt"), "a");
+  EXPECT_EQ(zuftest::ReadNativeFile(folder + "/b.txt"), "b");
+  g_noLinks = false;
+  EXPECT_GT(g_refused, 0);
 }
 
 // Another user's save cut off in a folder both may write: its journal is not obeyed, which the
