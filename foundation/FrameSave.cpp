@@ -93,8 +93,6 @@ void FrameSave::Begin() {
   }
   errno = 0;
   if (!fs::CreateDirectory(m_staging, 0700)) TakeBackAndThrow(m_folder);
-  // What is staged is flushed at once, by Apply, before anything relies on it.
-  if (m_durable) m_stagingUnflushed = std::make_unique<fs::FlushesDeferred>(m_staging);
 }
 
 bool FrameSave::AnotherSaveUnderWay() const {
@@ -138,7 +136,7 @@ void FrameSave::MoveIn(const std::string& staged, const std::string& live) {
 void FrameSave::Apply() {
   BoolCheck(m_begun, 0, __FILE__, __LINE__);
   errno = 0;
-  m_stagingUnflushed.reset();
+  // What was staged waited for no flush (fs::IsBelowStagingFolder): it is flushed at once.
   if (m_durable && !fs::SyncTree(m_staging)) TakeBackAndThrow(m_staging);
   // What the frame file is once committed: the next run tells the commit by it.
   if (m_durable) m_plan.newIdentity = savejournal::FrameIdentity(StagedFrame());

@@ -15,7 +15,6 @@
 // companion folder's old files are set aside in a folder inside it.
 //
 // A frame inside the temporary root is a working copy: the same steps, unwritten and unflushed.
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,7 +77,6 @@ class FrameSave {
   bool m_committed = false;
   savejournal::Journal m_plan;
   std::vector<bool> m_settingAside;  // per move: an old file set aside, else a new one moved in
-  std::unique_ptr<fs::FlushesDeferred> m_stagingUnflushed;
   fs::RecordFile m_journal;
   fs::RecordFile m_listed;
 };

@@ -24,11 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/Fs.h"
+
 namespace savejournal {
 
 constexpr std::size_t kMaxNameBytes = 200;
 constexpr std::size_t kIdDigits = 8;
-constexpr const char* kMarker = ".zufsave-";
+constexpr const char* kMarker = fs::kStagingMarker;
 
 std::string JournalName(const std::string& frameName, const std::string& id);
 std::string StagingName(const std::string& id);
