@@ -50,7 +50,9 @@ FrameSave::~FrameSave() {
   if (!m_committed) TakeBack();
 }
 
-std::string FrameSave::StagedFrame() const { return m_staging + "\\" + m_name; }
+std::string FrameSave::StagedFrame() const { return m_staging + "\\" + savejournal::StagedFrameName(m_name); }
+
+std::string FrameSave::StagedAs() const { return m_staging + "\\" + m_name; }
 
 std::string FrameSave::Relative(const std::string& path) const {
   const std::string prefix = m_folder + "\\";

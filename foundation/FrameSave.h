@@ -34,9 +34,14 @@ class FrameSave {
   // frame (the frame's folder is named), or another run is saving the frame (EALREADY, the
   // frame named).
   void Begin();
-  // The staging folder (Windows form) and the staged frame file in it, under the frame's name.
+  // The staging folder (Windows form) and the staged frame file in it (SaveJournal.h: a name
+  // no frame pattern matches).
   const std::string& Staging() const { return m_staging; }
   std::string StagedFrame() const;
+  // The frame as the staged files name it, in the staging folder under the frame's own name:
+  // its companion folder there and the names relative to it are those of the real ones. No file
+  // is written under it.
+  std::string StagedAs() const;
 
   // The plan. Paths lie in the frame's folder or below it.
   // A folder the save makes, when it is missing.

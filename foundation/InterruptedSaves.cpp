@@ -199,7 +199,7 @@ bool CutSave::Find(bool byList) {
   if (m_old.empty() && m_found.listed) m_old = listedOld;
   const std::string staging = In(savejournal::StagingName(m_id));
   m_found.staging = Exists(staging);
-  m_found.staged = Exists(staging + "\\" + m_name);
+  m_found.staged = Exists(staging + "\\" + savejournal::StagedFrameName(m_name));
   const bool obeyed = m_found.journal == SaveFindings::kPlanned || m_found.journal == SaveFindings::kTakenBack;
   m_found.copyCommit = obeyed && m_plan.copyCommit;
   const std::string now = savejournal::FrameIdentity(m_frame);

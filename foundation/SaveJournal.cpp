@@ -106,6 +106,8 @@ std::string AsideName(const std::string& id) { return kMarker + id + ".old"; }
 
 std::string LinkCopyName(const std::string& id) { return kMarker + id + ".new"; }
 
+std::string StagedFrameName(const std::string& frameName) { return CutName(frameName) + ".zufnew"; }
+
 bool ParseHelperName(const std::string& name, HelperName* helper) {
   const std::size_t marker = name.rfind(kMarker);
   if (marker == std::string::npos) return false;

@@ -8,6 +8,9 @@
 //   ".NAME.zufsave-<id>.part"  the journal while it is made;
 //   ".zufsave-<id>"            the staging folder: the new frame file and what goes with it
 //                              (a short name: a package's path through it has 260 bytes at most);
+//                              the new frame file is "NAME.zufnew" there (cut as the journal's),
+//                              a name no frame pattern matches until the commit gives it the
+//                              frame's;
 //   ".zufsave-<id>.old"        a folder the old files are set aside in (beside the frame, or in
 //                              the companion folder, so each move stays on one file system);
 //   ".zufsave-<id>.new"        for a frame file that is a link, the new frame file's copy
@@ -36,6 +39,8 @@ std::string JournalName(const std::string& frameName, const std::string& id);
 std::string StagingName(const std::string& id);
 std::string AsideName(const std::string& id);
 std::string LinkCopyName(const std::string& id);
+// The staged frame file's name in the staging folder.
+std::string StagedFrameName(const std::string& frameName);
 
 struct HelperName {
   enum Kind { kJournal, kJournalPart, kStaging, kAside, kLinkCopy };

@@ -115,13 +115,13 @@ void SaveAs(const std::string& folder, const Tree& wanted) {
   std::vector<std::string> fresh;
   for (const auto& [name, what] : wanted) {
     if (name == "page.zuk" && what.rfind("file", 0) == 0) {
-      std::ofstream(staging + "/page.zuk", std::ios::binary) << what.substr(9);
+      std::ofstream(fs::ToNativePath(save.StagedFrame()), std::ios::binary) << what.substr(9);
     } else if (name.rfind("page/", 0) == 0 && what.rfind("file", 0) == 0 && name != "page/notes.txt") {
       if (fresh.empty()) fs::CreateDirectory(Win(staging + "/page"), 0700);
       std::ofstream(staging + "/" + name, std::ios::binary) << what.substr(9);
       fresh.push_back(name.substr(5));
     } else if (name == "kept/page.zuk") {
-      std::ofstream(staging + "/page.zuk", std::ios::binary) << what.substr(9);
+      std::ofstream(fs::ToNativePath(save.StagedFrame()), std::ios::binary) << what.substr(9);
     }
   }
   if (!fresh.empty()) {
@@ -533,6 +533,11 @@ TEST(FrameSaveCut, ASaveUnderWayInAnotherRunIsWaitedForAndLeftWhole) {
     HeldSave first(folder, hold.step, hold.below);
     ASSERT_TRUE(first.Held());
     const Tree during = Snapshot(folder);
+    // Readers outside the editor see one frame: the staged one matches no frame pattern.
+    for (const auto& [name, what] : during) {
+      const bool frameNamed = name.size() > 4 && name.compare(name.size() - 4, 4, ".zuk") == 0;
+      EXPECT_TRUE(!frameNamed || name == "page.zuk" || name == "other.zuk") << name;
+    }
     // The open and the save of the second run: a short wait, then the answer, nothing changed.
     const std::vector<InterruptedSave> opened = RecoverFrameSaves(Win(folder + "/page.zuk"), 50);
     ASSERT_EQ(opened.size(), 1u);

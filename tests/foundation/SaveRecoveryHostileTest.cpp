@@ -100,7 +100,7 @@ class HostileJournal : public testing::Test {
       // What a save would have set aside, so that a take-back or a finish obeyed would show.
       zuftest::WriteNativeFile(frames_ + "/page/" + savejournal::AsideName(kId) + "/Image001.jpg", "the old picture");
     }
-    zuftest::WriteNativeFile(frames_ + "/" + savejournal::StagingName(kId) + "/page.zuk", "the staged frame");
+    zuftest::WriteNativeFile(frames_ + "/" + savejournal::StagingName(kId) + "/page.zuk.zufnew", "the staged frame");
   }
 
   // The way's path to an entry of root/outside (leaf), as a journal would hold it.
@@ -169,7 +169,7 @@ class HostileJournal : public testing::Test {
     }
     journal.Close();
     // A journal whose frame is the new save would be finished, and its asides removed.
-    if (committed) std::filesystem::remove(frames_ + "/" + savejournal::StagingName(kId) + "/page.zuk");
+    if (committed) std::filesystem::remove(frames_ + "/" + savejournal::StagingName(kId) + "/page.zuk.zufnew");
     // The user's list names the save too, as a start would find it.
     const std::string list = savejournal::ListFolder();
     std::filesystem::create_directories(fs::ToNativePath(list));
