@@ -280,6 +280,17 @@ bool IsLinkAt(const std::string& path) {
   return fs::GetFileInfo(path, &info, false) && info.isLink;
 }
 
+bool EndsWithNoCase(const std::string& name, const char* tail) {
+  const std::string t = tail;
+  return name.size() > t.size() && fs::EqualsNoCase(name.substr(name.size() - t.size()), t);
+}
+
+// What a save moves directly in the frame's folder: only a camera set's, its pages and its
+// companion folder; every other frame's save moves files in its companion folder alone.
+bool IsFrameLevelName(const std::string& name, const std::string& frameName) {
+  return EndsWithNoCase(frameName, ".usm") && (EndsWithNoCase(name, ".usd") || name == CompanionName(frameName));
+}
+
 // The shape of one move of the save: a staged name into the frame's folder or the companion
 // folder, or a live one of those into its aside.
 bool IsSavesMove(const std::vector<std::string>& from, const std::vector<std::string>& to,
@@ -289,6 +300,7 @@ bool IsSavesMove(const std::vector<std::string>& from, const std::vector<std::st
   const std::string aside = AsideName(id);
   const std::string& name = from.back();
   if (!IsMovedName(name, frameName) || to.empty() || to.back() != name) return false;
+  if ((from.size() == 1 || to.size() == 1) && !IsFrameLevelName(name, frameName)) return false;
   if (from.size() == 2 && from[0] == staging) return to.size() == 1;
   if (from.size() == 3 && from[0] == staging && from[1] == companion)
     return to.size() == 2 && to[0] == companion;
@@ -351,14 +363,15 @@ bool TakeBack(const std::string& folder, const Journal& journal, std::string* fa
     const bool settingAside = std::any_of(journal.asideFolders.begin(), journal.asideFolders.end(),
                                           [&](const std::string& a) { return it->to.compare(0, a.size() + 1, a + "\\") == 0; });
     if (Exists(from) && Exists(to)) {
-      // A move to another volume copies and then removes the original: both stand when the run
-      // ended in between. The copy is the save's only where the old file of that name had gone
-      // aside, or there was none, and while it is the staged file's twin: whatever else stands
-      // there is the old file or someone's, never removed.
+      // A move to another volume (a companion folder mounted apart) copies and then removes the
+      // original: both stand when the run ended in between. The copy is the save's only where
+      // the old file of that name had gone aside, or there was none, and while it is the staged
+      // file's twin: whatever else stands there is the old file or someone's, never removed.
       const auto aside = std::find_if(journal.moves.begin(), journal.moves.end(),
                                       [&](const Move& m) { return m.from == it->to; });
-      if (settingAside || (aside != journal.moves.end() && !Exists(In(folder, aside->to))) || FolderExists(to) ||
-          FrameIdentity(to) != FrameIdentity(from))
+      const bool inCompanion = it->to.find('\\') != std::string::npos;
+      if (settingAside || !inCompanion || (aside != journal.moves.end() && !Exists(In(folder, aside->to))) ||
+          FolderExists(to) || FrameIdentity(to) != FrameIdentity(from))
         continue;
       errno = 0;
       if (!fs::DeleteFile(to)) {

@@ -43,7 +43,7 @@ std::map<std::string, std::string> Listing(const std::string& folder) {
 }
 
 enum class Kind { kMkdir, kAside, kMoveFrom, kMoveTo, kCopy };
-enum class Way { kClimbs, kWindowsAbsolute, kNativeAbsolute, kDrive, kLink, kOtherHelper, kOtherUser };
+enum class Way { kClimbs, kWindowsAbsolute, kNativeAbsolute, kDrive, kLink, kOtherHelper, kOtherFrame, kOtherUser };
 
 const char* NameOf(Kind kind) {
   switch (kind) {
@@ -64,6 +64,7 @@ const char* NameOf(Way way) {
     case Way::kDrive: return "a drive";
     case Way::kLink: return "through a link";
     case Way::kOtherHelper: return "another frame's helper";
+    case Way::kOtherFrame: return "another frame's files";
     case Way::kOtherUser: return "another user's journal";
   }
   return "";
@@ -101,6 +102,7 @@ class HostileJournal : public testing::Test {
       zuftest::WriteNativeFile(frames_ + "/page/" + savejournal::AsideName(kId) + "/Image001.jpg", "the old picture");
     }
     zuftest::WriteNativeFile(frames_ + "/" + savejournal::StagingName(kId) + "/page.zuk.zufnew", "the staged frame");
+    zuftest::WriteNativeFile(frames_ + "/" + savejournal::StagingName(kId) + "/other.zuk", "another frame");
   }
 
   // The way's path to an entry of root/outside (leaf), as a journal would hold it.
@@ -128,9 +130,22 @@ class HostileJournal : public testing::Test {
     }
     const bool helper = way == Way::kOtherHelper;
     const bool user = way == Way::kOtherUser;
+    if (way == Way::kOtherFrame) {
+      switch (kind) {
+        case Kind::kMkdir: plan.madeFolders.push_back("other"); break;
+        case Kind::kAside: plan.asideFolders.push_back("other\\" + aside); break;
+        case Kind::kMoveFrom: plan.moves.push_back({"other.zuk", aside + "\\other.zuk"}); break;
+        case Kind::kMoveTo: plan.moves.push_back({staging + "\\other.zuk", "other.zuk"}); break;
+        case Kind::kCopy:
+          plan.copyCommit = true;
+          plan.linkCopy = Win(frames_ + "/other.zuk");
+          break;
+      }
+      return plan;
+    }
     switch (kind) {
       case Kind::kMkdir:
-        plan.madeFolders.push_back(helper ? "other" : user ? "page" : way == Way::kLink ? "page" : Out(way, "empty"));
+        plan.madeFolders.push_back(helper ? ".zufsave-99999999" : user ? "page" : way == Way::kLink ? "page" : Out(way, "empty"));
         break;
       case Kind::kAside:
         plan.asideFolders.push_back(helper ? ".zufsave-99999999.old" : user ? aside : Out(way, aside));
@@ -183,7 +198,7 @@ class HostileJournal : public testing::Test {
 
 Refusal Expected(Kind kind, Way way) {
   if (way == Way::kOtherUser) return Refusal::kOwner;
-  if (kind == Kind::kCopy || way == Way::kOtherHelper) return Refusal::kOther;
+  if (kind == Kind::kCopy || way == Way::kOtherHelper || way == Way::kOtherFrame) return Refusal::kOther;
   switch (way) {
     case Way::kClimbs: return Refusal::kClimbs;
     case Way::kWindowsAbsolute:
@@ -197,7 +212,7 @@ Refusal Expected(Kind kind, Way way) {
 TEST_F(HostileJournal, NoRecordOfAnyKindLeadsAnywhereAndTheUserIsToldOnce) {
   const Kind kinds[] = {Kind::kMkdir, Kind::kAside, Kind::kMoveFrom, Kind::kMoveTo, Kind::kCopy};
   const Way ways[] = {Way::kClimbs, Way::kWindowsAbsolute, Way::kNativeAbsolute, Way::kDrive,
-                      Way::kLink,   Way::kOtherHelper,     Way::kOtherUser};
+                      Way::kLink,   Way::kOtherHelper,     Way::kOtherFrame,     Way::kOtherUser};
   for (const Kind kind : kinds) {
     for (const Way way : ways) {
       if (way == Way::kOtherUser && geteuid() != 0) continue;  // needs root to give a file away
