@@ -317,7 +317,10 @@ std::string CompanionName(const std::string& frameName) {
 }
 
 std::vector<std::string> AsidesOf(const std::string& frameName, const std::string& id) {
-  return {AsideName(id), CompanionName(frameName) + "\\" + AsideName(id)};
+  // Only a camera set's save sets files aside beside the frame.
+  std::vector<std::string> asides{CompanionName(frameName) + "\\" + AsideName(id)};
+  if (EndsWithNoCase(frameName, ".usm")) asides.push_back(AsideName(id));
+  return asides;
 }
 
 std::string LinkCopyFor(const std::string& frame, const std::string& id) {
@@ -350,7 +353,8 @@ Refusal CheckPlan(const std::string& folder, const std::string& frameName, const
   if (journal.copyCommit && journal.linkCopy != LinkCopyFor(folder + "\\" + frameName, id)) return Refusal::kOther;
   // Every folder the steps pass through is the save's own or the companion folder, itself none
   // of them a link.
-  for (const std::string& through : {companion, StagingName(id), StagingName(id) + "\\" + companion, asides[0], asides[1]}) {
+  for (const std::string& through : {companion, StagingName(id), StagingName(id) + "\\" + companion,
+                                      companion + "\\" + AsideName(id), AsideName(id)}) {
     if (IsLinkAt(In(folder, through))) return Refusal::kLink;
   }
   return Refusal::kNone;

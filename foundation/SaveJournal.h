@@ -108,7 +108,8 @@ Refusal CheckPlan(const std::string& folder, const std::string& frameName, const
 // The copy a save id of the frame file frame (a link) makes where the link points; "" when frame
 // is no link that leads to a file.
 std::string LinkCopyFor(const std::string& frame, const std::string& id);
-// The asides the save id may have made for frameName in folder, whatever its journal says.
+// The asides the save id may have made for frameName, whatever its journal says: in the
+// companion folder, and for a camera set beside the frame too.
 std::vector<std::string> AsidesOf(const std::string& frameName, const std::string& id);
 // The companion folder's name of a frame file's name.
 std::string CompanionName(const std::string& frameName);
