@@ -142,6 +142,7 @@ class CutSave {
   bool m_parsed = false;
   bool m_otherFrame = false;
   Refusal m_refusal = Refusal::kNone;
+  int m_takeError = 0;  // why the journal could not be taken, when not for its owner
   std::string m_old;  // what the frame file was when the save began; "" unknown
   SaveFindings m_found;
 };
@@ -162,10 +163,14 @@ void CutSave::FindJournal() {
   errno = 0;
   if (!m_journal.Take(m_journalPath)) {
     // Another user's journal may not be taken, but a save under way still shows.
-    if (errno == EWOULDBLOCK || fs::RecordFile::IsHeld(m_journalPath)) {
+    const int error = errno;
+    if (error == EWOULDBLOCK || fs::RecordFile::IsHeld(m_journalPath)) {
       m_found.journal = SaveFindings::kHeld;
+    } else if (error == EACCES || error == EPERM) {
+      m_refusal = Refusal::kOwner;
     } else {
-      m_refusal = errno == EACCES || errno == EPERM ? Refusal::kOwner : Refusal::kOther;
+      // Not to be read now (a disk failing): left as it is, and what refused it told.
+      m_takeError = error != 0 ? error : EIO;
     }
     return;
   }
@@ -255,6 +260,7 @@ std::optional<InterruptedSave> CutSave::Carry(RecoveryStep step) {
     case RecoveryStep::kWait:
       return std::nullopt;
     case RecoveryStep::kRefuse: {
+      if (m_takeError != 0) return Leftover(m_frame, m_journalPath, m_takeError);
       ForgetListed(m_id);
       const std::string key = "refused " + fs::ToNativePath(m_journalPath) + " " +
                               savejournal::FrameIdentity(m_journalPath);

@@ -29,7 +29,8 @@
 //
 //   kWait     nothing changes; the open and the save wait a short while for the other run, then
 //             tell which frame another program is saving (kBusy) and go no further.
-//   kRefuse   nothing moves or goes, the journal stays; the user is told once which file and why.
+//   kRefuse   nothing moves or goes, the journal stays; the user is told once which file and why
+//             (a journal that cannot be read now, as on a failing disk, is told as a leftover).
 //   kFinish   the asides go with what they hold, then the staged files and the journal.
 //   kTakeBack the moves go back, the folders the save made and the asides go when empty, then
 //             the staged files and the journal; an old file that cannot go back stays, named.
