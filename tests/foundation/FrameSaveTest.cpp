@@ -562,6 +562,31 @@ TEST(FrameSaveCut, ASaveUnderWayInAnotherRunIsWaitedForAndLeftWhole) {
   }
 }
 
+// Another user finds the save under way too: it is told as such, never as a journal refused or
+// a folder that may not be written, and nothing changes.
+TEST(FrameSaveCut, AnotherUserFindsASaveUnderWayAndChangesNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  zuftest::SharedTmpFolder shared;
+  ASSERT_TRUE(shared.Ready());
+  const std::string folder = shared.Folder() + "/frames";
+  MakeList();
+  Lay(folder, kCases[0].old);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  HeldSave first(folder, "replace", folder + "/page.zuk");
+  ASSERT_TRUE(first.Held());
+  const Tree during = Snapshot(folder);
+  {
+    const zuftest::AsNobody nobody(shared);
+    ASSERT_TRUE(nobody.Ready());
+    const std::vector<InterruptedSave> opened = RecoverFrameSaves(Win(folder + "/page.zuk"), 50);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].outcome, InterruptedSave::kBusy);
+  }
+  EXPECT_EQ(Snapshot(folder), during);
+  ASSERT_EQ(first.Finish(), 0);
+  EXPECT_EQ(Snapshot(folder), kCases[0].wanted);
+}
+
 // On a file system without the no-replace rename and hard links, a save still never takes
 // over a name in use: it saves whole, every cut of it is put right, and a name in use is
 // refused as such.
