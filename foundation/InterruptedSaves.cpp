@@ -168,6 +168,8 @@ void CutSave::FindJournal() {
       m_found.journal = SaveFindings::kHeld;
     } else if (error == EACCES || error == EPERM) {
       m_refusal = Refusal::kOwner;
+    } else if (error == EINVAL) {
+      m_refusal = Refusal::kOther;  // no file: a folder or a device under a journal's name
     } else {
       // Not to be read now (a disk failing): left as it is, and what refused it told.
       m_takeError = error != 0 ? error : EIO;
@@ -322,38 +324,29 @@ std::optional<InterruptedSave> CutSave::Carry(RecoveryStep step) {
 }
 
 // The ids of the saves whose helpers or journals lie beside the frame name in folder or in its
-// companion folder, those of another frame's journal left out.
+// companion folder; a helper of a save whose journal names another frame is that frame's.
 std::set<std::string> SavesOf(const std::string& folder, const std::string& name) {
-  std::set<std::string> ids, others;
+  std::set<std::string> journals, others, helpers;
   const auto scan = [&](const std::string& where, bool besideFrame) {
     for (const std::string& entry : Entries(where)) {
       HelperName helper;
       if (!savejournal::ParseHelperName(entry, &helper)) continue;
       const bool journal = helper.kind == HelperName::kJournal || helper.kind == HelperName::kJournalPart;
       if (journal && besideFrame) {
-        (helper.frameName == savejournal::CutName(name) ? ids : others).insert(helper.id);
+        (helper.frameName == savejournal::CutName(name) ? journals : others).insert(helper.id);
       } else if (helper.kind == HelperName::kAside || (besideFrame && helper.kind == HelperName::kStaging)) {
-        ids.insert(helper.id);
+        helpers.insert(helper.id);
       }
     }
   };
   scan(folder, true);
   const std::string companion = folder + "\\" + savejournal::CompanionName(name);
   if (FolderExists(companion) && !IsLinkAt(companion)) scan(companion, false);
-  // A helper of a save whose journal names another frame is that frame's.
-  std::set<std::string> mine;
-  for (const std::string& id : ids) {
-    bool own = !others.count(id);
-    if (!own) {
-      for (const std::string& entry : Entries(folder)) {
-        HelperName helper;
-        own = own || (savejournal::ParseHelperName(entry, &helper) && helper.id == id &&
-                      helper.frameName == savejournal::CutName(name));
-      }
-    }
-    if (own) mine.insert(id);
+  std::set<std::string> ids = journals;
+  for (const std::string& id : helpers) {
+    if (!others.count(id)) ids.insert(id);
   }
-  return mine;
+  return ids;
 }
 
 // Whether a run holds a journal of a save of the frame name in folder.

@@ -113,6 +113,12 @@ bool RecordFile::Take(const std::string& path) {
   Close();
   const std::string native = detail::EntryPath(path);
   if (native.empty()) return false;
+  struct stat found;
+  // Only a regular file is opened: a name found in a folder may stand for a device.
+  if (lstat(native.c_str(), &found) == 0 && !S_ISREG(found.st_mode)) {
+    errno = EINVAL;
+    return false;
+  }
   const int fd = open(native.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
@@ -139,7 +145,9 @@ bool RecordFile::IsMine() const {
 
 bool RecordFile::IsHeld(const std::string& path) {
   const std::string native = detail::EntryPath(path);
-  if (native.empty()) return false;
+  struct stat st;
+  // Only a regular file is opened: a name found in a folder may stand for a device.
+  if (native.empty() || lstat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const int fd = open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;

@@ -266,6 +266,9 @@ TEST_F(HostileJournal, AListEntryOrAHelperShapedNameLeadsNowhere) {
   zuftest::WriteNativeFile(frames_ + "/.zufsave-99999999.old/Image009.jpg", "another save's old picture");
   zuftest::WriteNativeFile(frames_ + "/.other.zuk.zufsave-99999999", "another frame's journal");
   zuftest::WriteNativeFile(frames_ + "/page/.zufsave-0123abcg.old/x.jpg", "no helper's shape");
+  // A folder under a journal's name, and a link.
+  zuftest::WriteNativeFile(frames_ + "/.page.zuk.zufsave-0123abce/x.jpg", "a folder");
+  ASSERT_EQ(symlink("../outside/keep.txt", (frames_ + "/.page.zuk.zufsave-0123abcf").c_str()), 0);
   const auto before = Listing(root_);
   const auto outsideBefore = Listing(outside_);
   RecoverListedSaves();
