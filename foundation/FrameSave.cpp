@@ -79,8 +79,10 @@ void FrameSave::Begin() {
     if (!m_durable) break;
     if (listed) m_listed.Create(list + "\\" + m_id, savejournal::ListRecord(m_frame, old));
     errno = 0;
+    // Readable by all, so that another user's run can tell the save under way; it holds names
+    // only, never the files' bytes.
     if (m_journal.Create(m_folder + "\\" + savejournal::JournalName(m_name, m_id),
-                         savejournal::BeginRecord(m_name, old)))
+                         savejournal::BeginRecord(m_name, old), true))
       break;
     const fs::WriteFailure failure = fs::FailureOf(m_folder);
     m_listed.Remove();

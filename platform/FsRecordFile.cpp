@@ -74,7 +74,7 @@ bool WriteRecord(int fd, const std::string& native, const std::string& record) {
 
 RecordFile::~RecordFile() { Close(); }
 
-bool RecordFile::Create(const std::string& path, const std::string& first) {
+bool RecordFile::Create(const std::string& path, const std::string& first, bool readableByAll) {
   Close();
   const std::string native = detail::EntryPath(path);
   if (native.empty()) return false;
@@ -87,9 +87,7 @@ bool RecordFile::Create(const std::string& path, const std::string& first) {
   // file under its name finds it whole and held.
   const std::string part = native + ".part";
   detail::Step("create", part);
-  // Readable by all, so that another user's run can tell a job under way (IsHeld); it holds
-  // names only, never the files' bytes.
-  const int fd = open(part.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int fd = open(part.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, readableByAll ? 0644 : 0600);
   if (fd < 0) return false;
   bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 && WriteRecord(fd, part, first);
   if (ok) {

@@ -19,8 +19,9 @@ class RecordFile {
   // Makes the file at path (Windows form) with its first record and holds it: the file shows
   // under its name only with that record on the disk, and held, and the name is flushed with
   // its folder. Fails, with errno, when anything stands at path, also where the file system has
-  // neither the no-replace rename nor hard links. The file is readable by all users (IsHeld).
-  bool Create(const std::string& path, const std::string& first);
+  // neither the no-replace rename nor hard links. readableByAll: other users may read it, and so
+  // tell a job under way (IsHeld); else it is this user's alone.
+  bool Create(const std::string& path, const std::string& first, bool readableByAll = false);
   // Holds an existing file of this user's or another's without waiting: false with errno
   // EWOULDBLOCK when another process holds it, EINVAL when no regular file stands at path, or
   // the error that refused it.
