@@ -298,6 +298,16 @@ TEST_P(PowerCut, BeforeAnyStepOfASaveLeavesTheOldOrTheNewSave) {
 INSTANTIATE_TEST_SUITE_P(Kinds, PowerCut, testing::Values(kKinds[0], kKinds[2]),
                          [](const testing::TestParamInfo<Kind>& info) { return std::string(info.param.kind); });
 
+// A memory card mounted through FUSE (exFAT): no no-replace rename (EINVAL), no hard links
+// (EPERM). The save works there, and a cut before any of its steps leaves the old or the new
+// save. Where the machine mounts no such card, nothing is tested.
+TEST_F(SaveCut, OnACardMountedThroughFuseASaveCutBeforeAnyStepLeavesTheOldOrTheNewSave) {
+  zuftest::LoopFileSystem card(zuftest::TempFolder(), zuftest::LoopFileSystem::kExfatThroughFuse);
+  if (!card.Ready()) GTEST_SKIP() << "no card to mount through FUSE: " << card.Why();
+  const savecut::Runner runner;
+  CheckEveryCut(runner, InThisProcess(), card.Path() + "/zuk", kKinds[0]);
+}
+
 }  // namespace
 
 #endif
