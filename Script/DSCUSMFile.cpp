@@ -237,6 +237,9 @@ int CDSCUSMFile::Save() {
     try {
       save.Begin();
       CopySetFiles(save.Staging());
+      // The set file waits under the staged name until the commit.
+      const std::string staged = JoinPath(save.Staging(), GetFileNamePart(m_strSetFilePath, TRUE));
+      RequireWritten(save.StagedFrame(), [&] { return fs::MoveFile(staged, save.StagedFrame()); });
       PlanSetSwap(&save);
       save.Apply();
       save.Commit();

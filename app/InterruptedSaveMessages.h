@@ -1,9 +1,13 @@
 #pragma once
 // What the user is told of saves a run left cut off once they are put right: one message per
-// frame, naming it and saying which save it holds now, or what could not be put right.
+// frame, naming it and saying which save it holds now, what could not be put right, a journal
+// not obeyed and why, old files put back or left, or that another program is saving it.
 #include <vector>
 
 #include "foundation/InterruptedSaves.h"
 #include "platform/Window.h"
 
+// Whether one of the answers says another run is saving the frame: it is then neither read
+// nor saved.
+bool AnotherRunIsSaving(const std::vector<InterruptedSave>& saves);
 void TellInterruptedSaves(const std::vector<InterruptedSave>& saves, Window* owner);

@@ -189,8 +189,11 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
   m_indistinctNames.clear();
   try {
     if (IsInSiblingFrameFolder(path)) throw 4;
-    // A save of this frame that a run left cut off is put right, and told, before it is read.
-    TellInterruptedSaves(RecoverFrameSaves(path), MessageOwner());
+    // A save of this frame that a run left cut off is put right, and told, before it is read;
+    // one another run is making is waited for, and the frame is not read while it lasts.
+    const std::vector<InterruptedSave> cut = RecoverFrameSaves(path, kSaveUnderWayWaitMs);
+    TellInterruptedSaves(cut, MessageOwner());
+    if (AnotherRunIsSaving(cut)) throw 7;
     if (!FileExists(path)) throw 1;
     ClearLayout();
     int result = 1;
@@ -220,6 +223,11 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
     code = 2;
   } catch (int thrown) {
     code = thrown;
+  }
+  if (code == 7) {
+    // Told already; the page open before stays as it was.
+    if (frame) frame->ReleaseRedrawAfterOpen();
+    return FALSE;
   }
   if (code != 0) {
     // A frame refused for the temporary folder, or for a picture it could not take, is sound: it
@@ -286,8 +294,10 @@ BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
   CWaitCursor wait;
   const std::string companion = GetCompanionFolder(path);
   // A save of this frame that a run left cut off is put right first: the new save must not
-  // mix with it.
-  TellInterruptedSaves(RecoverFrameSaves(path), MessageOwner());
+  // mix with it. One another run is making is waited for; while it lasts, nothing is saved.
+  const std::vector<InterruptedSave> cut = RecoverFrameSaves(path, kSaveUnderWayWaitMs);
+  TellInterruptedSaves(cut, MessageOwner());
+  if (AnotherRunIsSaving(cut)) return FALSE;
   SaveOutcome outcome = CheckBeforeSaving(this, path);
   // Every saver writes through the temporary folder (the pictures first): a write that fails
   // throws its failure, caught here alone.

@@ -93,7 +93,9 @@ int CZUFEditorDoc::SaveFrameBeside(const std::string& path, CLayoutScript* scrip
     const std::string companion = GetCompanionFolder(path);
     FrameSave save(path);
     save.Begin();
-    const std::string stagedPath = save.StagedFrame();
+    // The script is filled as the frame's own, and written under the staged name.
+    const std::string stagedPath = save.StagedAs();
+    const std::string stagedFile = save.StagedFrame();
     const std::string stagedCompanion = GetCompanionFolder(stagedPath);
     fs::RequireWritten(stagedCompanion,
                        [&] { return fs::CreateDirectory(stagedCompanion, 0700); });
@@ -107,7 +109,7 @@ int CZUFEditorDoc::SaveFrameBeside(const std::string& path, CLayoutScript* scrip
     std::string thumbnail;
     Require(MakeRelativePath(&thumbnail, save.Staging(), thumbnailFile));
     Require(script->SetThumbnail(thumbnail));
-    fs::RequireWritten(stagedPath, [&] { return steps.write(stagedPath); });
+    fs::RequireWritten(stagedFile, [&] { return steps.write(stagedFile); });
     CompanionFolderSwap::Plan(&save, stagedCompanion, companion);
     save.Apply();
     save.Commit();

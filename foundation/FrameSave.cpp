@@ -11,6 +11,7 @@
 #include "foundation/Folders.h"
 #include "foundation/Paths.h"
 #include "platform/Fs.h"
+#include "platform/FsFind.h"
 #include "platform/FsSystem.h"
 #include "platform/FsWriteFailure.h"
 
@@ -49,7 +50,9 @@ FrameSave::~FrameSave() {
   if (!m_committed) TakeBack();
 }
 
-std::string FrameSave::StagedFrame() const { return m_staging + "\\" + m_name; }
+std::string FrameSave::StagedFrame() const { return m_staging + "\\" + savejournal::StagedFrameName(m_name); }
+
+std::string FrameSave::StagedAs() const { return m_staging + "\\" + m_name; }
 
 std::string FrameSave::Relative(const std::string& path) const {
   const std::string prefix = m_folder + "\\";
@@ -76,8 +79,10 @@ void FrameSave::Begin() {
     if (!m_durable) break;
     if (listed) m_listed.Create(list + "\\" + m_id, savejournal::ListRecord(m_frame, old));
     errno = 0;
+    // Readable by all, so that another user's run can tell the save under way; it holds names
+    // only, never the files' bytes.
     if (m_journal.Create(m_folder + "\\" + savejournal::JournalName(m_name, m_id),
-                         savejournal::BeginRecord(m_name, old)))
+                         savejournal::BeginRecord(m_name, old), true))
       break;
     const fs::WriteFailure failure = fs::FailureOf(m_folder);
     m_listed.Remove();
@@ -85,10 +90,27 @@ void FrameSave::Begin() {
     if (failure.error != EEXIST || attempt >= 8) throw failure;
   }
   m_begun = true;
+  // Two saves of one frame at once would set each other's files aside: the later one gives way.
+  if (m_durable && AnotherSaveUnderWay()) {
+    errno = EALREADY;
+    TakeBackAndThrow(m_frame);
+  }
   errno = 0;
   if (!fs::CreateDirectory(m_staging, 0700)) TakeBackAndThrow(m_folder);
-  // What is staged is flushed at once, by Apply, before anything relies on it.
-  if (m_durable) m_stagingUnflushed = std::make_unique<fs::FlushesDeferred>(m_staging);
+}
+
+bool FrameSave::AnotherSaveUnderWay() const {
+  fs::FindFile find;
+  for (bool more = find.First(m_folder + "\\*.*"); more; more = find.Next()) {
+    savejournal::HelperName helper;
+    if (!savejournal::ParseHelperName(find.Data().name, &helper) || helper.id == m_id ||
+        helper.frameName != savejournal::CutName(m_name))
+      continue;
+    if (helper.kind != savejournal::HelperName::kJournal && helper.kind != savejournal::HelperName::kJournalPart)
+      continue;
+    if (fs::RecordFile::IsHeld(m_folder + "\\" + find.Data().name)) return true;
+  }
+  return false;
 }
 
 void FrameSave::MakeFolder(const std::string& live) {
@@ -118,8 +140,10 @@ void FrameSave::MoveIn(const std::string& staged, const std::string& live) {
 void FrameSave::Apply() {
   BoolCheck(m_begun, 0, __FILE__, __LINE__);
   errno = 0;
-  m_stagingUnflushed.reset();
+  // What was staged waited for no flush (fs::IsBelowStagingFolder): it is flushed at once.
   if (m_durable && !fs::SyncTree(m_staging)) TakeBackAndThrow(m_staging);
+  // What the frame file is once committed: the next run tells the commit by it.
+  if (m_durable) m_plan.newIdentity = savejournal::FrameIdentity(StagedFrame());
   errno = 0;
   if (m_durable && !m_journal.Append(savejournal::PlanRecord(m_plan))) TakeBackAndThrow(m_folder);
   m_applied = true;
@@ -184,7 +208,9 @@ void FrameSave::CopyOverLinkedFrame() {
 
 void FrameSave::Finish(bool takenBack) {
   std::string stays;
-  savejournal::RemoveHelpers(m_folder, m_name, m_id, m_plan, takenBack, &stays);
+  // Taken back, an aside holds nothing of the old save: a file still in it stays, and is named.
+  if (savejournal::RemoveAsides(m_folder, m_plan.asideFolders, !takenBack, &stays))
+    savejournal::RemoveStaged(m_folder, m_name, m_id, m_plan.linkCopy, &stays);
   // A helper that stays is named by the next open of the frame, which the journal leads to.
   if (stays.empty()) m_journal.Remove();
   m_journal.Close();

@@ -15,7 +15,6 @@
 // companion folder's old files are set aside in a folder inside it.
 //
 // A frame inside the temporary root is a working copy: the same steps, unwritten and unflushed.
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,11 +31,17 @@ class FrameSave {
   FrameSave& operator=(const FrameSave&) = delete;
 
   // Throws fs::WriteFailure: the journal or the staging folder could not be made beside the
-  // frame (the frame's folder is named).
+  // frame (the frame's folder is named), or another run is saving the frame (EALREADY, the
+  // frame named).
   void Begin();
-  // The staging folder (Windows form) and the staged frame file in it, under the frame's name.
+  // The staging folder (Windows form) and the staged frame file in it (SaveJournal.h: a name
+  // no frame pattern matches).
   const std::string& Staging() const { return m_staging; }
   std::string StagedFrame() const;
+  // The frame as the staged files name it, in the staging folder under the frame's own name:
+  // its companion folder there and the names relative to it are those of the real ones. No file
+  // is written under it.
+  std::string StagedAs() const;
 
   // The plan. Paths lie in the frame's folder or below it.
   // A folder the save makes, when it is missing.
@@ -58,6 +63,8 @@ class FrameSave {
 
  private:
   std::string Relative(const std::string& path) const;
+  // Whether another run holds a journal of a save of this frame.
+  bool AnotherSaveUnderWay() const;
   void TakeBackAndThrow(const std::string& path);
   void TakeBack();
   void Finish(bool takenBack);
@@ -75,7 +82,6 @@ class FrameSave {
   bool m_committed = false;
   savejournal::Journal m_plan;
   std::vector<bool> m_settingAside;  // per move: an old file set aside, else a new one moved in
-  std::unique_ptr<fs::FlushesDeferred> m_stagingUnflushed;
   fs::RecordFile m_journal;
   fs::RecordFile m_listed;
 };

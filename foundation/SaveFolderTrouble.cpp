@@ -12,6 +12,7 @@ constexpr int kOverQuotaText = 311;
 constexpr int kNoPermissionText = 312;
 constexpr int kReadOnlyText = 313;
 constexpr int kFileTooLargeText = 314;
+constexpr int kSavingElsewhereText = 358;
 
 }  // namespace
 
@@ -23,6 +24,7 @@ int SaveFolderTroubleTextId(int error) {
     case EPERM: return kNoPermissionText;
     case EROFS: return kReadOnlyText;
     case EFBIG: return kFileTooLargeText;
+    case EALREADY: return kSavingElsewhereText;
     default: break;
   }
   return 0;

@@ -7,7 +7,8 @@
 #include <string>
 
 // The text of a failed write's error: 310 full, 311 over the quota, 312 no permission, 313
-// read-only file system, 314 over a file size limit; 0 for an error that tells nothing of the
+// read-only file system, 314 over a file size limit, 358 another program is saving the frame
+// there (EALREADY, FrameSave::Begin); 0 for an error that tells nothing of the
 // folder.
 int SaveFolderTroubleTextId(int error);
 // The text filled in with folder (Windows form) in native form, its line breaks expanded; ""

@@ -106,6 +106,8 @@ std::string AsideName(const std::string& id) { return kMarker + id + ".old"; }
 
 std::string LinkCopyName(const std::string& id) { return kMarker + id + ".new"; }
 
+std::string StagedFrameName(const std::string& frameName) { return CutName(frameName) + ".zufnew"; }
+
 bool ParseHelperName(const std::string& name, HelperName* helper) {
   const std::size_t marker = name.rfind(kMarker);
   if (marker == std::string::npos) return false;
@@ -180,6 +182,7 @@ std::string BeginRecord(const std::string& frameName, const std::string& oldIden
 
 std::string PlanRecord(const Journal& plan) {
   std::string out = std::string(kPlan) + "\n";
+  if (!plan.newIdentity.empty()) out += "new " + Escape(plan.newIdentity) + "\n";
   for (const std::string& f : plan.madeFolders) out += "mkdir " + Escape(f) + "\n";
   for (const std::string& f : plan.asideFolders) out += "aside " + Escape(f) + "\n";
   for (const Move& m : plan.moves) out += "move " + Escape(m.from) + "\t" + Escape(m.to) + "\n";
@@ -215,7 +218,9 @@ bool ParseJournal(const std::vector<std::string>& records, Journal* journal) {
     journal->ready = true;
     for (std::size_t i = 1; i < lines.size(); ++i) {
       std::string value;
-      if (Value(lines[i], "mkdir", &value)) {
+      if (Value(lines[i], "new", &value)) {
+        journal->newIdentity = value;
+      } else if (Value(lines[i], "mkdir", &value)) {
         journal->madeFolders.push_back(value);
       } else if (Value(lines[i], "aside", &value)) {
         journal->asideFolders.push_back(value);
@@ -223,10 +228,136 @@ bool ParseJournal(const std::vector<std::string>& records, Journal* journal) {
         const std::size_t tab = lines[i].find('\t');
         if (tab == std::string::npos) return false;
         journal->moves.push_back({Unescape(lines[i].substr(5, tab - 5)), Unescape(lines[i].substr(tab + 1))});
+      } else {
+        return false;
       }
     }
   }
   return true;
+}
+
+namespace {
+
+// The names of a relative path, split at either separator; a leading separator or a drive shows
+// as the refusal it is.
+Refusal SplitRelative(const std::string& path, std::vector<std::string>* names) {
+  names->clear();
+  if (path.empty()) return Refusal::kOther;
+  if (path[0] == '\\') return Refusal::kAbsolute;
+  if (path[0] == '/') return Refusal::kAbsolute;
+  const std::size_t colon = path.find(':');
+  if (colon != std::string::npos) {
+    // "C:\x" is an absolute Windows path, "C:x" a drive's current folder.
+    const bool absolute = colon == 1 && path.size() > 2 && (path[2] == '\\' || path[2] == '/');
+    return absolute ? Refusal::kAbsolute : Refusal::kDrive;
+  }
+  std::string name;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '\\' || path[i] == '/') {
+      if (name == "..") return Refusal::kClimbs;
+      if (name.empty() || name == ".") return Refusal::kOther;
+      names->push_back(name);
+      name.clear();
+    } else {
+      name += path[i];
+    }
+  }
+  return Refusal::kNone;
+}
+
+// A name a save moves: one of the frame's files, never the frame file, a helper or a control
+// character.
+bool IsMovedName(const std::string& name, const std::string& frameName) {
+  if (name == frameName || IsSaveHelperName(name)) return false;
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  }
+  return true;
+}
+
+bool IsLinkAt(const std::string& path) {
+  fs::FileInfo info;
+  return fs::GetFileInfo(path, &info, false) && info.isLink;
+}
+
+bool EndsWithNoCase(const std::string& name, const char* tail) {
+  const std::string t = tail;
+  return name.size() > t.size() && fs::EqualsNoCase(name.substr(name.size() - t.size()), t);
+}
+
+// What a save moves directly in the frame's folder: only a camera set's, its pages and its
+// companion folder; every other frame's save moves files in its companion folder alone.
+bool IsFrameLevelName(const std::string& name, const std::string& frameName) {
+  return EndsWithNoCase(frameName, ".usm") && (EndsWithNoCase(name, ".usd") || name == CompanionName(frameName));
+}
+
+// The shape of one move of the save: a staged name into the frame's folder or the companion
+// folder, or a live one of those into its aside.
+bool IsSavesMove(const std::vector<std::string>& from, const std::vector<std::string>& to,
+                 const std::string& frameName, const std::string& id) {
+  const std::string companion = CompanionName(frameName);
+  const std::string staging = StagingName(id);
+  const std::string aside = AsideName(id);
+  const std::string& name = from.back();
+  if (!IsMovedName(name, frameName) || to.empty() || to.back() != name) return false;
+  if ((from.size() == 1 || to.size() == 1) && !IsFrameLevelName(name, frameName)) return false;
+  if (from.size() == 2 && from[0] == staging) return to.size() == 1;
+  if (from.size() == 3 && from[0] == staging && from[1] == companion)
+    return to.size() == 2 && to[0] == companion;
+  if (from.size() == 1) return to.size() == 2 && to[0] == aside;
+  if (from.size() == 2 && from[0] == companion) return to.size() == 3 && to[0] == companion && to[1] == aside;
+  return false;
+}
+
+}  // namespace
+
+std::string CompanionName(const std::string& frameName) {
+  const std::size_t dot = frameName.rfind('.');
+  return dot == std::string::npos || dot == 0 ? frameName : frameName.substr(0, dot);
+}
+
+std::vector<std::string> AsidesOf(const std::string& frameName, const std::string& id) {
+  // Only a camera set's save sets files aside beside the frame.
+  std::vector<std::string> asides{CompanionName(frameName) + "\\" + AsideName(id)};
+  if (EndsWithNoCase(frameName, ".usm")) asides.push_back(AsideName(id));
+  return asides;
+}
+
+std::string LinkCopyFor(const std::string& frame, const std::string& id) {
+  if (!IsLinkAt(frame)) return "";
+  std::string target;
+  if (!fs::ResolveLinks(frame, &target)) return "";
+  return ParentOf(target) + "\\" + LinkCopyName(id);
+}
+
+Refusal CheckPlan(const std::string& folder, const std::string& frameName, const std::string& id,
+                  const Journal& journal) {
+  const std::string companion = CompanionName(frameName);
+  const std::vector<std::string> asides = AsidesOf(frameName, id);
+  std::vector<std::string> names, other;
+  for (const std::string& made : journal.madeFolders) {
+    if (const Refusal r = SplitRelative(made, &names); r != Refusal::kNone) return r;
+    if (names.size() != 1 || names[0] != companion) return Refusal::kOther;
+  }
+  for (const std::string& aside : journal.asideFolders) {
+    if (const Refusal r = SplitRelative(aside, &names); r != Refusal::kNone) return r;
+    std::string joined;
+    for (const std::string& n : names) joined += (joined.empty() ? "" : "\\") + n;
+    if (std::find(asides.begin(), asides.end(), joined) == asides.end()) return Refusal::kOther;
+  }
+  for (const Move& move : journal.moves) {
+    if (const Refusal r = SplitRelative(move.from, &names); r != Refusal::kNone) return r;
+    if (const Refusal r = SplitRelative(move.to, &other); r != Refusal::kNone) return r;
+    if (!IsSavesMove(names, other, frameName, id)) return Refusal::kOther;
+  }
+  if (journal.copyCommit && journal.linkCopy != LinkCopyFor(folder + "\\" + frameName, id)) return Refusal::kOther;
+  // Every folder the steps pass through is the save's own or the companion folder, itself none
+  // of them a link.
+  for (const std::string& through : {companion, StagingName(id), StagingName(id) + "\\" + companion,
+                                      companion + "\\" + AsideName(id), AsideName(id)}) {
+    if (IsLinkAt(In(folder, through))) return Refusal::kLink;
+  }
+  return Refusal::kNone;
 }
 
 bool TakeBack(const std::string& folder, const Journal& journal, std::string* failed) {
@@ -235,13 +366,17 @@ bool TakeBack(const std::string& folder, const Journal& journal, std::string* fa
     const std::string to = In(folder, it->to);
     const bool settingAside = std::any_of(journal.asideFolders.begin(), journal.asideFolders.end(),
                                           [&](const std::string& a) { return it->to.compare(0, a.size() + 1, a + "\\") == 0; });
-    if (Exists(from) && Exists(to) && !settingAside) {
-      // A move to another volume copies and then removes the original: both stand when the run
-      // ended in between. The copy is the save's only where the old file of that name had gone
-      // aside, or there was none; else the file there is the old one, never moved.
+    if (Exists(from) && Exists(to)) {
+      // A move to another volume (a companion folder mounted apart) copies and then removes the
+      // original: both stand when the run ended in between. The copy is the save's only where
+      // the old file of that name had gone aside, or there was none, and while it is the staged
+      // file's twin: whatever else stands there is the old file or someone's, never removed.
       const auto aside = std::find_if(journal.moves.begin(), journal.moves.end(),
                                       [&](const Move& m) { return m.from == it->to; });
-      if (aside != journal.moves.end() && !Exists(In(folder, aside->to))) continue;
+      const bool inCompanion = it->to.find('\\') != std::string::npos;
+      if (settingAside || !inCompanion || (aside != journal.moves.end() && !Exists(In(folder, aside->to))) ||
+          FolderExists(to) || FrameIdentity(to) != FrameIdentity(from))
+        continue;
       errno = 0;
       if (!fs::DeleteFile(to)) {
         *failed = to;
@@ -264,28 +399,32 @@ bool TakeBack(const std::string& folder, const Journal& journal, std::string* fa
   return true;
 }
 
-bool RemoveHelpers(const std::string& folder, const std::string& frameName, const std::string& id,
-                   const Journal& journal, bool takenBack, std::string* failed) {
-  std::vector<std::string> asides;
-  for (const std::string& aside : journal.asideFolders) asides.push_back(In(folder, aside));
-  asides.push_back(In(folder, AsideName(id)));
+bool RemoveStaged(const std::string& folder, const std::string& frameName, const std::string& id,
+                  const std::string& linkCopy, std::string* failed) {
   std::vector<std::string> helpers{In(folder, StagingName(id)), In(folder, JournalName(frameName, id) + ".part")};
-  if (!journal.linkCopy.empty()) helpers.push_back(journal.linkCopy);
-  for (const std::string& aside : asides) {
-    if (!Exists(aside)) continue;
-    errno = 0;
-    // Taken back, an aside holds nothing of the old save: a file still in it stays, and is named.
-    if (takenBack ? fs::RemoveDirectory(aside) : DeleteFolder(aside)) continue;
-    if (errno == 0) errno = EACCES;
-    *failed = aside;
-    return false;
-  }
+  if (!linkCopy.empty()) helpers.push_back(linkCopy);
   for (const std::string& helper : helpers) {
     if (!Exists(helper)) continue;
     errno = 0;
-    if (FolderExists(helper) ? DeleteFolder(helper) : fs::DeleteFile(helper)) continue;
+    if (FolderExists(helper) && !IsLinkAt(helper) ? DeleteFolder(helper) : fs::DeleteFile(helper)) continue;
     if (errno == 0) errno = EACCES;
     *failed = helper;
+    return false;
+  }
+  return true;
+}
+
+bool RemoveAsides(const std::string& folder, const std::vector<std::string>& asides, bool finished,
+                  std::string* failed) {
+  for (const std::string& relative : asides) {
+    const std::string aside = In(folder, relative);
+    if (!Exists(aside)) continue;
+    errno = 0;
+    // A link where an aside belongs is no aside of the save's: it stays, and is named.
+    if (IsLinkAt(aside)) errno = ELOOP;
+    else if (finished ? DeleteFolder(aside) : fs::RemoveDirectory(aside)) continue;
+    if (errno == 0) errno = EACCES;
+    *failed = aside;
     return false;
   }
   return true;

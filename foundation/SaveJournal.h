@@ -8,29 +8,39 @@
 //   ".NAME.zufsave-<id>.part"  the journal while it is made;
 //   ".zufsave-<id>"            the staging folder: the new frame file and what goes with it
 //                              (a short name: a package's path through it has 260 bytes at most);
+//                              the new frame file is "NAME.zufnew" there (cut as the journal's),
+//                              a name no frame pattern matches until the commit gives it the
+//                              frame's;
 //   ".zufsave-<id>.old"        a folder the old files are set aside in (beside the frame, or in
 //                              the companion folder, so each move stays on one file system);
 //   ".zufsave-<id>.new"        for a frame file that is a link, the new frame file's copy
 //                              beside the file the link leads to, which then takes its place.
 // The journal's records: the beginning (the frame's name, what the frame file was), then, once
-// everything is staged and flushed, the plan (folders made, asides, moves in order), then, when
-// a save is taken back, the word that says so. The frame file's replace is the commit: before
-// it the staged frame file is still in the staging folder, after it not (for a frame file that
-// is a link, a record names the copy made where the link points, which then takes the place
-// of the file there).
+// everything is staged and flushed, the plan (what the new frame file is, folders made, asides,
+// moves in order), then, when a save is taken back, the word that says so. The frame file's
+// replace is the commit: before it the staged frame file is still in the staging folder, after
+// it not, and the frame file is what the plan says (for a frame file that is a link, a record
+// tells that the copy made where the link points takes the place of the file there).
+//
+// A journal is outside input (a folder may come from a card, an archive or another user): what
+// it names is obeyed only when it is what this program's save of that frame writes (CheckPlan).
 #include <string>
 #include <vector>
+
+#include "platform/Fs.h"
 
 namespace savejournal {
 
 constexpr std::size_t kMaxNameBytes = 200;
 constexpr std::size_t kIdDigits = 8;
-constexpr const char* kMarker = ".zufsave-";
+constexpr const char* kMarker = fs::kStagingMarker;
 
 std::string JournalName(const std::string& frameName, const std::string& id);
 std::string StagingName(const std::string& id);
 std::string AsideName(const std::string& id);
 std::string LinkCopyName(const std::string& id);
+// The staged frame file's name in the staging folder.
+std::string StagedFrameName(const std::string& frameName);
 
 struct HelperName {
   enum Kind { kJournal, kJournalPart, kStaging, kAside, kLinkCopy };
@@ -58,6 +68,7 @@ struct Move {
 struct Journal {
   std::string frameName;
   std::string oldIdentity;
+  std::string newIdentity;  // the staged frame file's, in the plan
   bool ready = false;  // the plan was written: the steps may have begun
   std::vector<std::string> madeFolders;   // relative, in the order made
   std::vector<std::string> asideFolders;  // relative
@@ -77,16 +88,46 @@ std::string TakenBackRecord();
 // The journal the records tell; false when the first is no beginning.
 bool ParseJournal(const std::vector<std::string>& records, Journal* journal);
 
-// The steps of a save that has not reached its commit, taken back in reverse: a move whose
-// source is gone and whose target stands is moved back; the folders the save made are removed
-// when empty. folder is the frame's folder (Windows form). False, with the entry that could not
-// be put back and errno, at the first that fails.
+// Why a journal is not what this program's save of the frame could have written.
+enum class Refusal {
+  kNone,
+  kClimbs,    // a name climbs out of its folder ("..")
+  kAbsolute,  // an absolute path, Windows form or native
+  kDrive,     // a name with a drive
+  kLink,      // a path passes through a link
+  kOther,     // a name the save never gives, or of another save
+  kOwner,     // the journal is another user's
+};
+// Whether every path of journal is one the save id of the frame frameName in folder writes: the
+// companion folder made; its asides (".zufsave-<id>.old" beside the frame or in the companion
+// folder); the moves of single names between the staging folder, the frame's folder, the
+// companion folder and those asides, as the save pairs them; no folder on the way a link; the
+// copy of a commit by copy the one LinkCopyFor gives. kNone when it is.
+Refusal CheckPlan(const std::string& folder, const std::string& frameName, const std::string& id,
+                  const Journal& journal);
+// The copy a save id of the frame file frame (a link) makes where the link points; "" when frame
+// is no link that leads to a file.
+std::string LinkCopyFor(const std::string& frame, const std::string& id);
+// The asides the save id may have made for frameName, whatever its journal says: in the
+// companion folder, and for a camera set beside the frame too.
+std::vector<std::string> AsidesOf(const std::string& frameName, const std::string& id);
+// The companion folder's name of a frame file's name.
+std::string CompanionName(const std::string& frameName);
+
+// The steps of a checked journal's save that has not reached its commit, taken back in reverse:
+// a move whose source is gone and whose target stands is moved back; a copy left by a move to
+// another volume goes only while it is the staged file's twin; the folders the save made are
+// removed when empty. folder is the frame's folder (Windows form). False, with the entry that
+// could not be put back and errno, at the first that fails.
 bool TakeBack(const std::string& folder, const Journal& journal, std::string* failed);
-// The save's helpers (staging folder, asides, a journal still being made) removed; false, with
-// the first that stays. A save taken back removes an aside only when it is empty: an old file in
-// it is kept, never removed with it.
-bool RemoveHelpers(const std::string& folder, const std::string& frameName, const std::string& id,
-                   const Journal& journal, bool takenBack, std::string* failed);
+// The save's own new files: the staging folder, a journal still being made, the copy of a
+// commit by copy (linkCopy, "" for none). False, with the first that stays.
+bool RemoveStaged(const std::string& folder, const std::string& frameName, const std::string& id,
+                  const std::string& linkCopy, std::string* failed);
+// The asides (relative to folder): removed with what they hold when finished (the new save is
+// committed and whole), else only when empty. False, with the first that stays.
+bool RemoveAsides(const std::string& folder, const std::vector<std::string>& asides, bool finished,
+                  std::string* failed);
 
 // The per-user list of saves under way: "$XDG_DATA_HOME\Morva\TORVANEX2.2\SavesInProgress",
 // one file per save named by its id. "" without a data folder.

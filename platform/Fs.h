@@ -210,18 +210,12 @@ bool SyncFolder(const std::string& path);
 // Every file and folder below folder, folder itself last, flushed: what a save staged, before it
 // takes its place. Links are neither followed nor flushed.
 bool SyncTree(const std::string& folder);
-// While one lives, files written below folder (AtomicReplace, CopyFile) do not wait for the
-// disk one by one: the owner flushes the whole folder with SyncTree before it relies on them.
-class FlushesDeferred {
- public:
-  explicit FlushesDeferred(const std::string& folder);
-  ~FlushesDeferred();
-  FlushesDeferred(const FlushesDeferred&) = delete;
-  FlushesDeferred& operator=(const FlushesDeferred&) = delete;
-
- private:
-  std::string m_native;
-};
+// A save's staging folder is named kStagingMarker and 8 hexadecimal digits. Files written below
+// one (AtomicReplace, CopyFile) do not wait for the disk one by one: the save flushes the whole
+// folder with SyncTree before it relies on them. The rule is the path's own, as the temporary
+// root's is: nothing a process holds changes what a write elsewhere does.
+constexpr const char* kStagingMarker = ".zufsave-";
+bool IsBelowStagingFolder(const std::string& path);
 
 // The one step of a save that staged its new frame file beside the old one, on the same file
 // system: staged is flushed and renamed over target, and target's folder is flushed. Until the

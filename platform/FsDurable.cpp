@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <mutex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -22,9 +22,23 @@ namespace {
 
 std::atomic<StepSeam> g_stepSeam{nullptr};
 
-// The folders (native) whose files a later SyncTree flushes; writes come from any thread.
-std::mutex g_deferredLock;
-std::vector<std::string> g_deferred;
+// Whether a name is a save's staging folder's: the marker and 8 hexadecimal digits, no more.
+bool IsStagingName(const std::string& name) {
+  const std::string marker = kStagingMarker;
+  if (name.size() != marker.size() + 8 || name.compare(0, marker.size(), marker) != 0) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(marker.size()), name.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Whether a folder on the way to native (never its own last name) is a save's staging folder.
+bool BelowStaging(const std::string& native) {
+  std::size_t start = 0;
+  for (std::size_t slash = native.find('/'); slash != std::string::npos; slash = native.find('/', start)) {
+    if (IsStagingName(native.substr(start, slash - start))) return true;
+    start = slash + 1;
+  }
+  return false;
+}
 
 std::string FolderOfNative(const std::string& native) {
   const std::size_t slash = native.rfind('/');
@@ -124,14 +138,7 @@ bool IsScratchPath(const std::string& native) {
          (native[root.size()] == '/' || native[root.size()] == '-');
 }
 
-bool IsUnflushedPath(const std::string& native) {
-  if (IsScratchPath(native)) return true;
-  const std::lock_guard<std::mutex> lock(g_deferredLock);
-  return std::any_of(g_deferred.begin(), g_deferred.end(), [&](const std::string& folder) {
-    return native.size() > folder.size() && native.compare(0, folder.size(), folder) == 0 &&
-           native[folder.size()] == '/';
-  });
-}
+bool IsUnflushedPath(const std::string& native) { return IsScratchPath(native) || BelowStaging(native); }
 
 bool SyncNativeFolder(const std::string& native) {
   Step("sync", native);
@@ -173,18 +180,7 @@ bool SyncTree(const std::string& folder) {
   return ok;
 }
 
-FlushesDeferred::FlushesDeferred(const std::string& folder) : m_native(detail::EntryPath(folder)) {
-  if (m_native.empty()) return;
-  const std::lock_guard<std::mutex> lock(g_deferredLock);
-  g_deferred.push_back(m_native);
-}
-
-FlushesDeferred::~FlushesDeferred() {
-  if (m_native.empty()) return;
-  const std::lock_guard<std::mutex> lock(g_deferredLock);
-  const auto it = std::find(g_deferred.begin(), g_deferred.end(), m_native);
-  if (it != g_deferred.end()) g_deferred.erase(it);
-}
+bool IsBelowStagingFolder(const std::string& path) { return BelowStaging(detail::EntryPath(path)); }
 
 bool IsInTempRoot(const std::string& path) { return detail::IsScratchPath(detail::EntryPath(path)); }
 

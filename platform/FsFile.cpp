@@ -174,7 +174,7 @@ bool MoveFile(const std::string& from, const std::string& to) {
   const std::string dst = ToNativePath(to);
   if (src.empty() || dst.empty()) return false;
   detail::Step("rename", dst);
-  if (renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (detail::RenameNoReplace(src, dst)) return true;
   if (errno == EBUSY) {
     // A folder mounted on its own stays where it is; when that mount is read-only, that is
     // what the user can mend.

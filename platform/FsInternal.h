@@ -26,9 +26,12 @@ bool WriteAll(int fd, const char* data, std::size_t size);
 void Step(const char* step, const std::string& native);
 // Whether native lies below the private temporary root, where files are working copies.
 bool IsScratchPath(const std::string& native);
-// A path whose writes wait for no flush: in the temporary root, or below a FlushesDeferred.
+// A path whose writes wait for no flush: in the temporary root, or below a save's staging folder.
 bool IsUnflushedPath(const std::string& native);
 // Flushes a native folder; true where the file system cannot sync folders.
 bool SyncNativeFolder(const std::string& native);
+// Renames native from to native to, failing with EEXIST when anything stands at to, also where
+// the file system has neither the no-replace rename nor hard links; false with errno.
+bool RenameNoReplace(const std::string& from, const std::string& to);
 
 }  // namespace fs::detail

@@ -74,7 +74,7 @@ bool WriteRecord(int fd, const std::string& native, const std::string& record) {
 
 RecordFile::~RecordFile() { Close(); }
 
-bool RecordFile::Create(const std::string& path, const std::string& first) {
+bool RecordFile::Create(const std::string& path, const std::string& first, bool readableByAll) {
   Close();
   const std::string native = detail::EntryPath(path);
   if (native.empty()) return false;
@@ -87,17 +87,12 @@ bool RecordFile::Create(const std::string& path, const std::string& first) {
   // file under its name finds it whole and held.
   const std::string part = native + ".part";
   detail::Step("create", part);
-  const int fd = open(part.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int fd = open(part.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, readableByAll ? 0644 : 0600);
   if (fd < 0) return false;
   bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 && WriteRecord(fd, part, first);
   if (ok) {
     detail::Step("rename", native);
-    ok = renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, native.c_str(), RENAME_NOREPLACE) == 0;
-    if (!ok && (errno == EINVAL || errno == ENOSYS)) {
-      // A file system without the no-replace rename still refuses a hard link onto a taken name.
-      ok = link(part.c_str(), native.c_str()) == 0;
-      if (ok) unlink(part.c_str());
-    }
+    ok = detail::RenameNoReplace(part, native);
   }
   if (!ok) {
     const int error = errno;
@@ -116,6 +111,12 @@ bool RecordFile::Take(const std::string& path) {
   Close();
   const std::string native = detail::EntryPath(path);
   if (native.empty()) return false;
+  struct stat found;
+  // Only a regular file is opened: a name found in a folder may stand for a device.
+  if (lstat(native.c_str(), &found) == 0 && !S_ISREG(found.st_mode)) {
+    errno = EINVAL;
+    return false;
+  }
   const int fd = open(native.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
@@ -133,6 +134,23 @@ bool RecordFile::Take(const std::string& path) {
   m_fd = fd;
   m_native = native;
   return true;
+}
+
+bool RecordFile::IsMine() const {
+  struct stat st;
+  return m_fd >= 0 && fstat(m_fd, &st) == 0 && st.st_uid == geteuid();
+}
+
+bool RecordFile::IsHeld(const std::string& path) {
+  const std::string native = detail::EntryPath(path);
+  struct stat st;
+  // Only a regular file is opened: a name found in a folder may stand for a device.
+  if (native.empty() || lstat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const int fd = open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return held;
 }
 
 bool RecordFile::Append(const std::string& record) {

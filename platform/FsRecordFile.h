@@ -18,12 +18,20 @@ class RecordFile {
 
   // Makes the file at path (Windows form) with its first record and holds it: the file shows
   // under its name only with that record on the disk, and held, and the name is flushed with
-  // its folder. Fails, with errno, when anything stands at path.
-  bool Create(const std::string& path, const std::string& first);
+  // its folder. Fails, with errno, when anything stands at path, also where the file system has
+  // neither the no-replace rename nor hard links. readableByAll: other users may read it, and so
+  // tell a job under way (IsHeld); else it is this user's alone.
+  bool Create(const std::string& path, const std::string& first, bool readableByAll = false);
   // Holds an existing file of this user's or another's without waiting: false with errno
-  // EWOULDBLOCK when another process holds it, or the error that refused it.
+  // EWOULDBLOCK when another process holds it, EINVAL when no regular file stands at path, or
+  // the error that refused it.
   bool Take(const std::string& path);
   bool IsOpen() const { return m_fd >= 0; }
+  // Whether the file held belongs to the user the process runs as.
+  bool IsMine() const;
+  // Whether a process holds the file at path now, also one of another user's that this user
+  // may only read (the file is made readable to all for that). False when it is not there.
+  static bool IsHeld(const std::string& path);
 
   // Appends one record (any bytes) and flushes it to the disk.
   bool Append(const std::string& record);

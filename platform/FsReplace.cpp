@@ -263,11 +263,7 @@ bool AtomicReplace::CommitNew() {
     m_fd = -1;
   }
   if (ok) detail::Step("rename", m_target);
-  if (ok && renameat2(AT_FDCWD, m_temp.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE) != 0) {
-    // A file system without the no-replace rename still refuses a hard link onto a taken name.
-    ok = (errno == EINVAL || errno == ENOSYS) && link(m_temp.c_str(), m_target.c_str()) == 0;
-    if (ok) unlink(m_temp.c_str());
-  }
+  ok = ok && detail::RenameNoReplace(m_temp, m_target);
   if (!ok) {
     const int error = errno;
     Drop();

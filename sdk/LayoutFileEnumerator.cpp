@@ -1,5 +1,6 @@
 #include "sdk/LayoutFileEnumerator.h"
 
+#include "foundation/SaveJournal.h"
 #include "platform/FsFind.h"
 
 LayoutFileEnumerator::LayoutFileEnumerator(const char* folder, const char* pattern, bool recursive)
@@ -20,13 +21,14 @@ void LayoutFileEnumerator::ListFolder(const std::string& folder) {
   if (m_recursive && find.First(folder + "*")) {
     do {
       const fs::FindData& d = find.Data();
-      if (d.isDirectory && !d.isLink) ListFolder(folder + d.name + "\\");
+      // A save's helpers (its staged copy, the files it set aside) are none of the frames.
+      if (d.isDirectory && !d.isLink && !savejournal::IsSaveHelperName(d.name)) ListFolder(folder + d.name + "\\");
     } while (find.Next());
   }
   if (!find.First(folder + m_pattern)) return;
   do {
     const fs::FindData& d = find.Data();
-    if (d.isDirectory || d.isLink) continue;
+    if (d.isDirectory || d.isLink || savejournal::IsSaveHelperName(d.name)) continue;
     FoundFile f;
     f.name = d.name;
     f.readOnly = d.readOnly;

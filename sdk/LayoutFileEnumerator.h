@@ -2,6 +2,8 @@
 // Lists the files of a folder that match a name pattern, optionally with those of every subfolder.
 // A recursive walk is depth first: the files of the subfolders come before those of the folder
 // itself. Links are never followed: a linked folder is not entered and a linked file not listed.
+// A save's helpers (SaveJournal.h: its staging folder, the folders it sets old files aside in,
+// its journal) are passed over: what a save under way or cut off holds is no frame of its own.
 // Entries come in name order, so results do not depend on the order the disk keeps them in.
 #include <string>
 #include <vector>

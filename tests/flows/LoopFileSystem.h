@@ -2,8 +2,10 @@
 // An ext4 file system of its own for a test, on a loop device over a file in the test's folder,
 // that a test can stop as a power cut stops a disk: the file system's shutdown without flushing
 // its log drops every change it has not logged yet (what was not flushed), and a new mount
-// replays the log as the next boot would. Root only; Ready() is false, with Why(), where the
-// machine gives no loop device, no mkfs.ext4 or no mount.
+// replays the log as the next boot would. Or, as a memory card mounted through FUSE, an exFAT
+// file system served by mount.exfat-fuse, which has neither the no-replace rename nor hard
+// links. Root only; Ready() is false, with Why(), where the machine gives no loop device, no
+// mkfs or no mount.
 #include <fcntl.h>
 #include <linux/loop.h>
 #include <spawn.h>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -26,7 +29,9 @@ class LoopFileSystem {
   // Mount options: no replace-by-rename flush of its own, so only the program's flushes count.
   static constexpr const char* kOptions = "noauto_da_alloc";
 
-  explicit LoopFileSystem(const std::string& folder) : mountPoint_(folder + "/mnt") {
+  enum Kind { kExt4, kExfatThroughFuse };
+
+  explicit LoopFileSystem(const std::string& folder, Kind kind = kExt4) : mountPoint_(folder + "/mnt"), kind_(kind) {
     if (geteuid() != 0) {
       why_ = "needs root";
       return;
@@ -70,12 +75,15 @@ class LoopFileSystem {
       return;
     }
     close(file);
-    if (!Spawn({"mkfs.ext4", "-q", "-F", "-E", "nodiscard", device_.c_str()})) {
-      why_ = "mkfs.ext4 failed";
+    const bool made = kind_ == kExt4 ? Spawn({"mkfs.ext4", "-q", "-F", "-E", "nodiscard", device_.c_str()})
+                                     : Spawn({"mkfs.exfat", device_.c_str()});
+    if (!made) {
+      why_ = kind_ == kExt4 ? "mkfs.ext4 failed" : "no mkfs.exfat";
       return;
     }
     std::filesystem::create_directories(mountPoint_);
-    if (!Mount()) why_ = std::string("cannot mount ext4: ") + std::strerror(errno);
+    if (!Mount()) why_ = kind_ == kExt4 ? std::string("cannot mount ext4: ") + std::strerror(errno)
+                                        : std::string("cannot mount exFAT through FUSE (mount.exfat-fuse)");
   }
   ~LoopFileSystem() {
     if (mounted_) umount2(mountPoint_.c_str(), MNT_DETACH);
@@ -104,6 +112,10 @@ class LoopFileSystem {
 
  private:
   bool Mount() {
+    if (kind_ == kExfatThroughFuse) {
+      mounted_ = Spawn({"mount.exfat-fuse", "-o", "quiet", device_.c_str(), mountPoint_.c_str()});
+      return mounted_;
+    }
     mounted_ = mount(device_.c_str(), mountPoint_.c_str(), "ext4", 0, kOptions) == 0;
     if (mounted_) chmod(mountPoint_.c_str(), 0755);
     return mounted_;
@@ -121,6 +133,7 @@ class LoopFileSystem {
   }
 
   std::string mountPoint_;
+  Kind kind_ = kExt4;
   std::string device_;
   std::string why_;
   int loop_ = -1;

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QMessageBox>
 
 #include "tests/common/NobodyUser.h"
@@ -200,6 +202,72 @@ TEST_P(SaveCutOfEveryKind, ASaveCutBeforeAnyOfItsStepsLeavesTheOldOrTheNewSaveAn
 INSTANTIATE_TEST_SUITE_P(Kinds, SaveCutOfEveryKind, testing::ValuesIn(kKinds),
                          [](const testing::TestParamInfo<Kind>& info) { return std::string(info.param.kind); });
 
+// Two runs on one frame: while one is in the middle of its save (held before its first rename),
+// the program started on the frame does not read it as if it were whole: after a short wait it
+// says which frame another program is saving and changes nothing; the first run then ends its
+// save whole, no picture lost.
+TEST_F(SaveCut, AFrameAnotherRunIsSavingIsNotOpenedAndThatSaveEndsWhole) {
+  const savecut::Runner runner;
+  const std::string root = zuftest::TempFolder() + "/busy";
+  const Kind& kind = kKinds[0];
+  const std::vector<std::string> photos = Photos(root + "/photos", kind.pictures);
+  const std::string old = root + "/old";
+  std::filesystem::create_directories(old);
+  QStringList make{"--make", kind.kind, QString::fromStdString(old + "/" + kind.frame)};
+  for (const std::string& photo : photos) make << QString::fromStdString(photo);
+  ASSERT_EQ(runner.Start(make, root + "/data-make", 0).Said("saved"), "1");
+  const std::string whole = root + "/whole";
+  savecut::CopyFolder(old, whole);
+  const CutRun uncut = runner.Start({"--cut", QString::fromStdString(whole + "/" + kind.frame)}, root + "/data-whole", 0);
+  ASSERT_EQ(uncut.Said("saved"), "1") << uncut.Output();
+  const Entries after = savecut::Tree(whole);
+  // Held once its journal is made, before the first old picture goes aside.
+  int hold = 0;
+  for (int n = uncut.FirstStep("rename"); n > 0 && hold == 0; n = uncut.FirstStep("rename", n)) {
+    if (uncut.With("step")[n - 1].find(".old/") != std::string::npos) hold = n;
+  }
+  ASSERT_GT(hold, 0) << uncut.Output();
+
+  const std::string folder = root + "/held";
+  savecut::CopyFolder(old, folder);
+  const std::string frame = folder + "/" + kind.frame;
+  QProcess first;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("XDG_DATA_HOME", QString::fromStdString(root + "/data-first"));
+  env.insert("ZUF_SAVE_CUT_AT", "0");
+  env.insert("ZUF_SAVE_HOLD_AT", QString::number(hold));
+  // A run of another session: the start here is no second instance that hands the frame over.
+  const std::string runtime = root + "/runtime-first";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+  first.setProcessEnvironment(env);
+  first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  first.start(QString::fromStdString(ZUF_SAVE_CUT_EDITOR_EXE), {"--cut", QString::fromStdString(frame)});
+  ASSERT_TRUE(first.waitForStarted(30000));
+  std::string said;
+  while (said.find("held: 1") == std::string::npos) {
+    ASSERT_TRUE(first.waitForReadyRead(300000)) << "the save was not held: " << said;
+    said += first.readAllStandardOutput().toStdString();
+  }
+  const Entries during = savecut::Tree(folder);
+  const CutRun second = OpenHere(frame, root + "/data-second");
+  const std::vector<std::string> messages = second.Messages();
+  ASSERT_EQ(messages.size(), 1u) << second.Output();
+  EXPECT_NE(messages[0].find("ほかのプログラムが保存している途中です"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find(frame), std::string::npos) << messages[0];
+  EXPECT_EQ(savecut::Tree(folder), during);
+
+  first.write("\n");
+  first.closeWriteChannel();
+  ASSERT_TRUE(first.waitForFinished(300000));
+  said += first.readAllStandardOutput().toStdString();
+  EXPECT_NE(said.find("saved: 1"), std::string::npos) << said;
+  const Entries now = savecut::Tree(folder);
+  EXPECT_TRUE(savecut::SameSave(now, after)) << savecut::Difference(now, during, after);
+}
+
 // The same as a user who is not root, whose files the program may not pass over on its rights:
 // the start after the cut is that user's too.
 TEST_F(SaveCut, ASaveCutAsAUserWhoIsNotRootLeavesTheOldOrTheNewSave) {
@@ -229,6 +297,16 @@ TEST_P(PowerCut, BeforeAnyStepOfASaveLeavesTheOldOrTheNewSave) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PowerCut, testing::Values(kKinds[0], kKinds[2]),
                          [](const testing::TestParamInfo<Kind>& info) { return std::string(info.param.kind); });
+
+// A memory card mounted through FUSE (exFAT): no no-replace rename (EINVAL), no hard links
+// (EPERM). The save works there, and a cut before any of its steps leaves the old or the new
+// save. Where the machine mounts no such card, nothing is tested.
+TEST_F(SaveCut, OnACardMountedThroughFuseASaveCutBeforeAnyStepLeavesTheOldOrTheNewSave) {
+  zuftest::LoopFileSystem card(zuftest::TempFolder(), zuftest::LoopFileSystem::kExfatThroughFuse);
+  if (!card.Ready()) GTEST_SKIP() << "no card to mount through FUSE: " << card.Why();
+  const savecut::Runner runner;
+  CheckEveryCut(runner, InThisProcess(), card.Path() + "/zuk", kKinds[0]);
+}
 
 }  // namespace
 

@@ -2,14 +2,18 @@
 // process, and put right by the next start or the next open (InterruptedSaves): the frame is
 // its old save or its new one, byte for byte and name for name, the user is told once, and no
 // helper stays. Then what cannot be put right: another user's cut-off save.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,9 +22,40 @@
 #include "foundation/InterruptedSaves.h"
 #include "foundation/SaveJournal.h"
 #include "platform/Fs.h"
+#include "platform/FsRecordFile.h"
+#include "platform/FsWriteFailure.h"
 #include "tests/common/ChildProcess.h"
 #include "tests/common/NobodyUser.h"
 #include "tests/common/TempFolder.h"
+
+// A file system without the no-replace rename and without hard links (a card mounted through
+// FUSE answers them EINVAL and EPERM), while g_noLinks is set: the program's calls land here.
+namespace {
+bool g_noLinks = false;
+int g_refused = 0;
+}  // namespace
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) __THROW {
+  if (g_noLinks) {
+    ++g_refused;
+    errno = EINVAL;
+    return -1;
+  }
+  using Real = int (*)(int, const char*, int, const char*, unsigned);
+  static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "renameat2"));
+  return real(fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int link(const char* from, const char* to) __THROW {
+  if (g_noLinks) {
+    ++g_refused;
+    errno = EPERM;
+    return -1;
+  }
+  using Real = int (*)(const char*, const char*);
+  static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "link"));
+  return real(from, to);
+}
 
 namespace {
 
@@ -80,13 +115,13 @@ void SaveAs(const std::string& folder, const Tree& wanted) {
   std::vector<std::string> fresh;
   for (const auto& [name, what] : wanted) {
     if (name == "page.zuk" && what.rfind("file", 0) == 0) {
-      std::ofstream(staging + "/page.zuk", std::ios::binary) << what.substr(9);
+      std::ofstream(fs::ToNativePath(save.StagedFrame()), std::ios::binary) << what.substr(9);
     } else if (name.rfind("page/", 0) == 0 && what.rfind("file", 0) == 0 && name != "page/notes.txt") {
       if (fresh.empty()) fs::CreateDirectory(Win(staging + "/page"), 0700);
       std::ofstream(staging + "/" + name, std::ios::binary) << what.substr(9);
       fresh.push_back(name.substr(5));
     } else if (name == "kept/page.zuk") {
-      std::ofstream(staging + "/page.zuk", std::ios::binary) << what.substr(9);
+      std::ofstream(fs::ToNativePath(save.StagedFrame()), std::ios::binary) << what.substr(9);
     }
   }
   if (!fresh.empty()) {
@@ -233,8 +268,9 @@ TEST(FrameSaveCut, EveryCutLeavesTheOldOrTheNewSaveToldOnceAndNoHelper) {
 }
 
 // A save that a later one of the same frame overtook (the frame file is neither what the cut-off
-// save began from nor what it staged) leaves that later save alone: only its helpers go.
-TEST(FrameSaveCut, ASaveOvertakenByALaterOneLeavesThatOneAlone) {
+// save began from nor what it staged) leaves that later save alone, and loses no old file: each
+// goes back where its place is free, the rest stay set aside, named once, never removed.
+TEST(FrameSaveCut, ASaveOvertakenByALaterOneLeavesThatOneAloneAndLosesNoOldFile) {
   const std::string folder = zuftest::TempFolder() + "/overtaken";
   MakeList();
   const Case& c = kCases[0];
@@ -252,17 +288,345 @@ TEST(FrameSaveCut, ASaveOvertakenByALaterOneLeavesThatOneAlone) {
   zuftest::WriteNativeFile(folder + "/page.zuk", "saved since");
   Tree since = Snapshot(folder);
   for (auto it = since.begin(); it != since.end();) {
-    it = savejournal::IsSaveHelperName(std::filesystem::path(it->first).filename().string()) ||
-                 it->first.find(".zufsave-") != std::string::npos
-             ? since.erase(it)
-             : std::next(it);
+    it = it->first.find(".zufsave-") != std::string::npos ? since.erase(it) : std::next(it);
   }
+  const std::vector<InterruptedSave> told = RecoverFrameSaves(Win(folder + "/page.zuk"));
+  const Tree now = Snapshot(folder);
+  for (const auto& [name, what] : since) EXPECT_EQ(now.count(name) ? now.at(name) : "gone", what) << name;
+  std::string aside;
+  for (const auto& [name, what] : now) {
+    if (name.find(".zufsave-") != std::string::npos && what == "folder") aside = name;
+  }
+  ASSERT_FALSE(aside.empty()) << testing::PrintToString(now);
+  for (const auto& [name, what] : c.old) {
+    if (name.rfind("page/", 0) != 0 || name == "page/notes.txt") continue;
+    const std::string kept = aside + "/" + name.substr(5);
+    EXPECT_TRUE(now.count(kept) ? now.at(kept) == what : now.at(name) == what) << name << " was lost";
+  }
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].outcome, InterruptedSave::kKept);
+  EXPECT_EQ(told[0].leftover, Win(folder + "/" + aside));
+  // Named once: the next open tells nothing and changes nothing.
   EXPECT_TRUE(RecoverFrameSaves(Win(folder + "/page.zuk")).empty());
-  EXPECT_EQ(Snapshot(folder), since);
+  EXPECT_EQ(Snapshot(folder), now);
 }
 
-// Another user's save cut off in a folder both may write: its helpers cannot be removed by this
-// user, so they are named (never passed over), and they do not keep this user's save out.
+// The cut that leaves the old pictures of kCases[0] set aside and, with newIn, the new ones in
+// their places too, the frame file not yet replaced; 0 when no cut does.
+int CutWithOldFilesAside(const std::string& folder, bool newIn) {
+  const Case& c = kCases[0];
+  const int steps = SaveInChild(folder, c.wanted, 0);
+  for (int cut = 1; cut <= steps; ++cut) {
+    Lay(folder, c.old);
+    if (SaveInChild(folder, c.wanted, cut) != 200) return 0;
+    const Tree now = Snapshot(folder);
+    if (now.at("page.zuk") != c.old.at("page.zuk")) return 0;
+    bool aside = true, in = true, none = true;
+    for (const char* name : {"Image001.jpg", "Image002.eff", "THUMB.USF"}) {
+      bool found = false;
+      for (const auto& [path, what] : now) {
+        found = found || (path.find(".zufsave-") != std::string::npos && path.find(".old/") != std::string::npos &&
+                          path.substr(path.rfind('/') + 1) == name && what == c.old.at(std::string("page/") + name));
+      }
+      aside = aside && found;
+    }
+    for (const char* name : {"page/Image001.jpg", "page/Image003.jpg", "page/THUMB.USF"}) {
+      in = in && now.count(name) && now.at(name) == c.wanted.at(name);
+      none = none && !now.count(name);
+    }
+    if (aside && (newIn ? in : none)) return cut;
+  }
+  return 0;
+}
+
+// Every old picture of the page is at its place or set aside in the companion folder (of the
+// frame as it is named now), with its old bytes.
+void ExpectNoOldPictureLost(const Tree& tree, const std::string& companion) {
+  for (const char* name : {"Image001.jpg", "Image002.eff", "THUMB.USF"}) {
+    const std::string& old = kCases[0].old.at(std::string("page/") + name);
+    bool found = false;
+    for (const auto& [path, what] : tree) {
+      found = found || (path.rfind(companion + "/", 0) == 0 && path.substr(path.rfind('/') + 1) == name && what == old);
+    }
+    EXPECT_TRUE(found) << name << " of the old save is lost: " << testing::PrintToString(tree);
+  }
+}
+
+std::string JournalIn(const std::string& folder) {
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    savejournal::HelperName helper;
+    if (savejournal::ParseHelperName(e.path().filename(), &helper) && helper.kind == savejournal::HelperName::kJournal)
+      return e.path();
+  }
+  return "";
+}
+
+// A save cut once the old pictures are set aside, whose journal is then damaged, cut short or
+// removed, or whose frame and folder are renamed before the next start: no old picture is lost.
+// Where their places are free they go back, else they stay set aside and the folder is named
+// once; nothing the save set aside is removed.
+TEST(FrameSaveCut, AJournalLostOrAFrameRenamedAfterTheAsideLosesNoPicture) {
+  const std::string folder = zuftest::TempFolder() + "/lost";
+  MakeList();
+  const struct {
+    const char* why;
+    std::function<void(const std::string& journal)> change;
+    bool renamed;
+  } rows[] = {
+      {"one byte of the plan damaged", [](const std::string& j) {
+         std::string bytes = zuftest::ReadNativeFile(j);
+         bytes[bytes.size() - 20] ^= 0x20;
+         zuftest::WriteNativeFile(j, bytes);
+       }, false},
+      {"one byte of the beginning damaged", [](const std::string& j) {
+         std::string bytes = zuftest::ReadNativeFile(j);
+         bytes[40] ^= 0x20;
+         zuftest::WriteNativeFile(j, bytes);
+       }, false},
+      {"the journal cut short", [](const std::string& j) { std::filesystem::resize_file(j, std::filesystem::file_size(j) - 7); }, false},
+      {"the journal removed", [](const std::string& j) { std::filesystem::remove(j); }, false},
+      {"the frame and its folder renamed", [](const std::string&) {}, true},
+  };
+  for (const bool newIn : {false, true}) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(row.why) + (newIn ? ", the new pictures in" : ", before the new pictures came in"));
+      zuftest::RemoveTree(fs::ToNativePath(savejournal::ParentOf(savejournal::ListFolder())));
+      MakeList();
+      const int cut = CutWithOldFilesAside(folder, newIn);
+      ASSERT_GT(cut, 0);
+      const std::string journal = JournalIn(folder);
+      ASSERT_FALSE(journal.empty());
+      row.change(journal);
+      std::string frame = folder + "/page.zuk", companion = "page";
+      if (row.renamed) {
+        std::filesystem::rename(folder + "/page.zuk", folder + "/trip.zuk");
+        std::filesystem::rename(folder + "/page", folder + "/trip");
+        frame = folder + "/trip.zuk";
+        companion = "trip";
+      }
+      std::vector<InterruptedSave> told = RecoverListedSaves();
+      for (int open = 0; open < 2; ++open) {
+        const std::vector<InterruptedSave> more = RecoverFrameSaves(Win(frame));
+        told.insert(told.end(), more.begin(), more.end());
+      }
+      const Tree after = Snapshot(folder);
+      ExpectNoOldPictureLost(after, companion);
+      EXPECT_EQ(zuftest::ReadNativeFile(frame), "old frame");
+      if (!newIn) {
+        // Every place was free: the page is its old save again, nothing of the cut save left.
+        Tree old = kCases[0].old;
+        if (row.renamed) {
+          old.erase("page.zuk");
+          old["trip.zuk"] = File("old frame");
+          for (auto it = old.begin(); it != old.end();) {
+            if (it->first.rfind("page", 0) == 0) {
+              old["trip" + it->first.substr(4)] = it->second;
+              it = old.erase(it);
+            } else {
+              ++it;
+            }
+          }
+        }
+        EXPECT_EQ(after, old);
+        ASSERT_FALSE(told.empty());
+        for (const InterruptedSave& t : told) EXPECT_NE(t.outcome, InterruptedSave::kLeftover);
+      } else {
+        // The new pictures hold the places: the old ones stay aside, the folder named once.
+        int kept = 0;
+        for (const InterruptedSave& t : told) {
+          if (t.outcome == InterruptedSave::kKept) {
+            ++kept;
+            EXPECT_NE(t.leftover.find(".zufsave-"), std::string::npos);
+          }
+        }
+        EXPECT_EQ(kept, 1) << told.size();
+      }
+    }
+  }
+}
+
+int g_heldFd = -1;     // the child tells through it that its save is held
+int g_releaseFd = -1;  // and waits on it to go on
+const char* g_holdStep = nullptr;
+std::string g_holdBelow;
+
+// A save of kCases[0] in a child process, held before its first step of the kind holdStep on a
+// path below holdBelow until the test lets it go.
+class HeldSave {
+ public:
+  HeldSave(const std::string& folder, const char* holdStep, const std::string& holdBelow) {
+    int held[2], release[2];
+    if (pipe(held) != 0 || pipe(release) != 0) return;
+    std::fflush(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(held[0]);
+      close(release[1]);
+      g_heldFd = held[1];
+      g_releaseFd = release[0];
+      g_holdStep = holdStep;
+      g_holdBelow = holdBelow;
+      fs::SetStepSeam([](const char* step, const char* native) {
+        if (g_heldFd < 0 || std::string(step) != g_holdStep || std::string(native).rfind(g_holdBelow, 0) != 0) return;
+        char c = 'h';
+        if (write(g_heldFd, &c, 1) != 1 || read(g_releaseFd, &c, 1) != 1) _exit(201);
+        close(g_heldFd);
+        g_heldFd = -1;
+      });
+      try {
+        SaveAs(folder, kCases[0].wanted);
+      } catch (...) {
+        _exit(202);
+      }
+      _exit(0);
+    }
+    close(held[1]);
+    close(release[0]);
+    held_ = held[0];
+    release_ = release[1];
+  }
+  ~HeldSave() { Finish(); }
+  // Waits until the child's save is held; false when it ended first.
+  bool Held() {
+    char c = 0;
+    return pid_ > 0 && read(held_, &c, 1) == 1;
+  }
+  // Lets the save go on; its exit code.
+  int Finish() {
+    if (pid_ <= 0) return -1;
+    char c = 'g';
+    (void)!write(release_, &c, 1);
+    close(release_);
+    close(held_);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return code_;
+  }
+  int Code() const { return code_; }
+
+ private:
+  pid_t pid_ = -1;
+  int held_ = -1, release_ = -1;
+  int code_ = -1;
+};
+
+// Two runs on one frame: while one is in the middle of its save, the other neither reads the
+// frame as if it were whole nor saves it, changes nothing, and says another program is saving;
+// the first then ends its save, and no picture is lost.
+TEST(FrameSaveCut, ASaveUnderWayInAnotherRunIsWaitedForAndLeftWhole) {
+  const std::string folder = zuftest::TempFolder() + "/two";
+  MakeList();
+  const struct {
+    const char* why;
+    const char* step;
+    std::string below;
+  } holds[] = {
+      {"held before its first move-in", "rename", folder + "/page/Image001.jpg"},
+      {"held before its replace", "replace", folder + "/page.zuk"},
+  };
+  for (const auto& hold : holds) {
+    SCOPED_TRACE(hold.why);
+    Lay(folder, kCases[0].old);
+    HeldSave first(folder, hold.step, hold.below);
+    ASSERT_TRUE(first.Held());
+    const Tree during = Snapshot(folder);
+    // Readers outside the editor see one frame: the staged one matches no frame pattern.
+    for (const auto& [name, what] : during) {
+      const bool frameNamed = name.size() > 4 && name.compare(name.size() - 4, 4, ".zuk") == 0;
+      EXPECT_TRUE(!frameNamed || name == "page.zuk" || name == "other.zuk") << name;
+    }
+    // The open and the save of the second run: a short wait, then the answer, nothing changed.
+    const std::vector<InterruptedSave> opened = RecoverFrameSaves(Win(folder + "/page.zuk"), 50);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].outcome, InterruptedSave::kBusy);
+    EXPECT_EQ(opened[0].frame, Win(folder + "/page.zuk"));
+    EXPECT_TRUE(RecoverListedSaves().empty());
+    EXPECT_EQ(Snapshot(folder), during);
+    {
+      FrameSave second(Win(folder + "/page.zuk"));
+      try {
+        second.Begin();
+        ADD_FAILURE() << "a second save began while the first ran";
+      } catch (const fs::WriteFailure& failure) {
+        EXPECT_EQ(failure.error, EALREADY);
+        EXPECT_EQ(failure.path, Win(folder + "/page.zuk"));
+      }
+    }
+    EXPECT_EQ(Snapshot(folder), during);
+    ASSERT_EQ(first.Finish(), 0);
+    EXPECT_EQ(Snapshot(folder), kCases[0].wanted);
+    EXPECT_TRUE(RecoverFrameSaves(Win(folder + "/page.zuk")).empty());
+  }
+}
+
+// Another user finds the save under way too: it is told as such, never as a journal refused or
+// a folder that may not be written, and nothing changes.
+TEST(FrameSaveCut, AnotherUserFindsASaveUnderWayAndChangesNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  zuftest::SharedTmpFolder shared;
+  ASSERT_TRUE(shared.Ready());
+  const std::string folder = shared.Folder() + "/frames";
+  MakeList();
+  Lay(folder, kCases[0].old);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  HeldSave first(folder, "replace", folder + "/page.zuk");
+  ASSERT_TRUE(first.Held());
+  const Tree during = Snapshot(folder);
+  {
+    const zuftest::AsNobody nobody(shared);
+    ASSERT_TRUE(nobody.Ready());
+    const std::vector<InterruptedSave> opened = RecoverFrameSaves(Win(folder + "/page.zuk"), 50);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].outcome, InterruptedSave::kBusy);
+  }
+  EXPECT_EQ(Snapshot(folder), during);
+  ASSERT_EQ(first.Finish(), 0);
+  EXPECT_EQ(Snapshot(folder), kCases[0].wanted);
+}
+
+// On a file system without the no-replace rename and hard links, a save still never takes
+// over a name in use: it saves whole, every cut of it is put right, and a name in use is
+// refused as such.
+TEST(FrameSaveCut, ASaveWithoutTheNoReplaceRenameAndLinksWorksAndCutsArePutRight) {
+  const std::string folder = zuftest::TempFolder() + "/nolinks";
+  MakeList();
+  g_noLinks = true;
+  g_refused = 0;
+  const Case& c = kCases[0];
+  Lay(folder, c.old);
+  const int steps = SaveInChild(folder, c.wanted, 0);
+  ASSERT_GT(steps, 5);
+  EXPECT_EQ(Snapshot(folder), c.wanted);
+  for (int cut = 1; cut <= steps; ++cut) {
+    SCOPED_TRACE("cut before step " + std::to_string(cut));
+    Lay(folder, c.old);
+    ASSERT_EQ(SaveInChild(folder, c.wanted, cut), 200);
+    RecoverListedSaves();
+    RecoverFrameSaves(Win(folder + "/page.zuk"));
+    const Tree after = Snapshot(folder);
+    EXPECT_TRUE(after == c.old || after == c.wanted) << testing::PrintToString(after);
+  }
+  // A name in use: the real cause, and nothing taken over.
+  zuftest::WriteNativeFile(folder + "/a.txt", "a");
+  zuftest::WriteNativeFile(folder + "/b.txt", "b");
+  errno = 0;
+  EXPECT_FALSE(fs::MoveFile(Win(folder + "/a.txt"), Win(folder + "/b.txt")));
+  EXPECT_EQ(errno, EEXIST);
+  fs::RecordFile record;
+  errno = 0;
+  EXPECT_FALSE(record.Create(Win(folder + "/b.txt"), "record"));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(zuftest::ReadNativeFile(folder + "/a.txt"), "a");
+  EXPECT_EQ(zuftest::ReadNativeFile(folder + "/b.txt"), "b");
+  g_noLinks = false;
+  EXPECT_GT(g_refused, 0);
+}
+
+// Another user's save cut off in a folder both may write: its journal is not obeyed, which the
+// user is told (never passed over), and it does not keep this user's save out.
 TEST(FrameSaveCut, AnotherUsersCutOffSaveIsNamedAndDoesNotBlockASave) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
   zuftest::SharedTmpFolder shared;
@@ -280,16 +644,17 @@ TEST(FrameSaveCut, AnotherUsersCutOffSaveIsNamedAndDoesNotBlockASave) {
   ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
   ASSERT_EQ(chmod((folder + "/page").c_str(), 0777), 0);
   for (const char* name : {"page.zuk", "page/notes.txt"}) ASSERT_EQ(chmod((folder + "/" + name).c_str(), 0666), 0);
+  const Tree before = Snapshot(folder);
   {
     const zuftest::AsNobody nobody(shared);
     ASSERT_TRUE(nobody.Ready());
     const std::vector<InterruptedSave> told = RecoverFrameSaves(Win(folder + "/page.zuk"));
-    ASSERT_FALSE(told.empty());
+    ASSERT_EQ(told.size(), 1u);
     for (const InterruptedSave& t : told) {
-      EXPECT_EQ(t.outcome, InterruptedSave::kLeftover);
+      EXPECT_EQ(t.outcome, InterruptedSave::kRefused);
       EXPECT_EQ(t.frame, Win(folder + "/page.zuk"));
       EXPECT_NE(t.leftover.find(".zufsave-"), std::string::npos) << t.leftover;
-      EXPECT_EQ(t.error, EACCES);
+      EXPECT_EQ(t.refusal, static_cast<int>(savejournal::Refusal::kOwner));
     }
     const Tree mine = {{"mine.zuk", File("mine")}};
     FrameSave save(Win(folder + "/mine.zuk"));
@@ -299,6 +664,10 @@ TEST(FrameSaveCut, AnotherUsersCutOffSaveIsNamedAndDoesNotBlockASave) {
     ASSERT_NO_THROW(save.Commit());
   }
   EXPECT_EQ(zuftest::ReadNativeFile(folder + "/mine.zuk"), "mine");
+  // Another user's journal is never obeyed: nothing of root's save moved or went.
+  Tree after = Snapshot(folder);
+  after.erase("mine.zuk");
+  EXPECT_EQ(after, before);
   // Root, whose save it was, puts it right.
   const std::vector<InterruptedSave> told = RecoverFrameSaves(Win(folder + "/page.zuk"));
   ASSERT_EQ(told.size(), 1u);

@@ -121,28 +121,26 @@ TEST(ReplaceWith, AWorkingCopyIsReplacedAlikeButNotFlushed) {
 }
 
 // A save flushes its staging folder whole once it is staged: the files written into it meanwhile
-// do not wait for the disk, and nothing else is spared a flush.
-TEST(FlushesDeferred, SpareOnlyTheFilesBelowTheFolderWhileTheyLast) {
+// do not wait for the disk, and nothing else is spared a flush, whatever the process holds.
+TEST(StagingFolder, SparesOnlyTheFilesBelowASavesStagingFolder) {
   const std::string root = FreshFolder("deferred");
-  std::filesystem::create_directories(root + "/staging");
-  std::filesystem::create_directories(root + "/staging2");
   const struct Case {
     const char* why;
     std::string file;
-    bool deferring;
     bool flushed;
   } cases[] = {
-      {"a file in the folder", root + "/staging/frame.zuk", true, false},
-      {"a file in a folder below it", root + "/staging/frame/THUMB.USF", true, false},
-      {"a folder whose name only begins alike", root + "/staging2/frame.zuk", true, true},
-      {"the folder it is in", root + "/frame.zuk", true, true},
-      {"once none lasts", root + "/staging/frame.zuk", false, true},
+      {"a file in the folder", root + "/.zufsave-0123abcd/frame.zuk", false},
+      {"a file in a folder below it", root + "/.zufsave-0123abcd/frame/THUMB.USF", false},
+      {"a folder whose name only begins alike", root + "/.zufsave-0123abcd.old/frame.zuk", true},
+      {"a folder with a digit short", root + "/.zufsave-0123abc/frame.zuk", true},
+      {"a folder with a letter that is no digit", root + "/.zufsave-0123abcg/frame.zuk", true},
+      {"a file of the folder's own name", root + "/.zufsave-01234567", true},
+      {"the folder it is in", root + "/frame.zuk", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     std::filesystem::create_directories(std::filesystem::path(c.file).parent_path());
-    std::unique_ptr<fs::FlushesDeferred> deferred;
-    if (c.deferring) deferred = std::make_unique<fs::FlushesDeferred>(Win(root + "/staging"));
+    EXPECT_EQ(fs::IsBelowStagingFolder(Win(c.file)), !c.flushed);
     RecordedSteps recorded;
     ASSERT_TRUE(fs::WriteFileBytes(Win(c.file), "bytes"));
     EXPECT_EQ(zuftest::ReadNativeFile(c.file), "bytes");

@@ -153,6 +153,11 @@ TEST(ZUFLayoutSearch, RecursiveWalkIsDepthFirstAndNeverFollowsLinks) {
   WriteScript("frames/a/first.usd", Header("A4", "42,42,42,42", "HdThumbnail=..\\up.jpg\r\n"));
   WriteScript("frames/a/note.txt", Header("A4", "42,42,42,42"));
   WriteScript("elsewhere/linked.usd", Header("A4", "42,42,42,42"));
+  // A save's staged copy, its set-aside pages and an earlier version's staging are no frames.
+  WriteScript("frames/.zufsave-0123abcd/top.usd", Header("A4", "42,42,42,42"));
+  WriteScript("frames/.zufsave-0123abcd.old/old.usd", Header("A4", "42,42,42,42"));
+  WriteScript("frames/b/.zufsave-0123abcd.old/page.usd", Header("A4", "42,42,42,42"));
+  WriteScript("frames/~save3.tmp/top.usd", Header("A4", "42,42,42,42"));
   ASSERT_EQ(symlink(Native("elsewhere").c_str(), Native("frames/linkdir").c_str()), 0);
   ASSERT_EQ(symlink(Native("elsewhere/linked.usd").c_str(), Native("frames/linkfile.usd").c_str()), 0);
 

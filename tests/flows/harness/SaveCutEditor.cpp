@@ -9,7 +9,9 @@
 //   --open <frame>                       the frame opened from the command line.
 // Every message box is read out as "message: <text>" (line feeds as "\n") and confirmed; each
 // counted step as "step: <n> <kind> <native path>"; the page once opened or saved as "item: "
-// lines (SaveCutPage.h) and "saved: 1" or "saved: 0". With ZUF_SAVE_CUT_SHUTDOWN naming a mounted ext4 folder, the file
+// lines (SaveCutPage.h) and "saved: 1" or "saved: 0". With ZUF_SAVE_HOLD_AT, the save says
+// "held: 1" before that step and waits for a line on its input, as a save under way another run
+// finds. With ZUF_SAVE_CUT_SHUTDOWN naming a mounted ext4 folder, the file
 // system is shut down at the cut without flushing its log, as a power cut leaves a disk.
 #include <fcntl.h>
 #include <signal.h>
@@ -47,6 +49,7 @@ namespace {
 
 std::string g_tmpdir;
 long g_cutAt = 0;
+long g_holdAt = 0;
 std::atomic<long> g_steps{0};
 std::string g_shutdown;
 
@@ -61,6 +64,11 @@ void OnStep(const char* step, const char* native) {
   if (!g_tmpdir.empty() && path.compare(0, g_tmpdir.size() + 1, g_tmpdir + "/") == 0) return;
   const long n = ++g_steps;
   Say("step: " + std::to_string(n) + " " + step + " " + path);
+  if (n == g_holdAt) {
+    Say("held: 1");
+    char c = 0;
+    if (read(STDIN_FILENO, &c, 1) < 0) _exit(125);
+  }
   if (n != g_cutAt) return;
   if (!g_shutdown.empty()) {
     // The file system stops where it is: what it has not logged never reaches the disk.
@@ -127,6 +135,7 @@ int main(int argc, char** argv) {
   if (const char* t = getenv("TMPDIR")) g_tmpdir = t;
   while (g_tmpdir.size() > 1 && g_tmpdir.back() == '/') g_tmpdir.pop_back();
   if (const char* at = getenv("ZUF_SAVE_CUT_AT")) g_cutAt = std::atol(at);
+  if (const char* at = getenv("ZUF_SAVE_HOLD_AT")) g_holdAt = std::atol(at);
   if (const char* down = getenv("ZUF_SAVE_CUT_SHUTDOWN")) g_shutdown = down;
 
   {
