@@ -12,6 +12,10 @@
 // disk before it returns, may take at most 1.1 times what it took before saves had one commit:
 // it is measured alone (SaveTwentyPhotos), in real and processor time, against a build of the
 // earlier code run in turns with this one. (main, with the ratio table, is ThumbnailBench's.)
+// A save of 16 camera photos of 4000 x 3000 (SaveSixteenPhotos) costs writing them: its
+// processor time is compared with the earlier code's the same way. The open of the 15-picture
+// page on a screen of ratio 2 (OpenDocumentOnSharpScreen) makes previews for that screen, and
+// the ones of ratio 1 beside them.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -33,6 +37,7 @@
 #include "dialogs/ArtworkResources.h"
 #include "foundation/Folders.h"
 #include "layout/BackgroundImageFrameItem.h"
+#include "layout/ImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutManager.h"
 #include "layout/LineItem.h"
@@ -152,6 +157,24 @@ bool BuildTwentyPhotoPage(CLayoutManager* page) {
   return page->CountItems(-1, -1, nullptr) == kTwentyPhotos;
 }
 
+constexpr int kSixteenPhotos = 16;
+
+// A4 with 16 photo frames holding camera photos of 4000 x 3000, made when the case runs.
+bool BuildSixteenPhotoPage(CLayoutManager* page) {
+  page->SetupPaper(3, 0, 0, 0, FALSE);
+  for (int i = 0; i < kSixteenPhotos; ++i) {
+    auto* frame = new CInsertImageFrameItem;
+    const RECT r{150 + (i % 4) * 650, 150 + (i / 4) * 850, 750 + (i % 4) * 650, 900 + (i / 4) * 850};
+    frame->SetRect(&r);
+    frame->SetFrameNumber(i + 1);
+    const std::string file = WritePhoto("os_sixteen" + std::to_string(i) + ".jpg", 4000, 3000, i);
+    if (file.empty() || frame->LoadImageFile(file) != 0) return false;
+    frame->SetHidden(FALSE);
+    page->AddItem(0, frame);
+  }
+  return page->CountItems(-1, -1, nullptr) == kSixteenPhotos;
+}
+
 struct Setup {
   std::unique_ptr<ArtworkResourceProvider> artwork;
   std::unique_ptr<CZUFEditorDoc> doc;
@@ -195,6 +218,11 @@ Setup& Camera() {
 
 Setup& TwentyPhotos() {
   static Setup s = MakeSetup(&BuildTwentyPhotoPage, "os_twenty.zuk", kTwentyPhotos);
+  return s;
+}
+
+Setup& SixteenPhotos() {
+  static Setup s = MakeSetup(&BuildSixteenPhotoPage, "os_sixteen.zuk", kSixteenPhotos);
   return s;
 }
 
@@ -294,6 +322,16 @@ void SaveCameraDocument(benchmark::State& state) { Save(state, Camera()); }
 void OpenCameraDocument(benchmark::State& state) { Open(state, Camera(), kCameraPhotos); }
 void LoadCameraPicturesPlain(benchmark::State& state) { LoadPlain(state, Camera()); }
 void SaveTwentyPhotos(benchmark::State& state) { Save(state, TwentyPhotos()); }
+void SaveSixteenPhotos(benchmark::State& state) { Save(state, SixteenPhotos()); }
+void OpenDocumentOnSharpScreen(benchmark::State& state) {
+  Setup& s = Shared();
+  CImageFrameItem::SetPreviewDevicePixelRatio(2.0);
+  Open(state, s, kItems);
+  CImageFrameItem::SetPreviewDevicePixelRatio(1.0);
+  // The next cases find the page as made on a plain screen.
+  s.doc->GetLayoutManager()->Clear();
+  s.doc->LoadDocumentFile(s.path);
+}
 
 }  // namespace
 
@@ -305,3 +343,5 @@ BENCHMARK(SaveCameraDocument)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmar
 BENCHMARK(OpenCameraDocument)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(LoadCameraPicturesPlain)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(SaveTwentyPhotos)->ArgName("workers")->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(SaveSixteenPhotos)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(OpenDocumentOnSharpScreen)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
