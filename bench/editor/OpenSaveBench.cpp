@@ -3,11 +3,12 @@
 // pictures and texts together, so 15 texts would not open) beside plain CImage::LoadFile calls
 // on the 15 pictures the save wrote; and the same for a page of 15 camera photos of
 // 4000 x 3000 in photo frames. With the pictures on the worker pool the open should take at
-// most half the plain loads on 8 cores (and no more than them on one), the save at most 0.6 of
-// the save one picture after another; each case reports milliseconds per call in the same run
-// and the rise of the process's peak resident size over the call (VmHWM, reset before it):
-// with the pool the open's rise may be at most 1.3 times that of one picture after another and
-// the save's, which writes two whole pictures at once, 2.5 times, however many cores there are.
+// most half the plain loads on 8 cores (and no more than them on one), the save (which encodes
+// its pictures on its own thread while the pool copies the photos) no slower than the save one
+// picture after another; each case reports milliseconds per call in the same run and the rise
+// of the process's peak resident size over the call (VmHWM, reset before it): with the pool the
+// open's rise and the save's may be at most 1.3 times those of one picture after another,
+// however many cores there are.
 // A save of a page of 20 photos of 2000 x 1500 over its earlier save, with everything on the
 // disk before it returns, may take at most 1.1 times what it took before saves had one commit:
 // it is measured alone (SaveTwentyPhotos), in real and processor time, against a build of the
