@@ -140,40 +140,37 @@ bool BuildCameraPage(CLayoutManager* page) {
   return page->CountItems(-1, -1, nullptr) == kCameraPhotos;
 }
 
-constexpr int kTwentyPhotos = 20;
-
-// A4 with 20 photo frames holding photos of 2000 x 1500.
-bool BuildTwentyPhotoPage(CLayoutManager* page) {
+// A4 with count photo frames in rows of 4, each row rowStep lower and its frames frameHeight
+// tall, holding photos of w x h named after prefix.
+bool BuildPhotoGrid(CLayoutManager* page, int count, int rowStep, int frameHeight,
+                    const std::string& prefix, int w, int h) {
   page->SetupPaper(3, 0, 0, 0, FALSE);
-  for (int i = 0; i < kTwentyPhotos; ++i) {
+  for (int i = 0; i < count; ++i) {
     auto* frame = new CInsertImageFrameItem;
-    const RECT r{150 + (i % 4) * 650, 150 + (i / 4) * 700, 750 + (i % 4) * 650, 750 + (i / 4) * 700};
+    const RECT r{150 + (i % 4) * 650, 150 + (i / 4) * rowStep, 750 + (i % 4) * 650,
+                 150 + frameHeight + (i / 4) * rowStep};
     frame->SetRect(&r);
     frame->SetFrameNumber(i + 1);
-    const std::string file = WritePhoto("os_twenty" + std::to_string(i) + ".jpg", 2000, 1500, i);
+    const std::string file = WritePhoto(prefix + std::to_string(i) + ".jpg", w, h, i);
     if (file.empty() || frame->LoadImageFile(file) != 0) return false;
     frame->SetHidden(FALSE);
     page->AddItem(0, frame);
   }
-  return page->CountItems(-1, -1, nullptr) == kTwentyPhotos;
+  return page->CountItems(-1, -1, nullptr) == count;
+}
+
+constexpr int kTwentyPhotos = 20;
+
+// A4 with 20 photo frames holding photos of 2000 x 1500.
+bool BuildTwentyPhotoPage(CLayoutManager* page) {
+  return BuildPhotoGrid(page, kTwentyPhotos, 700, 600, "os_twenty", 2000, 1500);
 }
 
 constexpr int kSixteenPhotos = 16;
 
 // A4 with 16 photo frames holding camera photos of 4000 x 3000, made when the case runs.
 bool BuildSixteenPhotoPage(CLayoutManager* page) {
-  page->SetupPaper(3, 0, 0, 0, FALSE);
-  for (int i = 0; i < kSixteenPhotos; ++i) {
-    auto* frame = new CInsertImageFrameItem;
-    const RECT r{150 + (i % 4) * 650, 150 + (i / 4) * 850, 750 + (i % 4) * 650, 900 + (i / 4) * 850};
-    frame->SetRect(&r);
-    frame->SetFrameNumber(i + 1);
-    const std::string file = WritePhoto("os_sixteen" + std::to_string(i) + ".jpg", 4000, 3000, i);
-    if (file.empty() || frame->LoadImageFile(file) != 0) return false;
-    frame->SetHidden(FALSE);
-    page->AddItem(0, frame);
-  }
-  return page->CountItems(-1, -1, nullptr) == kSixteenPhotos;
+  return BuildPhotoGrid(page, kSixteenPhotos, 850, 750, "os_sixteen", 4000, 3000);
 }
 
 struct Setup {
