@@ -160,6 +160,11 @@ class CImage {
   // file that cannot be opened IMG_FILE_NOT_FOUND or IMG_OPEN_FAILED.
   static int ReadRawFileByContent(const std::string& path, BYTE** pixels, int* outSize,
                                   const int* maxSize);
+  // The picture's size as the head of a file ReadRawFileByContent reads tells it, nothing
+  // decoded: IMG_OK with the size; a file that cannot be opened as ReadRawFileByContent
+  // answers, one whose head does not read (or, for the program's own 32-bit bitmaps, whose rows
+  // are not all there) IMG_READ_ERROR or its reader's failure, with a size of 0 x 0.
+  static int ReadSizeByContent(const std::string& path, int* outSize);
   // ReadRawFile's picture (without a plane) handed to sink row by row, never held whole, for the
   // files ReadRawFile reads with a reader that has rows (EFF files, JPEG pictures of one or
   // three components): ReadRawFile's result and size. Any other file answers IMG_UNSUPPORTED

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "ImageProcessing/JpegFile.h"
 #include "ImageProcessing/TGAFile.h"
 #include "ImageProcessing/TIFFFile.h"
+#include "foundation/MemoryBlock.h"
 #include "foundation/Paths.h"
 #include "platform/AsciiCase.h"
 #include "platform/Fs.h"
@@ -53,7 +55,8 @@ Reader ReaderForRaw(const std::string& path) {
 
 // The content table: the first bytes of the file. An EFF file is a JPEG stream whose first
 // segment is its own APP5 header.
-Reader ReaderForContent(const std::string& path, int* openError) {
+// kept: where the first bytes are kept (zeros past the file's end).
+Reader ReaderForContent(const std::string& path, int* openError, unsigned char (*kept)[32] = nullptr) {
   const int fd = fs::OpenForReading(path);
   if (fd < 0) {
     *openError = errno;
@@ -68,6 +71,7 @@ Reader ReaderForContent(const std::string& path, int* openError) {
     got += static_cast<std::size_t>(n);
   }
   ::close(fd);
+  if (kept) std::memcpy(*kept, head, sizeof head);
   if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
     if (got >= 14 && head[3] == 0xE5 && std::memcmp(head + 6, "EFFHEAD", 8) == 0) return Reader::kEff;
     return Reader::kJpeg;
@@ -149,6 +153,42 @@ int CImage::ReadRawFileByContent(const std::string& path, BYTE** pixels, int* ou
   std::unique_ptr<CImageFile> file = MakeFile(reader);
   if (!file) return RefusalOf(reader);
   return file->ReadRaw(path, pixels, nullptr, outSize, maxSize);
+}
+
+int CImage::ReadSizeByContent(const std::string& path, int* outSize) {
+  outSize[0] = outSize[1] = 0;
+  int openError = 0;
+  unsigned char head[32];
+  const Reader reader = ReaderForContent(path, &openError, &head);
+  if (reader == Reader::kUnopened) return OpenFailureOf(openError);
+  if (reader == Reader::kWorkBmp) {
+    // The file's head and its size: rows of 4 bytes a pixel from the data's offset, all there.
+    const auto word = [&](int at) {
+      std::uint32_t v = 0;
+      for (int i = 3; i >= 0; --i) v = (v << 8) | head[at + i];
+      return v;
+    };
+    const std::int64_t width = static_cast<std::int32_t>(word(18));
+    std::int64_t height = static_cast<std::int32_t>(word(22));
+    if (height < 0) height = -height;
+    fs::FileInfo info;
+    if (width <= 0 || height <= 0 || !fs::GetFileInfo(path, &info)) return IMG_READ_ERROR;
+    if (static_cast<std::int64_t>(info.size) < std::int64_t{word(10)} + width * height * 4)
+      return IMG_READ_ERROR;
+    outSize[0] = static_cast<int>(width);
+    outSize[1] = static_cast<int>(height);
+    return IMG_OK;
+  }
+  std::unique_ptr<CImageFile> file = MakeFile(reader);
+  if (!file) return RefusalOf(reader);
+  // A limit of nothing stops the reader right after the head, with the size it gives.
+  const int nothing[2] = {0, 0};
+  BYTE* pixels = nullptr;
+  const int read = file->ReadRaw(path, &pixels, nullptr, outSize, nothing);
+  if (pixels) FreeVirtualMemory(pixels);
+  if (read == IMG_CANCELLED && outSize[0] > 0 && outSize[1] > 0) return IMG_OK;
+  outSize[0] = outSize[1] = 0;
+  return read == IMG_CANCELLED || read == IMG_OK ? IMG_READ_ERROR : read;
 }
 
 int CImage::LoadBMP(const std::string& path) {

@@ -1,6 +1,7 @@
 #include "app/IndependentWrites.h"
 
 #include <future>
+#include <vector>
 
 #include "foundation/WorkerPool.h"
 
@@ -22,34 +23,28 @@ std::size_t RunIndependentWrites(const std::vector<IndependentWrite>& jobs, Work
     while (done < jobs.size() && RunOne(jobs[done])) ++done;
     return done;
   }
-  ByteBudget& budget = pool->WholePictureBudget();
-  std::vector<std::future<bool>> running;
-  running.reserve(jobs.size());
-  for (const auto& job : jobs) {
-    // Taken here, before the job is queued, so that no worker waits holding a place in the
-    // queue; given back by the job when it ends.
-    budget.Acquire(job.bytes);
+  // The plain copies go to the pool; the jobs that hold a whole picture run here, one after
+  // another, while the copies are made: their coders' buffers are then this thread's alone, as
+  // in a save without the pool, however wide the pool is.
+  std::vector<std::future<bool>> copies(jobs.size());
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (jobs[i].bytes != 0) continue;
+    const IndependentWrite& job = jobs[i];
     try {
-      running.push_back(pool->Submit([&job, &budget] {
-        const bool ok = RunOne(job);
-        budget.Release(job.bytes);
-        return ok;
-      }));
+      copies[i] = pool->Submit([&job] { return RunOne(job); });
     } catch (...) {
-      // Not queued: run here, in its place.
-      std::promise<bool> here;
-      here.set_value(RunOne(job));
-      budget.Release(job.bytes);
-      running.push_back(here.get_future());
+      // Not queued: run here, with the pictures.
     }
   }
-  // Every job is waited for, so none is still writing once the caller cleans up.
-  std::size_t done = 0;
-  bool failed = false;
-  for (auto& r : running) {
-    const bool ok = r.get();
-    failed = failed || !ok;
-    if (!failed) ++done;
+  std::vector<bool> succeeded(jobs.size(), false);
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (!copies[i].valid()) succeeded[i] = RunOne(jobs[i]);
   }
+  // Every job is waited for, so none is still writing once the caller cleans up.
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (copies[i].valid()) succeeded[i] = copies[i].get();
+  }
+  std::size_t done = 0;
+  while (done < jobs.size() && succeeded[done]) ++done;
   return done;
 }

@@ -29,6 +29,8 @@ constexpr int kSaveFailedNamedText = 291;
 // Text 291, then the picture whose working copy is gone: the item as the item list names it
 // and the picture's own file.
 constexpr int kSavePictureLostText = 292;
+// The same for a working copy that is there but does not read as the picture.
+constexpr int kSavePictureDamagedText = 372;
 // A save that cannot tell its frame's name from a twin beside it: the file, then the twin. A
 // save without a chooser says how to save under another name; the chooser's own refusal asks
 // for one as it opens again.
@@ -75,6 +77,13 @@ std::string UnreadableText(const std::vector<std::string>& files) {
   return LocalizedText(kSaveUnreadablePicturesText, {names});
 }
 
+// The frame's file, the picture as the item list names it, and the picture's own file.
+std::vector<FormatArg> PictureArgs(const std::string& path, const CImageFrameItem& picture) {
+  std::string item = picture.GetName();
+  if (item.empty()) item = GetFileNamePart(picture.GetImagePath(), TRUE);
+  return std::vector<FormatArg>{Native(path), item, Native(picture.GetImagePath())};
+}
+
 struct OutcomeText {
   SaveOutcome::Kind kind;
   int textId;
@@ -91,10 +100,10 @@ const OutcomeText kOutcomeTexts[] = {
      }},
     {SaveOutcome::kSetTooLarge, kSetTooLargeText, [](auto&, auto&, auto&) { return std::vector<FormatArg>{}; }},
     {SaveOutcome::kPictureLost, kSavePictureLostText, [](const std::string& path, auto&, const SaveOutcome& o) {
-       std::string item = o.picture->GetName();
-       if (item.empty()) item = GetFileNamePart(o.picture->GetImagePath(), TRUE);
-       return std::vector<FormatArg>{Native(path), item, Native(o.picture->GetImagePath())};
+       return PictureArgs(path, *o.picture);
      }},
+    {SaveOutcome::kPictureDamaged, kSavePictureDamagedText,
+     [](const std::string& path, auto&, const SaveOutcome& o) { return PictureArgs(path, *o.picture); }},
     {SaveOutcome::kIndistinctName, kIndistinctNameText, [](const std::string& path, auto&, const SaveOutcome& o) {
        return std::vector<FormatArg>{Native(path), GetFileNamePart(o.file, TRUE)};
      }},
@@ -168,10 +177,13 @@ SaveOutcome CheckBeforeSaving(CZUFEditorDoc* doc, const std::string& path) {
         return SaveOutcome::Of(readOnly, pagePath);
     }
   }
-  // Every saver writes the pictures from their working copies; nothing is written without one.
+  // Every saver writes the pictures from their working copies; nothing is written without one
+  // that reads as its picture.
   if (CLayoutManager* layout = doc->GetLayoutManager()) {
-    if (const CImageFrameItem* lost = layout->FindPictureWithoutWorkingCopy()) {
-      SaveOutcome outcome = SaveOutcome::Of(SaveOutcome::kPictureLost);
+    bool damaged = false;
+    if (const CImageFrameItem* lost = layout->FindPictureWithoutWorkingCopy(&damaged)) {
+      SaveOutcome outcome =
+          SaveOutcome::Of(damaged ? SaveOutcome::kPictureDamaged : SaveOutcome::kPictureLost);
       outcome.picture = lost;
       return outcome;
     }

@@ -17,6 +17,7 @@ struct SaveOutcome {
     kReadOnlyPrint,     // file: the same for a single frame or a camera set
     kSetTooLarge,       // the camera set does not fit its size limit
     kPictureLost,       // picture: an item whose working copy is gone
+    kPictureDamaged,    // picture: an item whose working copy does not read as its picture
     kIndistinctName,    // file: the twin the frame files cannot tell the name from
     kIndistinctChosenName,  // file: the same for a name chosen in the Save As chooser, which opens again
     kUnreadable,        // files: pictures this user may not read
@@ -40,7 +41,7 @@ struct SaveOutcome {
 // The checks before a save of doc at path writes anything, in the order a user mends them:
 // a name the frame files cannot tell from a twin, read-only files in the way (the frame file,
 // its companion folder's, a camera set's pages), pictures that cannot be read (every one of
-// them), pictures whose working copy is gone. kSaved when nothing stands in the way.
+// them), pictures whose working copy is gone or damaged. kSaved when nothing stands in the way.
 SaveOutcome CheckBeforeSaving(CZUFEditorDoc* doc, const std::string& path);
 
 // The message of a save of path that did not end kSaved; companion is the frame's companion

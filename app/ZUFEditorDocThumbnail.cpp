@@ -1,12 +1,8 @@
 // The companion thumbnail "THUMB.USF": the page at most 160 pixels long, written as a plain JPEG
-// file. Pictures are drawn from previews read afresh from their working copies as a screen of
-// ratio 1 has them, never from the previews made for the screens the page is shown on: a frame
-// file's bytes must not depend on the screen it was saved from.
-#include <unistd.h>
-
-#include <cstddef>
-#include <future>
-#include <map>
+// file. Pictures are drawn from the previews a screen of ratio 1 has, which every picture item
+// keeps (made with its preview, from the same read), never from the previews made for the
+// screens the page is shown on: a frame file's bytes must not depend on the screen it was saved
+// from, and a save costs writing the files, not reading the pictures again.
 #include <memory>
 #include <string>
 
@@ -16,15 +12,11 @@
 #include "app/ZUFEditorApp.h"
 #include "app/ZUFEditorAppInstance.h"
 #include "app/ZUFEditorDoc.h"
-#include "foundation/ByteBudget.h"
 #include "foundation/Check.h"
 #include "foundation/Folders.h"
 #include "foundation/TempFolders.h"
-#include "foundation/WorkerPool.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutManager.h"
-#include "layout/PreparedPicture.h"
-#include "platform/Fs.h"
 #include "platform/gdi/ClassLib.h"
 
 namespace {
@@ -78,85 +70,19 @@ struct LentFrameState {
   int pictureCode;
 };
 
-// True when the file starts as a JPEG stream does: such a working copy is read by rows, so its
-// read never holds the whole picture.
-bool StartsAsJpeg(const std::string& path) {
-  const int fd = fs::OpenForReading(path);
-  if (fd < 0) return false;
-  unsigned char head[3] = {0, 0, 0};
-  const bool jpeg = ::read(fd, head, sizeof head) == static_cast<ssize_t>(sizeof head) &&
-                    head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
-  ::close(fd);
-  return jpeg;
-}
-
-// The ratio-1 previews of the page's working copies, read side by side on the pool (a save of
-// many photos would otherwise decode them one after another) and taken in drawing order. A
-// working copy read by rows holds little; one read whole first takes its bytes from the pool's
-// budget, as the open's reads do.
-class PreviewReads {
- public:
-  explicit PreviewReads(WorkerPool* pool) : m_pool(pool) {}
-  ~PreviewReads() {
-    for (auto& [file, read] : m_reads) {
-      if (read.valid()) read.wait();
-    }
-  }
-  PreviewReads(const PreviewReads&) = delete;
-  PreviewReads& operator=(const PreviewReads&) = delete;
-
-  void Add(const std::string& file, SIZE size) {
-    if (!m_pool || m_reads.count(file)) return;
-    const std::size_t whole = static_cast<std::size_t>(size.cx > 0 ? size.cx : 0) *
-                              static_cast<std::size_t>(size.cy > 0 ? size.cy : 0) * 4;
-    ByteBudget* budget = &m_pool->WholePictureBudget();
-    try {
-      m_reads[file] = m_pool->Submit([file, whole, budget]() {
-        auto read = std::make_unique<PreparedPicture>();
-        const ByteBudget::Share share(*budget, StartsAsJpeg(file) ? 0 : whole);
-        read->ReadPreviewAtRatioOne(file);
-        return read;
-      });
-    } catch (...) {
-      m_reads.erase(file);  // read where it is drawn
-    }
-  }
-
-  // The preview of file: the one read ahead, else read now.
-  std::unique_ptr<PreparedPicture> Take(const std::string& file) {
-    auto found = m_reads.find(file);
-    if (found != m_reads.end() && found->second.valid()) {
-      std::unique_ptr<PreparedPicture> read = found->second.get();
-      m_reads.erase(found);
-      if (read) return read;
-    }
-    auto read = std::make_unique<PreparedPicture>();
-    read->ReadPreviewAtRatioOne(file);
-    return read;
-  }
-
- private:
-  WorkerPool* m_pool;
-  std::map<std::string, std::future<std::unique_ptr<PreparedPicture>>> m_reads;
-};
-
-// Draws a picture item: one with a picture from its working copy read at ratio 1, one without
-// (the samples, which every screen shares) from its own preview.
-void DrawItem(CLayoutItem* item, CImage* canvas, float scale, const POINT* at, PreviewReads& reads) {
-  auto* picture = dynamic_cast<CImageFrameItem*>(item);
-  if (!picture || picture->GetWorkFilePath().empty()) {
-    item->Draw(canvas, scale, at, FALSE);
+// Draws an item as a screen of ratio 1 shows it: a picture item from the ratio-1 preview it
+// keeps, never from a preview made for the screen nor from its working copy read again.
+void DrawItem(CLayoutItem* item, CImage* canvas, float scale, const POINT* at) {
+  if (auto* picture = dynamic_cast<CImageFrameItem*>(item)) {
+    picture->DrawAtRatioOne(canvas, scale, at, FALSE);
     return;
   }
-  const std::unique_ptr<PreparedPicture> read = reads.Take(picture->GetWorkFilePath());
-  Require(read->Result() == CImageFrameItem::kLoadOk);
-  picture->DrawFromPreview(canvas, scale, at, FALSE, &read->Preview(), read->Scale());
+  item->Draw(canvas, scale, at, FALSE);
 }
 
 // Draws standIn in the place of the empty frame, with the frame's geometry and picture state.
 void DrawStandIn(CInsertImageFrameItem* standIn, const CInsertImageFrameItem& frame,
-                 BOOL cameraFrameSet, CImage* canvas, float scale, const POINT* at,
-                 PreviewReads& reads) {
+                 BOOL cameraFrameSet, CImage* canvas, float scale, const POINT* at) {
   LentFrameState keep(standIn);
   const RECT rect = frame.GetRect(FALSE);
   const RECT used = frame.GetUsedRange();
@@ -168,7 +94,7 @@ void DrawStandIn(CInsertImageFrameItem* standIn, const CInsertImageFrameItem& fr
       ResolveStandInRotation(frame.GetRotation(), frame.GetOrientation(), cameraFrameSet, rect));
   standIn->SetPlacement(frame.GetPlacement());
   standIn->SetPictureCode(frame.GetPictureCode());
-  DrawItem(standIn, canvas, scale, at, reads);
+  DrawItem(standIn, canvas, scale, at);
 }
 
 }  // namespace
@@ -232,15 +158,6 @@ BOOL CZUFEditorDoc::WriteThumbnailFile(const std::string& path, int /*flag*/) {
       return !frame || !frame->GetImagePath().empty() || emptyFramesAsThemselves;
     };
     const int count = layout->CountItems(-1, -1, nullptr);
-    PreviewReads reads(m_bPictureWorkers ? &WorkerPool::Shared() : nullptr);
-    for (int i = count - 1; i >= 0; --i) {
-      CLayoutItem* item = layout->GetItemAt(i);
-      auto* picture = dynamic_cast<CImageFrameItem*>(item);
-      if (picture && picture->IsVisible() && drawnAsItself(item) &&
-          !picture->GetWorkFilePath().empty()) {
-        reads.Add(picture->GetWorkFilePath(), picture->GetImageSize());
-      }
-    }
     for (int i = count - 1; i >= 0; --i) {
       CLayoutItem* item = layout->GetItemAt(i);
       if (!item || !item->IsVisible()) continue;
@@ -248,13 +165,13 @@ BOOL CZUFEditorDoc::WriteThumbnailFile(const std::string& path, int /*flag*/) {
       const POINT at{scaled.left + origin.x, scaled.top + origin.y};
       auto* frame = dynamic_cast<CInsertImageFrameItem*>(item);
       if (drawnAsItself(item)) {
-        DrawItem(item, &canvas, scale, &at, reads);
+        DrawItem(item, &canvas, scale, &at);
       } else if (emptyFrames == kGrey) {
         canvas.FillRectLTRB(at.x, at.y, at.x + scaled.right - scaled.left,
                             at.y + scaled.bottom - scaled.top, kEmptyFrameColor);
       } else {
         if (!standInChosen) chooseStandIn();
-        if (standIn) DrawStandIn(standIn, *frame, camera, &canvas, scale, &at, reads);
+        if (standIn) DrawStandIn(standIn, *frame, camera, &canvas, scale, &at);
       }
     }
     canvas.SelectClipRgn(nullptr);

@@ -21,8 +21,7 @@ class WorkerPool {
   // Starts a thread running body; throws (std::system_error) when the system gives none.
   using ThreadStarter = std::thread (*)(std::function<void()> body);
   // What the whole-picture tasks of one pool may hold at once, whatever the number of cores:
-  // two pictures (a save's background writes then still overlap), together no more bytes than
-  // two 12-megapixel photos.
+  // two pictures, together no more bytes than two 12-megapixel photos.
   static constexpr std::size_t kWholePictureBytes = std::size_t{2} * 4000 * 3000 * 4;
   static constexpr int kWholePictures = 2;
 

@@ -110,6 +110,8 @@ struct Of<CImageFrameItem> : CImageFrameItem {
                       ZUF_FIELD(m_image180, kNone), ZUF_FIELD(m_image270, kNone), ZUF_FIELD(m_imageSize, kBoth),
                       // The preview's scale follows the screen it was made for.
                       ZUF_FIELD(m_previewScale, kInRecord),
+                      // The ratio-1 preview beside it, made with it or read from the working copy.
+                      ZUF_FIELD(m_ratioOne, kNone), ZUF_FIELD(m_ratioOneScale, kNone),
                       // The kind's limits, set when it is made.
                       ZUF_FIELD(m_minSize, kInPage), ZUF_FIELD(m_maxSize, kInPage), ZUF_FIELD(m_maxAspect, kInPage),
                       // Why the last working copy failed, for the message of the moment.

@@ -80,6 +80,7 @@ int CImageFrameItem::LoadImageFile(const std::string& path) {
     const RECT none{0, 0, 0, 0};
     SetUsedRange(&none);
     m_image.Release();
+    m_ratioOne.Release();
     ReleaseTurnedPreviews();
     return kLoadOk;
   }
@@ -117,6 +118,9 @@ int CImageFrameItem::TakePreparedPicture(PreparedPicture& prepared) {
   m_image.Swap(prepared.Preview());
   m_imageSize = SIZE{prepared.Width(), prepared.Height()};
   m_previewScale = prepared.Scale();
+  m_ratioOne.Release();
+  m_ratioOne.Swap(prepared.RatioOnePreview());
+  m_ratioOneScale = prepared.RatioOneScale();
   SetImagePath(prepared.Path());
   const RECT none{0, 0, 0, 0};
   SetUsedRange(&none);
@@ -150,7 +154,10 @@ CImageFrameItem* CImageFrameItem::CopyFrom(const CImageFrameItem& other) {
     targets[i]->Release();
     targets[i]->CopyFrom(sources[i]);
   }
+  m_ratioOne.Release();
+  m_ratioOne.CopyFrom(&other.m_ratioOne);
   m_imageSize = other.m_imageSize;
   m_previewScale = other.m_previewScale;
+  m_ratioOneScale = other.m_ratioOneScale;
   return this;
 }

@@ -2,7 +2,8 @@
 // The base of the two picture items. It holds the applied picture by its path, a private working
 // copy of it in the temporary image folder (deleted with the item), a preview of at most
 // 800 x 800 pixels with its scale and the preview in its three other quarter turns (made when
-// first needed), the used part of the picture, a quarter-turn rotation (4 = chosen at each
+// first needed), beside it the preview a screen of ratio 1 is given when the preview was made
+// for another screen and differs from that one (what a save's thumbnail is drawn from), the used part of the picture, a quarter-turn rotation (4 = chosen at each
 // drawing from the shapes) and a placement: 0 the picture covers the rectangle, 1 the whole used
 // part fits inside it. Subclasses set the size and aspect limits and make the working copy.
 #include <cstdint>
@@ -80,6 +81,12 @@ class CImageFrameItem : public CLayoutItem {
   virtual CImage* GetImage270() { return &m_image270; }
   SIZE GetImageSize() const { return m_imageSize; }
   double GetPreviewScale() const { return m_previewScale; }
+  // The preview a screen of ratio 1 is given, kept beside the preview when that was made for
+  // another screen and is not the same; empty when the preview is that one (and for a sample
+  // picture). Made from the same read as the preview, so that what a save draws never depends
+  // on the screen and never reads the picture again.
+  CImage* GetRatioOnePreview() { return &m_ratioOne; }
+  double GetRatioOneScale() const { return m_ratioOneScale; }
   // The create or write that failed for the last kLoadNoWorkCopy of this item (LoadImageFile,
   // TakePreparedPicture): kept here, with the item, for the road that tells the user.
   const fs::WriteFailure& GetWorkCopyFailure() const { return m_workCopyFailure; }
@@ -126,6 +133,9 @@ class CImageFrameItem : public CLayoutItem {
   // gets its pixels back.
   BOOL DrawFromPreview(CImage* target, float scale, const POINT* origin, BOOL force,
                        CImage* preview, double previewScale);
+  // Draw as on a screen of ratio 1: from the ratio-1 preview kept beside the preview, else from
+  // the preview, which is that one.
+  BOOL DrawAtRatioOne(CImage* target, float scale, const POINT* origin, BOOL force);
 
   // CLayoutItem's record; used range, rotation, placement, picture code; the image path line;
   // with a picture: the line of a copy of the working copy in the clip folder, the line of the
@@ -174,6 +184,9 @@ class CImageFrameItem : public CLayoutItem {
     CImage preview;
     SIZE imageSize{0, 0};
     double previewScale = 1.0;
+    // The ratio-1 preview, when preview is not that one.
+    CImage ratioOne;
+    double ratioOneScale = 1.0;
   };
   // The base record; FALSE with nothing written when a text fails, a copy's fs::WriteFailure
   // thrown when a copy fails (nothing written either).
@@ -197,6 +210,8 @@ class CImageFrameItem : public CLayoutItem {
   CImage m_image270;
   SIZE m_imageSize{0, 0};
   double m_previewScale = 1.0;
+  CImage m_ratioOne;
+  double m_ratioOneScale = 1.0;
   SIZE m_minSize{-1, -1};
   SIZE m_maxSize{-1, -1};
   double m_maxAspect = -1.0;

@@ -218,3 +218,8 @@ BOOL CImageFrameItem::DrawFromPreview(CImage* target, float scale, const POINT* 
   const Lent lent(*this, *preview, previewScale);
   return Draw(target, scale, origin, force);
 }
+
+BOOL CImageFrameItem::DrawAtRatioOne(CImage* target, float scale, const POINT* origin, BOOL force) {
+  if (m_ratioOne.IsValid()) return DrawFromPreview(target, scale, origin, force, &m_ratioOne, m_ratioOneScale);
+  return Draw(target, scale, origin, force);
+}

@@ -92,6 +92,15 @@ BOOL CImageFrameItem::ReadPictureFields(CArchive& archive, PictureFields* fields
   // The pasted picture's own working copy: what the image folder could not take goes to the
   // paste's boundary.
   if (!CopyToNewTempFile(ownClip, FALSE, &f.workFile, &failure)) throw failure;
+  // A preview larger than a screen of ratio 1 is given was made for another screen: the item
+  // keeps the ratio-1 one beside it, read here once from the pasted working copy.
+  if (f.preview.GetWidth() > kPreviewSize || f.preview.GetHeight() > kPreviewSize) {
+    PreparedPicture ratioOne;
+    ratioOne.ReadPreviewAtRatioOne(f.workFile);
+    if (ratioOne.Result() != kLoadOk || !ratioOne.Preview().IsValid()) return FALSE;
+    f.ratioOne.Swap(ratioOne.Preview());
+    f.ratioOneScale = ratioOne.Scale();
+  }
   f.imageSize = SIZE{width, height};
   f.previewScale = scale;
   return TRUE;
@@ -109,9 +118,12 @@ void CImageFrameItem::ApplyPictureFields(PictureFields& f) {
   f.workFile.clear();
   m_image.Release();
   m_image.Swap(f.preview);
+  m_ratioOne.Release();
+  m_ratioOne.Swap(f.ratioOne);
   ReleaseTurnedPreviews();
   m_imageSize = f.imageSize;
   m_previewScale = f.previewScale;
+  m_ratioOneScale = f.ratioOneScale;
   if (m_imagePath.empty()) ResetToDefaultPicture();
 }
 

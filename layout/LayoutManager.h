@@ -118,7 +118,10 @@ class CLayoutManager : public CItem {
   // copy.
   BOOL CheckImageFilesExist() const;
   // The first such picture in the list's order (the one a failed save names); null when none.
-  const CImageFrameItem* FindPictureWithoutWorkingCopy() const;
+  // With damaged, also the first whose working copy is there but does not read as its picture
+  // by its head (unreadable, of another size, or a bitmap whose rows are not all there), which
+  // *damaged then tells; nothing is decoded.
+  const CImageFrameItem* FindPictureWithoutWorkingCopy(bool* damaged = nullptr) const;
   // The rectangle the tool box's position readout shows, unscaled: the one selected item (or
   // the front-most selected frame of a single-frame selection), a line widened by its stroke;
   // while dragging, what is moved, resized, spanned or created. FALSE when nothing qualifies.

@@ -1,4 +1,6 @@
 // Questions about the selection, asked by the menus, the tool box and the document.
+#include "ImageProcessing/Image.h"
+#include "ImageProcessing/ImageFile.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutManager.h"
@@ -19,6 +21,15 @@ bool HasWorkingCopy(const CImageFrameItem& picture) {
   fs::FileInfo info;
   const std::string path = picture.GetWorkFilePath();
   return !path.empty() && fs::GetFileInfo(path, &info) && !info.isDirectory;
+}
+
+// The working copy there reads as the item's picture by its head: of its size, its rows all
+// there where the head says so. Nothing is decoded.
+bool WorkingCopyReads(const CImageFrameItem& picture) {
+  int size[2] = {0, 0};
+  if (CImage::ReadSizeByContent(picture.GetWorkFilePath(), size) != IMG_OK) return false;
+  const SIZE expected = picture.GetImageSize();
+  return (expected.cx <= 0 && expected.cy <= 0) || (size[0] == expected.cx && size[1] == expected.cy);
 }
 
 }  // namespace
@@ -147,7 +158,8 @@ BOOL CLayoutManager::HasSelectedAutoRotation() const {
 
 BOOL CLayoutManager::CheckImageFilesExist() const { return FindPictureWithoutWorkingCopy() ? FALSE : TRUE; }
 
-const CImageFrameItem* CLayoutManager::FindPictureWithoutWorkingCopy() const {
+const CImageFrameItem* CLayoutManager::FindPictureWithoutWorkingCopy(bool* damaged) const {
+  if (damaged) *damaged = false;
   for (const auto& item : m_itemList) {
     const auto* picture = dynamic_cast<const CImageFrameItem*>(item.get());
     if (!picture || picture->GetImagePath().empty()) continue;
@@ -155,6 +167,10 @@ const CImageFrameItem* CLayoutManager::FindPictureWithoutWorkingCopy() const {
         !dynamic_cast<const CBackgroundImageFrameItem*>(picture))
       continue;
     if (!HasWorkingCopy(*picture)) return picture;
+    if (damaged && !WorkingCopyReads(*picture)) {
+      *damaged = true;
+      return picture;
+    }
   }
   return nullptr;
 }

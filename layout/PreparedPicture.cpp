@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -53,14 +55,25 @@ int ShapeResult(int width, int height, const PictureLimits& limits) {
   return CImageFrameItem::kLoadOk;
 }
 
-// The preview of a picture read by rows, and the working copy when one is written from them; a
+// A preview of side pixels at most is not the one a screen of ratio 1 is given of a picture of
+// that size: the picture is larger than the ratio-1 preview, which is smaller than side.
+bool NeedsRatioOnePreview(int side, int width, int height) {
+  return side != CImageFrameItem::kPreviewSize &&
+         (width > CImageFrameItem::kPreviewSize || height > CImageFrameItem::kPreviewSize);
+}
+
+// The preview of a picture read by rows, the ratio-1 preview beside it when ratioOne is given
+// and the preview is not that one, and the working copy when one is written from them; a
 // picture of a refused shape is still decoded to its end (a damaged file fails as when read
 // whole) through one row nobody keeps, and gets no working copy. A working copy that fails
 // stops being written, the read goes on: a file that cannot be read is told before it.
 class PreviewRows : public ImageRowSink {
  public:
-  PreviewRows(CImage* preview, int side, const PictureLimits& limits, WorkCopyRows* copy)
+  PreviewRows(CImage* preview, int side, const PictureLimits& limits, WorkCopyRows* copy,
+              CImage* ratioOne)
       : m_fitted(preview, side, side, kWhite),
+        m_side(side),
+        m_ratioOneImage(ratioOne),
         m_limits(limits),
         m_copy(copy) {
     // The preview's bands are the working copy's runs: written from where they lie.
@@ -75,6 +88,17 @@ class PreviewRows : public ImageRowSink {
     m_refused = ShapeResult(width, height, m_limits) != CImageFrameItem::kLoadOk;
     if (!m_refused) {
       if (!m_fitted.Begin(width, height)) return false;
+      if (m_ratioOneImage && NeedsRatioOnePreview(m_side, width, height)) {
+        const int ratioOneSide = CImageFrameItem::kPreviewSize;
+        try {
+          m_ratioOne = std::make_unique<FittedImageRows>(m_ratioOneImage, ratioOneSide,
+                                                         ratioOneSide, kWhite);
+        } catch (...) {
+          return false;
+        }
+        if (!m_ratioOne->Begin(width, height)) return false;
+      }
+      m_rowBytes = static_cast<std::size_t>(width) * 4;
       if (m_copy) Copy([&] { return m_copy->Begin(width, height); });
       return true;
     }
@@ -84,10 +108,21 @@ class PreviewRows : public ImageRowSink {
   }
   BYTE* Row(int y) noexcept override { return m_refused ? m_scratch.get() : m_fitted.Row(y); }
   bool RowDone(int y) noexcept override {
-    return m_refused || m_fitted.RowDone(y);
+    if (m_refused) return true;
+    // The ratio-1 preview takes the row before the preview's band may move on.
+    if (m_ratioOne) {
+      std::memcpy(m_ratioOne->Row(y), m_fitted.Row(y), m_rowBytes);
+      if (!m_ratioOne->RowDone(y)) return false;
+    }
+    return m_fitted.RowDone(y);
   }
 
-  int Finish(double* scale) { return m_fitted.Finish(scale); }
+  // The preview's result, its scale into scale; then the ratio-1 preview's, when one is made.
+  int Finish(double* scale, double* ratioOneScale) {
+    const int finished = m_fitted.Finish(scale);
+    if (finished != IMG_OK || !m_ratioOne) return finished;
+    return m_ratioOne->Finish(ratioOneScale);
+  }
   // After a read that succeeded: the working copy ended, or the errno of its failure (EIO when
   // it left none); 0 when it is complete.
   int FinishCopy() {
@@ -110,6 +145,10 @@ class PreviewRows : public ImageRowSink {
   }
 
   FittedImageRows m_fitted;
+  int m_side;
+  CImage* m_ratioOneImage;
+  std::unique_ptr<FittedImageRows> m_ratioOne;
+  std::size_t m_rowBytes = 0;
   PictureLimits m_limits;
   WorkCopyRows* m_copy;
   int m_copyError = 0;
@@ -189,9 +228,16 @@ void PreparedPicture::ReadWhole(const std::string& path, const PictureLimits& li
   m_result = ShapeResult(width, height, limits);
   if (m_result != CImageFrameItem::kLoadOk) return;
   const int target[2] = {side, side};
-  const int previewed = m_preview.SetFromBGRA(m_pixels, width, height, target, &m_scale, kWhite, TRUE);
+  int previewed = m_preview.SetFromBGRA(m_pixels, width, height, target, &m_scale, kWhite, TRUE);
+  if (previewed == IMG_OK && NeedsRatioOnePreview(side, width, height)) {
+    const int ratioOne[2] = {CImageFrameItem::kPreviewSize, CImageFrameItem::kPreviewSize};
+    previewed = m_ratioOne.SetFromBGRA(m_pixels, width, height, ratioOne, &m_ratioOneScale, kWhite, TRUE);
+    if (previewed == IMG_OK && !m_ratioOne.IsValid()) previewed = IMG_FAILED;
+  }
   if (previewed != IMG_OK || !m_preview.IsValid()) {
     m_result = IsNoMemory(previewed) ? CImageFrameItem::kLoadNoMemory : CImageFrameItem::kLoadFailed;
+    m_preview.Release();
+    m_ratioOne.Release();
     return;
   }
   m_width = width;
@@ -208,7 +254,7 @@ bool PreparedPicture::ReadByRows(const std::string& path, const PictureLimits& l
     copy = byRows(path, m_workFile);
     if (!copy) return false;
   }
-  PreviewRows rows(&m_preview, side, limits, copy.get());
+  PreviewRows rows(&m_preview, side, limits, copy.get(), &m_ratioOne);
   bool wholeOnly = false;
   const int read = CImage::ReadRawFileRows(path, limited ? maxSize : nullptr, size, rows,
                                            &wholeOnly, byContent);
@@ -216,19 +262,24 @@ bool PreparedPicture::ReadByRows(const std::string& path, const PictureLimits& l
   m_path = path;
   m_limits = limits;
   m_result = ReadResult(read, size, limits);
-  if (m_result != CImageFrameItem::kLoadOk) {
+  const auto releasePreviews = [&] {
     m_preview.Release();
+    m_ratioOne.Release();
+  };
+  if (m_result != CImageFrameItem::kLoadOk) {
+    releasePreviews();
     return true;
   }
   const int width = size[0], height = size[1];
   m_result = ShapeResult(width, height, limits);
   if (m_result != CImageFrameItem::kLoadOk) {
-    m_preview.Release();
+    releasePreviews();
     return true;
   }
-  const int finished = rows.Finish(&m_scale);
+  const int finished = rows.Finish(&m_scale, &m_ratioOneScale);
   if (finished != IMG_OK || !m_preview.IsValid()) {
     m_result = IsNoMemory(finished) ? CImageFrameItem::kLoadNoMemory : CImageFrameItem::kLoadFailed;
+    releasePreviews();
     return true;
   }
   m_width = width;

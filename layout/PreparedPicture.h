@@ -85,6 +85,11 @@ class PreparedPicture {
   int Height() const { return m_height; }
   CImage& Preview() { return m_preview; }
   double Scale() const { return m_scale; }
+  // The preview a screen of ratio 1 is given, made from the same read as Preview when that is
+  // made for another screen and differs from it (the picture is larger than a ratio-1 preview);
+  // empty when Preview is that one. Its scale as Scale's.
+  CImage& RatioOnePreview() { return m_ratioOne; }
+  double RatioOneScale() const { return m_ratioOneScale; }
   bool HasWorkFile() const { return !m_workFile.empty(); }
   const std::string& WorkFile() const { return m_workFile; }
   // The working copy made ahead, given up by this object.
@@ -112,6 +117,8 @@ class PreparedPicture {
   int m_height = 0;
   CImage m_preview;
   double m_scale = 1.0;
+  CImage m_ratioOne;
+  double m_ratioOneScale = 1.0;
   std::string m_workFile;
   fs::WriteFailure m_workCopyFailure;
 };

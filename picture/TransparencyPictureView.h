@@ -264,6 +264,9 @@ class CTransparencyPictureView : public QAbstractScrollArea, public Window {
   void DestroyProgress();
   void DrainInput();
   void CommitOrThrow();
+  // The edited mask at the size of preview: shown for the displayed turn, own for the unturned
+  // preview (shown is then left empty for rotation 0); throws the failures.
+  void MasksOfPreview(const CImage& preview, int rotation, CImage* shown, CImage* own) const;
 
   // Tool input.
   void OnLeftDown(POINT client, Qt::KeyboardModifiers modifiers);

@@ -41,6 +41,26 @@ void TurnBuffers(PageBuffer& pixels, PageBuffer& mask, int* width, int* height, 
 
 }  // namespace
 
+void CTransparencyPictureView::MasksOfPreview(const CImage& preview, int rotation, CImage* shown,
+                                             CImage* own) const {
+  const int pw = preview.GetWidth(), ph = preview.GetHeight();
+  const bool quarter = rotation == 1 || rotation == 3;
+  if (!shown->Create(quarter ? ph : pw, quarter ? pw : ph)) throw EID_NO_RESOURCE;
+  if (shown->StretchGrayBits(0, 0, shown->GetWidth(), shown->GetHeight(), 0, 0, m_nWidth, m_nHeight,
+                             m_nWidth, m_nHeight, m_pMask, SRCCOPY) == 0)
+    throw EID_NO_RESOURCE;
+  if (rotation == 0) {
+    own->Swap(*shown);
+  } else if (rotation == 2) {
+    if (!own->CopyFrom(shown)) throw EID_NO_RESOURCE;
+    if (!own->Rotate180()) throw EID_FAILED;
+  } else {
+    if (!own->Create(pw, ph)) throw EID_NO_RESOURCE;
+    CRotate rotate;
+    rotate.ExecuteImages(rotation == 1 ? 0 : 1, shown, own);
+  }
+}
+
 void CTransparencyPictureView::FailWorkCopy(const fs::WriteFailure& failure) {
   // A working copy gone with its folder (cleaned away behind the program's back) is no trouble
   // of the temporary folder: that failure keeps its own message.
@@ -136,24 +156,14 @@ void CTransparencyPictureView::CommitOrThrow() {
   const int rotation = m_nRotation;
 
   // The masks are made aside first: the previews take them only once the file is written.
-  const int pw = preview0->GetWidth(), ph = preview0->GetHeight();
-  const bool quarter = rotation == 1 || rotation == 3;
   CImage shown;  // the mask at the size of the preview of the displayed turn
-  if (!shown.Create(quarter ? ph : pw, quarter ? pw : ph)) throw EID_NO_RESOURCE;
-  if (shown.StretchGrayBits(0, 0, shown.GetWidth(), shown.GetHeight(), 0, 0, m_nWidth, m_nHeight,
-                            m_nWidth, m_nHeight, m_pMask, SRCCOPY) == 0)
-    throw EID_NO_RESOURCE;
-  CImage own;  // the mask of the rotation-0 preview
-  if (rotation == 0) {
-    own.Swap(shown);
-  } else if (rotation == 2) {
-    if (!own.CopyFrom(&shown)) throw EID_NO_RESOURCE;
-    if (!own.Rotate180()) throw EID_FAILED;
-  } else {
-    if (!own.Create(pw, ph)) throw EID_NO_RESOURCE;
-    CRotate rotate;
-    rotate.ExecuteImages(rotation == 1 ? 0 : 1, &shown, &own);
-  }
+  CImage own;    // the mask of the rotation-0 preview
+  MasksOfPreview(*preview0, rotation, &shown, &own);
+  // The ratio-1 preview kept beside a preview made for another screen takes its mask the same
+  // way, as it would be on that screen.
+  CImage* ratioOne = m_pItem->GetRatioOnePreview();
+  CImage ratioOneShown, ratioOneOwn;
+  if (ratioOne->IsValid()) MasksOfPreview(*ratioOne, rotation, &ratioOneShown, &ratioOneOwn);
 
   // The working copy: packed mask rows, turned back with the pixels, in the fourth bytes.
   const std::size_t count = static_cast<std::size_t>(m_nWidth) * m_nHeight;
@@ -179,6 +189,10 @@ void CTransparencyPictureView::CommitOrThrow() {
   // The file is in place: the previews follow.
   if (!preview0->HasMask() && !preview0->CreateMask()) throw EID_NO_RESOURCE;
   preview0->GetMask()->Swap(own);
+  if (ratioOne->IsValid()) {
+    if (!ratioOne->HasMask() && !ratioOne->CreateMask()) throw EID_NO_RESOURCE;
+    ratioOne->GetMask()->Swap(ratioOneOwn);
+  }
   CImage* turned = rotation == 0 ? nullptr : previews[rotation];
   if (turned && turned->IsValid()) {
     if (!turned->HasMask() && !turned->CreateMask()) throw EID_NO_RESOURCE;

@@ -3,15 +3,20 @@
 // pictures and texts together, so 15 texts would not open) beside plain CImage::LoadFile calls
 // on the 15 pictures the save wrote; and the same for a page of 15 camera photos of
 // 4000 x 3000 in photo frames. With the pictures on the worker pool the open should take at
-// most half the plain loads on 8 cores (and no more than them on one), the save at most 0.6 of
-// the save one picture after another; each case reports milliseconds per call in the same run
-// and the rise of the process's peak resident size over the call (VmHWM, reset before it):
-// with the pool the open's rise may be at most 1.3 times that of one picture after another and
-// the save's, which writes two whole pictures at once, 2.5 times, however many cores there are.
+// most half the plain loads on 8 cores (and no more than them on one), the save (which encodes
+// its pictures on its own thread while the pool copies the photos) no slower than the save one
+// picture after another; each case reports milliseconds per call in the same run and the rise
+// of the process's peak resident size over the call (VmHWM, reset before it): with the pool the
+// open's rise and the save's may be at most 1.3 times those of one picture after another,
+// however many cores there are.
 // A save of a page of 20 photos of 2000 x 1500 over its earlier save, with everything on the
 // disk before it returns, may take at most 1.1 times what it took before saves had one commit:
 // it is measured alone (SaveTwentyPhotos), in real and processor time, against a build of the
 // earlier code run in turns with this one. (main, with the ratio table, is ThumbnailBench's.)
+// A save of 16 camera photos of 4000 x 3000 (SaveSixteenPhotos) costs writing them: its
+// processor time is compared with the earlier code's the same way. The open of the 15-picture
+// page on a screen of ratio 2 (OpenDocumentOnSharpScreen) makes previews for that screen, and
+// the ones of ratio 1 beside them.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -33,6 +38,7 @@
 #include "dialogs/ArtworkResources.h"
 #include "foundation/Folders.h"
 #include "layout/BackgroundImageFrameItem.h"
+#include "layout/ImageFrameItem.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutManager.h"
 #include "layout/LineItem.h"
@@ -134,22 +140,37 @@ bool BuildCameraPage(CLayoutManager* page) {
   return page->CountItems(-1, -1, nullptr) == kCameraPhotos;
 }
 
-constexpr int kTwentyPhotos = 20;
-
-// A4 with 20 photo frames holding photos of 2000 x 1500.
-bool BuildTwentyPhotoPage(CLayoutManager* page) {
+// A4 with count photo frames in rows of 4, each row rowStep lower and its frames frameHeight
+// tall, holding photos of w x h named after prefix.
+bool BuildPhotoGrid(CLayoutManager* page, int count, int rowStep, int frameHeight,
+                    const std::string& prefix, int w, int h) {
   page->SetupPaper(3, 0, 0, 0, FALSE);
-  for (int i = 0; i < kTwentyPhotos; ++i) {
+  for (int i = 0; i < count; ++i) {
     auto* frame = new CInsertImageFrameItem;
-    const RECT r{150 + (i % 4) * 650, 150 + (i / 4) * 700, 750 + (i % 4) * 650, 750 + (i / 4) * 700};
+    const RECT r{150 + (i % 4) * 650, 150 + (i / 4) * rowStep, 750 + (i % 4) * 650,
+                 150 + frameHeight + (i / 4) * rowStep};
     frame->SetRect(&r);
     frame->SetFrameNumber(i + 1);
-    const std::string file = WritePhoto("os_twenty" + std::to_string(i) + ".jpg", 2000, 1500, i);
+    const std::string file = WritePhoto(prefix + std::to_string(i) + ".jpg", w, h, i);
     if (file.empty() || frame->LoadImageFile(file) != 0) return false;
     frame->SetHidden(FALSE);
     page->AddItem(0, frame);
   }
-  return page->CountItems(-1, -1, nullptr) == kTwentyPhotos;
+  return page->CountItems(-1, -1, nullptr) == count;
+}
+
+constexpr int kTwentyPhotos = 20;
+
+// A4 with 20 photo frames holding photos of 2000 x 1500.
+bool BuildTwentyPhotoPage(CLayoutManager* page) {
+  return BuildPhotoGrid(page, kTwentyPhotos, 700, 600, "os_twenty", 2000, 1500);
+}
+
+constexpr int kSixteenPhotos = 16;
+
+// A4 with 16 photo frames holding camera photos of 4000 x 3000, made when the case runs.
+bool BuildSixteenPhotoPage(CLayoutManager* page) {
+  return BuildPhotoGrid(page, kSixteenPhotos, 850, 750, "os_sixteen", 4000, 3000);
 }
 
 struct Setup {
@@ -195,6 +216,11 @@ Setup& Camera() {
 
 Setup& TwentyPhotos() {
   static Setup s = MakeSetup(&BuildTwentyPhotoPage, "os_twenty.zuk", kTwentyPhotos);
+  return s;
+}
+
+Setup& SixteenPhotos() {
+  static Setup s = MakeSetup(&BuildSixteenPhotoPage, "os_sixteen.zuk", kSixteenPhotos);
   return s;
 }
 
@@ -294,6 +320,16 @@ void SaveCameraDocument(benchmark::State& state) { Save(state, Camera()); }
 void OpenCameraDocument(benchmark::State& state) { Open(state, Camera(), kCameraPhotos); }
 void LoadCameraPicturesPlain(benchmark::State& state) { LoadPlain(state, Camera()); }
 void SaveTwentyPhotos(benchmark::State& state) { Save(state, TwentyPhotos()); }
+void SaveSixteenPhotos(benchmark::State& state) { Save(state, SixteenPhotos()); }
+void OpenDocumentOnSharpScreen(benchmark::State& state) {
+  Setup& s = Shared();
+  CImageFrameItem::SetPreviewDevicePixelRatio(2.0);
+  Open(state, s, kItems);
+  CImageFrameItem::SetPreviewDevicePixelRatio(1.0);
+  // The next cases find the page as made on a plain screen.
+  s.doc->GetLayoutManager()->Clear();
+  s.doc->LoadDocumentFile(s.path);
+}
 
 }  // namespace
 
@@ -305,3 +341,5 @@ BENCHMARK(SaveCameraDocument)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmar
 BENCHMARK(OpenCameraDocument)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(LoadCameraPicturesPlain)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(SaveTwentyPhotos)->ArgName("workers")->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(SaveSixteenPhotos)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(OpenDocumentOnSharpScreen)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();

@@ -185,27 +185,29 @@ int main(int argc, char** argv) {
       {
           {"open vs plain loads", "OpenDocument/workers:1/min_time:1.000/real_time",
            "LoadPicturesPlain/min_time:1.000/real_time", 2.0},
+          // A save encodes its pictures on its own thread while the pool copies the photos:
+          // never slower than all of it on one thread.
           {"save vs save on one thread", "SaveDocument/workers:1/min_time:1.000/real_time",
-           "SaveDocument/workers:0/min_time:1.000/real_time", 1.0 / 0.6},
+           "SaveDocument/workers:0/min_time:1.000/real_time", 1.0},
           {"camera open vs plain loads", "OpenCameraDocument/workers:1/min_time:1.000/real_time",
            "LoadCameraPicturesPlain/min_time:1.000/real_time", 2.0},
           {"camera save vs save on one thread",
            "SaveCameraDocument/workers:1/min_time:1.000/real_time",
-           "SaveCameraDocument/workers:0/min_time:1.000/real_time", 1.0 / 0.6},
+           "SaveCameraDocument/workers:0/min_time:1.000/real_time", 1.0},
           // The open's peak rise: with the pool at most 1.3 times that of one picture after
           // another.
           {"open peak rise vs one thread", "OpenDocument/workers:1/min_time:1.000/real_time",
            "OpenDocument/workers:0/min_time:1.000/real_time", 1.0 / 1.3, "peak_rise_mb"},
-          // A save may write two whole pictures at once (so that its writes still overlap):
-          // at most 2.5 times the rise of one picture after another, on any number of cores.
+          // A save holds what one thread holds: at most 1.3 times the rise of all of it on
+          // one thread, on any number of cores.
           {"save peak rise vs one thread", "SaveDocument/workers:1/min_time:1.000/real_time",
-           "SaveDocument/workers:0/min_time:1.000/real_time", 1.0 / 2.5, "peak_rise_mb"},
+           "SaveDocument/workers:0/min_time:1.000/real_time", 1.0 / 1.3, "peak_rise_mb"},
           {"camera open peak rise vs one thread",
            "OpenCameraDocument/workers:1/min_time:1.000/real_time",
            "OpenCameraDocument/workers:0/min_time:1.000/real_time", 1.0 / 1.3, "peak_rise_mb"},
           {"camera save peak rise vs one thread",
            "SaveCameraDocument/workers:1/min_time:1.000/real_time",
-           "SaveCameraDocument/workers:0/min_time:1.000/real_time", 1.0 / 2.5, "peak_rise_mb"},
+           "SaveCameraDocument/workers:0/min_time:1.000/real_time", 1.0 / 1.3, "peak_rise_mb"},
           // Processor time, which the other work of a shared machine moves much less than the
           // real time: an open of EFF pictures on one core at most 1.5 times their bare decodes,
           // a LoadFile of them at most 1.15 times the open's reader.

@@ -1,6 +1,7 @@
 // The save's independent writes on the pool: the jobs that hold a whole picture run no more of
 // them at once than the pool's budget allows, however wide the pool, and the answer is still
-// the count of jobs that succeeded before the first failure.
+// the count of jobs that succeeded before the first failure; they run on the saving thread
+// itself, so that their coders' buffers are that thread's alone.
 #include "app/IndependentWrites.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,28 @@ TEST(IndependentWritesTest, WholePictureJobsRunWithinThePoolsBudget) {
   EXPECT_EQ(runs.load(), 24);
   EXPECT_LE(most.load(), 2);
   EXPECT_EQ(pool.WholePictureBudget().Held(), 0u);
+}
+
+TEST(IndependentWritesTest, WholePictureJobsRunOnTheSavingThreadAndCopiesOnThePool) {
+  WorkerPool pool(4);
+  const std::thread::id saving = std::this_thread::get_id();
+  std::vector<std::thread::id> ranOn(12);
+  std::vector<IndependentWrite> jobs;
+  for (std::size_t i = 0; i < ranOn.size(); ++i) {
+    jobs.push_back({[&ranOn, i] {
+                      ranOn[i] = std::this_thread::get_id();
+                      return true;
+                    },
+                    i % 2 == 0 ? std::size_t{40} : 0});
+  }
+  EXPECT_EQ(RunIndependentWrites(jobs, &pool), jobs.size());
+  for (std::size_t i = 0; i < ranOn.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (i % 2 == 0)
+      EXPECT_EQ(ranOn[i], saving);
+    else
+      EXPECT_NE(ranOn[i], saving);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // camera frame set, the settings stored on every close, tooltips and the window's placement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -642,6 +643,40 @@ TEST_F(PictureTransparencyDialogTest, OkWritesTheMaskIntoTheWorkingCopy) {
   EXPECT_EQ(alpha(69, 59), 255);
   EXPECT_EQ(alpha(70, 60), 0);
   FreeVirtualMemory(raw);
+}
+
+// The preview of ratio 1 kept beside one made for a screen of ratio 2 takes the new mask too,
+// as the preview takes it on a screen of ratio 1: what a save draws does not depend on the
+// screen the transparency was edited on.
+TEST_F(PictureTransparencyDialogTest, OkGivesTheRatioOnePreviewTheMaskItHasOnAPlainScreen) {
+  struct Restore {
+    ~Restore() { CImageFrameItem::SetPreviewDevicePixelRatio(1.0); }
+  } restore;
+  std::vector<BYTE> atOne;
+  for (double ratio : {1.0, 2.0}) {
+    SCOPED_TRACE(ratio);
+    CImageFrameItem::SetPreviewDevicePixelRatio(ratio);
+    auto item = Background(ratio == 1.0 ? "plain.jpg" : "sharp.jpg", kW, kH);
+    ASSERT_EQ(item->GetRatioOnePreview()->IsValid(), ratio != 1.0);
+    Dialog dialog;
+    const int result = Run(dialog, item.get(), [&](Dialog& d) {
+      Drag(Client(d), QPoint(20, 30), QPoint(170, 160), false);
+      QTest::mouseClick(d.GetDlgItemAs<QAbstractButton>(IDOK), Qt::LeftButton);
+    });
+    ASSERT_EQ(result, IDOK);
+    CImage* ratioOne = ratio == 1.0 ? item->GetImage() : item->GetRatioOnePreview();
+    ASSERT_TRUE(ratioOne->HasMask());
+    CImage* mask = ratioOne->GetMask();
+    const BYTE* bits = mask->GetBits();
+    const std::vector<BYTE> drawn(bits, bits + static_cast<std::size_t>(mask->GetWidthBytes()) * mask->GetHeight());
+    if (ratio == 1.0) {
+      atOne = drawn;
+      // Something of the drag is in it.
+      EXPECT_NE(std::count(drawn.begin(), drawn.end(), BYTE{0}), static_cast<std::ptrdiff_t>(drawn.size()));
+    } else {
+      EXPECT_TRUE(drawn == atOne);
+    }
+  }
 }
 
 TEST_F(PictureTransparencyDialogTest, FailedCommitEndsWithThreeNotOk) {

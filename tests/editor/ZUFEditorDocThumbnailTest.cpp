@@ -1,5 +1,5 @@
 // The companion thumbnail: its size rule, its colours, the empty frames by setting, and that it
-// is drawn from the pictures' working copies.
+// is drawn from the ratio-1 previews the pictures hold.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -129,11 +129,14 @@ TEST_F(DocThumbnail, ItemsBeyondThePageAreCutAtItsEdge) {
   EXPECT_TRUE(Near(RgbAt(rgb, 75, 40), kCanvas));
 }
 
-// The pictures are drawn from their working copies, not from the previews made for the screen:
-// a working copy that is gone fails the thumbnail, which leaves no file, rather than letting a
-// screen's preview stand in for it.
-TEST_F(DocThumbnail, IsDrawnFromTheWorkingCopies) {
-  const std::string picture = WriteGradientJpeg("picture.jpg", 640, 480);
+// The pictures are drawn from the previews their items hold, as a screen of ratio 1 has them,
+// whatever screen the previews were made for, and their working copies are not read again: with
+// the working copies gone the thumbnail is the same, on a screen of ratio 1 and of ratio 2.
+TEST_F(DocThumbnail, IsDrawnFromTheRatioOnePreviewsTheItemsHold) {
+  struct Restore {
+    ~Restore() { CImageFrameItem::SetPreviewDevicePixelRatio(1.0); }
+  } restore;
+  const std::string picture = WriteGradientJpeg("picture.jpg", 1700, 1200);
   const struct {
     const char* why;
     std::function<std::unique_ptr<CImageFrameItem>()> make;
@@ -143,20 +146,29 @@ TEST_F(DocThumbnail, IsDrawnFromTheWorkingCopies) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    Layout()->Clear();
-    std::unique_ptr<CImageFrameItem> item = c.make();
-    const RECT r{100, 100, 2000, 1500};
-    item->SetRect(&r);
-    ASSERT_EQ(item->LoadImageFile(picture), 0);
-    item->SetHidden(FALSE);
-    const std::string workCopy = item->GetWorkFilePath();
-    ASSERT_TRUE(Layout()->AddItem(0, item.release()));
-    const std::string path = TestPath("thumb.usf");
-    ASSERT_TRUE(Doc()->WriteThumbnailFile(path, 0));
-    ASSERT_TRUE(DeleteFileForce(path));
-    ASSERT_TRUE(DeleteFileForce(workCopy));
-    EXPECT_FALSE(Doc()->WriteThumbnailFile(path, 0));
-    EXPECT_FALSE(FileExists(path));
+    std::string atOne;
+    for (double ratio : {1.0, 2.0}) {
+      SCOPED_TRACE(ratio);
+      CImageFrameItem::SetPreviewDevicePixelRatio(ratio);
+      Layout()->Clear();
+      std::unique_ptr<CImageFrameItem> item = c.make();
+      const RECT r{100, 100, 2000, 1500};
+      item->SetRect(&r);
+      ASSERT_EQ(item->LoadImageFile(picture), 0);
+      item->SetHidden(FALSE);
+      const std::string workCopy = item->GetWorkFilePath();
+      ASSERT_TRUE(Layout()->AddItem(0, item.release()));
+      const std::string path = TestPath("thumb.usf");
+      ASSERT_TRUE(Doc()->WriteThumbnailFile(path, 0));
+      const std::string drawn = Bytes(path);
+      ASSERT_FALSE(drawn.empty());
+      if (ratio == 1.0) atOne = drawn;
+      EXPECT_TRUE(drawn == atOne) << "the thumbnail differs from the one drawn at 100 %";
+      ASSERT_TRUE(DeleteFileForce(path));
+      ASSERT_TRUE(DeleteFileForce(workCopy));
+      ASSERT_TRUE(Doc()->WriteThumbnailFile(path, 0));
+      EXPECT_TRUE(Bytes(path) == atOne) << "the thumbnail changed with the working copy gone";
+    }
   }
 }
 

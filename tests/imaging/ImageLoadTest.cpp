@@ -244,6 +244,11 @@ TEST(ImageLoadTest, ReadingByContentTellsTheKindByTheFirstBytes) {
                                                &wholeOnly, true);
     EXPECT_EQ(byRows == IMG_OK && sink.rows == c.height, c.rows);
     EXPECT_EQ(wholeOnly, !c.rows && c.result != IMG_FILE_NOT_FOUND);
+    // The head alone tells the same size, or fails the same way.
+    int headSize[2] = {-1, -1};
+    EXPECT_EQ(CImage::ReadSizeByContent(PathOf(c.name), headSize), c.result);
+    EXPECT_EQ(headSize[0], c.width);
+    EXPECT_EQ(headSize[1], c.height);
   }
 
   BYTE* pixels = nullptr;
@@ -255,6 +260,14 @@ TEST(ImageLoadTest, ReadingByContentTellsTheKindByTheFirstBytes) {
   for (int i = 0; i < 32 * 16; ++i) ASSERT_EQ(pixels[4 * i + 3], kept) << "the transparency, pixel " << i;
   FreeVirtualMemory(pixels);
 
+  // A work bitmap whose rows are not all there has no size by its head either.
+  const imagetest::Bytes workBytes = imagetest::ReadBytes(imagetest::NativeFile("c-work.tmp"));
+  imagetest::WriteFixture("c-work-cut.tmp",
+                          imagetest::Bytes(workBytes.begin(), workBytes.end() - 4));
+  int cutSize[2] = {-1, -1};
+  EXPECT_EQ(CImage::ReadSizeByContent(PathOf("c-work-cut.tmp"), cutSize), IMG_READ_ERROR);
+  EXPECT_EQ(cutSize[0], 0);
+
   // Cut files of a kind read as that kind and fail as it fails.
   for (const char* cut : {"c-bm.tmp", "c-soi.tmp"}) {
     SCOPED_TRACE(cut);
@@ -262,6 +275,8 @@ TEST(ImageLoadTest, ReadingByContentTellsTheKindByTheFirstBytes) {
     EXPECT_NE(CImage::ReadRawFileByContent(PathOf(cut), &none, size, nullptr), IMG_OK);
     EXPECT_NE(CImage::ReadRawFileByContent(PathOf(cut), &none, size, nullptr), IMG_UNSUPPORTED);
     EXPECT_EQ(none, nullptr);
+    int headSize[2] = {-1, -1};
+    EXPECT_NE(CImage::ReadSizeByContent(PathOf(cut), headSize), IMG_OK);
   }
 }
 

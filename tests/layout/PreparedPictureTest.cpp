@@ -2,6 +2,7 @@
 // leaves the item exactly as LoadImageFile does, on success and on every failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -189,29 +190,70 @@ TEST(PreparedPictureTest, APreparedPictureNobodyTakesDeletesItsWorkingCopy) {
 }
 
 // Previews are made for the screen: on one of ratio 2 the photo keeps twice the pixels, read by
-// rows or whole; above 2 they stop at the ceiling.
+// rows or whole; above 2 they stop at the ceiling. Beside a preview made for another screen the
+// same read makes the one of ratio 1, pixel for pixel and mask for mask the preview a screen of
+// ratio 1 is given; a picture no larger than that one has none beside it, its preview being
+// the same on every screen.
 TEST(PreparedPictureTest, PreviewsAreMadeAtTheScreensDevicePixelRatio) {
-  const std::string path = WriteJpeg("screen.jpg", 2500, 1100);
   struct Restore {
     ~Restore() { CImageFrameItem::SetPreviewDevicePixelRatio(1.0); }
   } restore;
-  const CInsertImageFrameItem kind;
+  const CInsertImageFrameItem photo;
+  const CBackgroundImageFrameItem background;
+  const struct Picture {
+    const char* why;
+    std::string path;
+    const CImageFrameItem* kind;
+    int width;
+  } pictures[] = {
+      {"a photo", WriteJpeg("screen.jpg", 2500, 1100), &photo, 2500},
+      {"a photo wider than a ratio-1 preview only", WriteJpeg("narrow.jpg", 1000, 700), &photo, 1000},
+      {"a transparent background", WriteEff("screen.eff", 2000, 900, true), &background, 2000},
+      {"a small photo", WriteJpeg("small.jpg", 700, 500), &photo, 700},
+  };
   const struct {
     double ratio;
     int side;
   } cases[] = {{1.0, 800}, {2.0, 1600}, {1.5, 1200}, {3.0, 1600}, {4.0, 1600}};
-  for (const auto& [ratio, side] : cases) {
-    SCOPED_TRACE(ratio);
-    CImageFrameItem::SetPreviewDevicePixelRatio(ratio);
-    PreparedPicture byRows, whole;
-    ASSERT_TRUE(byRows.MakeWorkFile());
-    byRows.ReadWithWorkCopy(path, kind.GetPictureLimits(), kind.GetWorkCopyWriter(),
-                            [](const std::string&) { return true; }, nullptr);
-    whole.Read(path, kind.GetPictureLimits());
-    for (PreparedPicture* prepared : {&byRows, &whole}) {
-      ASSERT_EQ(prepared->Result(), 0);
-      EXPECT_EQ(prepared->Preview().GetWidth(), side);
-      EXPECT_NEAR(prepared->Scale(), side / 2500.0, 1e-9);
+  for (const Picture& picture : pictures) {
+    SCOPED_TRACE(picture.why);
+    std::string atOne[2], atOneMask[2];
+    for (const auto& [ratio, side] : cases) {
+      SCOPED_TRACE(ratio);
+      CImageFrameItem::SetPreviewDevicePixelRatio(ratio);
+      PreparedPicture byRows, whole;
+      ASSERT_TRUE(byRows.MakeWorkFile());
+      // A photo's working copy is its file, a background's is written from the rows.
+      const WorkCopyRowsMaker rowsMaker = picture.kind->GetWorkCopyRows();
+      const WorkCopyFromFile itself = [](const std::string&) { return true; };
+      byRows.ReadWithWorkCopy(picture.path, picture.kind->GetPictureLimits(),
+                              picture.kind->GetWorkCopyWriter(), rowsMaker ? nullptr : itself,
+                              nullptr, rowsMaker);
+      whole.Read(picture.path, picture.kind->GetPictureLimits());
+      PreparedPicture* roads[] = {&byRows, &whole};
+      for (int road = 0; road < 2; ++road) {
+        SCOPED_TRACE(road == 0 ? "by rows" : "whole");
+        PreparedPicture* prepared = roads[road];
+        ASSERT_EQ(prepared->Result(), 0);
+        EXPECT_EQ(prepared->Preview().GetWidth(), std::min(side, picture.width));
+        if (picture.width > side) {
+          EXPECT_NEAR(prepared->Scale(), side / double(picture.width), 1e-9);
+        }
+        const bool beside = ratio != 1.0 && picture.width > 800;
+        EXPECT_EQ(prepared->RatioOnePreview().IsValid(), beside);
+        CImage* ratioOne = beside ? &prepared->RatioOnePreview() : &prepared->Preview();
+        ASSERT_TRUE(ratioOne->IsValid());
+        if (ratio == 1.0) {
+          atOne[road] = BitsOf(ratioOne);
+          atOneMask[road] = BitsOf(ratioOne->GetMask());
+          continue;
+        }
+        EXPECT_TRUE(BitsOf(ratioOne) == atOne[road]);
+        EXPECT_TRUE(BitsOf(ratioOne->GetMask()) == atOneMask[road]);
+        if (beside) {
+          EXPECT_NEAR(prepared->RatioOneScale(), 800.0 / picture.width, 1e-9);
+        }
+      }
     }
   }
 }
