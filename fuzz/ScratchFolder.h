@@ -4,6 +4,7 @@
 // libFuzzer's _Exit), past every exit handler, so a small process of its own waits for the run
 // to end and removes the folder then.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -55,6 +56,19 @@ inline const std::string& Folder(const char* name) {
   }();
   (void)removed;
   return folder;
+}
+
+// Folders for a program's per-user places (settings, home, data, runtime, temporary) made below
+// root, and the environment pointed at them, so a run never touches the user's own.
+inline void PointUserFoldersAt(const std::string& root) {
+  for (const char* sub : {"/config", "/home", "/data", "/runtime", "/tmp"}) {
+    if (mkdir((root + sub).c_str(), 0700) != 0) abort();
+  }
+  setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+  setenv("HOME", (root + "/home").c_str(), 1);
+  setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
+  setenv("TMPDIR", (root + "/tmp").c_str(), 1);
 }
 
 }  // namespace fuzzscratch

@@ -213,15 +213,7 @@ void CheckEverySettingListed(const std::string& root) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const std::string& root = fuzzscratch::Folder("fuzz_app_settings");
-  for (const char* sub : {"/config", "/home", "/data", "/runtime", "/tmp"}) {
-    if (mkdir((root + sub).c_str(), 0700) != 0) std::abort();
-  }
-  setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-  setenv("HOME", (root + "/home").c_str(), 1);
-  setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
-  setenv("TMPDIR", (root + "/tmp").c_str(), 1);
+  fuzzscratch::PointUserFoldersAt(fuzzscratch::Folder("fuzz_app_settings"));
   return 0;
 }
 

@@ -26,6 +26,7 @@
 #include "platform/FsWriteFailure.h"
 #include "tests/common/ChildProcess.h"
 #include "tests/common/NobodyUser.h"
+#include "tests/common/FileTree.h"
 #include "tests/common/TempFolder.h"
 
 // A file system without the no-replace rename and without hard links (a card mounted through
@@ -64,18 +65,7 @@ std::string Win(const std::string& native) { return fs::FromNativePath(native); 
 // What a folder holds, name for name: files with their mode and bytes, folders, links.
 using Tree = std::map<std::string, std::string>;
 
-Tree Snapshot(const std::string& folder) {
-  Tree tree;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
-    const std::string name = e.path().lexically_relative(folder).string();
-    struct stat st;
-    lstat(e.path().c_str(), &st);
-    if (S_ISLNK(st.st_mode)) tree[name] = "link " + std::filesystem::read_symlink(e.path()).string();
-    else if (S_ISDIR(st.st_mode)) tree[name] = "folder";
-    else tree[name] = "file " + std::to_string(st.st_mode & 07777) + " " + zuftest::ReadNativeFile(e.path());
-  }
-  return tree;
-}
+Tree Snapshot(const std::string& folder) { return zuftest::EntryListing(folder); }
 
 void Lay(const std::string& folder, const Tree& tree) {
   zuftest::RemoveTree(folder);

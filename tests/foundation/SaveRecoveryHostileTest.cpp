@@ -18,6 +18,7 @@
 #include "platform/Fs.h"
 #include "platform/FsRecordFile.h"
 #include "tests/common/NobodyUser.h"
+#include "tests/common/FileTree.h"
 #include "tests/common/TempFolder.h"
 
 namespace {
@@ -28,19 +29,7 @@ constexpr const char* kId = "0123abcd";
 
 std::string Win(const std::string& native) { return fs::FromNativePath(native); }
 
-// Every entry below folder with its bytes (files), its target (links), or "folder".
-std::map<std::string, std::string> Listing(const std::string& folder) {
-  std::map<std::string, std::string> tree;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
-    const std::string name = e.path().lexically_relative(folder).string();
-    struct stat st;
-    lstat(e.path().c_str(), &st);
-    if (S_ISLNK(st.st_mode)) tree[name] = "link " + std::filesystem::read_symlink(e.path()).string();
-    else if (S_ISDIR(st.st_mode)) tree[name] = "folder";
-    else tree[name] = "file " + std::to_string(st.st_mode & 07777) + " " + zuftest::ReadNativeFile(e.path());
-  }
-  return tree;
-}
+std::map<std::string, std::string> Listing(const std::string& folder) { return zuftest::EntryListing(folder); }
 
 enum class Kind { kMkdir, kAside, kMoveFrom, kMoveTo, kCopy };
 enum class Way { kClimbs, kWindowsAbsolute, kNativeAbsolute, kDrive, kLink, kOtherHelper, kOtherFrame, kOtherUser };
