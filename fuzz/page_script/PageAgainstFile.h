@@ -11,8 +11,9 @@
 //   font height, weight, slant, character set, writing direction and visibility, and its face
 //   unless the open said it substituted a face (text 208) or adjusted the file (text 169, which
 //   may also lower a height);
-// - a photo-information text, a draw line of its frame in that place, and the frame's font
-//   colour the colour of one of them.
+// - a photo-information text, a draw line of its frame in that place (its frame: a frame draw
+//   line of that number in the frame's place), and the frame's font colour the colour of one
+//   of them.
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,6 +119,18 @@ inline std::optional<std::string> Compare(const std::string& bytes, bool documen
   CLayoutManager* layout = doc->GetLayoutManager();
   const bool landscape = layout->GetOrientation() == 1;
   const LONG h = layout->GetPaperDimensions().cy - layout->GetMargins().top - layout->GetMargins().bottom;
+  // Whether a text of the file's frame number belongs to the frame. The open numbers the frames
+  // anew, closing the gaps in their order (the file's 2 and 2 become 1 and 1), so the number is
+  // looked for among the file's frames in the frame's place; a camera page's one frame takes its
+  // place from the paper and keeps its number.
+  const auto ofFrame = [&](std::optional<std::int64_t> number, const CInsertImageFrameItem& frame) {
+    if (camera) return number == frame.GetFrameNumber();
+    const RECT place = frame.GetRect(FALSE);
+    for (const scripttext::DrawLine* d : pictures) {
+      if (number.value_or(0) != 0 && Num(*d, 1) == number && PicturePlaced(*d, place, landscape, h)) return true;
+    }
+    return false;
+  };
 
   for (int i = 0; CLayoutItem* item = layout->GetItemAt(i); ++i) {
     const RECT at = item->GetRect(FALSE);
@@ -153,7 +166,7 @@ inline std::optional<std::string> Compare(const std::string& bytes, bool documen
       const CInsertImageFrameItem* owner = info->GetLinkedFrame();
       bool placed = false, coloured = false;
       for (const scripttext::DrawLine* d : strings) {
-        if (!owner || Num(*d, 1) != owner->GetFrameNumber()) continue;
+        if (!owner || !ofFrame(Num(*d, 1), *owner)) continue;
         const auto rect = Rect(*d, 3);
         if (rect && Same(Turned(*rect, landscape, h), at)) placed = true;
         if (Colour(*d, 10) == owner->GetFontColor()) coloured = true;
