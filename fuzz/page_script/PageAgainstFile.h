@@ -51,7 +51,8 @@ inline bool Same(const RECT& a, const RECT& b) {
 }
 
 // A picture's place on the page: the sides the file gives must be the item's; a bottom left
-// out ("N") is the open's to choose (it is the right side of a turned page).
+// out ("N", or the number -1 it stands for) is the open's to choose (it is the right side of a
+// turned page).
 inline bool PicturePlaced(const scripttext::DrawLine& d, const RECT& at, bool landscape, LONG h);
 
 // The file's portrait rectangle on the page: as it stands in portrait; in landscape turned a
@@ -66,7 +67,7 @@ inline RECT Turned(const RECT& r, bool landscape, LONG h, int lineWidth = 0) {
 
 inline bool PicturePlaced(const scripttext::DrawLine& d, const RECT& at, bool landscape, LONG h) {
   if (d.args.size() < 6) return false;
-  const bool open = d.args[5] == "N";
+  const bool open = d.args[5] == "N" || scripttext::Number(d.args[5]) == -1;
   scripttext::DrawLine given = d;
   if (open) given.args[5] = "0";
   const auto rect = Rect(given, 2);
