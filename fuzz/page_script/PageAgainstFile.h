@@ -80,7 +80,7 @@ inline bool PicturePlaced(const scripttext::DrawLine& d, const RECT& at, bool la
 // The draw line of a document's text with the item's values, face aside unless checked.
 inline bool TextMatches(const scripttext::DrawLine& d, const CStringItem& text, const RECT& at, bool landscape,
                         LONG h, bool faceChecked, bool heightChecked) {
-  if (d.args.size() < 25) return false;
+  if (d.args.size() < 23) return false;
   const auto rect = Rect(d, 2);
   const auto face = scripttext::Unquoted(d.args[0]);
   const auto words = scripttext::Unquoted(d.args[1]);
@@ -90,14 +90,18 @@ inline bool TextMatches(const scripttext::DrawLine& d, const CStringItem& text, 
   const std::string shown = font.lfFaceName;
   if (faceChecked && shown != *face && shown != "@" + *face) return false;
   const auto n = [&](std::size_t i) { return Num(d, i); };
+  // The character set and then the visibility may be left out; each is 1 then.
+  const auto orOne = [&](std::size_t i) { return i < d.args.size() ? n(i) : std::optional<std::int64_t>(1); };
+  const auto charSet = orOne(23), visible = orOne(24);
   const auto style = n(21);
   const POINT offset = text.GetShadowOffset();
   return scripttext::CharText(*words) == text.GetText() && Colour(d, 8) == text.GetTextColor() &&
          Colour(d, 11) == text.GetShadowColor() && Colour(d, 14) == text.GetBackColor() &&
          n(17) && (*n(17) == 0) == (text.HasBackground() != FALSE) && n(18) == offset.x && n(19) == offset.y &&
          (n(20) == font.lfHeight || !heightChecked) && style && font.lfWeight == ((*style & 1) ? 700 : 400) &&
-         font.lfItalic == ((*style & 2) ? 1 : 0) && n(23) && (*n(23) & 0xFF) == font.lfCharSet && n(22) &&
-         (*n(22) == 1) == (text.IsVerticalWriting() != FALSE) && n(24) && ((*n(24) & 0xFF) != 0) == (text.IsVisible() != FALSE);
+         font.lfItalic == ((*style & 2) ? 1 : 0) && charSet && (*charSet & 0xFF) == font.lfCharSet && n(22) &&
+         (*n(22) == 1) == (text.IsVerticalWriting() != FALSE) && visible &&
+         ((*visible & 0xFF) != 0) == (text.IsVisible() != FALSE);
 }
 
 // The first difference between the page and the file, or nothing. adjusted and substituted:
