@@ -18,6 +18,7 @@
 #include "Script/LayoutScriptHeader.h"
 #include "Script/ScriptField.h"
 #include "app/DrawStringFontKey.h"
+#include "app/HeaderTextForm.h"
 #include "app/PictureOpenFailure.h"
 #include "app/ScriptCoordinates.h"
 #include "app/ScriptEntryValues.h"
@@ -74,15 +75,15 @@ int ReadingResult(Steps&& steps) {
 }
 
 // The layout the script is read into, which must be there, with the script's author, title and
-// comment.
+// comment in the form the page can save (HeaderTextForm); adjusted is set when one changed.
 template <typename Script>
-CLayoutManager* TakeScriptTexts(CZUFEditorDoc* doc, Script* script) {
+CLayoutManager* TakeScriptTexts(CZUFEditorDoc* doc, Script* script, bool* adjusted) {
   NullCheck(script, 0, __FILE__, __LINE__);
   CLayoutManager* layout = doc->GetLayoutManager();
   NullCheck(layout, 0, __FILE__, __LINE__);
-  Require(doc->SetLayoutAuthor(script->GetAuthor()));
-  Require(doc->SetLayoutTitle(script->GetTitle()));
-  Require(doc->SetLayoutComment(script->GetComment()));
+  Require(doc->SetLayoutAuthor(HeaderTextForm(script->GetAuthor(), adjusted)));
+  Require(doc->SetLayoutTitle(HeaderTextForm(script->GetTitle(), adjusted)));
+  Require(doc->SetLayoutComment(HeaderTextForm(script->GetComment(), adjusted)));
   return layout;
 }
 

@@ -258,7 +258,8 @@ BOOL CZUFEditorDoc::FillDocumentScript(CZUFScript* script, const std::string& pa
 
 int CZUFEditorDoc::BuildLayoutFromDocument(CZUFScript* script) {
   return ReadingResult([&] {
-    CLayoutManager* layout = TakeScriptTexts(this, script);
+    bool adjusted = false;
+    CLayoutManager* layout = TakeScriptTexts(this, script, &adjusted);
     const BOOL camera = script->IsDSC();
     if (camera) {
       SetDSCFrame(TRUE);
@@ -277,7 +278,6 @@ int CZUFEditorDoc::BuildLayoutFromDocument(CZUFScript* script) {
     int lines = 0;
     int pictures = 0;
     CInsertImageFrameItem* lastFrame = nullptr;
-    bool adjusted = false;
     bool fontSubstituted = false;
     bool early = false;
     const int count = script->GetEntryCount();

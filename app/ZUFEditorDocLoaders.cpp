@@ -11,6 +11,7 @@
 #include "Script/USMFile.h"
 #include "Script/UDLScript.h"
 #include "Script/ZUFScript.h"
+#include "app/HeaderTextForm.h"
 #include "app/PictureOpenFailure.h"
 #include "app/ZUFEditorApp.h"
 #include "app/ZUFEditorAppInstance.h"
@@ -225,11 +226,11 @@ int CZUFEditorDoc::LoadFrameSetFile(const std::string& path) {
       }
       if (i > 0) page.Clear();
     }
-    Require(SetLayoutTitle(set.GetTitle()));
-    Require(SetLayoutComment(set.GetComment()));
+    Require(SetLayoutTitle(HeaderTextForm(set.GetTitle(), &adjusted)));
+    Require(SetLayoutComment(HeaderTextForm(set.GetComment(), &adjusted)));
     // The set file has no author; its pages carry the one the set was saved with. Without it the
     // document would keep the author of the one open before.
-    Require(SetLayoutAuthor(page.GetAuthor()));
+    Require(SetLayoutAuthor(HeaderTextForm(page.GetAuthor(), &adjusted)));
     const int built = BuildFrameSetLayout(&page);
     if (built == 4) return 3;
     if (built == 3) {

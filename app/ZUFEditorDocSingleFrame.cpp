@@ -119,7 +119,8 @@ bool IsWritten(CLayoutItem& item, BOOL forPrint) {
 
 int CZUFEditorDoc::BuildLayoutFromSingleFrame(CUDLScript* script) {
   return ReadingResult([&] {
-    CLayoutManager* layout = TakeScriptTexts(this, script);
+    bool adjusted = m_bPicturesLeftOut;
+    CLayoutManager* layout = TakeScriptTexts(this, script, &adjusted);
     Require(SetPaper(script->GetPaperSize(), script->GetDirection(), script->GetMarginType(),
                      script->GetRollPaperLength(), FALSE));
     const int direction = layout->GetOrientation();
@@ -129,7 +130,6 @@ int CZUFEditorDoc::BuildLayoutFromSingleFrame(CUDLScript* script) {
     int lines = 0;
     int pictures = 0;
     CInsertImageFrameItem* lastFrame = nullptr;
-    bool adjusted = m_bPicturesLeftOut;
     const int count = script->GetEntryCount();
     for (int index = 0; index < count; ++index) {
       const UDLScriptEntry* entry = script->GetEntry(static_cast<WORD>(index));

@@ -41,16 +41,24 @@ inline fuzzpixels::Picture FromImage(const CImage& image, bool withMask) {
   return p;
 }
 
+// How a reader puts the fitted picture into its image: stretched into the fitted rectangle as
+// it is, or (the JPEG and EFF readers) its top row first into that rectangle and then the whole
+// image flipped, which leaves the picture upright but at the rectangle mirrored top to bottom:
+// when the centring leaves an odd number of rows, one more row of background above it and one
+// fewer below it than the rectangle has.
+enum class Placement { AsDrawn, Mirrored };
+
 // Where a width x height picture goes when fitted to target: the image's size, the rectangle
-// drawn into and the scale. fitSize: an image of the fitted size, and a picture that fits
-// whole at its own size; else an image of the target's size with the picture centred.
+// the picture ends up in and the scale. fitSize: an image of the fitted size, and a picture
+// that fits whole at its own size; else an image of the target's size with the picture centred.
 struct Fit {
   int imageWidth = 0, imageHeight = 0;
   int left = 0, top = 0, right = 0, bottom = 0;
   double scale = 1.0;
 };
 
-inline Fit FitOf(int width, int height, int targetWidth, int targetHeight, bool fitSize) {
+inline Fit FitOf(int width, int height, int targetWidth, int targetHeight, bool fitSize,
+                 Placement placement = Placement::AsDrawn) {
   Fit f;
   if (fitSize && targetWidth >= width && targetHeight >= height) {
     f.imageWidth = f.right = width;
@@ -78,6 +86,10 @@ inline Fit FitOf(int width, int height, int targetWidth, int targetHeight, bool 
     f.top = (targetHeight - cy) / 2;
     f.right = f.left + cx;
     f.bottom = f.top + cy;
+    if (placement == Placement::Mirrored) {
+      f.top = targetHeight - f.bottom;
+      f.bottom = f.top + cy;
+    }
   }
   return f;
 }
@@ -178,10 +190,11 @@ inline void CompareLoad(const char* target, const CImage& image, const fuzzpixel
 // fits in whole, one it is shrunk to and one it is centred in. Each must give the picture's
 // size, the fit's scale and, where there is a reference (null: none could be made), its pixels
 // fitted, the fourth sample as the mask when it has one. A picture larger than the limit is not
-// loaded, but its size is given.
+// loaded, but its size is given. placement: how the reader puts the picture into the image.
 template <typename File>
 void CheckFittedLoads(const char* target, const std::string& path, int width, int height,
-                      const fuzzpixels::Picture* reference, const int limit[2], int tolerance) {
+                      const fuzzpixels::Picture* reference, const int limit[2], int tolerance,
+                      Placement placement) {
   const int background[3] = {1, 2, 3};
   struct Target {
     int width, height;
@@ -199,7 +212,7 @@ void CheckFittedLoads(const char* target, const std::string& path, int width, in
       continue;
     }
     if (loaded != IMG_OK) Fault(target, "LoadFitted refuses a picture the raw read reads");
-    const Fit fit = FitOf(width, height, t.width, t.height, t.fitSize != FALSE);
+    const Fit fit = FitOf(width, height, t.width, t.height, t.fitSize != FALSE, placement);
     CompareScale(target, "LoadFitted", scale, fit);
     if (reference) {
       CompareFitted(target, "LoadFitted", FromImage(fitted, reference->channels == 4), *reference, fit, background,

@@ -236,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (loaded != IMG_OK) fuzzrefusal::RefusedPicture("fuzz_bmp", "Load, of a picture ReadRaw reads,", loaded);
     if (checked) fuzzpixels::Compare("fuzz_bmp", "Load", fuzzimage::FromImage(image, false), raw, kTolerance);
     fuzzimage::CheckFittedLoads<CBMPFile>("fuzz_bmp", path, width, height, checked ? &raw : nullptr, limit,
-                                          kTolerance);
+                                          kTolerance, fuzzimage::Placement::AsDrawn);
   }
   CheckWorkFile(path, data, size);
   return 0;

@@ -172,6 +172,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (loaded != IMG_OK) fuzzrefusal::RefusedPicture("fuzz_eff", "Load, of a picture ReadRaw reads,", loaded);
   fuzzimage::CompareLoad("fuzz_eff", image, comparable ? &reference : nullptr, kTolerance);
   fuzzimage::CheckFittedLoads<CEFFFile>("fuzz_eff", path, width, height, comparable ? &reference : nullptr, limit,
-                                        kTolerance);
+                                        kTolerance, fuzzimage::Placement::Mirrored);
   return 0;
 }

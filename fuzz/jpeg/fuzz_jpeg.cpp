@@ -145,9 +145,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int loaded = CJpegFile().Load(path, &image);
   if (loaded != IMG_OK) fuzzrefusal::RefusedPicture("fuzz_jpeg", "Load, of a picture ReadRaw reads,", loaded);
   fuzzimage::CompareLoad("fuzz_jpeg", image, ref, tolerance);
-  fuzzimage::CheckFittedLoads<CJpegFile>("fuzz_jpeg", path, width, height, ref, limit, tolerance);
+  fuzzimage::CheckFittedLoads<CJpegFile>("fuzz_jpeg", path, width, height, ref, limit, tolerance,
+                                         fuzzimage::Placement::Mirrored);
   const int smaller[2] = {width, height - 1};
-  fuzzimage::CheckFittedLoads<CJpegFile>("fuzz_jpeg", path, width, height, ref, smaller, tolerance);
+  fuzzimage::CheckFittedLoads<CJpegFile>("fuzz_jpeg", path, width, height, ref, smaller, tolerance,
+                                         fuzzimage::Placement::Mirrored);
 
   // The memory decode takes three-component baseline streams, by the own decoder.
   CImage decoded;

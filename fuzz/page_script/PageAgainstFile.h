@@ -11,8 +11,9 @@
 //   font height, weight, slant, character set, writing direction and visibility, and its face
 //   unless the open said it substituted a face (text 208) or adjusted the file (text 169, which
 //   may also lower a height);
-// - a photo-information text, a draw line of its frame in that place, and the frame's font
-//   colour the colour of one of them.
+// - a photo-information text, a draw line of its frame in that place (its frame: a frame draw
+//   line of that number in the frame's place), and the frame's font colour the colour of one
+//   of them.
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,7 +51,8 @@ inline bool Same(const RECT& a, const RECT& b) {
 }
 
 // A picture's place on the page: the sides the file gives must be the item's; a bottom left
-// out ("N") is the open's to choose (it is the right side of a turned page).
+// out ("N", or the number -1 it stands for) is the open's to choose (it is the right side of a
+// turned page).
 inline bool PicturePlaced(const scripttext::DrawLine& d, const RECT& at, bool landscape, LONG h);
 
 // The file's portrait rectangle on the page: as it stands in portrait; in landscape turned a
@@ -65,7 +67,7 @@ inline RECT Turned(const RECT& r, bool landscape, LONG h, int lineWidth = 0) {
 
 inline bool PicturePlaced(const scripttext::DrawLine& d, const RECT& at, bool landscape, LONG h) {
   if (d.args.size() < 6) return false;
-  const bool open = d.args[5] == "N";
+  const bool open = d.args[5] == "N" || scripttext::Number(d.args[5]) == -1;
   scripttext::DrawLine given = d;
   if (open) given.args[5] = "0";
   const auto rect = Rect(given, 2);
@@ -78,7 +80,7 @@ inline bool PicturePlaced(const scripttext::DrawLine& d, const RECT& at, bool la
 // The draw line of a document's text with the item's values, face aside unless checked.
 inline bool TextMatches(const scripttext::DrawLine& d, const CStringItem& text, const RECT& at, bool landscape,
                         LONG h, bool faceChecked, bool heightChecked) {
-  if (d.args.size() < 25) return false;
+  if (d.args.size() < 23) return false;
   const auto rect = Rect(d, 2);
   const auto face = scripttext::Unquoted(d.args[0]);
   const auto words = scripttext::Unquoted(d.args[1]);
@@ -88,14 +90,18 @@ inline bool TextMatches(const scripttext::DrawLine& d, const CStringItem& text, 
   const std::string shown = font.lfFaceName;
   if (faceChecked && shown != *face && shown != "@" + *face) return false;
   const auto n = [&](std::size_t i) { return Num(d, i); };
+  // The character set and then the visibility may be left out; each is 1 then.
+  const auto orOne = [&](std::size_t i) { return i < d.args.size() ? n(i) : std::optional<std::int64_t>(1); };
+  const auto charSet = orOne(23), visible = orOne(24);
   const auto style = n(21);
   const POINT offset = text.GetShadowOffset();
   return scripttext::CharText(*words) == text.GetText() && Colour(d, 8) == text.GetTextColor() &&
          Colour(d, 11) == text.GetShadowColor() && Colour(d, 14) == text.GetBackColor() &&
          n(17) && (*n(17) == 0) == (text.HasBackground() != FALSE) && n(18) == offset.x && n(19) == offset.y &&
          (n(20) == font.lfHeight || !heightChecked) && style && font.lfWeight == ((*style & 1) ? 700 : 400) &&
-         font.lfItalic == ((*style & 2) ? 1 : 0) && n(23) && (*n(23) & 0xFF) == font.lfCharSet && n(22) &&
-         (*n(22) == 1) == (text.IsVerticalWriting() != FALSE) && n(24) && ((*n(24) & 0xFF) != 0) == (text.IsVisible() != FALSE);
+         font.lfItalic == ((*style & 2) ? 1 : 0) && charSet && (*charSet & 0xFF) == font.lfCharSet && n(22) &&
+         (*n(22) == 1) == (text.IsVerticalWriting() != FALSE) && visible &&
+         ((*visible & 0xFF) != 0) == (text.IsVisible() != FALSE);
 }
 
 // The first difference between the page and the file, or nothing. adjusted and substituted:
@@ -118,6 +124,18 @@ inline std::optional<std::string> Compare(const std::string& bytes, bool documen
   CLayoutManager* layout = doc->GetLayoutManager();
   const bool landscape = layout->GetOrientation() == 1;
   const LONG h = layout->GetPaperDimensions().cy - layout->GetMargins().top - layout->GetMargins().bottom;
+  // Whether a text of the file's frame number belongs to the frame. The open numbers the frames
+  // anew, closing the gaps in their order (the file's 2 and 2 become 1 and 1), so the number is
+  // looked for among the file's frames in the frame's place; a camera page's one frame takes its
+  // place from the paper and keeps its number.
+  const auto ofFrame = [&](std::optional<std::int64_t> number, const CInsertImageFrameItem& frame) {
+    if (camera) return number == frame.GetFrameNumber();
+    const RECT place = frame.GetRect(FALSE);
+    for (const scripttext::DrawLine* d : pictures) {
+      if (number.value_or(0) != 0 && Num(*d, 1) == number && PicturePlaced(*d, place, landscape, h)) return true;
+    }
+    return false;
+  };
 
   for (int i = 0; CLayoutItem* item = layout->GetItemAt(i); ++i) {
     const RECT at = item->GetRect(FALSE);
@@ -153,7 +171,7 @@ inline std::optional<std::string> Compare(const std::string& bytes, bool documen
       const CInsertImageFrameItem* owner = info->GetLinkedFrame();
       bool placed = false, coloured = false;
       for (const scripttext::DrawLine* d : strings) {
-        if (!owner || Num(*d, 1) != owner->GetFrameNumber()) continue;
+        if (!owner || !ofFrame(Num(*d, 1), *owner)) continue;
         const auto rect = Rect(*d, 3);
         if (rect && Same(Turned(*rect, landscape, h), at)) placed = true;
         if (Colour(*d, 10) == owner->GetFontColor()) coloured = true;

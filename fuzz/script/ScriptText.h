@@ -75,21 +75,25 @@ struct Text {
   bool drawLinesSplit = true;  // every page line has the form name(a,b,...)
 };
 
-// The arguments of `a, "b,c" ,d)`: each trimmed, a quoted one whole with its quotes; false
-// when the list does not have that form, the closing parenthesis last.
+// The arguments of `a, "b,c" ,d)` as the script reader splits them: from the search start the
+// delimiter is the first comma, or the first ')' when no comma follows; a double quote before it
+// opens a quoted part (ended as QuoteEnd says), after which the search goes on from its end, so
+// `"a"b"c,d"` is one argument. Each is trimmed, a quoted one with its quotes; false when a quoted
+// part does not end, an argument is empty, or anything follows the ')' that ends the last one.
 inline bool SplitArguments(const std::string& list, std::vector<std::string>* out) {
   std::size_t at = 0;
   for (;;) {
-    std::size_t scan = list.find_first_not_of(kBlanks, at);
-    if (scan != std::string::npos && list[scan] == '"') {
-      const std::size_t close = QuoteEnd(list, scan);
+    std::size_t search = at, delimiter = std::string::npos;
+    for (;;) {
+      delimiter = list.find(',', search);
+      if (delimiter == std::string::npos) delimiter = list.find(')', search);
+      if (delimiter == std::string::npos) return false;
+      const std::size_t open = list.find('"', search);
+      if (open == std::string::npos || open > delimiter) break;
+      const std::size_t close = QuoteEnd(list, open);
       if (close == std::string::npos) return false;
-      scan = close + 1;
-    } else if (scan == std::string::npos) {
-      return false;
+      search = close + 1;
     }
-    const std::size_t delimiter = list.find_first_of(",)", scan);
-    if (delimiter == std::string::npos) return false;
     const std::string arg = Trimmed(list.substr(at, delimiter - at));
     if (arg.empty()) return false;
     out->push_back(arg);

@@ -91,9 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int loaded = CTiffFile().Load(path, &image);
   if (loaded != IMG_OK) fuzzrefusal::RefusedPicture("fuzz_tiff", "Load, of a picture ReadRaw reads,", loaded);
   fuzzimage::CompareLoad("fuzz_tiff", image, &colours, kTolerance);
-  fuzzimage::CheckFittedLoads<CTiffFile>("fuzz_tiff", path, dims[0], dims[1], &colours, limit, kTolerance);
+  fuzzimage::CheckFittedLoads<CTiffFile>("fuzz_tiff", path, dims[0], dims[1], &colours, limit, kTolerance,
+                                         fuzzimage::Placement::AsDrawn);
   // A limit the picture passes: nothing is read, but the size is given.
   const int smaller[2] = {dims[0] - 1, dims[1]};
-  fuzzimage::CheckFittedLoads<CTiffFile>("fuzz_tiff", path, dims[0], dims[1], &colours, smaller, kTolerance);
+  fuzzimage::CheckFittedLoads<CTiffFile>("fuzz_tiff", path, dims[0], dims[1], &colours, smaller, kTolerance,
+                                         fuzzimage::Placement::AsDrawn);
   return 0;
 }
