@@ -7,6 +7,7 @@
 // links. Root only; Ready() is false, with Why(), where the machine gives no loop device, no
 // mkfs or no mount.
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <linux/loop.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -104,9 +105,14 @@ class LoopFileSystem {
     return ok;
   }
   // After a shutdown: unmounted, and mounted again, as the next boot finds the disk.
+  // The device stays open here (its loop goes with its last user), so its cache would outlive
+  // the unmount: it is dropped first, since a machine that lost its power boots with none, and
+  // what was left of it (blocks the stopped file system never logged) would otherwise be read
+  // back as though it had reached the disk.
   bool Remount() {
     if (mounted_ && umount2(mountPoint_.c_str(), 0) != 0) return false;
     mounted_ = false;
+    if (kind_ == kExt4 && ioctl(loop_, BLKFLSBUF, 0) != 0) return false;
     return Mount();
   }
 
