@@ -7,7 +7,6 @@
 // links. Root only; Ready() is false, with Why(), where the machine gives no loop device, no
 // mkfs or no mount.
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <linux/loop.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -20,6 +19,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tests/common/WaitUntil.h"
 
 extern char** environ;
 
@@ -105,18 +106,28 @@ class LoopFileSystem {
     return ok;
   }
   // After a shutdown: unmounted, and mounted again, as the next boot finds the disk.
-  // The device stays open here (its loop goes with its last user), so its cache would outlive
-  // the unmount: it is dropped first, since a machine that lost its power boots with none, and
-  // what was left of it (blocks the stopped file system never logged) would otherwise be read
-  // back as though it had reached the disk.
+  // Another process's copy of this mount (a test that makes a mount namespace of its own while
+  // the disk is mounted) keeps the stopped file system alive after the unmount here, and a
+  // mount would then take that one again, still stopped, every read failing: the disk is
+  // mounted again only once nothing holds its device, as the next boot finds it.
   bool Remount() {
     if (mounted_ && umount2(mountPoint_.c_str(), 0) != 0) return false;
     mounted_ = false;
-    if (kind_ == kExt4 && ioctl(loop_, BLKFLSBUF, 0) != 0) return false;
+    if (kind_ == kExt4 && !WaitUntil([this] { return Unclaimed(); })) {
+      errno = EBUSY;
+      return false;
+    }
     return Mount();
   }
 
  private:
+  // Nothing holds the device: no file system is mounted from it, in any mount namespace.
+  bool Unclaimed() const {
+    const int fd = open(device_.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+  }
   bool Mount() {
     if (kind_ == kExfatThroughFuse) {
       mounted_ = Spawn({"mount.exfat-fuse", "-o", "quiet", device_.c_str(), mountPoint_.c_str()});
