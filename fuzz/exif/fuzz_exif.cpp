@@ -66,6 +66,7 @@ std::optional<Tiff> ExifTiff(const std::uint8_t* data, std::size_t size) {
 struct Directory {
   std::map<std::uint32_t, std::uint32_t> numbers;
   std::map<std::uint32_t, bool> any;  // every tag, whatever its type
+  std::map<std::uint32_t, std::uint32_t> last;  // every tag's last 4 bytes, whatever its type
   std::uint32_t next = 0;
 };
 
@@ -79,6 +80,7 @@ std::optional<Directory> ReadDirectory(const Tiff& t, std::uint32_t offset) {
     const std::uint32_t tag = t.U16(e), type = t.U16(e + 2), n = t.U32(e + 4);
     if (d.any.count(tag)) return std::nullopt;  // a tag twice: which one counts is the reader's choice
     d.any[tag] = true;
+    d.last[tag] = t.U32(e + 8);
     if (n == 1 && type == 3) d.numbers[tag] = t.U16(e + 8);
     if (n == 1 && type == 4) d.numbers[tag] = t.U32(e + 8);
   }
@@ -105,18 +107,31 @@ std::optional<Expected> Preview(const std::uint8_t* data, std::size_t size) {
   if (!t) return std::nullopt;
   const std::optional<Directory> first = ReadDirectory(*t, t->U32(4));
   if (!first || first->next == 0) return std::nullopt;
+  // The Exif pointer is the offset in its entry's last 4 bytes, whatever the entry's type and
+  // count; one beyond 64 KiB, met before the preview's tags, ends the whole search.
+  bool farPointer = false;
   std::optional<Directory> exif;
-  if (first->numbers.count(0x8769)) {
-    exif = ReadDirectory(*t, first->numbers.at(0x8769));
-    if (!exif) return std::nullopt;
+  if (first->last.count(0x8769)) {
+    const std::uint32_t sub = first->last.at(0x8769);
+    farPointer = sub > 0xFFFF;
+    if (!farPointer && sub != 0) {
+      exif = ReadDirectory(*t, sub);
+      if (!exif) return std::nullopt;
+      // The search goes on into the directories linked after it, and into one it points to:
+      // this reading follows neither.
+      if (exif->next != 0) return std::nullopt;
+      if (exif->last.count(0x8769)) {
+        if (exif->last.at(0x8769) > 0xFFFF) farPointer = true;
+        else if (exif->last.at(0x8769) != 0) return std::nullopt;
+      }
+    }
   }
   for (std::uint32_t tag : kPreviewTags) {
     if (first->any.count(tag) || (exif && exif->any.count(tag))) return std::nullopt;
   }
   const std::optional<Directory> second = ReadDirectory(*t, first->next);
   if (!second) return std::nullopt;
-  const bool plain = data[2] == 0xFF && data[3] == 0xE1 && t->U16(2) == 42 &&
-                     (!first->numbers.count(0x8769) || first->numbers.at(0x8769) <= 0xFFFF);
+  const bool plain = data[2] == 0xFF && data[3] == 0xE1 && t->U16(2) == 42 && !farPointer;
   const auto number = [&](std::uint32_t tag) -> std::optional<std::uint32_t> {
     const auto it = second->numbers.find(tag);
     if (it == second->numbers.end()) return std::nullopt;
