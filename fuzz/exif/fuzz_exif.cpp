@@ -96,9 +96,9 @@ constexpr std::uint32_t kPreviewTags[] = {256, 259, 273, 278, 279, 513, 514};
 struct Expected {
   fuzzpixels::Picture picture;
   int tolerance = 0;
-  // Whether the reader is to read it: the Exif segment first after SOI, the TIFF header's 42, an
-  // Exif directory (when there is one) within the first 64 KiB, and a JPEG preview of three
-  // components within its decoder's limits (OwnDecoderLimits.h).
+  // Whether the reader is to read it: the Exif segment among the first 32 application segments,
+  // the TIFF header's 42, an Exif directory (when there is one) within the first 64 KiB, and a
+  // JPEG preview of three components within its decoder's limits (OwnDecoderLimits.h).
   bool toRead = true;
 };
 
@@ -131,7 +131,7 @@ std::optional<Expected> Preview(const std::uint8_t* data, std::size_t size) {
   }
   const std::optional<Directory> second = ReadDirectory(*t, first->next);
   if (!second) return std::nullopt;
-  const bool plain = data[2] == 0xFF && data[3] == 0xE1 && t->U16(2) == 42 && !farPointer;
+  const bool plain = t->U16(2) == 42 && !farPointer;
   const auto number = [&](std::uint32_t tag) -> std::optional<std::uint32_t> {
     const auto it = second->numbers.find(tag);
     if (it == second->numbers.end()) return std::nullopt;
