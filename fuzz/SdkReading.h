@@ -591,7 +591,8 @@ inline Layout ReadLayout(std::string_view bytes, std::string_view folder) {
   h.direction = *direction == "Horizontal" ? 1 : 0;
 
   // Margins: over the value and the zeros behind it, ',' or a zero ends a number, spaces are
-  // passed over, '-' and digits make the number, anything else refuses; four numbers end it.
+  // passed over, '-' and digits make the number (a tenth of them refuses), anything else
+  // refuses; four numbers end it.
   const std::optional<std::string> margins = value("HdMargines");
   if (!margins) return Fails();
   if (margins->size() >= 29) return Unsure();
@@ -608,6 +609,7 @@ inline Layout ReadLayout(std::string_view bytes, std::string_view folder) {
         h.margins[stored++] = static_cast<int>(n);
         number.clear();
       } else if (c == '-' || (c >= '0' && c <= '9')) {
+        if (number.size() == 9) return Fails();
         number += c;
       } else if (c != ' ') {
         return Fails();
