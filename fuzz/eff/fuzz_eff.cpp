@@ -148,10 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzzlibjpeg::Decode(data, size, fuzzlibjpeg::Colours::kStreamDecoder, long{limit[0]} * limit[1]);
   const int raw = CEFFFile().ReadRaw(path, &pixels, &plane, dims, limit);
   if (raw != IMG_OK) {
-    // A four-component stream libjpeg reads whole, within the own decoder's limits, behind a
-    // whole header that names the main picture, is a picture to read.
+    // A four-component stream libjpeg reads whole, within the own decoder's limits and the
+    // limit asked, behind a whole header that names the main picture, is a picture to read.
     if (fileHeader && fileHeader->mainImage != 0 && decoded && decoded->channels == 4 &&
-        fuzzowndecoder::Takes(data, size))
+        decoded->width <= limit[0] && decoded->height <= limit[1] && fuzzowndecoder::Takes(data, size))
       fuzzrefusal::RefusedPicture("fuzz_eff", "ReadRaw", raw);
     return 0;
   }
