@@ -33,6 +33,9 @@
 #include "sdk/ZUFFileSearch.h"
 #include "sdk/ZUFLayoutSearch.h"
 
+// The folder is scratch: flushing every file written to it to the disk would only slow the run.
+extern "C" int fsync(int) { return 0; }
+
 namespace {
 
 namespace stdfs = std::filesystem;

@@ -20,6 +20,9 @@
 #include "layout/PreparedPicture.h"
 #include "platform/Fs.h"
 
+// The folder is scratch: flushing every file written to it to the disk would only slow the run.
+extern "C" int fsync(int) { return 0; }
+
 namespace {
 
 [[noreturn]] void Fail(const std::string& what) {
