@@ -318,4 +318,66 @@ inline void CheckKept(Kind kind, const CLayoutItem& item, const std::string& byt
   std::abort();
 }
 
+// ---- the clipboard stream --------------------------------------------------------------------
+
+// The bounds the clipboard stream states (layout/LayoutClipboardStream.h), restated: a record's
+// coordinates within 2^20 either way, a line's width 1 to 2^20, a text's font height within 2^16
+// and its shadow within 2^20, a picture's rotation 0 to 4, placement 0 to 2, code 0 to 8, used
+// range within 2^20 and size at most 2^20.
+inline bool WithinStatedBounds(Kind kind, const fieldlist::Flat& v) {
+  constexpr long long kCoordinate = 1 << 20, kFontHeight = 1 << 16;
+  const auto n = [&](const char* field) { return std::stoll(ValueOf(v, field)); };
+  const auto in = [](long long x, long long lo, long long hi) { return x >= lo && x <= hi; };
+  const auto rect = [&](const std::string& member) {
+    for (const char* side : {".left", ".top", ".right", ".bottom"}) {
+      if (!in(n((member + side).c_str()), -kCoordinate, kCoordinate)) return false;
+    }
+    return true;
+  };
+  if (!rect("m_rect")) return false;
+  switch (kind) {
+    case Kind::kLine: return in(n("m_width"), 1, kCoordinate);
+    case Kind::kString:
+      return in(n("m_logFont.lfHeight"), -kFontHeight, kFontHeight) && in(n("m_shadowOffset.x"), -kCoordinate, kCoordinate) &&
+             in(n("m_shadowOffset.y"), -kCoordinate, kCoordinate);
+    case Kind::kBackground:
+    case Kind::kFrame:
+      return in(n("m_rotation"), 0, 4) && in(n("m_placement"), 0, 2) && in(n("m_pictureCode"), 0, 8) &&
+             rect("m_usedRange") && n("m_imageSize.cx") <= kCoordinate && n("m_imageSize.cy") <= kCoordinate;
+    default: return true;
+  }
+}
+
+// The whole stream by its layout and stated bounds: four counts, none negative, the items the
+// lines and the others, the frames among the others, no more records than the bytes after the
+// counts hold at 49 bytes the smallest (a kind code, an item record with a one-byte name); then
+// as many records, each of a known kind, whole and within the bounds, their kinds adding up to
+// the counts. Whether a picture's record reads also depends on its clip files: a stream that
+// only a picture's record could refuse is left open.
+enum class Stream { kReads, kRefused, kOpen };
+
+inline Stream StreamVerdict(const std::string& bytes) {
+  Reader head(bytes, 0);
+  const auto items = head.Int(), lines = head.Int(), others = head.Int(), frames = head.Int();
+  if (!frames) return Stream::kRefused;
+  if (*items < 0 || *lines < 0 || *others < 0 || *frames < 0) return Stream::kRefused;
+  if (static_cast<std::int64_t>(*lines) + *others != *items || *frames > *others) return Stream::kRefused;
+  if (static_cast<std::size_t>(*items) > head.Left() / 49) return Stream::kRefused;
+  static const Kind kinds[] = {Kind::kLine, Kind::kString, Kind::kBackground, Kind::kFrame};
+  std::int32_t counted[4] = {};
+  for (std::int32_t i = 0; i < *items; ++i) {
+    const auto code = head.Int();
+    if (!code || *code < 0 || *code > 3) return Stream::kRefused;
+    const std::optional<fieldlist::Flat> values = RecordValues(kinds[*code], head);
+    if (!values || !WithinStatedBounds(kinds[*code], *values)) return Stream::kRefused;
+    // What the reader takes of a picture's record past its path is its clip files' business.
+    if (*code >= 2) return Stream::kOpen;
+    ++counted[*code];
+  }
+  if (counted[0] != *lines || counted[1] + counted[2] + counted[3] != *others || counted[3] != *frames) {
+    return Stream::kRefused;
+  }
+  return Stream::kReads;
+}
+
 }  // namespace layoutrecord

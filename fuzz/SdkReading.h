@@ -519,6 +519,37 @@ inline std::optional<int> Decimal(std::string_view v) {
   return v[0] == '-' ? -n : n;
 }
 
+// A revision or a classification as its reading takes it: its first 10 characters (digits and the point are
+// single bytes, so where a cut between the bytes of a character falls does not matter).
+inline std::string_view RevisionText(std::string_view value) { return value.substr(0, std::min<std::size_t>(value.size(), 10)); }
+
+// Margins: over the value and the zeros behind it, ',' or a zero ends a number, spaces are
+// passed over, '-' and digits make the number, anything else refuses; four numbers end it. A
+// number of more than 9 characters (its sign counted) is refused, the reader's choice where the
+// format leaves it open.
+inline Verdict Margins(std::string_view value, int out[4]) {
+  if (value.size() >= 29) return Verdict::kUnsure;  // cut at its limit
+  std::string padded(value);
+  padded.resize(31, '\0');
+  std::string number;
+  int stored = 0;
+  for (std::size_t i = 0; i < padded.size() && stored < 4; ++i) {
+    const char c = padded[i];
+    if (c == ',' || c == '\0') {
+      std::int64_t n = 0;
+      if (number.size() > 9) return Verdict::kFails;
+      if (!number.empty() && Judge(number, &n) != Number::kGood) return Verdict::kUnsure;
+      out[stored++] = static_cast<int>(n);
+      number.clear();
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      number += c;
+    } else if (c != ' ') {
+      return Verdict::kFails;
+    }
+  }
+  return stored < 4 ? Verdict::kFails : Verdict::kOpens;
+}
+
 struct Paper {
   const char* name;
   int height, width;
@@ -582,41 +613,16 @@ inline Layout ReadLayout(std::string_view bytes, std::string_view folder) {
   // Revision: the digits at the start, and those right after the first point.
   const std::optional<std::string> revision = value("HdRevision");
   if (!revision) return Fails();
-  if (revision->size() >= 9) return Unsure();  // cut at its limit
-  if (!Version(*revision, &h.revisionMajor, &h.revisionMinor)) return Unsure();
+  if (!Version(RevisionText(*revision), &h.revisionMajor, &h.revisionMinor)) return Unsure();
   if (h.revisionMajor != 2) return Fails();
 
   const std::optional<std::string> direction = value("HdDirection");
   if (!direction || (*direction != "Vertical" && *direction != "Horizontal")) return Fails();
   h.direction = *direction == "Horizontal" ? 1 : 0;
 
-  // Margins: over the value and the zeros behind it, ',' or a zero ends a number, spaces are
-  // passed over, '-' and digits make the number (a tenth of them refuses), anything else
-  // refuses; four numbers end it.
   const std::optional<std::string> margins = value("HdMargines");
   if (!margins) return Fails();
-  if (margins->size() >= 29) return Unsure();
-  {
-    std::string padded = *margins;
-    padded.resize(31, '\0');
-    std::string number;
-    int stored = 0;
-    for (std::size_t i = 0; i < padded.size() && stored < 4; ++i) {
-      const char c = padded[i];
-      if (c == ',' || c == '\0') {
-        std::int64_t n = 0;
-        if (!number.empty() && Judge(number, &n) != Number::kGood) return Unsure();
-        h.margins[stored++] = static_cast<int>(n);
-        number.clear();
-      } else if (c == '-' || (c >= '0' && c <= '9')) {
-        if (number.size() == 9) return Fails();
-        number += c;
-      } else if (c != ' ') {
-        return Fails();
-      }
-    }
-    if (stored < 4) return Fails();
-  }
+  if (const Verdict v = Margins(*margins, h.margins); v != Verdict::kOpens) return v == Verdict::kFails ? Fails() : Unsure();
 
   const std::optional<std::string> paper = value("HdPhysicalPaperSize");
   if (!paper) return Fails();
@@ -737,11 +743,8 @@ inline SetReading ReadSet(std::string_view bytes) {
     r.verdict = Verdict::kFails;
     return r;
   }
-  if (revision->size() >= 9 || !Version(*revision, &r.header.revisionMajor, &r.header.revisionMinor)) return r;
-  if (classification->size() >= 9 ||
-      !Version(*classification, &r.info.classificationMajor, &r.info.classificationMinor)) {
-    return r;
-  }
+  if (!Version(RevisionText(*revision), &r.header.revisionMajor, &r.header.revisionMinor)) return r;
+  if (!Version(RevisionText(*classification), &r.info.classificationMajor, &r.info.classificationMinor)) return r;
   const std::optional<int> capable = Decimal(*capability), counted = Decimal(*count);
   if (capable) r.info.capability = static_cast<DWORD>(*capable);
   else r.skip.push_back("info.capability");

@@ -29,9 +29,13 @@
 
 #include "app/ZUFEditorApp.h"
 #include "fuzz/ProfileRules.h"
+#include "fuzz/SanitizerCost.h"
 #include "fuzz/ScratchFolder.h"
 #include "platform/Fs.h"
 #include "platform/Settings.h"
+
+// The store is scratch: flushing every write of it to the disk would only slow the run down.
+extern "C" int fsync(int) { return 0; }
 
 namespace {
 
@@ -235,9 +239,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   {
     settings::UserSettings store(CZUFEditorApp::kRegistryKey, CZUFEditorApp::kAppTitle);
-    // Values the store refuses (no place in its file) are left out one by one.
+    // Values the store refuses are left out: the texts it cannot hold at once, then any other it
+    // refuses (no place in its file) one by one. Each change writes the whole file.
     if (!store.SetStrings(values)) {
-      for (const settings::UserSettings::Value& v : values) store.SetString(v.section, v.entry, v.text);
+      std::erase_if(values, [](const settings::UserSettings::Value& v) { return !settings::IsStorableText(v.text); });
+      if (!store.SetStrings(values)) {
+        for (const settings::UserSettings::Value& v : values) store.SetString(v.section, v.entry, v.text);
+      }
     }
   }
   static const CZUFEditorApp defaults;

@@ -1,7 +1,8 @@
 // Opens arbitrary bytes as a camera set (".usm" with its page files) the way File > Open does,
 // saves it again through the document, and opens what it saved. The set file and its pages are
 // read by readings of the target's own (fuzz/SetText.h, fuzz/script/ScriptText.h):
-// - a set that is refused says so; a malformed set file never opens;
+// - a set that is refused says so; a malformed set file never opens, and a well-formed one is
+//   taken by the set reader the open goes through;
 // - a set that opens lists only pages that are there, and the page built has the set's title and
 //   comment and the pictures its first page file holds (CheckFirstPage);
 // - an opened set saves; the saved set file is well formed and lists the eight pages of the
@@ -27,8 +28,10 @@
 #include <vector>
 
 #include "ImageProcessing/EFFFile.h"
+#include "Script/USMFile.h"
 #include "app/ZUFEditorDoc.h"
 #include "fuzz/EditorWorld.h"
+#include "fuzz/Refusal.h"
 #include "fuzz/SanitizerCost.h"
 #include "fuzz/SetInput.h"
 #include "fuzz/SetText.h"
@@ -304,6 +307,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto first = std::make_unique<CZUFEditorDoc>();
   if (!first->OnOpenDocument(fs::FromNativePath(setFile))) {
     if (world.modal->boxes.empty()) Fail("a refused set said nothing");
+    // The set file's part of a refusal: the set reader the open goes through takes every set
+    // file its own reading finds well formed (what the pages refuse is the page readers' part,
+    // judged by fuzz_script and fuzz_page_script).
+    CUSMFile reader;
+    if (settext::SetText{std::string(parts[0])}.verdict() == settext::SetText::Verdict::kWellFormed &&
+        !reader.Read(fs::FromNativePath(setFile))) {
+      fuzzrefusal::Refused("fuzz_camera_set", "the set reader of the open", "Read gave FALSE");
+    }
     return 0;
   }
   const std::vector<int> opened = Boxes();

@@ -20,7 +20,11 @@
 #include "app/ZUFEditorDoc.h"
 #include "fuzz/EditorWorld.h"
 #include "fuzz/ProfileRules.h"
+#include "fuzz/SanitizerCost.h"
 #include "platform/Fs.h"
+
+// The folder is scratch: flushing every file written to it to the disk would only slow the run.
+extern "C" int fsync(int) { return 0; }
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "fuzz/FieldList.h"
 #include "fuzz/LayoutRecordFields.h"
 #include "fuzz/PageFields.h"
+#include "fuzz/SanitizerCost.h"
 #include "fuzz/ScratchFolder.h"
 #include "layout/BackgroundImageFrameItem.h"
 #include "layout/ChangeStateUndoInfo.h"

@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the reader of the layout's clipboard stream, as another program
-// owning the clipboard could hand them over. A stream that reads must hold what its counts
+// owning the clipboard could hand them over. Whether it reads is judged by the stream's layout
+// and stated bounds (fuzz/LayoutRecordFields.h): a stream within them must read, one past them
+// be refused. A stream that reads must hold what its counts
 // announced, every item must keep the values its record holds (a reading of the records of its
 // own, fuzz/LayoutRecordFields.h), and the stream the items write again must hold every value
 // they keep (the same reading) and read back to as many items.
@@ -15,6 +17,7 @@
 #include "fuzz/ClipFiles.h"
 #include "fuzz/FieldList.h"
 #include "fuzz/LayoutRecordFields.h"
+#include "fuzz/Refusal.h"
 #include "layout/LayoutClipboardStream.h"
 #include "layout/LayoutItem.h"
 #include "platform/Archive.h"
@@ -51,9 +54,14 @@ std::size_t CheckRecords(const std::string& bytes, const std::vector<std::unique
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A picture's record names clip files; ClipFiles.h puts the harness's own in.
   const std::string bytes = clipfiles::WithClipFiles(std::string(reinterpret_cast<const char*>(data), size));
+  const layoutrecord::Stream verdict = layoutrecord::StreamVerdict(bytes);
+  const auto refused = [&](const char* what) {
+    if (verdict == layoutrecord::Stream::kReads) fuzzrefusal::Refused("layout clipboard", what, "FALSE");
+    return 0;
+  };
   CArchive archive(bytes);
   LayoutClipboardCounts counts;
-  if (!ReadLayoutClipboardCounts(archive, &counts)) return 0;
+  if (!ReadLayoutClipboardCounts(archive, &counts)) return refused("the counts' reading");
   // The four counts as the stream's first words give them.
   layoutrecord::Reader head(bytes, 0);
   LayoutClipboardCounts file;
@@ -62,8 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::unique_ptr<CLayoutItem>> items;
   if (!ReadLayoutClipboardRecords(archive, counts, &items)) {
     if (!items.empty()) std::abort();
-    return 0;
+    return refused("the records' reading");
   }
+  if (verdict == layoutrecord::Stream::kRefused) Fail("a stream past its layout or stated bounds read");
   // The items of each kind the counts announce.
   LayoutClipboardCounts kinds;
   for (const auto& item : items) {

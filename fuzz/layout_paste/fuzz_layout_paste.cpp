@@ -2,8 +2,10 @@
 // hand them over (fuzz_layout_actions pastes only what the page itself copied). After each paste:
 // - limits: a stream whose counts would take the page past its 20 lines or 20 other items
 //   pastes nothing, and no paste ever does;
-// - a stream that does not read pastes nothing; one that does adds its items in front, in the
-//   stream's order, and leaves the items there were as they were;
+// - a stream reads exactly when it keeps to its layout and stated bounds (a reading of the
+//   target's own, fuzz/LayoutRecordFields.h); one that does not read pastes nothing; one that
+//   does adds its items in front, in the stream's order, and leaves the items there were as
+//   they were;
 // - fitting: every pasted item is visible and lies inside the printable area; an item that lay
 //   inside already keeps its place;
 // - numbering: pasted lines take numbers no line of the page has; pasted frames numbered from
@@ -34,6 +36,7 @@
 #include "fuzz/ClipFiles.h"
 #include "fuzz/LayoutRecordFields.h"
 #include "fuzz/PageFields.h"
+#include "fuzz/Refusal.h"
 #include "fuzz/ScratchFolder.h"
 #include "layout/InsertImageFrameItem.h"
 #include "layout/LayoutClipboardStream.h"
@@ -162,6 +165,12 @@ class Paster {
     const bool countsRead = ReadLayoutClipboardCounts(archive, &counts);
     const bool overLimit = countsRead && (counts.lines + lines > kMostLines || counts.others + others > kMostOthers);
     const bool recordsRead = countsRead && !overLimit && ReadLayoutClipboardRecords(archive, counts, &read);
+    // Whether it reads, by the stream's layout and stated bounds.
+    const layoutrecord::Stream verdict = layoutrecord::StreamVerdict(bytes);
+    if (!recordsRead && !overLimit && verdict == layoutrecord::Stream::kReads) {
+      fuzzrefusal::Refused("fuzz_layout_paste", "the clipboard stream's reading", "FALSE");
+    }
+    if (recordsRead && verdict == layoutrecord::Stream::kRefused) Fail("a stream past its layout or stated bounds read");
     std::vector<Record> records;
     std::vector<int> oldFrameNumbers;  // of the records, in stream order (0 for no frame)
     std::vector<ReadItem> readItems;   // in stream order

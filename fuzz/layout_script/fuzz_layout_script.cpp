@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fuzz/MappingReference.h"
+#include "fuzz/Refusal.h"
 #include "fuzz/SdkReading.h"
 
 #include "package/ResultCodes.h"
@@ -110,32 +111,70 @@ void Walk(const ZUFParser& p, const sdkreading::Script& script, bool stoppedAfte
   }
 }
 
-// A set file's getters against the reading of its own of the set's header (SdkReading.h).
-void CompareSetGetters(const USMParser& set, const std::uint8_t* data, std::size_t size) {
+// A set file's getters against the reading of its own of the set's header (SdkReading.h): each
+// refuses exactly when its key is missing, and gives what the reading takes.
+void CompareSetGetters(const USMParser& set, const sdkreading::Script& script, const std::uint8_t* data,
+                       std::size_t size) {
   const sdkreading::SetReading want = sdkreading::ReadSet(std::string_view(reinterpret_cast<const char*>(data), size));
   const auto open = [&](const char* field) { return std::find(want.skip.begin(), want.skip.end(), field) != want.skip.end(); };
-  BYTE b = 0;
-  int n = 0;
+  const auto has = [&](const char* key) { return script.Value("HEADER", key).has_value(); };
+  const auto judge = [&](const char* what, int rc, bool takes) {
+    if (script.verdict != sdkreading::Verdict::kOpens) return;
+    if (rc != SDKERR_OK && takes) fuzzrefusal::Refused("fuzz_layout_script", what, std::to_string(rc));
+    if (rc == SDKERR_OK && !takes) Mismatch(std::string(what) + " gives a key the set does not have");
+  };
+  const sdkreading::Section* header = script.Find("HEADER");
+  const auto names = header ? std::count_if(header->keys.begin(), header->keys.end(),
+                                            [](const sdkreading::Key& k) { return k.name == "HdFilename"; })
+                            : 0;
+  BYTE major = 0, minor = 0;
+  int count = 0, capability = 0;
   char name[USMParser::kFileNameCapacity];
-  for (int i = 0; i < 4; ++i) set.GetFileName(i, name);
+  for (int i = 0; i < 4; ++i) judge("GetFileName", set.GetFileName(i, name), i < names);
+  judge("GetClassificationMajor", set.GetClassificationMajor(&major), has("HdClassification"));
+  judge("GetClassificationMinor", set.GetClassificationMinor(&minor), has("HdClassification"));
+  judge("GetCount", set.GetCount(&count), has("HdCount"));
+  judge("GetCapability", set.GetCapability(&capability), has("HdCapability"));
   if (want.verdict != sdkreading::Verdict::kOpens) return;
-  if (set.GetClassificationMajor(&b) == SDKERR_OK && b != want.info.classificationMajor) Mismatch("the classification's major number");
-  if (set.GetClassificationMinor(&b) == SDKERR_OK && b != want.info.classificationMinor) Mismatch("the classification's minor number");
-  if (!open("info.count") && set.GetCount(&n) == SDKERR_OK && n != want.info.count) Mismatch("the set's count");
-  if (!open("info.capability") && set.GetCapability(&n) == SDKERR_OK && static_cast<DWORD>(n) != want.info.capability) {
-    Mismatch("the set's capability");
-  }
+  if (major != want.info.classificationMajor) Mismatch("the classification's major number");
+  if (minor != want.info.classificationMinor) Mismatch("the classification's minor number");
+  if (!open("info.count") && count != want.info.count) Mismatch("the set's count");
+  if (!open("info.capability") && static_cast<DWORD>(capability) != want.info.capability) Mismatch("the set's capability");
 }
 
-// The header section's getters against the opened layout's header record (itself compared with
-// the reading of its own): what a getter gives must be what the layout holds.
-void CompareHeaderGetters(const ZUFParser& p, const ZUFLayoutHeader& h) {
-  BYTE b = 0;
-  int m[4] = {};
-  if (p.GetRevisionMajor(&b) == SDKERR_OK && b != h.revisionMajor) Mismatch("the revision's major number");
-  if (p.GetRevisionMinor(&b) == SDKERR_OK && b != h.revisionMinor) Mismatch("the revision's minor number");
-  if (p.GetDirection(&b) == SDKERR_OK && b != h.direction) Mismatch("the direction");
-  if (p.GetMargins(m) == SDKERR_OK && !std::equal(m, m + 4, h.margins)) Mismatch("the margins");
+// The header section's getters against the script's header as its reading finds it
+// (SdkReading.h): a getter refuses exactly when the reading finds no value it can take, and
+// gives what the reading takes; an opened layout's header record holds the same.
+void CompareHeaderGetters(const ZUFParser& p, const sdkreading::Script& script, const ZUFLayoutHeader* h) {
+  if (script.verdict != sdkreading::Verdict::kOpens) return;
+  const auto value = [&](const char* key) { return script.Value("HEADER", key); };
+  const auto judge = [](const char* what, int rc, bool takes) {
+    if (rc != SDKERR_OK && takes) fuzzrefusal::Refused("fuzz_layout_script", what, std::to_string(rc));
+    if (rc == SDKERR_OK && !takes) Mismatch(std::string(what) + " takes what the reading refuses");
+  };
+  BYTE major = 0, minor = 0, wantMajor = 0, wantMinor = 0, direction = 0;
+  const std::optional<std::string> revision = value("HdRevision");
+  const bool fits = revision && sdkreading::Version(sdkreading::RevisionText(*revision), &wantMajor, &wantMinor);
+  judge("GetRevisionMajor", p.GetRevisionMajor(&major), revision.has_value());
+  judge("GetRevisionMinor", p.GetRevisionMinor(&minor), revision.has_value());
+  if (fits && (major != wantMajor || minor != wantMinor)) {
+    Mismatch("revision " + *revision + " read as " + std::to_string(major) + "." + std::to_string(minor) + ", " +
+             std::to_string(wantMajor) + "." + std::to_string(wantMinor) + " expected");
+  }
+  const std::optional<std::string> d = value("HdDirection");
+  const bool named = d && (*d == "Vertical" || *d == "Horizontal");
+  judge("GetDirection", p.GetDirection(&direction), named);
+  if (named && direction != (*d == "Horizontal" ? 1 : 0)) Mismatch("the direction");
+  int m[4] = {}, want[4] = {};
+  const std::optional<std::string> margins = value("HdMargines");
+  const sdkreading::Verdict v = margins ? sdkreading::Margins(*margins, want) : sdkreading::Verdict::kFails;
+  const int rc = p.GetMargins(m);
+  if (v != sdkreading::Verdict::kUnsure) judge("GetMargins", rc, v == sdkreading::Verdict::kOpens);
+  if (v == sdkreading::Verdict::kOpens && !std::equal(m, m + 4, want)) Mismatch("the margins '" + *margins + "'");
+  if (!h) return;
+  if (major != h->revisionMajor || minor != h->revisionMinor) Mismatch("the revision");
+  if (direction != h->direction) Mismatch("the direction");
+  if (!std::equal(m, m + 4, h->margins)) Mismatch("the margins");
 }
 
 // The opened layout against the reading of its own (SdkReading.h): whether it opens, and
@@ -280,7 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   USMParser set;
   if (set.ParseMemory(data, size, nullptr) == SDKERR_OK) {
     Walk(set, script, false);
-    CompareSetGetters(set, data, size);
+    CompareSetGetters(set, script, data, size);
   }
   ZUFParser header;
   const bool headerParsed = header.ParseMemory(data, size, "HEADER") == SDKERR_OK;
@@ -293,13 +332,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (docs.CreateParts() != SDKERR_OK) std::abort();
   const bool opened = docs.OpenLayoutFromMemory(&folder, static_cast<int>(size), data) == SDKERR_OK;
   CompareWithReading(data, size, kFolder, opened, *docs.GetDetail());
+  if (headerParsed) CompareHeaderGetters(header, script, opened ? &docs.GetDetail()->Header() : nullptr);
   if (!opened) {
     Check(!docs.IsLayoutOpen() && docs.GetDetail()->GetObjectCount() == 0);
     return 0;
   }
   const ZUFLayoutDetail& d = *docs.GetDetail();
   const ZUFLayoutHeader& h = d.Header();
-  if (headerParsed) CompareHeaderGetters(header, h);
   Check(h.objectCount == d.GetObjectCount());
   Check(h.insertFrameCount + h.fixedPictureCount + h.lineCount + h.stringCount == h.objectCount);
   Check(h.frameNumberCount <= h.insertFrameCount);

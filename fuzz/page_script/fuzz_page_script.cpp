@@ -5,7 +5,8 @@
 // the pictures' files (now in the companion folder); what it wrote must open again without a
 // word (the paper the editor does not offer aside) and give back the page saved, with what the
 // format keeps of it: items, kinds, rectangles, texts, fonts, colours and picture files. The page
-// first read must also hold the file's own values (PageAgainstFile.h).
+// first read must also hold the file's own values (PageAgainstFile.h), and header texts of 128
+// bytes are taken, of 129 refused (HeaderTexts.h).
 //
 // The document is the editor's own, below its windows: its open and save roads need no view,
 // and the message boxes they show are recorded. FUZZ_PAGE_TRACE set prints each page.
@@ -27,6 +28,7 @@
 #include "fuzz/EditorWorld.h"
 #include "fuzz/Refusal.h"
 #include "fuzz/SanitizerCost.h"
+#include "fuzz/script/HeaderTexts.h"
 #include "fuzz/script/ScriptRules.h"
 #include "layout/LayoutManager.h"
 #include "platform/Fs.h"
@@ -91,6 +93,15 @@ void RoundTrip(const std::string& bytes, const char* extension, const FormatRule
     if (headerRead && !read && scriptrules::ScriptPageFits(bytes, document, world.frames)) {
       fuzzrefusal::Refused("fuzz_page_script", std::string("the ") + extension + " reader", "Read gave FALSE");
     }
+    // Header texts of 128 bytes are taken on every road (HeaderTexts.h): a frame refused opens
+    // once they are emptied only when one of them was refused.
+    if (const std::optional<std::string> emptied = headertexts::WithShortTextsEmptied(bytes)) {
+      const std::string again = world.frames + "\\emptied" + extension;
+      if (!fs::WriteFileBytes(again, *emptied)) std::abort();
+      if (std::make_unique<CZUFEditorDoc>()->OnOpenDocument(again)) {
+        fuzzrefusal::Refused("fuzz_page_script", std::string("the ") + extension + " open", "a header text of at most 128 bytes refused");
+      }
+    }
     if (Tracing()) {
       CUDLScript single;
       CZUFScript document;
@@ -100,6 +111,9 @@ void RoundTrip(const std::string& bytes, const char* extension, const FormatRule
     return;
   }
   const std::vector<int> opened = BoxIds();
+  for (const std::string& text : {first->GetLayoutAuthor(), first->GetLayoutTitle(), first->GetLayoutComment()}) {
+    if (headertexts::TooLong(text)) Fail(std::string("a header text of more than 128 bytes was taken: ") + text);
+  }
   const PageShot read = Shoot(first.get(), true);
   Trace(std::string(extension) + " read", read);
   if (const std::optional<std::string> wrong = pagefile::Compare(bytes, format.kind == Kind::kDocument, first.get(),

@@ -3,7 +3,8 @@
 // write again to the same bytes, and read again to the same values. What it wrote must also hold
 // every value the input held, as a reading of the text of its own gives them (ScriptText.h):
 // each draw line's arguments, and the header keys of a header whose keys stand in the order the
-// readers take them. The bytes also give the values of a hand-over script: when it is written,
+// readers take them. Header texts of 128 bytes are taken and of 129 refused (HeaderTexts.h).
+// The bytes also give the values of a hand-over script: when it is written,
 // its lines must be exactly the ones asked for, every key with its value or its default.
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,7 @@
 #include "platform/Codepage.h"
 #include "fuzz/FieldList.h"
 #include "fuzz/Refusal.h"
+#include "fuzz/script/HeaderTexts.h"
 #include "fuzz/script/ScriptRules.h"
 #include "fuzz/script/ScriptText.h"
 #include "platform/Fs.h"
@@ -313,11 +315,35 @@ std::optional<UDLScriptEntry> EntryOf(const scripttext::DrawLine& line) {
 
 // A script whose header the reader's own header read takes and whose page fits is one the
 // reader reads. (The header has no reading of acceptance here: its keys' rules are the
-// reader's ReadHeader.)
+// reader's ReadHeader, but for the texts' limit, CheckHeaderTexts.)
 void CheckRefusal(const std::string& input, bool headerRead, bool document, const char* reader) {
   if (headerRead && scriptrules::ScriptPageFits(FileBytes(input), document, WorkFolder())) {
     fuzzrefusal::Refused("fuzz_script", reader, "Read gave FALSE");
   }
+}
+
+// The header texts of 128 bytes or fewer are taken, longer ones refused (HeaderTexts.h): a
+// header read holds none longer, and a header refused stays refused with those texts emptied.
+template <typename Script>
+void CheckHeaderTexts(const std::string& input, bool headerRead, const Script& header) {
+  if (headerRead) {
+    const LayoutScriptHeader& h = header.GetHeader();
+    std::vector<const char*> texts = {h.author, h.copyright, h.keyWord, h.title, h.comment};
+    if constexpr (std::is_same_v<Script, CZUFScript>) {
+      texts.push_back(header.GetDSCHeader().dscTitle);
+      texts.push_back(header.GetDSCHeader().dscComment);
+    }
+    for (const char* text : texts) {
+      if (headertexts::TooLong(text)) Mismatch(std::string("a header text of more than 128 bytes was taken: ") + text);
+    }
+    return;
+  }
+  const std::optional<std::string> emptied = headertexts::WithShortTextsEmptied(FileBytes(input));
+  if (!emptied) return;
+  const std::string path = WorkPath("/first.usd");
+  Check(fs::WriteFileBytes(path, *emptied));
+  Script again;
+  if (again.ReadHeader(path)) fuzzrefusal::Refused("fuzz_script", "the header reader", "a text of at most 128 bytes refused");
 }
 
 // Each entry read against its draw line, every field of the entry.
@@ -335,6 +361,7 @@ void CompareEntries(const std::string& input, CUDLScript& script) {
 void SingleFrame(const std::string& input, const std::string& first, const std::string& second) {
   CUDLScript header;
   const bool headerRead = header.ReadHeader(input);
+  CheckHeaderTexts(input, headerRead, header);
 
   CUDLScript script;
   if (!script.Read(input)) {
@@ -370,6 +397,7 @@ void CompareDocuments(CZUFScript& a, CZUFScript& b) {
 void Document(const std::string& input, const std::string& first, const std::string& second) {
   CZUFScript header;
   const bool headerRead = header.ReadHeader(input);
+  CheckHeaderTexts(input, headerRead, header);
 
   CZUFScript script;
   if (!script.Read(input)) {

@@ -110,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int read = 0, refused = 0;
   for (int i = count - 1; i >= 0; --i) {
     const std::string name = set.GetPageFileName(i);
-    if (name.empty()) Fail("a listed page without a name", std::to_string(i));
+    // A set may list a page as "" (the format takes any quoted name): no page of that name is
+    // read, the join refuses it.
     std::string pagePath;
     if (!JoinPathChecked(&pagePath, folder, name)) {
       ++refused;
