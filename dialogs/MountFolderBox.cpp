@@ -35,8 +35,8 @@ int MountFolderBox::TextRoom() const {
 }
 
 QString MountFolderBox::ShownText() const {
-  // The style draws the label one pixel in from each side of the room.
-  return ShortenKeepingLastName(currentText(), fontMetrics(), TextRoom() - 2);
+  // As the box is widened for its entries: one pixel of the room is kept free.
+  return ShortenKeepingLastName(currentText(), fontMetrics(), TextRoom() - 1);
 }
 
 void MountFolderBox::paintEvent(QPaintEvent*) {
