@@ -370,9 +370,6 @@ BOOL CZUFEditorDoc::DoSaveAs(const char* ext, const std::string* path, BOOL setP
       FileChooserAnswer answer;
       if (!modal->ChooseFile(request, &answer)) return FALSE;
       std::string chosen = fs::FromNativePath(answer.path);
-      // A name refused below comes back in the chooser as the user typed it, to be mended
-      // there: the old name would have the next Return ask about the old frame.
-      proposal = profile::CutToCp932Bytes(chosen, kFileBufferBytes - 1);
       // A name the frame files cannot hold, even in its stored form, or that the dialog's
       // buffer cannot, is refused.
       const int bytes = cp932::StoredNameLength(chosen);
@@ -402,6 +399,9 @@ BOOL CZUFEditorDoc::DoSaveAs(const char* ext, const std::string* path, BOOL setP
         break;
       }
       if (reason == kSavePathGiveUp) return FALSE;
+      // A good name with something in its way comes back as the user typed it, to be mended
+      // there: the old name would have the next Return ask about the old frame.
+      if (reason == kSavePathNamesInTheWay) proposal = chosen;
     }
   }
   CWaitCursor wait;

@@ -380,8 +380,8 @@ TEST_F(SaveDialogTest, ANameTheFilesOrTheDialogsBufferCannotHoldIsRefusedAndAske
   }
 }
 
-// A name refused for what is in its way (or for what it holds) comes back in the chooser as it
-// was typed, in its folder, not as the document's old name, which the next Return would take.
+// A name refused for what is in its way comes back in the chooser as it was typed, in its
+// folder, not as the document's old name, which the next Return would take.
 TEST_F(SaveDialogTest, ARefusedNameComesBackInTheChooserAsTyped) {
   const std::string old = zuftest::TempFolder() + "/old";
   const std::string other = zuftest::TempFolder() + "/other";
@@ -399,7 +399,6 @@ TEST_F(SaveDialogTest, ARefusedNameComesBackInTheChooserAsTyped) {
   const Case cases[] = {
       {"a folder in the companion's way", "inway.zuk", 383},
       {"a file in the companion's way", "named.zuk", 384},
-      {"a character without a CP932 form", "ab\xF0\x9F\x98\x80.zuk", 330},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
