@@ -15,6 +15,7 @@
 
 #include "app/DesktopServices.h"
 #include "app/InputMethodDetach.h"
+#include "app/NumberFieldInput.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ bool CDigitEdit::AcceptsCharacter(const QString& t, int s, int e, QChar c) const
 }
 
 void CDigitEdit::OnCharacter(QKeyEvent* event) {
-  const QString typed = event->text();
+  const QString typed = NarrowNumberText(event->text());
   if (typed.length() != 1) {
     // Several characters from one key go through the insertion filter, one by one.
     InsertText(typed.toStdString());
@@ -90,6 +91,14 @@ void CDigitEdit::OnCharacter(QKeyEvent* event) {
     event->accept();
     return;
   }
+  if (typed != event->text()) {
+    // The key of a full-width character goes on as the key of its ASCII one.
+    QKeyEvent narrowed(event->type(), event->key(), event->modifiers(), typed, event->isAutoRepeat(),
+                       static_cast<quint16>(event->count()));
+    CCustomizedEdit::OnCharacter(&narrowed);
+    event->setAccepted(narrowed.isAccepted());
+    return;
+  }
   CCustomizedEdit::OnCharacter(event);
 }
 
@@ -99,7 +108,9 @@ void CDigitEdit::InsertText(const std::string& text) {
   GetSel(&s, &e);
   int j = s;
   bool pending = s != e;
-  for (const QChar c : QString::fromStdString(text)) {
+  // Full-width digits and signs (what a Japanese desktop gives in its wide mode) count as the
+  // ASCII ones they stand for.
+  for (const QChar c : NarrowNumberText(QString::fromStdString(text))) {
     // Only single-byte characters are candidates; the rest go whole (both of their bytes).
     if (c.unicode() >= 0x80) continue;
     if (!AcceptsCharacter(t, j, pending ? e : j, c)) continue;

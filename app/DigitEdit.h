@@ -2,8 +2,8 @@
 // The numeric edit of the settings dialogs: digits, a leading minus sign (when allowed) and a
 // decimal point with at most a given number of decimals (unless integers only). A refused
 // character beeps and changes nothing; pasted text keeps only the characters the same rules
-// accept, one after another. The edit takes no input-method text, so only single-byte
-// characters reach it.
+// accept, one after another. Full-width digits, point and minus signs, typed or pasted, are
+// taken as their ASCII characters (NarrowNumberText). The edit takes no input-method text.
 //
 // Commit reads the text as a number (0 when it does not begin with one), clamps it to the range
 // and writes it back: as an integer truncated toward zero, with exactly the decimal places when

@@ -5,8 +5,11 @@
 #include <QEvent>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
+#include <QLineEdit>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QValidator>
 #include <QWidget>
 
 #include "app/InputMethodDetach.h"
@@ -57,12 +60,41 @@ class NumberInputWatcher : public QObject {
   }
 };
 
+// The field's own check, given the text with its full-width characters narrowed: what is pasted
+// or dropped into the field ("１２８") is read as the number it shows instead of being refused.
+// A validator may rewrite the text it checks, and the line edit then takes that text.
+class NarrowingValidator : public QValidator {
+ public:
+  NarrowingValidator(const QValidator* own, QObject* parent)
+      : QValidator(parent), m_own(const_cast<QValidator*>(own)) {}
+
+  State validate(QString& input, int& pos) const override {
+    // One character for one: the caret stays where it was.
+    input = NarrowNumberText(input);
+    return m_own ? m_own->validate(input, pos) : Acceptable;
+  }
+  void fixup(QString& input) const override {
+    if (m_own) m_own->fixup(input);
+  }
+
+ private:
+  QPointer<QValidator> m_own;
+};
+
+void NarrowWhatTheLineTakes(QLineEdit* edit) {
+  if (!edit || dynamic_cast<const NarrowingValidator*>(edit->validator())) return;
+  edit->setValidator(new NarrowingValidator(edit->validator(), edit));
+}
+
 }  // namespace
 
 void KeepNumberInputPlain(QWidget* field) {
   if (!field) return;
   field->installEventFilter(new NumberInputWatcher(field));
   KeepInputMethodDetached(field);
+  // A number box's text is its line edit's.
+  auto* edit = qobject_cast<QLineEdit*>(field);
+  NarrowWhatTheLineTakes(edit ? edit : field->findChild<QLineEdit*>());
 }
 
 QString NarrowNumberText(const QString& text) {

@@ -5,7 +5,8 @@
 // the same (the toolkit's line edit says "enabled" on the input method's other road), it is
 // read as the characters it stands for: a Japanese input method commits digits in their
 // full-width forms ("１４") and, in kana mode, the point and the minus sign as '。' and 'ー',
-// and none of that may be dropped. The watcher goes with the field.
+// and none of that may be dropped. Text pasted or dropped into the field is read the same way
+// before the field's own check sees it. The watcher goes with the field.
 class QString;
 class QWidget;
 

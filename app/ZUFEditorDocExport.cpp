@@ -14,6 +14,7 @@
 #include "app/PrintCut.h"
 #include "app/ZUFEditorDoc.h"
 #include "foundation/Check.h"
+#include "foundation/SaveJournal.h"
 #include "foundation/TempFolders.h"
 #include "foundation/TempTrouble.h"
 #include "foundation/WorkerPool.h"
@@ -79,9 +80,34 @@ std::size_t BackgroundExportBytes(const std::string& workFile) {
   return static_cast<std::size_t>(info.size + info.size / 4);
 }
 
+// What a background's export needs, taken from the item on the page's thread.
+struct BackgroundSource {
+  std::string workFile;
+  // The EFF file the unchanged working copy was decoded from, and what it held then (empty:
+  // none, or the working copy changed since).
+  std::string pictureFile;
+  std::string pictureIdentity;
+};
+
+BackgroundSource SourceOf(const CBackgroundImageFrameItem& item) {
+  return {item.GetWorkFilePath(), item.GetImagePath(), item.GetPictureFileIdentity()};
+}
+
+// The background as an EFF picture in target: an unchanged picture read from an EFF file is
+// that file's bytes, as a photo is its file's (encoding it again would lose a little at every
+// save); only a copy that holds exactly what the picture was read from is kept, else (the file
+// changed or went since, the working copy changed) it is encoded from the working copy.
+bool WriteBackground(const BackgroundSource& source, const std::string& target) {
+  if (!source.pictureIdentity.empty() && fs::CopyFile(source.pictureFile, target, false) &&
+      savejournal::FrameIdentity(target) == source.pictureIdentity)
+    return true;
+  return WriteBackgroundExport(source.workFile, target);
+}
+
 void ExportBackground(const CBackgroundImageFrameItem& item, ExportedPictureList* list) {
   const std::string t = NewExportFile();
-  RequireExported(t, [&] { return WriteBackgroundExport(item.GetWorkFilePath(), t); });
+  const BackgroundSource source = SourceOf(item);
+  RequireExported(t, [&] { return WriteBackground(source, t); });
   Publish(t, list);
 }
 
@@ -119,9 +145,9 @@ BOOL CZUFEditorDoc::ExportDocumentPictures(ExportedPictureList* list) {
         // The frame's working copy (a JPEG file) copied as it is.
         const std::string t = NewExportFile();
         job(t, [source, t] { return fs::CopyFile(source, t, false); }, 0);
-      } else if (dynamic_cast<CBackgroundImageFrameItem*>(item)) {
+      } else if (auto* background = dynamic_cast<CBackgroundImageFrameItem*>(item)) {
         const std::string t = NewExportFile();
-        job(t, [source, t] { return WriteBackgroundExport(source, t); },
+        job(t, [from = SourceOf(*background), t] { return WriteBackground(from, t); },
             BackgroundExportBytes(source));
       }
     }

@@ -399,6 +399,9 @@ BOOL CZUFEditorDoc::DoSaveAs(const char* ext, const std::string* path, BOOL setP
         break;
       }
       if (reason == kSavePathGiveUp) return FALSE;
+      // A good name with something in its way comes back as the user typed it, to be mended
+      // there: the old name would have the next Return ask about the old frame.
+      if (reason == kSavePathNamesInTheWay) proposal = chosen;
     }
   }
   CWaitCursor wait;

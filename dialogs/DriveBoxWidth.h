@@ -4,7 +4,8 @@
 // a box is widened until its longest entry shows whole, first to the right, never past the
 // right edge of the control it lines up with, then, where a neighbour on its left is given, to
 // the left, never over the neighbour's text (which is narrowed to it). The opened list is as
-// wide as the longest entry.
+// wide as the longest entry. A folder longer than that room is shortened by the box that shows
+// it (MountFolderBox).
 class QComboBox;
 class QWidget;
 

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include "app/NumberFieldInput.h"
@@ -65,13 +66,19 @@ QMessageBox::Icon IconOf(UINT type) {
   }
 }
 
+// The type's name, then its patterns once: a name written for another platform's chooser
+// that ends in its own list ("画像ファイル (*.bmp;*.jpg)") is shown without that list, which
+// the chooser here could not read (it splits the patterns at blanks only).
 QString FilterText(const FileFilter& f) {
   QString patterns;
   for (const std::string& p : f.patterns) {
     if (!patterns.isEmpty()) patterns += ' ';
     patterns += Q(p);
   }
-  return Q(f.text) + QStringLiteral(" (") + patterns + QStringLiteral(")");
+  QString name = Q(f.text);
+  static const QRegularExpression ownList(QStringLiteral("\\s*\\((\\*[^()]*)\\)\\s*$"));
+  name.remove(ownList);
+  return name + QStringLiteral(" (") + patterns + QStringLiteral(")");
 }
 
 // The folder chooser that stays open on a folder its check refuses, whichever way the user
@@ -116,12 +123,24 @@ class ExistingFolderSaveChooser : public QFileDialog {
         return;
       }
     }
-    // A file the caller refuses leaves the chooser where it is, the file still chosen; a name
-    // that is no file is the chooser's own to answer.
+    // A file the caller refuses leaves the chooser where it is, the file still chosen and its
+    // name selected, so that what the user types next replaces it; a name that is no file is
+    // the chooser's own to answer.
     if (check_ && !files.isEmpty() && QFileInfo(files.front()).isFile() &&
-        !check_(files.front().toStdString()))
+        !check_(files.front().toStdString())) {
+      SelectRefusedName(QFileInfo(files.front()).fileName());
       return;
+    }
     QFileDialog::accept();
+  }
+
+  // The name field holding name, all of it selected, with the focus.
+  void SelectRefusedName(const QString& name) {
+    auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!field) return;
+    if (field->text().isEmpty()) field->setText(name);
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
   }
 
  private:

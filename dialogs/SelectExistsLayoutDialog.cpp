@@ -28,6 +28,7 @@
 #include "app/ZUFEditorDoc.h"
 #include "dialogs/DataExchange.h"
 #include "dialogs/DriveBoxWidth.h"
+#include "dialogs/MountFolderBox.h"
 #include "dialogs/ImagePainting.h"
 #include "dialogs/LayoutFileInfo.h"
 #include "dialogs/LayoutList.h"
@@ -173,6 +174,7 @@ void CSelectExistsLayoutDialog::EndWorkAndList() {
 
 QWidget* CSelectExistsLayoutDialog::CreateControlWidget(const ControlTemplate& t) {
   if (t.id == kListId) return m_list = new CLayoutList(this);
+  if (t.id == kDriveListId) return new MountFolderBox(this);
   return CWizardDialog::CreateControlWidget(t);
 }
 

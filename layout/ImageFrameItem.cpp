@@ -77,6 +77,7 @@ BOOL CImageFrameItem::CopyToNewTempFile(const std::string& source, BOOL toClip,
 int CImageFrameItem::LoadImageFile(const std::string& path) {
   if (path.empty()) {
     SetImagePath("");
+    m_pictureFileIdentity.clear();
     const RECT none{0, 0, 0, 0};
     SetUsedRange(&none);
     m_image.Release();
@@ -115,6 +116,7 @@ int CImageFrameItem::TakePreparedPicture(PreparedPicture& prepared) {
     return kLoadNoWorkCopy;
   }
   if (!oldWorkFile.empty() && oldWorkFile != m_workFilePath) DeleteFileForce(oldWorkFile);
+  m_pictureFileIdentity = prepared.FileIdentity();
   m_image.Swap(prepared.Preview());
   m_imageSize = SIZE{prepared.Width(), prepared.Height()};
   m_previewScale = prepared.Scale();
@@ -147,6 +149,7 @@ CImageFrameItem* CImageFrameItem::CopyFrom(const CImageFrameItem& other) {
   m_unreadPicture = other.m_unreadPicture;
   DeleteWorkFile();
   m_workFilePath = workFile;
+  m_pictureFileIdentity = other.m_pictureFileIdentity;
   // A preview the other lacks must not survive here from before.
   const CImage* sources[] = {&other.m_image, &other.m_image90, &other.m_image180, &other.m_image270};
   CImage* targets[] = {&m_image, &m_image90, &m_image180, &m_image270};

@@ -75,6 +75,15 @@ class CImageFrameItem : public CLayoutItem {
   void SetUnreadPicture(const std::string& path) { m_unreadPicture = path; }
   virtual std::string GetWorkFilePath() const { return m_workFilePath; }
   virtual void SetWorkFilePath(const std::string& path) { m_workFilePath = path; }
+  // What the picture file the working copy was decoded from held (savejournal::FrameIdentity)
+  // while the working copy is that decoding, unchanged: a save may then write a file holding
+  // exactly that again in place of encoding the working copy anew, which loses a little at
+  // every save. Empty when the picture is no such file (only EFF pictures are), or once anything
+  // rewrote the working copy. A copy of the item keeps it (its working copy is a byte copy).
+  const std::string& GetPictureFileIdentity() const { return m_pictureFileIdentity; }
+  // Every road that rewrites the working copy in place (a new transparency) calls this, so that
+  // no save writes the picture's old bytes for it.
+  void NoteWorkCopyChanged() { m_pictureFileIdentity.clear(); }
   virtual CImage* GetImage() { return &m_image; }
   virtual CImage* GetImage90() { return &m_image90; }
   virtual CImage* GetImage180() { return &m_image180; }
@@ -204,6 +213,7 @@ class CImageFrameItem : public CLayoutItem {
   std::string m_imagePath;
   std::string m_unreadPicture;
   std::string m_workFilePath;
+  std::string m_pictureFileIdentity;
   CImage m_image;
   CImage m_image90;
   CImage m_image180;

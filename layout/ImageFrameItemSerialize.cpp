@@ -116,6 +116,8 @@ void CImageFrameItem::ApplyPictureFields(PictureFields& f) {
   DeleteWorkFile();
   m_workFilePath = f.workFile;
   f.workFile.clear();
+  // A working copy from the clip folder is not known to be any file's decoding.
+  m_pictureFileIdentity.clear();
   m_image.Release();
   m_image.Swap(f.preview);
   m_ratioOne.Release();

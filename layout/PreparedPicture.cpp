@@ -14,10 +14,19 @@
 #include "foundation/ByteBudget.h"
 #include "foundation/Folders.h"
 #include "foundation/MemoryBlock.h"
+#include "foundation/Paths.h"
+#include "foundation/SaveJournal.h"
 #include "foundation/TempFolders.h"
 #include "layout/ImageFrameItem.h"
+#include "platform/AsciiCase.h"
 
 namespace {
+
+// The pictures whose bytes a save can write again as they are: an EFF file is read by its
+// name (the raw-read table), and its decoding is all a background's working copy holds.
+bool IsEffPicture(const std::string& path) {
+  return ascii::EqualsNoCase(GetFileExtension(path), ".eff");
+}
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
@@ -198,7 +207,20 @@ BOOL PreparedPicture::MakeWorkFile() {
   return CreateTempImageFile(&m_workFile, TRUE, &m_workCopyFailure);
 }
 
+template <typename ReadStep>
+void PreparedPicture::ReadKeepingIdentity(const std::string& path, ReadStep&& read) {
+  m_fileIdentity.clear();
+  const std::string before = IsEffPicture(path) ? savejournal::FrameIdentity(path) : std::string();
+  read();
+  if (before.empty() || before == "none" || m_result != CImageFrameItem::kLoadOk) return;
+  if (savejournal::FrameIdentity(path) == before) m_fileIdentity = before;
+}
+
 void PreparedPicture::Read(const std::string& path, const PictureLimits& limits) {
+  ReadKeepingIdentity(path, [&] { ReadPicture(path, limits); });
+}
+
+void PreparedPicture::ReadPicture(const std::string& path, const PictureLimits& limits) {
   ReadWhole(path, limits, CImageFrameItem::PreviewSide(), false);
 }
 
@@ -297,6 +319,15 @@ bool PreparedPicture::ReadByRows(const std::string& path, const PictureLimits& l
 void PreparedPicture::ReadWithWorkCopy(const std::string& path, const PictureLimits& limits,
                                        WorkCopyWriter writer, WorkCopyFromFile fromFile,
                                        ByteBudget* wholePictures, WorkCopyRowsMaker byRows) {
+  ReadKeepingIdentity(path, [&] {
+    ReadPictureWithWorkCopy(path, limits, writer, fromFile, wholePictures, byRows);
+  });
+}
+
+void PreparedPicture::ReadPictureWithWorkCopy(const std::string& path, const PictureLimits& limits,
+                                              WorkCopyWriter writer, WorkCopyFromFile fromFile,
+                                              ByteBudget* wholePictures,
+                                              WorkCopyRowsMaker byRows) {
   m_writer = writer;
   // A picture that read but whose working copy could not be written is the temporary
   // folder's failure, told apart from the file's; the writer's error is taken as it returns.
@@ -315,7 +346,7 @@ void PreparedPicture::ReadWithWorkCopy(const std::string& path, const PictureLim
   } else {
     std::optional<ByteBudget::Share> share;
     if (wholePictures) share.emplace(*wholePictures, WholePictureBytes(path));
-    Read(path, limits);
+    ReadPicture(path, limits);
     if (m_result == CImageFrameItem::kLoadOk) {
       if (!writer) {
         m_result = CImageFrameItem::kLoadFailed;

@@ -96,9 +96,23 @@ class PreparedPicture {
   std::string TakeWorkFile();
   // What failed in the temporary folder for kLoadNoWorkCopy, or for MakeWorkFile.
   const fs::WriteFailure& WorkCopyFailure() const { return m_workCopyFailure; }
+  // For an EFF picture read whole and well (Read, ReadWithWorkCopy): what the file held (its
+  // size and a check of its bytes), the same before and after the read, so the pixels are that
+  // file's; empty for any other picture, a failed read or a file that changed meanwhile.
+  const std::string& FileIdentity() const { return m_fileIdentity; }
 
  private:
   void FreePixels();
+  // Read without FileIdentity's checks.
+  void ReadPicture(const std::string& path, const PictureLimits& limits);
+  // The working-copy read of ReadWithWorkCopy, without FileIdentity's checks.
+  void ReadPictureWithWorkCopy(const std::string& path, const PictureLimits& limits,
+                               WorkCopyWriter writer, WorkCopyFromFile fromFile,
+                               ByteBudget* wholePictures, WorkCopyRowsMaker byRows);
+  // Runs read, then keeps path's identity in m_fileIdentity when path is an EFF picture that
+  // read well and held the same bytes before and after.
+  template <typename ReadStep>
+  void ReadKeepingIdentity(const std::string& path, ReadStep&& read);
   // Read's work for a preview of side pixels at most; byContent: the reader is chosen by the
   // file's first bytes, not by its name.
   void ReadWhole(const std::string& path, const PictureLimits& limits, int side, bool byContent);
@@ -121,4 +135,5 @@ class PreparedPicture {
   double m_ratioOneScale = 1.0;
   std::string m_workFile;
   fs::WriteFailure m_workCopyFailure;
+  std::string m_fileIdentity;
 };

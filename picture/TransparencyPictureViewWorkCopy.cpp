@@ -183,6 +183,8 @@ void CTransparencyPictureView::CommitOrThrow() {
   CBMPFile file;
   // The new file takes the old one's place only when whole: the item keeps its picture.
   const std::string workFile = m_pItem->GetWorkFilePath();
+  // From the first byte written the working copy is no longer the picture file's decoding.
+  m_pItem->NoteWorkCopyChanged();
   fs::RequireWritten(workFile,
                      [&] { return file.WriteRaw32(workFile, pixels.get(), w, h) == IMG_OK; });
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QTest>
 #include <clocale>
 #include <string>
@@ -80,6 +81,35 @@ void CheckTyped() {
 
 TEST(DigitEditTest, TypedCharactersFollowTheRules) { CheckTyped(); }
 
+// A key whose text is a full-width digit or sign (a desktop in its wide mode without an input
+// method) is taken as the ASCII character under the same rules; a refused one still beeps.
+TEST(DigitEditTest, AFullWidthCharacterTypedIsTakenAsItsAsciiCharacter) {
+  const struct {
+    const char* why;
+    EditSetup setup;
+    const char* text;
+    int caret;
+    const char* typed;
+    const char* expect;
+    bool beep;
+  } cases[] = {
+      {"a digit", kInteger, "12", 2, "５", "125", false},
+      {"a minus at the start", kInteger, "12", 0, "－", "-12", false},
+      {"the kana-mode point", kTwoPlaces, "3", 1, "。", "3.", false},
+      {"a point in an integer edit", kInteger, "12", 2, "．", "12", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    FakeDesktopServices desktop;
+    CDigitEdit edit;
+    Configure(&edit, c.setup, c.text, c.caret, c.caret);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(c.typed));
+    QApplication::sendEvent(&edit, &press);
+    EXPECT_EQ(edit.text().toStdString(), c.expect);
+    EXPECT_EQ(desktop.beeps.size(), c.beep ? 1u : 0u);
+  }
+}
+
 TEST(DigitEditTest, ControlKeysPassUnfiltered) {
   FakeDesktopServices desktop;
   CDigitEdit edit;
@@ -104,7 +134,10 @@ struct PasteCase {
 
 const PasteCase kPastes[] = {
     {"letters are dropped", kInteger, "", 0, 0, "1a2", "12", 2},
-    {"double-byte digits are dropped", kInteger, "", 0, 0, "１２3", "3", 1},
+    {"full-width digits are taken as digits", kInteger, "", 0, 0, "１２3", "123", 3},
+    {"a full-width minus and point as theirs", kTwoPlaces, "", 0, 0, "－１。５", "-1.5", 4},
+    {"the kana-mode minus at the start", kInteger, "", 0, 0, "ー２４", "-24", 3},
+    {"other double-byte characters are dropped", kInteger, "", 0, 0, "１あ２", "12", 2},
     {"a minus only at the start", kInteger, "5", 0, 0, "-9-", "-95", 2},
     {"the first accepted character replaces the selection", kInteger, "123", 1, 2, "x9", "193", 2},
     {"decimals are counted as they go in", kTwoPlaces, "", 0, 0, "3.14159", "3.14", 4},

@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QInputMethodEvent>
@@ -82,16 +84,34 @@ void Check(const NumberField& field) {
   EXPECT_EQ(field.taken(), field.second) << "after the keys " << field.second;
 }
 
+// Full-width digits pasted into the field (the clipboard holds what another program shows, a
+// Japanese page or document often "１４") are taken as the number they show.
+void CheckPaste(const NumberField& field) {
+  SCOPED_TRACE(field.why);
+  ASSERT_NE(field.focus, nullptr);
+  field.focus->setFocus();
+  for (const std::string& number : {field.first, field.second}) {
+    SelectWhole(field.focus);
+    QApplication::clipboard()->setText(FullWidth(number));
+    QTest::keyClick(field.focus, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field.taken(), number) << "after pasting " << FullWidth(number).toStdString();
+  }
+}
+
+struct NumberDialog {
+  const char* why;
+  std::function<void(const CheckField&)> open;  // opens the dialog and checks its fields
+};
+
 class NumberFieldsInputMethodTest : public SettingsDialogTest {
  protected:
   NumberFieldsInputMethodTest() { app_.unit = 0; }
+  // Every dialog with a number field, each field with the number it took.
+  static std::vector<NumberDialog> NumberDialogs();
 };
 
-TEST_F(NumberFieldsInputMethodTest, EveryNumberFieldTakesWhatTheInputMethodTypes) {
-  const struct {
-    const char* why;
-    std::function<void(const CheckField&)> open;  // opens the dialog and checks its fields
-  } dialogs[] = {
+std::vector<NumberDialog> NumberFieldsInputMethodTest::NumberDialogs() {
+  return {
       {"grid",
        [](const CheckField& check) {
          CSetGridDialog d;
@@ -165,10 +185,28 @@ TEST_F(NumberFieldsInputMethodTest, EveryNumberFieldTakesWhatTheInputMethodTypes
          QtModalServices().ChooseColor(nullptr, RGB(200, 100, 50), &chosen);
        }},
   };
-  for (const auto& dialog : dialogs) {
+}
+
+TEST_F(NumberFieldsInputMethodTest, EveryNumberFieldTakesWhatTheInputMethodTypes) {
+  for (const NumberDialog& dialog : NumberDialogs()) {
     SCOPED_TRACE(dialog.why);
     dialog.open(Check);
   }
+}
+
+TEST_F(NumberFieldsInputMethodTest, EveryNumberFieldTakesPastedFullWidthDigitsAsDigits) {
+  int fields = 0;
+  const CheckField counted = [&fields](const NumberField& field) {
+    ++fields;
+    CheckPaste(field);
+  };
+  for (const NumberDialog& dialog : NumberDialogs()) {
+    SCOPED_TRACE(dialog.why);
+    dialog.open(counted);
+  }
+  // Grid width and height, line width, roll length, text size; the chooser's six boxes and
+  // its hexadecimal field.
+  EXPECT_EQ(fields, 12);
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -20,6 +24,7 @@
 #include "app/PaperNames.h"
 #include "dialogs/LayoutFileInfo.h"
 #include "dialogs/LayoutList.h"
+#include "dialogs/MountFolderBox.h"
 #include "dialogs/SelectExistsLayoutDialog.h"
 #include "dialogs/UDLOpenFileDialog.h"
 #include "foundation/Paths.h"
@@ -368,6 +373,85 @@ TEST_F(ExistsLayout, TheMemoryCardBoxShowsTheWholeMountFolder) {
     const QWidget* card = page->GetDlgItemWidget(CSelectExistsLayoutDialog::kMemoryCardId);
     EXPECT_LE(card->x() + card->sizeHint().width(), box->x());
     EXPECT_LE(card->geometry().right(), box->x());
+  }
+}
+
+// A mount folder longer than the room beside the box can give shows shortened in the middle,
+// the card's label kept whole; the list keeps the whole folder. One that fits shows whole.
+TEST_F(ExistsLayout, TheMemoryCardBoxShortensAFolderTooLongForItInTheMiddle) {
+  const std::string user(40, 'u');
+  const struct {
+    std::string mount;
+    bool whole;
+  } cases[] = {
+      {"/run/media/taro/EOS_DIGITAL", true},
+      {"/run/media/" + user + "/EOS_DIGITAL", false},
+      {"/media/" + user + "/NIKON D750", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mount);
+    fs::MountTableSeam seam;
+    std::string escaped = c.mount;
+    for (std::size_t at = escaped.find(' '); at != std::string::npos; at = escaped.find(' ', at))
+      escaped.replace(at, 1, "\\040");
+    seam.table = "/dev/sdz1 " + escaped + " vfat rw 0 0\n";
+    seam.removableBases = {c.mount.substr(0, c.mount.rfind('/'))};
+    fs::SetMountTableSeam(&seam);
+    modal_.drives = {{"D:\\", DRIVE_REMOVABLE}};
+    const auto page = Page(CSelectExistsLayoutDialog::kSourceMemoryCard);
+    fs::SetMountTableSeam(nullptr);
+    auto* box = page->GetDlgItemAs<MountFolderBox>(CSelectExistsLayoutDialog::kDriveListId);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 1);
+    const std::string folder = c.mount + "/";
+    EXPECT_EQ(box->itemText(0).toStdString(), folder);
+    const QString shown = box->ShownText();
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    const int room =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+    EXPECT_LE(box->fontMetrics().horizontalAdvance(shown), room);
+    if (c.whole) {
+      EXPECT_EQ(shown.toStdString(), folder);
+    } else {
+      const std::string label = folder.substr(folder.rfind('/', folder.size() - 2));
+      EXPECT_NE(shown.toStdString(), folder);
+      EXPECT_TRUE(shown.endsWith(QString::fromStdString("\u2026" + label))) << shown.toStdString();
+      EXPECT_TRUE(shown.startsWith(QStringLiteral("/"))) << shown.toStdString();
+    }
+  }
+}
+
+// How a folder is shortened for a room: whole, its beginning cut before the last name, only
+// the last name, and that cut at its end.
+TEST(MountFolderBoxTest, AFolderIsShortenedInTheMiddleKeepingItsLastName) {
+  QFont font(QStringLiteral("IPAGothic"));
+  font.setPixelSize(12);
+  const QFontMetrics metrics(font);
+  const auto width = [&](const char* text) { return metrics.horizontalAdvance(QString::fromUtf8(text)); };
+  const struct {
+    const char* why;
+    const char* folder;
+    int room;
+    const char* shown;  // null: only checked to fit and to begin with the ellipsis
+  } cases[] = {
+      {"fits", "/run/media/taro/EOS_DIGITAL/", width("/run/media/taro/EOS_DIGITAL/"), "/run/media/taro/EOS_DIGITAL/"},
+      {"the user's folder left out", "/run/media/taro/EOS_DIGITAL/", width("/run/media/\u2026/EOS_DIGITAL/"),
+       "/run/media/\u2026/EOS_DIGITAL/"},
+      {"without a trailing slash", "/media/taro/CARD", width("/media/\u2026/CARD"), "/media/\u2026/CARD"},
+      {"only the last name", "/run/media/taro/EOS_DIGITAL/", width("\u2026/EOS_DIGITAL/"), "\u2026/EOS_DIGITAL/"},
+      {"not even the last name", "/run/media/taro/EOS_DIGITAL/", width("\u2026/EOS"), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const QString shown = MountFolderBox::ShortenKeepingLastName(QString::fromUtf8(c.folder), metrics, c.room);
+    EXPECT_LE(metrics.horizontalAdvance(shown), c.room);
+    if (c.shown) {
+      EXPECT_EQ(shown.toStdString(), c.shown);
+    } else {
+      EXPECT_TRUE(shown.startsWith(QChar(0x2026))) << shown.toStdString();
+      EXPECT_LT(shown.size(), QStringLiteral("\u2026/EOS_DIGITAL/").size());
+    }
   }
 }
 

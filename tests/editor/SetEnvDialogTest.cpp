@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -189,6 +190,79 @@ TEST_F(SetEnvDialogTest, TheDesktopsChooserStaysOnARefusedFile) {
   EXPECT_EQ(folder, QDir(QString::fromStdString(Pictures())).absolutePath().toStdString());
   EXPECT_EQ(chosen, wide);
   EXPECT_EQ(answer.path, wide);
+}
+
+// Refused, the file's name stays in the name field selected, so that the name the user types
+// next takes its place (not "wide.bmpgood.bmp").
+TEST_F(SetEnvDialogTest, TheDesktopsChooserSelectsTheNameOfARefusedFile) {
+  const std::string wide = fs::ToNativePath(Picture(Pictures(), "wide.bmp", 5000, 100));
+  const std::string good = fs::ToNativePath(Picture(Pictures(), "good.bmp", 200, 200));
+  QtModalServices desktop;
+  FileChooserRequest request;
+  request.initialFolder = Pictures();
+  request.filters.push_back(FileFilter{"pictures", {"*.bmp", "*.jpg"}});
+  request.check = [&wide](const std::string& path) { return path != wide; };
+  std::string selected, focused;
+  QTimer::singleShot(0, qApp, [&] {
+    QFileDialog* chooser = nullptr;
+    if (!QTest::qWaitFor([&] { return (chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }, 5000))
+      return;
+    auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name) {
+      chooser->reject();
+      return;
+    }
+    // The user works in the chooser's window: the name field has the focus there.
+    chooser->activateWindow();
+    (void)QTest::qWaitForWindowActive(chooser, 5000);
+    name->setFocus();
+    name->setText(QStringLiteral("wide.bmp"));
+    static_cast<QDialog*>(chooser)->accept();
+    selected = name->selectedText().toStdString();
+    focused = chooser->focusWidget() == name ? "name" : "elsewhere";
+    // What the user types goes in where the selection was.
+    name->insert(QStringLiteral("good.bmp"));
+    static_cast<QDialog*>(chooser)->accept();
+    if (chooser->isVisible()) chooser->reject();
+  });
+  FileChooserAnswer answer;
+  EXPECT_TRUE(desktop.ChooseFile(request, &answer));
+  EXPECT_EQ(selected, "wide.bmp");
+  EXPECT_EQ(focused, "name");
+  EXPECT_EQ(answer.path, good);
+}
+
+// The type a chooser shows names its patterns once: a name that ends in a list of its own
+// (the Windows form, parted by ';') is shown without it.
+TEST_F(SetEnvDialogTest, TheDesktopsChooserShowsEachTypesPatternsOnce) {
+  const struct {
+    const char* why;
+    FileFilter filter;
+    const char* shown;
+  } cases[] = {
+      {"a name with its own list", {"画像ファイル (*.bmp;*.jpg)", {"*.bmp", "*.jpg"}}, "画像ファイル (*.bmp *.jpg)"},
+      {"a name with the same list", {"フレーム (*.zuk)", {"*.zuk"}}, "フレーム (*.zuk)"},
+      {"a plain name", {"frames", {"*.zuk"}}, "frames (*.zuk)"},
+      {"words in brackets are no list", {"画像 (全部)", {"*.bmp"}}, "画像 (全部) (*.bmp)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    QtModalServices desktop;
+    FileChooserRequest request;
+    request.initialFolder = Pictures();
+    request.filters.push_back(c.filter);
+    QStringList shown;
+    QTimer::singleShot(0, qApp, [&] {
+      QFileDialog* chooser = nullptr;
+      if (!QTest::qWaitFor([&] { return (chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }, 5000))
+        return;
+      shown = chooser->nameFilters();
+      chooser->reject();
+    });
+    FileChooserAnswer answer;
+    EXPECT_FALSE(desktop.ChooseFile(request, &answer));
+    EXPECT_EQ(shown, QStringList{QString::fromUtf8(c.shown)});
+  }
 }
 
 TEST_F(SetEnvDialogTest, TheUsersPictureWithoutAFileKeepsOkDisabled) {

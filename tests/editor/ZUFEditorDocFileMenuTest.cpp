@@ -380,4 +380,40 @@ TEST_F(SaveDialogTest, ANameTheFilesOrTheDialogsBufferCannotHoldIsRefusedAndAske
   }
 }
 
+// A name refused for what is in its way comes back in the chooser as it was typed, in its
+// folder, not as the document's old name, which the next Return would take.
+TEST_F(SaveDialogTest, ARefusedNameComesBackInTheChooserAsTyped) {
+  const std::string old = zuftest::TempFolder() + "/old";
+  const std::string other = zuftest::TempFolder() + "/other";
+  zuftest::WriteNativeFile(old + "/keep", "");
+  zuftest::WriteNativeFile(other + "/inway/keep", "");  // a folder where the companion goes
+  zuftest::WriteNativeFile(other + "/named", "");       // a file where the companion goes
+  chooser_.paths = {old + "/frame.zuk"};
+  ASSERT_TRUE(Doc()->DoSaveAs(".zuk", nullptr, TRUE));
+  ASSERT_EQ(Doc()->GetPathName(), fs::FromNativePath(old + "/frame.zuk"));
+  struct Case {
+    const char* why;
+    std::string name;
+    int textId;
+  };
+  const Case cases[] = {
+      {"a folder in the companion's way", "inway.zuk", 383},
+      {"a file in the companion's way", "named.zuk", 384},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    chooser_.boxes.clear();
+    chooser_.fileRequests.clear();
+    chooser_.paths = {other + "/" + c.name};
+    EXPECT_FALSE(Doc()->DoSaveAs(".zuk", nullptr, TRUE));
+    ASSERT_EQ(chooser_.boxes.size(), 1u);
+    EXPECT_EQ(chooser_.boxes[0].textId, c.textId);
+    ASSERT_EQ(chooser_.fileRequests.size(), 2u);  // asked again, then cancelled
+    EXPECT_EQ(chooser_.fileRequests[0].initialName, "frame.zuk");
+    EXPECT_EQ(chooser_.fileRequests[1].initialName, c.name);
+    EXPECT_EQ(chooser_.fileRequests[1].initialFolder, other);
+    EXPECT_EQ(Doc()->GetPathName(), fs::FromNativePath(old + "/frame.zuk"));
+  }
+}
+
 }  // namespace
