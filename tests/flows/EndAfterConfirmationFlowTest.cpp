@@ -51,7 +51,7 @@ class RaiseBeforeTheOpen : public QObject {
 class EndAfterConfirmation : public InstancesFlow {
  private:
   // The program in this process takes the signals only where the run did not ignore them.
-  const zuftest::SessionSignalsAtDefault m_signals;
+  zuftest::SessionSignalsAtDefault m_signals;
 };
 
 TEST_F(EndAfterConfirmation, AnEndAskedForOnceTheSecondStartConfirmedLeavesTheFileToIt) {

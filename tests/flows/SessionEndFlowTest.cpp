@@ -53,7 +53,7 @@ class SessionEnd : public InstancesFlow {
 
  private:
   // The program in this process takes the signals only where the run did not ignore them.
-  const zuftest::SessionSignalsAtDefault m_signals;
+  zuftest::SessionSignalsAtDefault m_signals;
 };
 
 // The built program, in a process of its own, ended by each signal as it runs.
