@@ -28,7 +28,6 @@
 #include "tests/common/NobodyUser.h"
 #include "tests/common/FileTree.h"
 #include "tests/common/TempFolder.h"
-#include "tests/common/UmaskScope.h"
 
 // A file system without the no-replace rename and without hard links (a card mounted through
 // FUSE answers them EINVAL and EPERM), while g_noLinks is set: the program's calls land here.
@@ -573,9 +572,6 @@ TEST(FrameSaveCut, ASaveUnderWayInAnotherRunIsWaitedForAndLeftWhole) {
 // a folder that may not be written, and nothing changes.
 TEST(FrameSaveCut, AnotherUserFindsASaveUnderWayAndChangesNothing) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
-  // Users who share a folder make what the other may read: under a private umask (077) the
-  // other user would see neither the frame's files nor the save's.
-  const zuftest::UmaskScope shared022(022);
   zuftest::SharedTmpFolder shared;
   ASSERT_TRUE(shared.Ready());
   const std::string folder = shared.Folder() + "/frames";
@@ -639,9 +635,6 @@ TEST(FrameSaveCut, ASaveWithoutTheNoReplaceRenameAndLinksWorksAndCutsArePutRight
 // user is told (never passed over), and it does not keep this user's save out.
 TEST(FrameSaveCut, AnotherUsersCutOffSaveIsNamedAndDoesNotBlockASave) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
-  // Users who share a folder make what the other may read: under a private umask (077) the
-  // other user would see neither the frame's files nor the save's.
-  const zuftest::UmaskScope shared022(022);
   zuftest::SharedTmpFolder shared;
   ASSERT_TRUE(shared.Ready());
   const std::string folder = shared.Folder() + "/frames";
