@@ -1,6 +1,6 @@
 #include "app/SettingsWriteMessages.h"
 
-#include <string>
+#include <cstring>
 #include <vector>
 
 #include "foundation/LocalizedMessage.h"
@@ -14,20 +14,35 @@ namespace {
 // The file, and why it takes no write.
 constexpr int kTakeOverNotWrittenText = 380;
 constexpr int kChangesNotWrittenText = 381;
+constexpr int kLastRunsChangesNotWrittenText = 387;
 // The cause for a file that is read-only itself, where the folder's causes say nothing.
 constexpr int kReadOnlyFileText = 382;
 
-std::string Cause(const fs::WriteFailure& failure) {
+std::string Cause(const std::string& settingsFile, const fs::WriteFailure& failure) {
   fs::FileInfo info;
-  if (fs::GetFileInfo(failure.path, &info) && !info.isDirectory && info.readOnly)
+  if (fs::GetFileInfo(settingsFile, &info) && !info.isDirectory && info.readOnly)
     return LocalizedText(kReadOnlyFileText, {});
-  return SaveFolderTroubleText(failure.error, GetFolderPart(failure.path));
+  return SaveFolderTroubleText(failure.error, GetFolderPart(failure.path.empty() ? settingsFile : failure.path));
+}
+
+int TextOf(SettingsWriteMoment moment) {
+  switch (moment) {
+    case SettingsWriteMoment::kTakingOver: return kTakeOverNotWrittenText;
+    case SettingsWriteMoment::kSavingChanges: return kChangesNotWrittenText;
+    case SettingsWriteMoment::kLastRunsChanges: return kLastRunsChangesNotWrittenText;
+  }
+  return kChangesNotWrittenText;
 }
 
 }  // namespace
 
-void TellSettingsNotWritten(const fs::WriteFailure& failure, SettingsWriteMoment moment) {
-  const std::vector<FormatArg> args{fs::ToNativePath(failure.path), Cause(failure)};
-  LocalizedMessageBox(moment == SettingsWriteMoment::kTakingOver ? kTakeOverNotWrittenText : kChangesNotWrittenText,
-                      MB_ICONWARNING, &args);
+void TellSettingsNotWritten(const std::string& settingsFile, const fs::WriteFailure& failure,
+                            SettingsWriteMoment moment) {
+  const std::vector<FormatArg> args{fs::ToNativePath(settingsFile), Cause(settingsFile, failure)};
+  LocalizedMessageBox(TextOf(moment), MB_ICONWARNING, &args);
+}
+
+std::string SettingsNotWrittenLine(const std::string& settingsFile, const fs::WriteFailure& failure) {
+  return "ZUFEditor: the settings changed in this run were not saved: " + fs::ToNativePath(settingsFile) + ": " +
+         std::strerror(failure.error) + "\n";
 }

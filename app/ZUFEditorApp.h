@@ -8,8 +8,10 @@
 // A setter returns 1 when it took the value and 0 when it refused it (the setting then stays as
 // it was). Rectangles are left, top, right, bottom in memory and X, Y, W, H in the store; -32768
 // in a coordinate means "never saved", and the window using it falls back to its default place.
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Types.h"
@@ -113,12 +115,19 @@ class CZUFEditorApp {
   // recent files. Values are taken as stored, without the setters' checks; an empty folder is
   // replaced by its default folder. Only the folders and files of an older file in code page 932
   // are looked up on disk (fs::FromStoredPath), and written back as found. An older file that
-  // takes no write is told (the file and the cause), at the first start that kept its copy.
+  // takes no write is told (the settings file and the cause) once: a later start that meets the
+  // same trouble says nothing (settings::TroubleNote). The changes of the last run that ended at
+  // a signal and could not be written are told here, once.
   void LoadSettings();
   // Writes every setting, then the recent files. A text that has no place in the store (a
   // character without a CP932 form, a line break) is not written and keeps what the store had.
-  // A store that takes no write is told, once in a run: the run's changes are not kept.
+  // A store that takes no write is told, once in a run, when the run changed something: the
+  // run's changes are not kept. At a signal's end (EndRequested) nothing is asked or shown: the
+  // failure goes to standard error and is told at the next start.
   void SaveSettings();
+  // Notes the windows' places (the main window, the tool box, the mode bar) as the start-up
+  // gave them: the run did not change them, though the store may have held none.
+  void KeepProgramPlaces();
 
   // Empties the list, then reads values 1, 2, ... up to the first empty or missing one, at most
   // ten.
@@ -254,6 +263,10 @@ class CZUFEditorApp {
   BOOL m_bEndingSession = FALSE;
   // The user has been told that the settings file takes no write.
   BOOL m_bSettingsNotWrittenTold = FALSE;
+  // What the settings were as read, and the places the program gave the windows, by
+  // "<section>\n<name>": a run whose values are still these changed nothing.
+  std::map<std::string, std::string> m_loadedValues;
+  std::map<std::string, std::string> m_placedValues;
   std::unique_ptr<Shell, ShellDeleter> m_pShell;
 
   struct IntRow;
@@ -269,8 +282,14 @@ class CZUFEditorApp {
   void LoadRecentFileList(const settings::UserSettings& store);
   // After an older settings file was taken over: its folders and recent files as on disk.
   void FindOlderNamesOnDisk(settings::UserSettings* store);
-  // The store's last change could not be written: the user is told, once in a run.
+  // The store's last change could not be written: the user is told, once in a run, when the
+  // run changed something; at a signal's end on standard error, and at the next start.
   void TellSettingsNotWrittenOnce(const settings::UserSettings& store);
+  // What SaveSettings writes: every setting, and the recent files.
+  std::vector<std::pair<std::string, std::string>> SettingValues() const;
+  std::vector<std::pair<std::string, std::string>> RecentValues() const;
+  // Some value differs from what was read and from the place the program gave it.
+  bool ChangedThisRun() const;
 
   // Settings
   BOOL m_bShowOpeningOnStartUp = 1;

@@ -1,6 +1,7 @@
 // The settings table of the application object: which store value holds which member, its
 // default, and the load and save over the user store.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "app/SettingsWriteMessages.h"
@@ -9,6 +10,7 @@
 #include "foundation/SystemFolders.h"
 #include "platform/Fs.h"
 #include "platform/Settings.h"
+#include "platform/SettingsTroubleNote.h"
 
 namespace {
 
@@ -145,19 +147,66 @@ void CZUFEditorApp::LoadSettings() {
   ReadSettings(SettingsSource(&store));
   LoadRecentFileList(store);
   if (takeOver.read == settings::UserSettings::Encoding::kCp932) FindOlderNamesOnDisk(&store);
-  // An older file that takes no write is told at the start whose take-over kept its copy; a
-  // later start finds that copy and says nothing, yet the end of every run tells its changes
-  // lost (TellSettingsNotWrittenOnce).
-  if (takeOver.read != settings::UserSettings::Encoding::kMarked && !takeOver.written && !takeOver.keptBefore) {
-    TellSettingsNotWritten(takeOver.failure, SettingsWriteMoment::kTakingOver);
-    m_bSettingsNotWrittenTold = TRUE;
+  m_loadedValues.clear();
+  for (auto& [key, text] : SettingValues()) m_loadedValues[key] = text;
+  for (auto& [key, text] : RecentValues()) m_loadedValues[key] = text;
+  m_placedValues = m_loadedValues;
+  // Nobody is there to read a message at a signal's end: what is still to be told stays noted.
+  if (EndRequested()) return;
+  settings::TroubleNote note(kRegistryKey, kAppTitle);
+  const std::string file = store.FilePath();
+  const fs::WriteFailure lost = note.TakeUnsaved();
+  if (lost.Failed()) TellSettingsNotWritten(file, lost, SettingsWriteMoment::kLastRunsChanges);
+  // A file with the mark, or none, has nothing left to take over: a trouble met later is told.
+  if (takeOver.read == settings::UserSettings::Encoding::kMarked || takeOver.written) {
+    note.ForgetTold();
+    return;
   }
+  // An older file that takes no write is told once, naming the settings file, even where the
+  // failed write was its kept copy's (the same folder): a later start finds the copy kept the
+  // first time or the note, and says nothing, yet the end of a run that changed something tells
+  // its changes lost (TellSettingsNotWrittenOnce).
+  if (takeOver.keptBefore || note.WasTold(file, takeOver.failure.error)) return;
+  TellSettingsNotWritten(file, takeOver.failure, SettingsWriteMoment::kTakingOver);
+  note.SetTold(file, takeOver.failure.error);
+  m_bSettingsNotWrittenTold = TRUE;
 }
 
 void CZUFEditorApp::TellSettingsNotWrittenOnce(const settings::UserSettings& store) {
-  if (m_bSettingsNotWrittenTold || !store.LastWriteFailure().Failed()) return;
+  if (m_bSettingsNotWrittenTold || !store.LastWriteFailure().Failed() || !ChangedThisRun()) return;
   m_bSettingsNotWrittenTold = TRUE;
-  TellSettingsNotWritten(store.LastWriteFailure(), SettingsWriteMoment::kSavingChanges);
+  if (EndRequested()) {
+    // A signal's end waits on nobody: said on standard error, and told at the next start.
+    const std::string line = SettingsNotWrittenLine(store.FilePath(), store.LastWriteFailure());
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    settings::TroubleNote(kRegistryKey, kAppTitle).SetUnsaved({store.LastWriteFailure().error, store.FilePath()});
+    return;
+  }
+  TellSettingsNotWritten(store.FilePath(), store.LastWriteFailure(), SettingsWriteMoment::kSavingChanges);
+}
+
+bool CZUFEditorApp::ChangedThisRun() const {
+  const auto changed = [this](const std::string& key, const std::string& text) {
+    const auto read = m_loadedValues.find(key);
+    const auto placed = m_placedValues.find(key);
+    return (read == m_loadedValues.end() || read->second != text) &&
+           (placed == m_placedValues.end() || placed->second != text);
+  };
+  for (const auto& [key, text] : SettingValues())
+    if (changed(key, text)) return true;
+  for (const auto& [key, text] : RecentValues())
+    if (changed(key, text)) return true;
+  return false;
+}
+
+void CZUFEditorApp::KeepProgramPlaces() {
+  for (const auto& [key, text] : SettingValues()) {
+    const std::string name = key.substr(key.find('\n') + 1);
+    for (const char* window : {"MainWindow", "ToolBoxWindow", "ChangeModeWindow"}) {
+      if (name.rfind(window, 0) == 0) m_placedValues[key] = text;
+    }
+  }
 }
 
 void CZUFEditorApp::FindOlderNamesOnDisk(settings::UserSettings* store) {
@@ -179,10 +228,11 @@ void CZUFEditorApp::FindOlderNamesOnDisk(settings::UserSettings* store) {
   store->SetStrings(found);
 }
 
-void CZUFEditorApp::SaveSettings() {
-  std::vector<settings::UserSettings::Value> values;
-  auto add = [&values](const std::string& name, int value) {
-    values.push_back({kSection, name, std::to_string(value)});
+std::vector<std::pair<std::string, std::string>> CZUFEditorApp::SettingValues() const {
+  std::vector<std::pair<std::string, std::string>> values;
+  const std::string section = std::string(kSection) + '\n';
+  auto add = [&values, &section](const std::string& name, int value) {
+    values.emplace_back(section + name, std::to_string(value));
   };
   for (const IntRow& row : IntRows()) add(row.name, this->*row.member);
   for (const RectRow& row : RectRows()) {
@@ -198,10 +248,41 @@ void CZUFEditorApp::SaveSettings() {
   // The folders and files are kept as spelled on disk.
   for (const StringRow& row : StringRows()) {
     const std::string& text = this->*row.member;
-    if (settings::IsStorableText(text)) values.push_back({kSection, row.name, text});
+    if (settings::IsStorableText(text)) values.emplace_back(section + row.name, text);
   }
+  return values;
+}
+
+std::vector<std::pair<std::string, std::string>> CZUFEditorApp::RecentValues() const {
+  std::vector<std::string> kept;
+  for (const std::string& path : m_recentFiles) {
+    // An empty value would end the list on the next load and lose the entries after it.
+    if (!path.empty() && settings::IsStorableText(path)) kept.push_back(path);
+  }
+  std::vector<std::pair<std::string, std::string>> values;
+  for (int n = 1; n <= kMaxRecentFiles; ++n) {
+    const std::size_t i = static_cast<std::size_t>(n - 1);
+    values.emplace_back(std::string(kRecentSection) + '\n' + RecentValueName(n), i < kept.size() ? kept[i] : "");
+  }
+  return values;
+}
+
+namespace {
+
+std::vector<settings::UserSettings::Value> StoreValues(const std::vector<std::pair<std::string, std::string>>& pairs) {
+  std::vector<settings::UserSettings::Value> values;
+  for (const auto& [key, text] : pairs) {
+    const std::size_t cut = key.find('\n');
+    values.push_back({key.substr(0, cut), key.substr(cut + 1), text});
+  }
+  return values;
+}
+
+}  // namespace
+
+void CZUFEditorApp::SaveSettings() {
   settings::UserSettings store(kRegistryKey, kAppTitle);
-  if (!store.SetStrings(values)) TellSettingsNotWrittenOnce(store);
+  if (!store.SetStrings(StoreValues(SettingValues()))) TellSettingsNotWrittenOnce(store);
   SaveRecentFileList();
 }
 
@@ -217,16 +298,6 @@ void CZUFEditorApp::LoadRecentFileList(const settings::UserSettings& store) {
 }
 
 void CZUFEditorApp::SaveRecentFileList() {
-  std::vector<std::string> kept;
-  for (const std::string& path : m_recentFiles) {
-    // An empty value would end the list on the next load and lose the entries after it.
-    if (!path.empty() && settings::IsStorableText(path)) kept.push_back(path);
-  }
-  std::vector<settings::UserSettings::Value> values;
-  for (int n = 1; n <= kMaxRecentFiles; ++n) {
-    const std::size_t i = static_cast<std::size_t>(n - 1);
-    values.push_back({kRecentSection, RecentValueName(n), i < kept.size() ? kept[i] : ""});
-  }
   settings::UserSettings store(kRegistryKey, kAppTitle);
-  if (!store.SetStrings(values)) TellSettingsNotWrittenOnce(store);
+  if (!store.SetStrings(StoreValues(RecentValues()))) TellSettingsNotWrittenOnce(store);
 }

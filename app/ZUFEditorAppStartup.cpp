@@ -434,6 +434,7 @@ BOOL CZUFEditorApp::InitInstance() {
   }
   frame->update();
   ShowBars();
+  KeepProgramPlaces();
   // The desktop session's end asks about the changes first, as Exit does.
   if (auto* qt = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     m_pShell->sessionEnd = QObject::connect(qt, &QGuiApplication::commitDataRequest, qt,
@@ -454,8 +455,9 @@ bool CZUFEditorApp::EndRequested() const { return m_bEndingSession || endrequest
 void CZUFEditorApp::EndSessionWithoutQuestions() {
   m_bEndingSession = TRUE;
   // exit(), not quit(): quit asks the windows to close, and the main window would ask about the
-  // changes. exit() ends the nested loops of open modal windows too, and one started on the
-  // way out returns at once, so nothing waits for an answer.
+  // changes. exit() ends the nested loops of open modal windows too. A window opened after the
+  // main loop has returned would wait for its answer: the way out (ExitInstance) opens none at
+  // a signal's end, and says what it could not write on standard error (SaveSettings).
   QCoreApplication::exit(0);
 }
 

@@ -33,8 +33,9 @@ std::string NativeMachineConfigDir() {
   return "/etc/xdg";
 }
 
-// File names may not hold separators: a title with one would leave the folder.
-std::string SafeName(const std::string& name) {
+}  // namespace
+
+std::string SafeFileName(const std::string& name) {
   std::string out = name;
   for (char& c : out) {
     if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) c = '_';
@@ -42,6 +43,10 @@ std::string SafeName(const std::string& name) {
   if (out.empty() || out == "." || out == "..") out = "_";
   return out;
 }
+
+namespace {
+
+std::string SafeName(const std::string& name) { return SafeFileName(name); }
 
 std::string ToHex(const void* data, std::size_t size) {
   static const char digits[] = "0123456789ABCDEF";

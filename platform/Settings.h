@@ -103,6 +103,10 @@ class UserSettings {
   mutable profile::ProfileValues m_values;  // m_text parsed
 };
 
+// A company or title as the name of a file or folder: separators and control characters become
+// '_' (a title with one would leave the folder), and an empty name, "." or ".." is "_".
+std::string SafeFileName(const std::string& name);
+
 // Whether a text can be stored as a value: it holds no line break, and its stored form
 // (cp932::NameForm) has a CP932 form, as every name the frame files can hold.
 bool IsStorableText(const std::string& text);

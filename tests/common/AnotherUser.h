@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "tests/common/UmaskScope.h"
+
 namespace zuftest {
 
 constexpr uid_t kNobody = 65534;
@@ -38,6 +40,10 @@ class FolderForNobody {
   std::string OwnedByNobody(const std::string& name) const;
 
  private:
+  // For the folder's life files and folders are made as under a 022 umask, whatever the run's:
+  // 077 would make every file a test lays here unreadable to that user, and no test could tell
+  // the one it means to refuse.
+  UmaskScope shared_{022};
   std::string path_;
   std::string why_;
   bool outside_ = false;  // under /tmp: removed here, not with the test's folder

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -152,5 +153,60 @@ class SmallFolder {
   std::string why_;
   bool mounted_ = false;
 };
+
+// An existing folder (native) that takes no change for the object's life, its entries kept: a
+// read-only bind mount of itself (EROFS), else, for a user who is not root, its write bits
+// taken away (EACCES). Ready() is false, with Why(), where neither holds.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const std::string& folder) : folder_(folder) {
+    if (mount(folder_.c_str(), folder_.c_str(), nullptr, MS_BIND, nullptr) == 0) {
+      if (mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0) {
+        mounted_ = true;
+        return;
+      }
+      umount2(folder_.c_str(), MNT_DETACH);
+    }
+    if (geteuid() == 0) {
+      why_ = "root may write into any folder here: no read-only bind mount";
+      return;
+    }
+    modeOnly_ = chmod(folder_.c_str(), 0555) == 0;
+    if (!modeOnly_) why_ = "the folder's mode cannot be changed";
+  }
+  ~ReadOnlyFolder() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+    if (modeOnly_) chmod(folder_.c_str(), 0700);
+  }
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+  bool Ready() const { return why_.empty(); }
+  const std::string& Why() const { return why_; }
+  // The error a write into the folder gives.
+  int Error() const { return mounted_ ? EROFS : EACCES; }
+
+ private:
+  std::string folder_;
+  std::string why_;
+  bool mounted_ = false;
+  bool modeOnly_ = false;
+};
+
+// Fills the file system that holds folder (native) with one file of zeros until no byte more
+// fits; false when it never filled.
+inline bool FillUp(const std::string& folder) {
+  const int fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  static const char zeros[4096] = {};
+  bool full = false;
+  for (int i = 0; i < (1 << 20) && !full; ++i) {
+    if (write(fd, zeros, sizeof zeros) < 0) full = errno == ENOSPC;
+  }
+  // A page may still take a few bytes: filled byte for byte.
+  while (full && write(fd, zeros, 1) == 1) {
+  }
+  close(fd);
+  return full;
+}
 
 }  // namespace zuftest

@@ -28,7 +28,7 @@ class FreshFolderPerTest : public testing::EmptyTestEventListener {
       return;
     }
     folder_ = pattern;
-    const char* subs[] = {"config", "etc-xdg", "data", "runtime", "tmp"};
+    const char* subs[] = {"config", "etc-xdg", "data", "state", "runtime", "tmp"};
     for (const char* s : subs) {
       std::filesystem::create_directories(folder_ + "/" + s);
     }
@@ -36,6 +36,7 @@ class FreshFolderPerTest : public testing::EmptyTestEventListener {
     setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
     setenv("XDG_CONFIG_DIRS", (folder_ + "/etc-xdg").c_str(), 1);
     setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);
+    setenv("XDG_STATE_HOME", (folder_ + "/state").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (folder_ + "/runtime").c_str(), 1);
     setenv("TMPDIR", (folder_ + "/tmp").c_str(), 1);
     zuftest::SetTempFolder(folder_);

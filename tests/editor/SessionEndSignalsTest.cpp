@@ -9,6 +9,7 @@
 
 #include "app/SessionEndSignals.h"
 #include "platform/EndRequest.h"
+#include "tests/common/SignalDisposition.h"
 
 namespace {
 
@@ -18,21 +19,7 @@ void (*Disposition(int signal))(int) {
   return now.sa_handler;
 }
 
-// Sets a signal's disposition for the scope, and puts the old one back after.
-class DispositionScope {
- public:
-  DispositionScope(int signal, void (*handler)(int)) : m_signal(signal) {
-    struct sigaction set = {};
-    set.sa_handler = handler;
-    sigemptyset(&set.sa_mask);
-    sigaction(signal, &set, &m_old);
-  }
-  ~DispositionScope() { sigaction(m_signal, &m_old, nullptr); }
-
- private:
-  int m_signal;
-  struct sigaction m_old = {};
-};
+using zuftest::DispositionScope;
 
 // Stands in for the dispositions the test process had before.
 void Earlier(int) {}

@@ -264,9 +264,12 @@ TEST_F(VLRegistDialogTest, ARefusedNameSaysWhatItMustBeAndStaysToBeMended) {
 }
 
 // The drive box shows the folder each drive is mounted on whole, however much longer it is than
-// the drive letter the box was made for, within the dialog's right edge.
+// the drive letter the box was made for, within the dialog's right edge: the folders the desktop
+// mounts a card on (the mount table is the test's, so none need exist; a folder under this
+// test's temporary folder would be as long as TMPDIR makes it).
 TEST_F(VLRegistDialogTest, TheDriveBoxShowsTheWholeMountFolder) {
-  for (const std::string& mount : {std::string("/media/CARD"), std::string("/run/media/taro/EOS_DIGITAL"), CardNative()}) {
+  for (const std::string& mount : {std::string("/media/CARD"), std::string("/run/media/taro/EOS_DIGITAL"),
+                                   std::string("/media/hanako/NIKON_D7500")}) {
     SCOPED_TRACE(mount);
     fs::MountTableSeam seam;
     seam.table = "/dev/sdz1 " + mount + " vfat rw 0 0\n";

@@ -4,16 +4,20 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/Paths.h"
+#include "foundation/SaveFolderTrouble.h"
 #include "foundation/SystemFolders.h"
 #include "platform/Codepage.h"
+#include "platform/EndRequest.h"
 #include "platform/Fs.h"
 #include "platform/Settings.h"
 #include "tests/common/LookAlikeCharacters.h"
 #include "tests/common/TempFolder.h"
+#include "tests/common/TempFolderTrouble.h"
 #include "tests/foundation/FakeFoundationServices.h"
 #include "tests/foundation/FakeModalServices.h"
 
@@ -388,5 +392,194 @@ TEST(AppSettings, AnOlderFileThatTakesNoWriteIsToldOnceAndItsChangesAreNotLostSi
   }
   EXPECT_FALSE(std::filesystem::exists(folder + "TORVANEX2.2.utf8.2.ini"));
   EXPECT_EQ(zuftest::ReadNativeFile(StoreFile()), text);
+  ASSERT_TRUE(fs::SetReadOnly(fs::FromNativePath(StoreFile()), false));
+}
+
+namespace {
+
+// The settings file's folder (native).
+std::string StoreFolder() { return zuftest::TempFolder() + "/config/Morva"; }
+
+// Runs one start and one end of the program's settings, changing a setting in between or not,
+// and gives the boxes the run showed.
+std::vector<RecordedBox> RunOnce(FakeModalServices& modal, bool change) {
+  modal.boxes.clear();
+  CZUFEditorApp app;
+  app.LoadSettings();
+  if (change) {
+    EXPECT_TRUE(app.SetGaussianRatio(app.GetGaussianRatio() == 70 ? 71 : 70));
+  }
+  app.SaveSettings();
+  return modal.boxes;
+}
+
+std::string BoxIds(const std::vector<RecordedBox>& boxes) {
+  std::string ids;
+  for (const RecordedBox& box : boxes) ids += std::to_string(box.textId) + " ";
+  return ids;
+}
+
+}  // namespace
+
+// A file that takes no write, older (without the mark, lacking most keys the program writes) or
+// with the mark: a run that changed nothing says nothing at its end, whatever the file lacks;
+// one that changed a setting is told its changes are lost, naming the file and the cause.
+TEST(AppSettings, OnlyARunThatChangedSomethingIsToldItsChangesAreLost) {
+  FakeFoundationServices foundation(fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res/Localize.ini"));
+  FakeModalServices modal;
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool older;
+  } files[] = {
+      {"an older file lacking keys", "[App Info]\r\nUnit=2\r\n", true},
+      {"a file with the mark", "\xEF\xBB\xBF[App Info]\r\nUnit=2\r\n", false},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.what);
+    std::filesystem::remove_all(StoreFolder());
+    zuftest::WriteNativeFile(StoreFile(), f.bytes);
+    ASSERT_TRUE(fs::SetReadOnly(fs::FromNativePath(StoreFile()), true));
+    // The first start of an older file tells that it cannot be taken over, and nothing more.
+    const std::vector<RecordedBox> first = RunOnce(modal, false);
+    EXPECT_EQ(BoxIds(first), f.older ? "380 " : "");
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE("a later run that changed nothing");
+      EXPECT_EQ(BoxIds(RunOnce(modal, false)), "");
+    }
+    const std::vector<RecordedBox> changed = RunOnce(modal, true);
+    ASSERT_EQ(BoxIds(changed), "381 ");
+    EXPECT_NE(changed[0].text.find(StoreFile()), std::string::npos) << changed[0].text;
+    EXPECT_NE(changed[0].text.find("読み取り専用"), std::string::npos) << changed[0].text;
+    EXPECT_NE(changed[0].text.find("今回変更した設定"), std::string::npos) << changed[0].text;
+    EXPECT_EQ(zuftest::ReadNativeFile(StoreFile()), f.bytes);
+    ASSERT_TRUE(fs::SetReadOnly(fs::FromNativePath(StoreFile()), false));
+  }
+}
+
+// An older file in a folder that takes nothing new, so that its copy cannot be kept: a read-only
+// folder, a full disk. The first start tells it, naming the settings file (not the copy it could
+// not make) and why; the next starts say nothing; a run that changed something is told so.
+TEST(AppSettings, AnOlderFileWhoseCopyCannotBeMadeIsToldOnceNamingTheFileAndTheCause) {
+  FakeFoundationServices foundation(fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res/Localize.ini"));
+  FakeModalServices modal;
+  const std::string older = "[App Info]\r\nUnit=2\r\nGaussianRatio=60\r\n";
+  enum Trouble { kReadOnlyFolder, kFullDisk };
+  const struct {
+    const char* what;
+    Trouble trouble;
+  } cases[] = {{"a read-only folder", kReadOnlyFolder}, {"a full disk", kFullDisk}};
+  std::string skipped;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(zuftest::TempFolder() + "/state");
+    std::filesystem::create_directories(StoreFolder());
+    std::unique_ptr<zuftest::SmallFolder> small;
+    if (c.trouble == kFullDisk) {
+      small = std::make_unique<zuftest::SmallFolder>(StoreFolder());
+      if (!small->Ready()) {
+        skipped += std::string(c.what) + ": " + small->Why() + "; ";
+        continue;
+      }
+    }
+    zuftest::WriteNativeFile(StoreFile(), older);
+    std::unique_ptr<zuftest::ReadOnlyFolder> readOnly;
+    int error = ENOSPC;
+    if (c.trouble == kReadOnlyFolder) {
+      readOnly = std::make_unique<zuftest::ReadOnlyFolder>(StoreFolder());
+      if (!readOnly->Ready()) {
+        skipped += std::string(c.what) + ": " + readOnly->Why() + "; ";
+        continue;
+      }
+      error = readOnly->Error();
+    } else {
+      ASSERT_TRUE(zuftest::FillUp(StoreFolder()));
+    }
+    const std::vector<RecordedBox> first = RunOnce(modal, false);
+    ASSERT_EQ(BoxIds(first), "380 ");
+    const std::string& text = first[0].text;
+    EXPECT_NE(text.find(StoreFile() + "\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("cp932"), std::string::npos) << "names the copy: " << text;
+    EXPECT_NE(text.find(SaveFolderTroubleText(error, GetFolderPart(fs::FromNativePath(StoreFile())))), std::string::npos)
+        << "not the cause: " << text;
+    EXPECT_NE(text.find("今回変更した設定"), std::string::npos) << text;
+    for (int run = 0; run < 3; ++run) {
+      SCOPED_TRACE("a later start");
+      EXPECT_EQ(BoxIds(RunOnce(modal, false)), "") << "told again";
+    }
+    EXPECT_EQ(BoxIds(RunOnce(modal, true)), "381 ");
+    EXPECT_EQ(zuftest::ReadNativeFile(StoreFile()), older);
+    readOnly.reset();
+    small.reset();
+    std::filesystem::remove_all(StoreFolder());
+  }
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+// The same trouble told at a start, mended, and met again: told again, once.
+TEST(AppSettings, ATroubleMendedAndMetAgainIsToldAgain) {
+  FakeFoundationServices foundation(fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res/Localize.ini"));
+  FakeModalServices modal;
+  const std::string older = "[App Info]\r\nUnit=2\r\n";
+  std::filesystem::create_directories(StoreFolder());
+  zuftest::WriteNativeFile(StoreFile(), older);
+  {
+    zuftest::ReadOnlyFolder readOnly(StoreFolder());
+    ASSERT_TRUE(readOnly.Ready()) << readOnly.Why();
+    EXPECT_EQ(BoxIds(RunOnce(modal, false)), "380 ");
+    EXPECT_EQ(BoxIds(RunOnce(modal, false)), "");
+  }
+  // The folder takes writes again: the file is taken over, silently.
+  EXPECT_EQ(BoxIds(RunOnce(modal, false)), "");
+  EXPECT_EQ(zuftest::ReadNativeFile(StoreFile()).rfind("\xEF\xBB\xBF", 0), 0u);
+  std::filesystem::remove_all(StoreFolder());
+  std::filesystem::create_directories(StoreFolder());
+  zuftest::WriteNativeFile(StoreFile(), older);
+  zuftest::ReadOnlyFolder again(StoreFolder());
+  ASSERT_TRUE(again.Ready()) << again.Why();
+  EXPECT_EQ(BoxIds(RunOnce(modal, false)), "380 ");
+  EXPECT_EQ(BoxIds(RunOnce(modal, false)), "");
+}
+
+// A run that ends at a signal with its changes unwritten shows nothing: standard error says
+// which file and why, and the next start tells it, once. A run that changed nothing says nothing
+// there either.
+TEST(AppSettings, ARunEndedAtASignalSaysItsLossOnStandardErrorAndTheNextStartTellsItOnce) {
+  FakeFoundationServices foundation(fs::FromNativePath(std::string(ZUF_SOURCE_ROOT) + "/res/Localize.ini"));
+  FakeModalServices modal;
+  zuftest::WriteNativeFile(StoreFile(), "\xEF\xBB\xBF[App Info]\r\nUnit=2\r\n");
+  ASSERT_TRUE(fs::SetReadOnly(fs::FromNativePath(StoreFile()), true));
+  for (const bool change : {false, true}) {
+    SCOPED_TRACE(change ? "a run that changed a setting" : "a run that changed nothing");
+    modal.boxes.clear();
+    {
+      CZUFEditorApp app;
+      app.LoadSettings();
+      if (change) {
+        ASSERT_TRUE(app.SetGaussianRatio(70));
+      }
+      endrequest::Raise();
+      testing::internal::CaptureStderr();
+      app.SaveSettings();
+      const std::string said = testing::internal::GetCapturedStderr();
+      endrequest::Clear();
+      EXPECT_EQ(BoxIds(modal.boxes), "") << "a box at a signal's end";
+      if (change) {
+        EXPECT_NE(said.find(StoreFile()), std::string::npos) << said;
+        EXPECT_NE(said.find("not saved"), std::string::npos) << said;
+      } else {
+        EXPECT_EQ(said, "");
+      }
+    }
+    const std::vector<RecordedBox> next = RunOnce(modal, false);
+    if (!change) {
+      EXPECT_EQ(BoxIds(next), "");
+      continue;
+    }
+    ASSERT_EQ(BoxIds(next), "387 ");
+    EXPECT_NE(next[0].text.find(StoreFile()), std::string::npos) << next[0].text;
+    EXPECT_NE(next[0].text.find("読み取り専用"), std::string::npos) << next[0].text;
+    EXPECT_EQ(BoxIds(RunOnce(modal, false)), "") << "told again";
+  }
   ASSERT_TRUE(fs::SetReadOnly(fs::FromNativePath(StoreFile()), false));
 }

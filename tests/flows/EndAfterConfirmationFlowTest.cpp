@@ -19,6 +19,7 @@
 #include <signal.h>
 
 #include "app/MainFrame.h"
+#include "tests/common/SignalDisposition.h"
 #include "tests/flows/InstanceProcesses.h"
 
 namespace {
@@ -47,7 +48,11 @@ class RaiseBeforeTheOpen : public QObject {
   bool m_raised = false;
 };
 
-class EndAfterConfirmation : public InstancesFlow {};
+class EndAfterConfirmation : public InstancesFlow {
+ private:
+  // The program in this process takes the signals only where the run did not ignore them.
+  zuftest::SessionSignalsAtDefault m_signals;
+};
 
 TEST_F(EndAfterConfirmation, AnEndAskedForOnceTheSecondStartConfirmedLeavesTheFileToIt) {
   const std::string folder = zuftest::TempFolder();

@@ -7,8 +7,10 @@
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <QDialog>
 #include <QProcess>
@@ -23,6 +25,8 @@
 #include "app/SingleInstance.h"
 #include "foundation/TempFolders.h"
 #include "platform/Fs.h"
+#include "tests/common/SignalDisposition.h"
+#include "tests/common/TempFolderTrouble.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/flows/FlowFixture.h"
 #include "tests/flows/InstanceProcesses.h"
@@ -46,6 +50,10 @@ class SessionEnd : public InstancesFlow {
     ASSERT_EQ(ItemCount(), 1);
     ASSERT_TRUE(Doc()->IsModified());
   }
+
+ private:
+  // The program in this process takes the signals only where the run did not ignore them.
+  zuftest::SessionSignalsAtDefault m_signals;
 };
 
 // The built program, in a process of its own, ended by each signal as it runs.
@@ -99,6 +107,112 @@ TEST_F(SessionEnd, EachEndingSignalWritesTheSettingsAndRecentFilesAndRemovesItsW
     EXPECT_TRUE(std::filesystem::exists(work + "/decoded.bmp")) << "another instance's work folder went";
     EXPECT_TRUE(instances::IsEmptyFolder(runtime)) << "left in the runtime folder: " << instances::Listing(runtime);
   }
+}
+
+// The built program ended by each signal while its settings file takes no write (a read-only
+// file, a read-only folder, a full disk), with a change of that run (the frame it opened is a
+// new recent file): it ends, status 0, asking nothing; standard error names the file and why.
+// The next start tells the user once; the start after it says nothing.
+TEST_F(SessionEnd, ASignalEndsARunWhoseSettingsTakeNoWriteAndTheNextStartTellsItOnce) {
+  const std::string document = zuftest::TempFolder() + "/opened.zuk";
+  SaveDocumentWithPictures(document, 1);
+  if (HasFatalFailure()) return;
+  const std::string folder = zuftest::TempFolder() + "/config/Morva";
+  enum Trouble { kReadOnlyFile, kReadOnlyFolder, kFullDisk };
+  const struct {
+    const char* what;
+    Trouble trouble;
+  } troubles[] = {{"a read-only file", kReadOnlyFile}, {"a read-only folder", kReadOnlyFolder}, {"a full disk", kFullDisk}};
+  std::string skipped;
+  int n = 0;
+  for (const auto& t : troubles) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+      SCOPED_TRACE(testing::Message() << t.what << ", signal " << signal);
+      std::filesystem::remove_all(zuftest::TempFolder() + "/state");
+      std::filesystem::remove_all(folder);
+      std::filesystem::create_directories(folder);
+      std::unique_ptr<zuftest::SmallFolder> small;
+      if (t.trouble == kFullDisk) {
+        small = std::make_unique<zuftest::SmallFolder>(folder);
+        if (!small->Ready()) {
+          skipped += std::string(t.what) + ": " + small->Why() + "; ";
+          break;
+        }
+      }
+      Store("ShowOpeningOnStartUp", 0);
+      Store("ShowNewWizardOnStartUp", 0);
+      const std::string stored = zuftest::ReadNativeFile(StoreFile());
+      std::unique_ptr<zuftest::ReadOnlyFolder> readOnly;
+      if (t.trouble == kReadOnlyFile) {
+        ASSERT_TRUE(fs::SetReadOnly(fs::FromNativePath(StoreFile()), true));
+      } else if (t.trouble == kReadOnlyFolder) {
+        readOnly = std::make_unique<zuftest::ReadOnlyFolder>(folder);
+        if (!readOnly->Ready()) {
+          skipped += std::string(t.what) + ": " + readOnly->Why() + "; ";
+          break;
+        }
+      } else {
+        ASSERT_TRUE(zuftest::FillUp(folder));
+      }
+
+      const std::string runtime = instances::MakeRuntimeFolder("runtime-trouble-" + std::to_string(++n));
+      const std::set<std::string> before = instances::WorkingCopiesThere();
+      QProcess program;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("QT_QPA_PLATFORM", "offscreen");
+      env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+      program.setProcessEnvironment(env);
+      program.setChildProcessModifier([] {
+        for (const int s : {SIGTERM, SIGHUP, SIGINT}) ::signal(s, SIG_DFL);
+      });
+      program.start(ZUF_EDITOR_EXE, {QString::fromStdString(document)});
+      ASSERT_TRUE(program.waitForStarted(30000));
+      ASSERT_TRUE(QTest::qWaitFor([&runtime] { return instances::Serves(runtime); }, 60000))
+          << "the program never served the hand-over";
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !instances::WorkingCopiesBesides(before).empty(); }, 60000))
+          << "the program did not open the frame";
+      ASSERT_EQ(kill(static_cast<pid_t>(program.processId()), signal), 0);
+      const bool ended = program.waitForFinished(60000);
+      if (!ended) {
+        program.kill();
+        program.waitForFinished(30000);
+      }
+      ASSERT_TRUE(ended) << "the program did not end: a question waits";
+      EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "the signal killed the program";
+      EXPECT_EQ(program.exitCode(), 0);
+      const std::string said = program.readAllStandardError().toStdString();
+      EXPECT_NE(said.find("not saved: " + StoreFile() + ": "), std::string::npos) << said;
+      EXPECT_EQ(zuftest::ReadNativeFile(StoreFile()), stored) << "the file changed";
+
+      // The next start tells it, once, whatever the trouble is now.
+      for (const int start : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "start " << start << " after the signal");
+        QProcess* next = StartInstance(ZUF_CLOSE_BOX_EDITOR_EXE, runtime);
+        QByteArray out;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+          out += next->readAllStandardOutput();
+          return out.contains("ready\n") || next->state() == QProcess::NotRunning;
+        }, 60000)) << "the next start neither ran nor ended";
+        ASSERT_TRUE(out.contains("ready\n")) << out.toStdString();
+        next->write("close\n");
+        ExpectCleanEnd(next);
+        out += next->readAllStandardOutput();
+        const std::vector<std::string> messages = instances::MessagesSaid(out);
+        if (start == 1) {
+          ASSERT_EQ(messages.size(), 1u) << out.toStdString();
+          EXPECT_NE(messages[0].find("前回変更した設定"), std::string::npos) << messages[0];
+          EXPECT_NE(messages[0].find(StoreFile() + "\n"), std::string::npos) << messages[0];
+        } else {
+          EXPECT_EQ(messages, std::vector<std::string>{}) << "told again";
+        }
+      }
+      readOnly.reset();
+      small.reset();
+      if (t.trouble == kReadOnlyFile) fs::SetReadOnly(fs::FromNativePath(StoreFile()), false);
+      if (HasFailure()) return;
+    }
+  }
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 // The program of this process takes the signal with a change unsaved: in the main loop, and

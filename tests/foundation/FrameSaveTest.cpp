@@ -85,7 +85,15 @@ void Lay(const std::string& folder, const Tree& tree) {
   }
 }
 
-std::string File(const std::string& bytes) { return "file 420 " + bytes; }  // 0644
+// The mode a file newly made gets under this process's umask (0644 under 022, 0600 under 077).
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// A file as a save or the user makes it: the umask's mode.
+std::string File(const std::string& bytes) { return "file " + std::to_string(NewFileMode()) + " " + bytes; }
 
 bool HoldsHelper(const Tree& tree) {
   for (const auto& [name, what] : tree) {
@@ -171,33 +179,41 @@ struct Case {
   Tree old, wanted;
 };
 
-const Case kCases[] = {
-    {"a page over its old save",
-     {{"page.zuk", File("old frame")},
-      {"page", "folder"},
-      {"page/Image001.jpg", File("old 1")},
-      {"page/Image002.eff", File("old 2")},
-      {"page/THUMB.USF", File("old thumb")},
-      {"page/notes.txt", File("the user's")},
-      {"other.zuk", File("another frame")}},
-     {{"page.zuk", File("new frame")},
-      {"page", "folder"},
-      {"page/Image001.jpg", File("new 1")},
-      {"page/Image003.jpg", File("new 3")},
-      {"page/THUMB.USF", File("new thumb")},
-      {"page/notes.txt", File("the user's")},
-      {"other.zuk", File("another frame")}}},
-    {"a page's first save",
-     {{"other.zuk", File("another frame")}},
-     {{"page.zuk", File("new frame")},
-      {"page", "folder"},
-      {"page/Image001.jpg", File("new 1")},
-      {"page/THUMB.USF", File("new thumb")},
-      {"other.zuk", File("another frame")}}},
-    {"a frame file that is a link",
-     {{"page.zuk", "link kept/page.zuk"}, {"kept", "folder"}, {"kept/page.zuk", "file 384 old frame"}},
-     {{"page.zuk", "link kept/page.zuk"}, {"kept", "folder"}, {"kept/page.zuk", "file 384 new frame"}}},
-};
+// The cases as made under the umask in force now: a test may set its own.
+const std::vector<Case>& Cases() {
+  static std::map<mode_t, std::vector<Case>> byMode;
+  const mode_t mode = NewFileMode();
+  auto made = byMode.find(mode);
+  if (made != byMode.end()) return made->second;
+  return byMode.emplace(mode, std::vector<Case>{
+      {"a page over its old save",
+       // The frame file keeps its mode, whatever the umask.
+       {{"page.zuk", "file 420 old frame"},
+        {"page", "folder"},
+        {"page/Image001.jpg", File("old 1")},
+        {"page/Image002.eff", File("old 2")},
+        {"page/THUMB.USF", File("old thumb")},
+        {"page/notes.txt", File("the user's")},
+        {"other.zuk", File("another frame")}},
+       {{"page.zuk", "file 420 new frame"},
+        {"page", "folder"},
+        {"page/Image001.jpg", File("new 1")},
+        {"page/Image003.jpg", File("new 3")},
+        {"page/THUMB.USF", File("new thumb")},
+        {"page/notes.txt", File("the user's")},
+        {"other.zuk", File("another frame")}}},
+      {"a page's first save",
+       {{"other.zuk", File("another frame")}},
+       {{"page.zuk", File("new frame")},
+        {"page", "folder"},
+        {"page/Image001.jpg", File("new 1")},
+        {"page/THUMB.USF", File("new thumb")},
+        {"other.zuk", File("another frame")}}},
+      {"a frame file that is a link",
+       {{"page.zuk", "link kept/page.zuk"}, {"kept", "folder"}, {"kept/page.zuk", "file 384 old frame"}},
+       {{"page.zuk", "link kept/page.zuk"}, {"kept", "folder"}, {"kept/page.zuk", "file 384 new frame"}}},
+  }).first->second;
+}
 
 enum class Way { kStartThenOpen, kOpenThenStart };
 
@@ -208,7 +224,7 @@ void MakeList() { std::filesystem::create_directories(fs::ToNativePath(savejourn
 TEST(FrameSaveCut, EveryCutLeavesTheOldOrTheNewSaveToldOnceAndNoHelper) {
   const std::string folder = zuftest::TempFolder() + "/frames";
   MakeList();
-  for (const Case& c : kCases) {
+  for (const Case& c : Cases()) {
     SCOPED_TRACE(c.why);
     Lay(folder, c.old);
     const int steps = SaveInChild(folder, c.wanted, 0);
@@ -263,7 +279,7 @@ TEST(FrameSaveCut, EveryCutLeavesTheOldOrTheNewSaveToldOnceAndNoHelper) {
 TEST(FrameSaveCut, ASaveOvertakenByALaterOneLeavesThatOneAloneAndLosesNoOldFile) {
   const std::string folder = zuftest::TempFolder() + "/overtaken";
   MakeList();
-  const Case& c = kCases[0];
+  const Case& c = Cases()[0];
   Lay(folder, c.old);
   const int steps = SaveInChild(folder, c.wanted, 0);
   // Cut before the commit: the last steps are the replace, its folder's flush and the removals.
@@ -301,10 +317,10 @@ TEST(FrameSaveCut, ASaveOvertakenByALaterOneLeavesThatOneAloneAndLosesNoOldFile)
   EXPECT_EQ(Snapshot(folder), now);
 }
 
-// The cut that leaves the old pictures of kCases[0] set aside and, with newIn, the new ones in
+// The cut that leaves the old pictures of Cases()[0] set aside and, with newIn, the new ones in
 // their places too, the frame file not yet replaced; 0 when no cut does.
 int CutWithOldFilesAside(const std::string& folder, bool newIn) {
-  const Case& c = kCases[0];
+  const Case& c = Cases()[0];
   const int steps = SaveInChild(folder, c.wanted, 0);
   for (int cut = 1; cut <= steps; ++cut) {
     Lay(folder, c.old);
@@ -333,7 +349,7 @@ int CutWithOldFilesAside(const std::string& folder, bool newIn) {
 // frame as it is named now), with its old bytes.
 void ExpectNoOldPictureLost(const Tree& tree, const std::string& companion) {
   for (const char* name : {"Image001.jpg", "Image002.eff", "THUMB.USF"}) {
-    const std::string& old = kCases[0].old.at(std::string("page/") + name);
+    const std::string& old = Cases()[0].old.at(std::string("page/") + name);
     bool found = false;
     for (const auto& [path, what] : tree) {
       found = found || (path.rfind(companion + "/", 0) == 0 && path.substr(path.rfind('/') + 1) == name && what == old);
@@ -404,10 +420,10 @@ TEST(FrameSaveCut, AJournalLostOrAFrameRenamedAfterTheAsideLosesNoPicture) {
       EXPECT_EQ(zuftest::ReadNativeFile(frame), "old frame");
       if (!newIn) {
         // Every place was free: the page is its old save again, nothing of the cut save left.
-        Tree old = kCases[0].old;
+        Tree old = Cases()[0].old;
         if (row.renamed) {
+          old["trip.zuk"] = old.at("page.zuk");
           old.erase("page.zuk");
-          old["trip.zuk"] = File("old frame");
           for (auto it = old.begin(); it != old.end();) {
             if (it->first.rfind("page", 0) == 0) {
               old["trip" + it->first.substr(4)] = it->second;
@@ -440,7 +456,7 @@ int g_releaseFd = -1;  // and waits on it to go on
 const char* g_holdStep = nullptr;
 std::string g_holdBelow;
 
-// A save of kCases[0] in a child process, held before its first step of the kind holdStep on a
+// A save of Cases()[0] in a child process, held before its first step of the kind holdStep on a
 // path below holdBelow until the test lets it go.
 class HeldSave {
  public:
@@ -464,7 +480,7 @@ class HeldSave {
         g_heldFd = -1;
       });
       try {
-        SaveAs(folder, kCases[0].wanted);
+        SaveAs(folder, Cases()[0].wanted);
       } catch (...) {
         _exit(202);
       }
@@ -519,7 +535,7 @@ TEST(FrameSaveCut, ASaveUnderWayInAnotherRunIsWaitedForAndLeftWhole) {
   };
   for (const auto& hold : holds) {
     SCOPED_TRACE(hold.why);
-    Lay(folder, kCases[0].old);
+    Lay(folder, Cases()[0].old);
     HeldSave first(folder, hold.step, hold.below);
     ASSERT_TRUE(first.Held());
     const Tree during = Snapshot(folder);
@@ -547,7 +563,7 @@ TEST(FrameSaveCut, ASaveUnderWayInAnotherRunIsWaitedForAndLeftWhole) {
     }
     EXPECT_EQ(Snapshot(folder), during);
     ASSERT_EQ(first.Finish(), 0);
-    EXPECT_EQ(Snapshot(folder), kCases[0].wanted);
+    EXPECT_EQ(Snapshot(folder), Cases()[0].wanted);
     EXPECT_TRUE(RecoverFrameSaves(Win(folder + "/page.zuk")).empty());
   }
 }
@@ -560,7 +576,7 @@ TEST(FrameSaveCut, AnotherUserFindsASaveUnderWayAndChangesNothing) {
   ASSERT_TRUE(shared.Ready());
   const std::string folder = shared.Folder() + "/frames";
   MakeList();
-  Lay(folder, kCases[0].old);
+  Lay(folder, Cases()[0].old);
   ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
   HeldSave first(folder, "replace", folder + "/page.zuk");
   ASSERT_TRUE(first.Held());
@@ -574,7 +590,7 @@ TEST(FrameSaveCut, AnotherUserFindsASaveUnderWayAndChangesNothing) {
   }
   EXPECT_EQ(Snapshot(folder), during);
   ASSERT_EQ(first.Finish(), 0);
-  EXPECT_EQ(Snapshot(folder), kCases[0].wanted);
+  EXPECT_EQ(Snapshot(folder), Cases()[0].wanted);
 }
 
 // On a file system without the no-replace rename and hard links, a save still never takes
@@ -585,7 +601,7 @@ TEST(FrameSaveCut, ASaveWithoutTheNoReplaceRenameAndLinksWorksAndCutsArePutRight
   MakeList();
   g_noLinks = true;
   g_refused = 0;
-  const Case& c = kCases[0];
+  const Case& c = Cases()[0];
   Lay(folder, c.old);
   const int steps = SaveInChild(folder, c.wanted, 0);
   ASSERT_GT(steps, 5);
@@ -623,7 +639,7 @@ TEST(FrameSaveCut, AnotherUsersCutOffSaveIsNamedAndDoesNotBlockASave) {
   ASSERT_TRUE(shared.Ready());
   const std::string folder = shared.Folder() + "/frames";
   MakeList();
-  const Case& c = kCases[0];
+  const Case& c = Cases()[0];
   Lay(folder, c.old);
   // Root's save, cut once its old files are set aside.
   const int steps = SaveInChild(folder, c.wanted, 0);
