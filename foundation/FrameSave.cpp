@@ -41,6 +41,21 @@ bool SyncFoldersOf(const std::string& root, const std::vector<savejournal::Move>
   return true;
 }
 
+// The identity of every file below folder (relative names under relative), in *out.
+void StagedIdentities(const std::string& folder, const std::string& relative,
+                      std::vector<savejournal::Identity>* out) {
+  fs::FindFile find;
+  std::vector<std::string> names;
+  for (bool more = find.First(folder + "\\*.*"); more; more = find.Next()) names.push_back(find.Data().name);
+  for (const std::string& name : names) {
+    const std::string path = folder + "\\" + name;
+    fs::FileInfo info;
+    if (!fs::GetFileInfo(path, &info, false)) continue;
+    if (info.isDirectory && !info.isLink) StagedIdentities(path, relative + "\\" + name, out);
+    else out->push_back({relative + "\\" + name, savejournal::EntryIdentity(path)});
+  }
+}
+
 }  // namespace
 
 FrameSave::FrameSave(const std::string& frame)
@@ -97,16 +112,26 @@ void FrameSave::Begin() {
   }
   errno = 0;
   if (!fs::CreateDirectory(m_staging, 0700)) TakeBackAndThrow(m_folder);
+  // What the folder holds before the plan is the save's own only while it is this folder.
+  errno = 0;
+  const std::string staged = savejournal::StagingRecord(savejournal::FolderKey(m_staging));
+  if (m_durable && !m_journal.Append(staged)) TakeBackAndThrow(m_folder);
+  // The list tells it too: a journal lost, the user's own list still proves the folder the save's.
+  if (m_durable) m_listed.Append(staged);
 }
 
 bool FrameSave::AnotherSaveUnderWay() const {
   fs::FindFile find;
   for (bool more = find.First(m_folder + "\\*.*"); more; more = find.Next()) {
     savejournal::HelperName helper;
-    if (!savejournal::ParseHelperName(find.Data().name, &helper) || helper.id == m_id ||
-        helper.frameName != savejournal::CutName(m_name))
-      continue;
+    if (!savejournal::ParseHelperName(find.Data().name, &helper) || helper.id == m_id) continue;
     if (helper.kind != savejournal::HelperName::kJournal && helper.kind != savejournal::HelperName::kJournalPart)
+      continue;
+    // On a card that does not tell case apart, another run's "FRAME.ZUK" is this frame.
+    if (helper.frameName != savejournal::CutName(m_name) &&
+        !savejournal::SameEntry(m_folder + "\\" + find.Data().name,
+                                m_folder + "\\" + savejournal::JournalName(m_name, helper.id) +
+                                    (helper.kind == savejournal::HelperName::kJournalPart ? ".part" : "")))
       continue;
     if (fs::RecordFile::IsHeld(m_folder + "\\" + find.Data().name)) return true;
   }
@@ -144,8 +169,23 @@ void FrameSave::Apply() {
   if (m_durable && !fs::SyncTree(m_staging)) TakeBackAndThrow(m_staging);
   // What the frame file is once committed: the next run tells the commit by it.
   if (m_durable) m_plan.newIdentity = savejournal::FrameIdentity(StagedFrame());
+  // This run's own plan is its own; a later run knows what of it is the save's by the
+  // identities, recorded before the plan.
+  m_plan.trusted = true;
+  if (m_durable) {
+    StagedIdentities(m_staging, savejournal::StagingName(m_id), &m_plan.identities);
+    for (const savejournal::Move& move : m_plan.moves) {
+      if (savejournal::RecordedIdentity(m_plan, move.from).empty())
+        m_plan.identities.push_back({move.from, savejournal::EntryIdentity(m_folder + "\\" + move.from)});
+    }
+  }
   errno = 0;
-  if (m_durable && !m_journal.Append(savejournal::PlanRecord(m_plan))) TakeBackAndThrow(m_folder);
+  if (m_durable && (!m_journal.Append(savejournal::IdentitiesRecord(m_plan)) ||
+                    !m_journal.Append(savejournal::PlanRecord(m_plan))))
+    TakeBackAndThrow(m_folder);
+  // The list tells the frame file of the new save too, so that a run that finds the entry alone
+  // knows which save the frame holds.
+  if (m_durable) m_listed.Append(savejournal::ListNewRecord(m_plan.newIdentity));
   m_applied = true;
   for (const std::string& made : m_plan.madeFolders) {
     const std::string path = m_folder + "\\" + made;
@@ -198,6 +238,7 @@ void FrameSave::CopyOverLinkedFrame() {
   errno = 0;
   if (!fs::ResolveLinks(m_frame, &target)) TakeBackAndThrow(m_frame);
   m_plan.linkCopy = ParentOf(target) + "\\" + savejournal::LinkCopyName(m_id);
+  m_plan.copyCommit = true;
   errno = 0;
   if (m_durable && !m_journal.Append(savejournal::CopyCommitRecord(m_plan.linkCopy))) TakeBackAndThrow(m_folder);
   errno = 0;
@@ -209,8 +250,9 @@ void FrameSave::CopyOverLinkedFrame() {
 void FrameSave::Finish(bool takenBack) {
   std::string stays;
   // Taken back, an aside holds nothing of the old save: a file still in it stays, and is named.
-  if (savejournal::RemoveAsides(m_folder, m_plan.asideFolders, !takenBack, &stays))
-    savejournal::RemoveStaged(m_folder, m_name, m_id, m_plan.linkCopy, &stays);
+  if (savejournal::RemoveAsides(m_folder, m_plan, m_plan.asideFolders, !takenBack, &stays) &&
+      savejournal::EmptyStaging(m_folder, m_id, m_plan, &stays))
+    savejournal::RemoveLinkCopy(m_plan, m_plan.linkCopy, &stays);
   // A helper that stays is named by the next open of the frame, which the journal leads to.
   if (stays.empty()) m_journal.Remove();
   m_journal.Close();
