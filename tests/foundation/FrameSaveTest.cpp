@@ -439,7 +439,9 @@ TEST(FrameSaveCut, AJournalLostOrAFrameRenamedAfterTheAsideLosesNoPicture) {
           EXPECT_NE(t.outcome, InterruptedSave::kLeftover);
           named += t.outcome == InterruptedSave::kUnproven || t.outcome == InterruptedSave::kPutBack;
         }
-        if (unreadable) EXPECT_GT(named, 0);
+        if (unreadable) {
+          EXPECT_GT(named, 0);
+        }
       } else {
         // The new pictures hold the places: the old ones stay aside, the folder named once.
         int kept = 0;
