@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
 #include "foundation/LocalizedMessage.h"
 #include "foundation/ModalServices.h"
 #include "foundation/Paths.h"
@@ -103,4 +106,8 @@ void TellInterruptedSaves(const std::vector<InterruptedSave>& saves, Window* own
     }
     LocalizedMessageBox(TextOf(save.outcome), icon, &args, owner);
   }
+}
+
+std::function<void()> WhileWaitingForAnotherRun() {
+  return [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <set>
 #include <thread>
@@ -417,10 +418,20 @@ std::optional<InterruptedSave> CutSave::Carry(RecoveryStep step) {
 
 // The ids of the saves whose helpers or journals lie beside the frame name in folder or in its
 // companion folder; a helper of a save whose journal names another frame is that frame's.
-std::set<std::string> SavesOf(const std::string& folder, const std::string& name) {
+// The names in folder that can be helpers or journals of a save: one listing of the folder.
+std::vector<std::string> HelperEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const std::string& entry : Entries(folder)) {
+    HelperName helper;
+    if (savejournal::ParseHelperName(entry, &helper)) names.push_back(entry);
+  }
+  return names;
+}
+
+std::set<std::string> SavesOf(const std::string& folder, const std::string& name, const std::vector<std::string>& beside) {
   std::set<std::string> journals, others, helpers;
   const auto scan = [&](const std::string& where, bool besideFrame) {
-    for (const std::string& entry : Entries(where)) {
+    for (const std::string& entry : besideFrame ? beside : Entries(where)) {
       HelperName helper;
       if (!savejournal::ParseHelperName(entry, &helper)) continue;
       const bool journal = helper.kind == HelperName::kJournal || helper.kind == HelperName::kJournalPart;
@@ -442,8 +453,8 @@ std::set<std::string> SavesOf(const std::string& folder, const std::string& name
 }
 
 // Whether a run holds a journal of a save of the frame name in folder.
-bool AnyHeld(const std::string& folder, const std::string& name) {
-  for (const std::string& entry : Entries(folder)) {
+bool AnyHeld(const std::string& folder, const std::string& name, const std::vector<std::string>& beside) {
+  for (const std::string& entry : beside) {
     HelperName helper;
     if (!savejournal::ParseHelperName(entry, &helper) ||
         (helper.kind != HelperName::kJournal && helper.kind != HelperName::kJournalPart) ||
@@ -514,21 +525,26 @@ RecoveryStep DecideRecovery(const SaveFindings& f) {
   return RecoveryStep::kPutBack;
 }
 
-std::vector<InterruptedSave> RecoverFrameSaves(const std::string& frame, int waitMs) {
+std::vector<InterruptedSave> RecoverFrameSaves(const std::string& frame, int waitMs,
+                                               const std::function<void()>& waiting) {
   std::vector<InterruptedSave> answers;
   const std::string folder = ParentOf(frame);
   const std::string name = NameOf(frame);
   if (folder.empty() || name.empty() || folder == frame || !FolderExists(folder)) return answers;
+  // The folder is listed once: a wait asks again only whether the journals found are held (a
+  // DCIM folder holds thousands of names).
+  const std::vector<std::string> beside = HelperEntries(folder);
   // A save another run holds is waited for, then left whole: nothing of the frame is touched.
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-  while (AnyHeld(folder, name)) {
+  while (AnyHeld(folder, name, beside)) {
     if (std::chrono::steady_clock::now() >= until) {
       answers.push_back(Answer(InterruptedSave::kBusy, frame));
       return answers;
     }
+    if (waiting) waiting();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  for (const std::string& id : SavesOf(folder, name)) {
+  for (const std::string& id : SavesOf(folder, name, beside)) {
     CutSave save(folder, name, id);
     if (!save.Find()) continue;
     const RecoveryStep step = DecideRecovery(save.Found());
@@ -562,7 +578,7 @@ std::vector<InterruptedSave> RecoverListedSaves() {
     const std::string folder = ParentOf(frame);
     const std::string name = NameOf(frame);
     if (folder == frame || name.empty() || !FolderExists(folder)) continue;  // its medium is not there now
-    if (AnyHeld(folder, name)) continue;
+    if (AnyHeld(folder, name, HelperEntries(folder))) continue;
     CutSave save(folder, name, id);
     if (!save.Find(true)) continue;
     const RecoveryStep step = DecideRecovery(save.Found());

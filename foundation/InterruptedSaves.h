@@ -54,8 +54,10 @@
 //             journal of this user's goes once the staging folder is empty of what it recorded;
 //             a damaged one removes nothing: its staging folder stays (kUnproven), and so does
 //             the journal, told once (kRefused), unless it is this user's listed journal cut
-//             before its first record (kUnchanged). Without a journal, a staging folder is no
-//             save's that can be told: it stays, named once (kUnproven).
+//             before its first record (kUnchanged). Without a journal, a staging folder is the
+//             save's only where this user's list entry tells it as the folder the save made
+//             (it is emptied then); else it stays, named once (kUnproven).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,9 +119,11 @@ const std::vector<RecoveryRow>& RecoveryRows();
 
 // The cut-off saves of the frame at path, by the journals and helpers beside it and in its
 // companion folder, each put right by the table; one answer per save put right or left, none
-// for a save with nothing to tell. A save another run holds is waited for up to waitMs; one
-// still held then answers kBusy, and nothing of the frame is changed.
-std::vector<InterruptedSave> RecoverFrameSaves(const std::string& frame, int waitMs = 0);
+// for a save with nothing to tell. A save another run holds is waited for up to waitMs (waiting
+// called every few milliseconds meanwhile, so a window stays painted); one still held then
+// answers kBusy, and nothing of the frame is changed. The frame's folder is listed once.
+std::vector<InterruptedSave> RecoverFrameSaves(const std::string& frame, int waitMs = 0,
+                                               const std::function<void()>& waiting = {});
 // The saves the user's list of saves under way names (a run that ended during a save leaves its
 // entry), each put right as above. An entry whose frame's folder is not there now (a memory
 // card taken out) stays for a later start; one held by a run under way is passed over.
