@@ -545,9 +545,12 @@ bool TakeBack(const std::string& folder, const Journal& journal, std::string* fa
       // A move to another volume (a companion folder mounted apart) copies and then removes the
       // original: both stand when the run ended in between. The copy is the save's only where
       // the old file of that name had gone aside, or there was none, and while it is the staged
-      // file's twin: whatever else stands there is the old file or someone's, never removed.
+      // file's twin: whatever else stands there is the old file or someone's, never removed. The
+      // old file is in its aside only as recorded: an empty claim there is no old file, and the
+      // old one still stands in its place, however alike the new one is.
       const bool inCompanion = it->to.find('\\') != std::string::npos;
-      if (settingAside || !inCompanion || (aside != journal.moves.end() && !Exists(In(folder, aside->to))) ||
+      if (settingAside || !inCompanion ||
+          (aside != journal.moves.end() && !IsRecorded(journal, aside->from, In(folder, aside->to))) ||
           FolderExists(to) || !IsRecorded(journal, it->from, to) || FrameIdentity(to) != FrameIdentity(from))
         continue;
       errno = 0;

@@ -649,19 +649,26 @@ TEST(FrameSaveCut, ASaveWithoutTheNoReplaceRenameAndLinksWorksAndCutsArePutRight
   MakeList();
   g_noLinks = true;
   g_refused = 0;
-  const Case& c = kCases[0];
-  Lay(folder, c.old);
-  const int steps = SaveInChild(folder, c.wanted, 0);
-  ASSERT_GT(steps, 5);
-  EXPECT_EQ(Snapshot(folder), c.wanted);
-  for (int cut = 1; cut <= steps; ++cut) {
-    SCOPED_TRACE("cut before step " + std::to_string(cut));
-    Lay(folder, c.old);
-    ASSERT_EQ(SaveInChild(folder, c.wanted, cut), 200);
-    RecoverListedSaves();
-    RecoverFrameSaves(Win(folder + "/page.zuk"));
-    const Tree after = Snapshot(folder);
-    EXPECT_TRUE(after == c.old || after == c.wanted) << testing::PrintToString(after);
+  // Every cut falls between each claim of a name and its rename too; a new picture whose bytes
+  // are the old one's is no reason to take the old one for a copy of it.
+  Case alike = kCases[0];
+  alike.wanted["page/Image001.jpg"] = alike.old.at("page/Image001.jpg");
+  const Case* cases[] = {&kCases[0], &alike};
+  for (const Case* c : cases) {
+    SCOPED_TRACE(c == &alike ? "a new picture alike the old one" : "every picture new");
+    Lay(folder, c->old);
+    const int steps = SaveInChild(folder, c->wanted, 0);
+    ASSERT_GT(steps, 5);
+    EXPECT_EQ(Snapshot(folder), c->wanted);
+    for (int cut = 1; cut <= steps; ++cut) {
+      SCOPED_TRACE("cut before step " + std::to_string(cut));
+      Lay(folder, c->old);
+      ASSERT_EQ(SaveInChild(folder, c->wanted, cut), 200);
+      RecoverListedSaves();
+      RecoverFrameSaves(Win(folder + "/page.zuk"));
+      const Tree after = Snapshot(folder);
+      EXPECT_TRUE(after == c->old || after == c->wanted) << testing::PrintToString(after);
+    }
   }
   // A name in use: the real cause, and nothing taken over.
   zuftest::WriteNativeFile(folder + "/a.txt", "a");
