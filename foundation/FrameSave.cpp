@@ -121,19 +121,21 @@ void FrameSave::Begin() {
 }
 
 bool FrameSave::AnotherSaveUnderWay() const {
+  std::vector<std::string> names;
   fs::FindFile find;
-  for (bool more = find.First(m_folder + "\\*.*"); more; more = find.Next()) {
+  for (bool more = find.First(m_folder + "\\*.*"); more; more = find.Next()) names.push_back(find.Data().name);
+  for (const std::string& name : names) {
     savejournal::HelperName helper;
-    if (!savejournal::ParseHelperName(find.Data().name, &helper) || helper.id == m_id) continue;
+    if (!savejournal::ParseHelperName(name, &helper) || helper.id == m_id) continue;
     if (helper.kind != savejournal::HelperName::kJournal && helper.kind != savejournal::HelperName::kJournalPart)
       continue;
     // On a card that does not tell case apart, another run's "FRAME.ZUK" is this frame.
-    if (helper.frameName != savejournal::CutName(m_name) &&
-        !savejournal::SameEntry(m_folder + "\\" + find.Data().name,
-                                m_folder + "\\" + savejournal::JournalName(m_name, helper.id) +
-                                    (helper.kind == savejournal::HelperName::kJournalPart ? ".part" : "")))
+    const std::string own = savejournal::JournalName(m_name, helper.id) +
+                            (helper.kind == savejournal::HelperName::kJournalPart ? ".part" : "");
+    if (helper.frameName != savejournal::CutName(m_name) && !savejournal::OpensListed(m_folder, name, own, names))
       continue;
-    if (fs::RecordFile::IsHeld(m_folder + "\\" + find.Data().name)) return true;
+    // Asked under the name listed: the other run holds the file by that name.
+    if (fs::RecordFile::IsHeld(m_folder + "\\" + name)) return true;
   }
   return false;
 }

@@ -1,5 +1,6 @@
 #include "foundation/InterruptedSaves.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -120,11 +121,11 @@ std::string JournalKey(const std::string& path) {
 // Whether the journal entry found in folder is one of the frame name's save id: the same name,
 // or, on a file system that does not tell case apart, the same file.
 bool IsJournalOf(const std::string& folder, const std::string& entry, const savejournal::HelperName& helper,
-                 const std::string& name) {
+                 const std::string& name, const std::vector<std::string>& listing) {
   if (helper.frameName == savejournal::CutName(name)) return true;
   const std::string own = savejournal::JournalName(name, helper.id) +
                           (helper.kind == HelperName::kJournalPart ? ".part" : "");
-  return fs::EqualsNoCase(entry, own) && savejournal::SameEntry(folder + "\\" + entry, folder + "\\" + own);
+  return savejournal::OpensListed(folder, entry, own, listing);
 }
 
 // An entry of this user's that no run holds and that tells no save goes.
@@ -180,8 +181,21 @@ class CutSave {
 };
 
 void CutSave::FindJournal() {
-  const std::string journal = In(savejournal::JournalName(m_name, m_id));
-  const std::string part = journal + ".part";
+  std::string journal = In(savejournal::JournalName(m_name, m_id));
+  std::string part = journal + ".part";
+  // Taken under the spelling the folder lists, as the run that made it holds it: a card that
+  // does not tell case apart, served through FUSE, keeps a lock to the spelling it was taken by.
+  {
+    const std::vector<std::string> listing = Entries(m_folder);
+    const auto listed = [&](const std::string& name) {
+      return std::find(listing.begin(), listing.end(), name) != listing.end();
+    };
+    const std::string journalName = NameOf(journal), partName = NameOf(part);
+    for (const std::string& entry : listing) {
+      if (!listed(journalName) && fs::EqualsNoCase(entry, journalName) && Exists(journal)) journal = In(entry);
+      if (!listed(partName) && fs::EqualsNoCase(entry, partName) && Exists(part)) part = In(entry);
+    }
+  }
   m_journalPath = Exists(journal) ? journal : Exists(part) ? part : "";
   // Where the file system has no no-replace rename, the journal's name is claimed by an empty
   // file before its part takes it: a run cut in between leaves both.
@@ -226,8 +240,11 @@ void CutSave::FindJournal() {
     return;
   }
   if (m_plan.frameName != m_name) {
-    if (savejournal::SameEntry(In(savejournal::JournalName(m_plan.frameName, m_id)), m_journalPath) &&
-        fs::EqualsNoCase(m_plan.frameName, m_name)) {
+    const std::string recorded = savejournal::JournalName(m_plan.frameName, m_id);
+    std::vector<std::string> listing;
+    for (const std::string& entry : Entries(m_folder)) listing.push_back(entry);
+    if (fs::EqualsNoCase(m_plan.frameName, m_name) && std::find(listing.begin(), listing.end(), recorded) != listing.end() &&
+        savejournal::OpensListed(m_folder, recorded, NameOf(m_journalPath), listing)) {
       // A card that does not tell case apart: the frame opened as "FRAME.ZUK" is the journal's
       // "frame.zuk", and its helpers are named after the journal's spelling.
       m_name = m_plan.frameName;
@@ -254,8 +271,9 @@ bool CutSave::Find(bool byList) {
   m_found.byList = byList;
   std::string listedFrame, listedOld, listedNew;
   m_found.listed = ListedSave(m_id, &listedFrame, &listedOld, &listedNew, &m_listedStaging) &&
-                   (listedFrame == m_frame || (fs::EqualsNoCase(listedFrame, m_frame) &&
-                                               savejournal::SameEntry(listedFrame, m_frame)));
+                   (listedFrame == m_frame || (fs::EqualsNoCase(listedFrame, m_frame) && ParentOf(listedFrame) == m_folder &&
+                                               savejournal::OpensListed(m_folder, NameOf(listedFrame), m_name,
+                                                                        Entries(m_folder))));
   if (m_found.listed) m_listedNew = listedNew;
   if (m_old.empty() && m_found.listed) m_old = listedOld;
   const std::string staging = In(savejournal::StagingName(m_id));
@@ -436,7 +454,7 @@ std::set<std::string> SavesOf(const std::string& folder, const std::string& name
       if (!savejournal::ParseHelperName(entry, &helper)) continue;
       const bool journal = helper.kind == HelperName::kJournal || helper.kind == HelperName::kJournalPart;
       if (journal && besideFrame) {
-        (IsJournalOf(where, entry, helper, name) ? journals : others).insert(helper.id);
+        (IsJournalOf(where, entry, helper, name, beside) ? journals : others).insert(helper.id);
       } else if (helper.kind == HelperName::kAside || (besideFrame && helper.kind == HelperName::kStaging)) {
         helpers.insert(helper.id);
       }
@@ -458,7 +476,7 @@ bool AnyHeld(const std::string& folder, const std::string& name, const std::vect
     HelperName helper;
     if (!savejournal::ParseHelperName(entry, &helper) ||
         (helper.kind != HelperName::kJournal && helper.kind != HelperName::kJournalPart) ||
-        !IsJournalOf(folder, entry, helper, name))
+        !IsJournalOf(folder, entry, helper, name, beside))
       continue;
     if (fs::RecordFile::IsHeld(folder + "\\" + entry)) return true;
   }

@@ -221,6 +221,14 @@ bool SameEntry(const std::string& a, const std::string& b) {
          one.inode == other.inode;
 }
 
+bool OpensListed(const std::string& folder, const std::string& listed, const std::string& other,
+                 const std::vector<std::string>& listing) {
+  if (listed == other) return true;
+  if (!fs::EqualsNoCase(listed, other)) return false;
+  if (SameEntry(folder + "\\" + listed, folder + "\\" + other)) return true;
+  return std::find(listing.begin(), listing.end(), other) == listing.end() && Exists(folder + "\\" + other);
+}
+
 std::string FolderKey(const std::string& path) {
   fs::FileInfo info;
   if (!fs::GetFileInfo(path, &info, false) || info.isLink || !info.isDirectory) return "";

@@ -72,9 +72,14 @@ std::string EntryIdentity(const std::string& path);
 // The identity of a file of no bytes: what the exclusive claim of a name is, where a file system
 // has neither the no-replace rename nor links, until the rename takes its place.
 std::string EmptyIdentity();
-// Whether the names a and b (Windows form) open one entry: the same bytes, or, on a file system
-// that does not tell case apart, the same file.
+// Whether the names a and b (Windows form) open one entry: the same bytes, or the same file.
 bool SameEntry(const std::string& a, const std::string& b);
+// Whether, in folder, the name other opens the entry listed as listed (listing: what the folder's
+// listing holds): on a file system that does not tell case apart, a name that differs only in
+// case and that the listing does not hold opens the listed entry. (A card served through FUSE
+// gives each spelling an inode of its own, so the inodes cannot tell.)
+bool OpensListed(const std::string& folder, const std::string& listed, const std::string& other,
+                 const std::vector<std::string>& listing);
 // The staging folder's inode as the save made it, "" when it does not stand.
 std::string FolderKey(const std::string& path);
 
