@@ -41,6 +41,11 @@ bool SyncFoldersOf(const std::string& root, const std::vector<savejournal::Move>
   return true;
 }
 
+bool IsLinkAt(const std::string& path) {
+  fs::FileInfo info;
+  return fs::GetFileInfo(path, &info, false) && info.isLink;
+}
+
 // The identity of every file below folder (relative names under relative), in *out.
 void StagedIdentities(const std::string& folder, const std::string& relative,
                       std::vector<savejournal::Identity>* out) {
@@ -177,8 +182,12 @@ void FrameSave::Apply() {
   if (m_durable) {
     StagedIdentities(m_staging, savejournal::StagingName(m_id), &m_plan.identities);
     for (const savejournal::Move& move : m_plan.moves) {
-      if (savejournal::RecordedIdentity(m_plan, move.from).empty())
-        m_plan.identities.push_back({move.from, savejournal::EntryIdentity(m_folder + "\\" + move.from)});
+      if (!savejournal::RecordedIdentity(m_plan, move.from).empty()) continue;
+      const std::string source = m_folder + "\\" + move.from;
+      m_plan.identities.push_back({move.from, savejournal::EntryIdentity(source)});
+      // A folder set aside (a camera set's) is removed file by file after the commit: each of
+      // its files is recorded too.
+      if (FolderExists(source) && !IsLinkAt(source)) StagedIdentities(source, move.from, &m_plan.identities);
     }
   }
   errno = 0;

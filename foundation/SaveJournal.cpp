@@ -526,6 +526,20 @@ bool EmptyStagedFolder(const std::string& path, const std::string& relative, con
   return empty;
 }
 
+// An old folder set aside (a camera set's), file by file: each goes while it is what the
+// journal recorded of it where it stood (recorded), a folder when empty. A run cut while this
+// removed it leaves the rest to the next.
+void RemoveRecordedTree(const std::string& path, const std::string& recorded, const Journal& journal) {
+  for (const std::string& name : EntriesOf(path)) {
+    const std::string entry = path + "\\" + name;
+    fs::FileInfo info;
+    if (!fs::GetFileInfo(entry, &info, false)) continue;
+    if (info.isDirectory && !info.isLink) RemoveRecordedTree(entry, recorded + "\\" + name, journal);
+    else if (IsRecorded(journal, recorded + "\\" + name, entry)) fs::DeleteFile(entry);
+  }
+  fs::RemoveDirectory(path);
+}
+
 }  // namespace
 
 bool TakeBack(const std::string& folder, const Journal& journal, std::string* failed, bool* moved) {
@@ -639,7 +653,9 @@ bool RemoveAsides(const std::string& folder, const Journal& journal, const std::
     if (finished) {
       for (const Move& move : journal.moves) {
         const std::string old = In(folder, move.to);
-        if (IsUnder(move.to, relative) && Exists(old) && IsRecorded(journal, move.from, old)) RemoveEntry(old);
+        if (!IsUnder(move.to, relative) || !Exists(old)) continue;
+        if (FolderExists(old) && !IsLinkAt(old)) RemoveRecordedTree(old, move.from, journal);
+        else if (IsRecorded(journal, move.from, old)) RemoveEntry(old);
       }
     }
     if (fs::RemoveDirectory(aside)) continue;
