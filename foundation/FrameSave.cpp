@@ -83,6 +83,8 @@ std::string FrameSave::Relative(const std::string& path) const {
 }
 
 void FrameSave::Begin() {
+  // This run's own plan is its own: its take-back and finish need no proof.
+  m_plan.trusted = true;
   m_durable = !fs::IsInTempRoot(m_frame);
   fs::FileInfo info;
   m_linked = fs::GetFileInfo(m_frame, &info, false) && info.isLink;
@@ -176,9 +178,7 @@ void FrameSave::Apply() {
   if (m_durable && !fs::SyncTree(m_staging)) TakeBackAndThrow(m_staging);
   // What the frame file is once committed: the next run tells the commit by it.
   if (m_durable) m_plan.newIdentity = savejournal::FrameIdentity(StagedFrame());
-  // This run's own plan is its own; a later run knows what of it is the save's by the
-  // identities, recorded before the plan.
-  m_plan.trusted = true;
+  // A later run knows what of the plan is the save's by the identities, recorded before it.
   if (m_durable) {
     StagedIdentities(m_staging, savejournal::StagingName(m_id), &m_plan.identities);
     for (const savejournal::Move& move : m_plan.moves) {

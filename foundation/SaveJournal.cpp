@@ -475,7 +475,8 @@ bool IsUnder(const std::string& relative, const std::string& folder) {
 
 // Whether the entry at path is what the journal recorded for relative.
 bool IsRecorded(const Journal& journal, const std::string& relative, const std::string& path) {
-  if (journal.trusted) return true;
+  // This run's own plan needs no identities, but what is not there is not there.
+  if (journal.trusted) return Exists(path);
   if (!journal.proven) return false;
   const std::string recorded = RecordedIdentity(journal, relative);
   return !recorded.empty() && recorded != "none" && EntryIdentity(path) == recorded;
@@ -498,7 +499,8 @@ bool IsClaimOf(const std::string& to, const std::string& from) {
 bool RemoveEntry(const std::string& path) {
   fs::FileInfo info;
   if (!fs::GetFileInfo(path, &info, false)) return true;
-  return info.isDirectory && !info.isLink ? (FolderExists(path) && DeleteFolder(path)) : fs::DeleteFile(path);
+  if (info.isLink) return fs::DeleteFile(path);
+  return info.isDirectory ? (FolderExists(path) && DeleteFolder(path)) : DeleteFileForce(path);
 }
 
 std::vector<std::string> EntriesOf(const std::string& folder) {
@@ -520,7 +522,10 @@ bool EmptyStagedFolder(const std::string& path, const std::string& relative, con
       if (!EmptyStagedFolder(entry, inside, journal, byFolder) || !fs::RemoveDirectory(entry)) empty = false;
       continue;
     }
-    if ((byFolder || IsRecorded(journal, inside, entry)) && fs::DeleteFile(entry)) continue;
+    // A staged copy of a read-only picture is read-only too: it goes all the same.
+    if (info.isLink ? (byFolder && fs::DeleteFile(entry))
+                    : ((byFolder || IsRecorded(journal, inside, entry)) && DeleteFileForce(entry)))
+      continue;
     empty = false;
   }
   return empty;
@@ -535,7 +540,7 @@ void RemoveRecordedTree(const std::string& path, const std::string& recorded, co
     fs::FileInfo info;
     if (!fs::GetFileInfo(entry, &info, false)) continue;
     if (info.isDirectory && !info.isLink) RemoveRecordedTree(entry, recorded + "\\" + name, journal);
-    else if (IsRecorded(journal, recorded + "\\" + name, entry)) fs::DeleteFile(entry);
+    else if (!info.isLink && IsRecorded(journal, recorded + "\\" + name, entry)) DeleteFileForce(entry);
   }
   fs::RemoveDirectory(path);
 }
