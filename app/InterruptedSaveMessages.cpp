@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
 #include "foundation/LocalizedMessage.h"
 #include "foundation/ModalServices.h"
 #include "foundation/Paths.h"
@@ -30,6 +33,12 @@ constexpr int kBusyText = 357;
 // The frame, and the folder its old files were left in, or the folder they went back to.
 constexpr int kKeptText = 359;
 constexpr int kPutBackText = 361;
+// The frame, and the staging folder left as it is: it holds what no record proves the save's.
+constexpr int kUnprovenText = 362;
+// The frame, which is as it was before the save cut off began.
+constexpr int kUnchangedText = 363;
+constexpr int kNoIdentitiesText = 364;
+constexpr int kDamagedText = 365;
 
 int TextOf(InterruptedSave::Outcome outcome) {
   switch (outcome) {
@@ -41,6 +50,8 @@ int TextOf(InterruptedSave::Outcome outcome) {
     case InterruptedSave::kKept: return kKeptText;
     case InterruptedSave::kPutBack: return kPutBackText;
     case InterruptedSave::kBusy: return kBusyText;
+    case InterruptedSave::kUnproven: return kUnprovenText;
+    case InterruptedSave::kUnchanged: return kUnchangedText;
   }
   return kLeftoverText;
 }
@@ -52,6 +63,8 @@ int RefusalText(int refusal) {
     case savejournal::Refusal::kDrive: return kDriveText;
     case savejournal::Refusal::kLink: return kLinkText;
     case savejournal::Refusal::kOwner: return kOwnerText;
+    case savejournal::Refusal::kUnproven: return kNoIdentitiesText;
+    case savejournal::Refusal::kDamaged: return kDamagedText;
     case savejournal::Refusal::kOther:
     case savejournal::Refusal::kNone: break;
   }
@@ -85,6 +98,7 @@ void TellInterruptedSaves(const std::vector<InterruptedSave>& saves, Window* own
         break;
       case InterruptedSave::kKept:
       case InterruptedSave::kPutBack:
+      case InterruptedSave::kUnproven:
         args.emplace_back(fs::ToNativePath(save.leftover));
         break;
       default:
@@ -92,4 +106,8 @@ void TellInterruptedSaves(const std::vector<InterruptedSave>& saves, Window* own
     }
     LocalizedMessageBox(TextOf(save.outcome), icon, &args, owner);
   }
+}
+
+std::function<void()> WhileWaitingForAnotherRun() {
+  return [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
 }

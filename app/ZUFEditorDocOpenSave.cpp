@@ -191,7 +191,7 @@ BOOL CZUFEditorDoc::OnOpenDocument(const std::string& path) {
     if (IsInSiblingFrameFolder(path)) throw 4;
     // A save of this frame that a run left cut off is put right, and told, before it is read;
     // one another run is making is waited for, and the frame is not read while it lasts.
-    const std::vector<InterruptedSave> cut = RecoverFrameSaves(path, kSaveUnderWayWaitMs);
+    const std::vector<InterruptedSave> cut = RecoverFrameSaves(path, kSaveUnderWayWaitMs, WhileWaitingForAnotherRun());
     TellInterruptedSaves(cut, MessageOwner());
     if (AnotherRunIsSaving(cut)) throw 7;
     if (!FileExists(path)) throw 1;
@@ -295,7 +295,7 @@ BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
   const std::string companion = GetCompanionFolder(path);
   // A save of this frame that a run left cut off is put right first: the new save must not
   // mix with it. One another run is making is waited for; while it lasts, nothing is saved.
-  const std::vector<InterruptedSave> cut = RecoverFrameSaves(path, kSaveUnderWayWaitMs);
+  const std::vector<InterruptedSave> cut = RecoverFrameSaves(path, kSaveUnderWayWaitMs, WhileWaitingForAnotherRun());
   TellInterruptedSaves(cut, MessageOwner());
   if (AnotherRunIsSaving(cut)) return FALSE;
   SaveOutcome outcome = CheckBeforeSaving(this, path);

@@ -41,6 +41,26 @@ bool SyncFoldersOf(const std::string& root, const std::vector<savejournal::Move>
   return true;
 }
 
+bool IsLinkAt(const std::string& path) {
+  fs::FileInfo info;
+  return fs::GetFileInfo(path, &info, false) && info.isLink;
+}
+
+// The identity of every file below folder (relative names under relative), in *out.
+void StagedIdentities(const std::string& folder, const std::string& relative,
+                      std::vector<savejournal::Identity>* out) {
+  fs::FindFile find;
+  std::vector<std::string> names;
+  for (bool more = find.First(folder + "\\*.*"); more; more = find.Next()) names.push_back(find.Data().name);
+  for (const std::string& name : names) {
+    const std::string path = folder + "\\" + name;
+    fs::FileInfo info;
+    if (!fs::GetFileInfo(path, &info, false)) continue;
+    if (info.isDirectory && !info.isLink) StagedIdentities(path, relative + "\\" + name, out);
+    else out->push_back({relative + "\\" + name, savejournal::EntryIdentity(path)});
+  }
+}
+
 }  // namespace
 
 FrameSave::FrameSave(const std::string& frame)
@@ -63,6 +83,8 @@ std::string FrameSave::Relative(const std::string& path) const {
 }
 
 void FrameSave::Begin() {
+  // This run's own plan is its own: its take-back and finish need no proof.
+  m_plan.trusted = true;
   m_durable = !fs::IsInTempRoot(m_frame);
   fs::FileInfo info;
   m_linked = fs::GetFileInfo(m_frame, &info, false) && info.isLink;
@@ -97,18 +119,30 @@ void FrameSave::Begin() {
   }
   errno = 0;
   if (!fs::CreateDirectory(m_staging, 0700)) TakeBackAndThrow(m_folder);
+  // What the folder holds before the plan is the save's own only while it is this folder.
+  errno = 0;
+  const std::string staged = savejournal::StagingRecord(savejournal::FolderKey(m_staging));
+  if (m_durable && !m_journal.Append(staged)) TakeBackAndThrow(m_folder);
+  // The list tells it too: a journal lost, the user's own list still proves the folder the save's.
+  if (m_durable) m_listed.Append(staged);
 }
 
 bool FrameSave::AnotherSaveUnderWay() const {
+  std::vector<std::string> names;
   fs::FindFile find;
-  for (bool more = find.First(m_folder + "\\*.*"); more; more = find.Next()) {
+  for (bool more = find.First(m_folder + "\\*.*"); more; more = find.Next()) names.push_back(find.Data().name);
+  for (const std::string& name : names) {
     savejournal::HelperName helper;
-    if (!savejournal::ParseHelperName(find.Data().name, &helper) || helper.id == m_id ||
-        helper.frameName != savejournal::CutName(m_name))
-      continue;
+    if (!savejournal::ParseHelperName(name, &helper) || helper.id == m_id) continue;
     if (helper.kind != savejournal::HelperName::kJournal && helper.kind != savejournal::HelperName::kJournalPart)
       continue;
-    if (fs::RecordFile::IsHeld(m_folder + "\\" + find.Data().name)) return true;
+    // On a card that does not tell case apart, another run's "FRAME.ZUK" is this frame.
+    const std::string own = savejournal::JournalName(m_name, helper.id) +
+                            (helper.kind == savejournal::HelperName::kJournalPart ? ".part" : "");
+    if (helper.frameName != savejournal::CutName(m_name) && !savejournal::OpensListed(m_folder, name, own, names))
+      continue;
+    // Asked under the name listed: the other run holds the file by that name.
+    if (fs::RecordFile::IsHeld(m_folder + "\\" + name)) return true;
   }
   return false;
 }
@@ -144,8 +178,25 @@ void FrameSave::Apply() {
   if (m_durable && !fs::SyncTree(m_staging)) TakeBackAndThrow(m_staging);
   // What the frame file is once committed: the next run tells the commit by it.
   if (m_durable) m_plan.newIdentity = savejournal::FrameIdentity(StagedFrame());
+  // A later run knows what of the plan is the save's by the identities, recorded before it.
+  if (m_durable) {
+    StagedIdentities(m_staging, savejournal::StagingName(m_id), &m_plan.identities);
+    for (const savejournal::Move& move : m_plan.moves) {
+      if (!savejournal::RecordedIdentity(m_plan, move.from).empty()) continue;
+      const std::string source = m_folder + "\\" + move.from;
+      m_plan.identities.push_back({move.from, savejournal::EntryIdentity(source)});
+      // A folder set aside (a camera set's) is removed file by file after the commit: each of
+      // its files is recorded too.
+      if (FolderExists(source) && !IsLinkAt(source)) StagedIdentities(source, move.from, &m_plan.identities);
+    }
+  }
   errno = 0;
-  if (m_durable && !m_journal.Append(savejournal::PlanRecord(m_plan))) TakeBackAndThrow(m_folder);
+  if (m_durable && (!m_journal.Append(savejournal::IdentitiesRecord(m_plan)) ||
+                    !m_journal.Append(savejournal::PlanRecord(m_plan))))
+    TakeBackAndThrow(m_folder);
+  // The list tells the frame file of the new save too, so that a run that finds the entry alone
+  // knows which save the frame holds.
+  if (m_durable) m_listed.Append(savejournal::ListNewRecord(m_plan.newIdentity));
   m_applied = true;
   for (const std::string& made : m_plan.madeFolders) {
     const std::string path = m_folder + "\\" + made;
@@ -198,6 +249,7 @@ void FrameSave::CopyOverLinkedFrame() {
   errno = 0;
   if (!fs::ResolveLinks(m_frame, &target)) TakeBackAndThrow(m_frame);
   m_plan.linkCopy = ParentOf(target) + "\\" + savejournal::LinkCopyName(m_id);
+  m_plan.copyCommit = true;
   errno = 0;
   if (m_durable && !m_journal.Append(savejournal::CopyCommitRecord(m_plan.linkCopy))) TakeBackAndThrow(m_folder);
   errno = 0;
@@ -209,8 +261,9 @@ void FrameSave::CopyOverLinkedFrame() {
 void FrameSave::Finish(bool takenBack) {
   std::string stays;
   // Taken back, an aside holds nothing of the old save: a file still in it stays, and is named.
-  if (savejournal::RemoveAsides(m_folder, m_plan.asideFolders, !takenBack, &stays))
-    savejournal::RemoveStaged(m_folder, m_name, m_id, m_plan.linkCopy, &stays);
+  if (savejournal::RemoveAsides(m_folder, m_plan, m_plan.asideFolders, !takenBack, &stays) &&
+      savejournal::EmptyStaging(m_folder, m_id, m_plan, &stays))
+    savejournal::RemoveLinkCopy(m_plan, m_plan.linkCopy, &stays);
   // A helper that stays is named by the next open of the frame, which the journal leads to.
   if (stays.empty()) m_journal.Remove();
   m_journal.Close();

@@ -1,10 +1,12 @@
 #include "foundation/InterruptedSaves.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <set>
 #include <thread>
@@ -90,16 +92,40 @@ void ForgetListed(const std::string& id) {
 
 // The frame and what its file was when the save id began, by this user's list of saves under
 // way; false when the list names no such save.
-bool ListedSave(const std::string& id, std::string* frame, std::string* old) {
+bool ListedSave(const std::string& id, std::string* frame, std::string* old, std::string* fresh = nullptr,
+                std::string* stagingKey = nullptr) {
   const std::string list = savejournal::ListFolder();
   if (list.empty() || !IsId(id)) return false;
   for (const std::string& entry : {list + "\\" + id, list + "\\" + id + ".part"}) {
     fs::RecordFile file;
     if (IsLinkAt(entry) || !file.Take(entry) || !file.IsMine()) continue;
     const std::vector<std::string> records = file.Read();
-    if (!records.empty() && savejournal::ParseListRecord(records[0], frame, old)) return true;
+    if (records.empty() || !savejournal::ParseListRecord(records[0], frame, old)) continue;
+    std::string freshFound, keyFound;
+    for (std::size_t i = 1; i < records.size(); ++i) savejournal::ParseListLaterRecord(records[i], &freshFound, &keyFound);
+    if (fresh) *fresh = freshFound;
+    if (stagingKey) *stagingKey = keyFound;
+    return true;
   }
   return false;
+}
+
+// What a journal's telling is keyed by: its path, size and time, never its bytes (another
+// user's journal may be of any size).
+std::string JournalKey(const std::string& path) {
+  fs::FileInfo info;
+  if (!fs::GetFileInfo(path, &info, false)) return fs::ToNativePath(path);
+  return fs::ToNativePath(path) + " " + std::to_string(info.size) + " " + std::to_string(info.modifiedTime);
+}
+
+// Whether the journal entry found in folder is one of the frame name's save id: the same name,
+// or, on a file system that does not tell case apart, the same file.
+bool IsJournalOf(const std::string& folder, const std::string& entry, const savejournal::HelperName& helper,
+                 const std::string& name, const std::vector<std::string>& listing) {
+  if (helper.frameName == savejournal::CutName(name)) return true;
+  const std::string own = savejournal::JournalName(name, helper.id) +
+                          (helper.kind == HelperName::kJournalPart ? ".part" : "");
+  return savejournal::OpensListed(folder, entry, own, listing);
 }
 
 // An entry of this user's that no run holds and that tells no save goes.
@@ -119,8 +145,8 @@ class CutSave {
   CutSave(const std::string& folder, const std::string& name, const std::string& id)
       : m_folder(folder), m_name(name), m_frame(folder + "\\" + name), m_id(id) {}
 
-  // False for a journal of another frame whose name begins alike: that frame's to put right.
-  // byList: the start's list alone leads here.
+  // What the journal, the helpers and the list tell. byList: the start's list alone leads here.
+  // Always true (a journal of another frame shows as kOtherFrame).
   bool Find(bool byList = false);
   const SaveFindings& Found() const { return m_found; }
   std::optional<InterruptedSave> Carry(RecoveryStep step);
@@ -133,24 +159,52 @@ class CutSave {
   // holds anything, or "".
   std::string PutBackAsides(bool* moved);
   std::optional<InterruptedSave> Kept(const std::string& kept);
+  std::optional<InterruptedSave> Unproven(const std::string& staging);
+  std::optional<InterruptedSave> Unchanged() const;
+  std::optional<InterruptedSave> Refused(Refusal refusal);
   bool OldIsNone() const { return m_old == "none"; }
+  // The journal goes, with the empty claim of its name a cut rename left; then the list entry.
+  bool RemoveJournal();
 
   std::string m_folder, m_name, m_frame, m_id;
   std::string m_journalPath;
+  std::string m_claim;  // an empty file under the journal's name while its part holds the records
   fs::RecordFile m_journal;
   Journal m_plan;
   bool m_parsed = false;
-  bool m_otherFrame = false;
   Refusal m_refusal = Refusal::kNone;
   int m_takeError = 0;  // why the journal could not be taken, when not for its owner
   std::string m_old;  // what the frame file was when the save began; "" unknown
+  std::string m_listedNew;  // what the list says the frame file is once the save is committed
+  std::string m_listedStaging;  // the staging folder's key, as the list tells it
   SaveFindings m_found;
 };
 
 void CutSave::FindJournal() {
-  const std::string journal = In(savejournal::JournalName(m_name, m_id));
-  const std::string part = journal + ".part";
+  std::string journal = In(savejournal::JournalName(m_name, m_id));
+  std::string part = journal + ".part";
+  // Taken under the spelling the folder lists, as the run that made it holds it: a card that
+  // does not tell case apart, served through FUSE, keeps a lock to the spelling it was taken by.
+  {
+    const std::vector<std::string> listing = Entries(m_folder);
+    const auto listed = [&](const std::string& name) {
+      return std::find(listing.begin(), listing.end(), name) != listing.end();
+    };
+    const std::string journalName = NameOf(journal), partName = NameOf(part);
+    for (const std::string& entry : listing) {
+      if (!listed(journalName) && fs::EqualsNoCase(entry, journalName) && Exists(journal)) journal = In(entry);
+      if (!listed(partName) && fs::EqualsNoCase(entry, partName) && Exists(part)) part = In(entry);
+    }
+  }
   m_journalPath = Exists(journal) ? journal : Exists(part) ? part : "";
+  // Where the file system has no no-replace rename, the journal's name is claimed by an empty
+  // file before its part takes it: a run cut in between leaves both.
+  fs::FileInfo claim;
+  if (m_journalPath == journal && Exists(part) && !IsLinkAt(journal) && !IsLinkAt(part) &&
+      fs::GetFileInfo(journal, &claim, false) && !claim.isDirectory && claim.size == 0) {
+    m_claim = journal;
+    m_journalPath = part;
+  }
   if (m_journalPath.empty()) {
     m_found.journal = SaveFindings::kNoJournal;
     return;
@@ -186,10 +240,25 @@ void CutSave::FindJournal() {
     return;
   }
   if (m_plan.frameName != m_name) {
-    m_otherFrame = true;
-    return;
+    const std::string recorded = savejournal::JournalName(m_plan.frameName, m_id);
+    std::vector<std::string> listing;
+    for (const std::string& entry : Entries(m_folder)) listing.push_back(entry);
+    if (fs::EqualsNoCase(m_plan.frameName, m_name) && std::find(listing.begin(), listing.end(), recorded) != listing.end() &&
+        savejournal::OpensListed(m_folder, recorded, NameOf(m_journalPath), listing)) {
+      // A card that does not tell case apart: the frame opened as "FRAME.ZUK" is the journal's
+      // "frame.zuk", and its helpers are named after the journal's spelling.
+      m_name = m_plan.frameName;
+    } else if (savejournal::CutName(m_plan.frameName) == savejournal::CutName(m_name) &&
+               Exists(In(m_plan.frameName))) {
+      m_found.journal = SaveFindings::kOtherFrame;
+      return;
+    } else {
+      m_refusal = Refusal::kOther;
+      return;
+    }
   }
   m_refusal = savejournal::CheckPlan(m_folder, m_name, m_id, m_plan);
+  if (m_refusal == Refusal::kNone && m_plan.ready && !m_plan.proven) m_refusal = Refusal::kUnproven;
   if (m_refusal != Refusal::kNone) return;
   m_old = m_plan.oldIdentity;
   m_found.journal = m_plan.takenBack ? SaveFindings::kTakenBack
@@ -199,10 +268,13 @@ void CutSave::FindJournal() {
 
 bool CutSave::Find(bool byList) {
   FindJournal();
-  if (m_otherFrame) return false;
   m_found.byList = byList;
-  std::string listedFrame, listedOld;
-  m_found.listed = ListedSave(m_id, &listedFrame, &listedOld) && listedFrame == m_frame;
+  std::string listedFrame, listedOld, listedNew;
+  m_found.listed = ListedSave(m_id, &listedFrame, &listedOld, &listedNew, &m_listedStaging) &&
+                   (listedFrame == m_frame || (fs::EqualsNoCase(listedFrame, m_frame) && ParentOf(listedFrame) == m_folder &&
+                                               savejournal::OpensListed(m_folder, NameOf(listedFrame), m_name,
+                                                                        Entries(m_folder))));
+  if (m_found.listed) m_listedNew = listedNew;
   if (m_old.empty() && m_found.listed) m_old = listedOld;
   const std::string staging = In(savejournal::StagingName(m_id));
   m_found.staging = Exists(staging);
@@ -232,17 +304,14 @@ std::string CutSave::PutBackAsides(bool* moved) {
   std::string kept;
   for (const std::string& relative : Asides()) {
     const std::string aside = In(relative);
-    if (!Exists(aside)) continue;
     const std::string home = ParentOf(aside);
-    // Only a folder of its own, in a folder that is none of a link's: else it stays, named.
-    if (IsLinkAt(aside) || IsLinkAt(home) || !FolderExists(aside)) {
-      if (kept.empty()) kept = aside;
-      continue;
-    }
+    // Only a folder of its own, in a folder that is none of a link's: else it is no aside of
+    // the save's, and is neither moved from nor named as where old files are kept.
+    if (!Exists(aside) || IsLinkAt(aside) || IsLinkAt(home) || !FolderExists(aside)) continue;
     for (const std::string& name : Entries(aside)) {
       const std::string place = home + "\\" + name;
       // A save never sets aside its frame file or a helper: such a name stays where it is.
-      if (name == m_name || savejournal::IsSaveHelperName(name) || Exists(place)) continue;
+      if (fs::EqualsNoCase(name, m_name) || savejournal::IsSaveHelperName(name) || Exists(place)) continue;
       if (fs::MoveFile(aside + "\\" + name, place)) *moved = true;
     }
     if (!fs::RemoveDirectory(aside) && kept.empty()) kept = aside;
@@ -255,68 +324,110 @@ std::optional<InterruptedSave> CutSave::Kept(const std::string& kept) {
   return Answer(InterruptedSave::kKept, m_frame, kept);
 }
 
+std::optional<InterruptedSave> CutSave::Unproven(const std::string& staging) {
+  if (!FirstTelling("unproven " + fs::ToNativePath(staging))) return std::nullopt;
+  return Answer(InterruptedSave::kUnproven, m_frame, staging);
+}
+
+std::optional<InterruptedSave> CutSave::Unchanged() const {
+  return Answer(OldIsNone() ? InterruptedSave::kNeverSaved : InterruptedSave::kUnchanged, m_frame);
+}
+
+std::optional<InterruptedSave> CutSave::Refused(Refusal refusal) {
+  if (!FirstTelling("refused " + JournalKey(m_journalPath))) return std::nullopt;
+  InterruptedSave answer = Answer(InterruptedSave::kRefused, m_frame, m_journalPath);
+  answer.refusal = static_cast<int>(refusal);
+  return answer;
+}
+
+bool CutSave::RemoveJournal() {
+  errno = 0;
+  if (m_journal.IsOpen() && !m_journal.Remove()) return false;
+  fs::FileInfo claim;
+  if (!m_claim.empty() && fs::GetFileInfo(m_claim, &claim, false) && !claim.isLink && !claim.isDirectory &&
+      claim.size == 0)
+    fs::DeleteFile(m_claim);
+  ForgetListed(m_id);
+  return true;
+}
+
 std::optional<InterruptedSave> CutSave::Carry(RecoveryStep step) {
   std::string stays;
   switch (step) {
     case RecoveryStep::kNothing:
     case RecoveryStep::kWait:
       return std::nullopt;
-    case RecoveryStep::kRefuse: {
+    case RecoveryStep::kRefuse:
+      // The list entry stays too: it is what leads a later start to the journal told of.
       if (m_takeError != 0) return Leftover(m_frame, m_journalPath, m_takeError);
-      ForgetListed(m_id);
-      const std::string key = "refused " + fs::ToNativePath(m_journalPath) + " " +
-                              savejournal::FrameIdentity(m_journalPath);
-      if (!FirstTelling(key)) return std::nullopt;
-      InterruptedSave answer = Answer(InterruptedSave::kRefused, m_frame, m_journalPath);
-      answer.refusal = static_cast<int>(m_refusal);
-      return answer;
-    }
-    case RecoveryStep::kFinish:
-      errno = 0;
-      if (!savejournal::RemoveAsides(m_folder, m_plan.asideFolders, true, &stays) ||
-          !savejournal::RemoveStaged(m_folder, m_name, m_id, savejournal::LinkCopyFor(m_frame, m_id), &stays))
-        return Leftover(m_frame, stays, errno);
-      errno = 0;
-      if (!m_journal.Remove()) return Leftover(m_frame, m_journalPath, errno);
-      ForgetListed(m_id);
-      return Answer(InterruptedSave::kNewSave, m_frame);
-    case RecoveryStep::kTakeBack: {
-      if (m_found.journal == SaveFindings::kPlanned) m_journal.Append(savejournal::TakenBackRecord());
-      errno = 0;
-      if (m_found.journal != SaveFindings::kUnreadable && !savejournal::TakeBack(m_folder, m_plan, &stays))
-        return Leftover(m_frame, stays, errno);
+      return Refused(m_refusal);
+    case RecoveryStep::kFinish: {
+      // What an aside holds beyond what the save set aside is someone's: it goes back or stays.
+      savejournal::RemoveAsides(m_folder, m_plan, m_plan.asideFolders, true, &stays);
       bool moved = false;
       const std::string kept = PutBackAsides(&moved);
-      errno = 0;
-      if (!savejournal::RemoveStaged(m_folder, m_name, m_id, savejournal::LinkCopyFor(m_frame, m_id), &stays))
-        return Leftover(m_frame, stays, errno);
-      if (m_journal.IsOpen() && !m_journal.Remove()) return Leftover(m_frame, m_journalPath, errno);
-      ForgetListed(m_id);
-      if (!kept.empty()) return Kept(kept);
-      return Answer(OldIsNone() ? InterruptedSave::kNeverSaved : InterruptedSave::kOldSave, m_frame);
-    }
-    case RecoveryStep::kForget:
-      ForgetListed(m_id);
-      if (m_found.frame != SaveFindings::kFrameOld) return Answer(InterruptedSave::kNewSave, m_frame);
-      return Answer(OldIsNone() ? InterruptedSave::kNeverSaved : InterruptedSave::kOldSave, m_frame);
-    case RecoveryStep::kPutBack: {
-      bool moved = false;
-      std::string kept = PutBackAsides(&moved);
-      // The journal of this user's and the staging folder hold nothing of the old save; without
-      // either, a staging folder this user's list does not name as the frame's is no save's that
-      // can be told, and stays.
-      if (m_journal.IsOpen() || m_found.listed) {
-        if (!savejournal::RemoveStaged(m_folder, m_name, m_id, savejournal::LinkCopyFor(m_frame, m_id), &stays)) {
-          if (kept.empty()) kept = stays;
-        } else if (m_journal.IsOpen()) {
-          m_journal.Remove();
-        }
-        ForgetListed(m_id);
-      } else if (m_found.staging && kept.empty()) {
-        kept = In(savejournal::StagingName(m_id));
-      }
+      if (!savejournal::EmptyStaging(m_folder, m_id, m_plan, &stays)) return Unproven(stays);
+      // A copy that is not the staged frame file stays as it is, named once.
+      if (!savejournal::RemoveLinkCopy(m_plan, savejournal::LinkCopyFor(m_frame, m_id), &stays)) return Unproven(stays);
+      if (!RemoveJournal()) return Leftover(m_frame, m_journalPath, errno);
       if (!kept.empty()) return Kept(kept);
       if (moved) return Answer(InterruptedSave::kPutBack, m_frame, m_folder);
+      return Answer(InterruptedSave::kNewSave, m_frame);
+    }
+    case RecoveryStep::kTakeBack: {
+      if (m_found.journal == SaveFindings::kPlanned) m_journal.Append(savejournal::TakenBackRecord());
+      bool moved = false;
+      errno = 0;
+      if (!savejournal::TakeBack(m_folder, m_plan, &stays, &moved)) return Leftover(m_frame, stays, errno);
+      bool putBack = false;
+      const std::string kept = PutBackAsides(&putBack);
+      if (!savejournal::EmptyStaging(m_folder, m_id, m_plan, &stays)) return Unproven(stays);
+      // A copy that is not the staged frame file stays as it is, named once.
+      if (!savejournal::RemoveLinkCopy(m_plan, savejournal::LinkCopyFor(m_frame, m_id), &stays)) return Unproven(stays);
+      if (!RemoveJournal()) return Leftover(m_frame, m_journalPath, errno);
+      if (!kept.empty()) return Kept(kept);
+      if (!moved && !putBack) return Unchanged();
+      return Answer(OldIsNone() ? InterruptedSave::kNeverSaved : InterruptedSave::kOldSave, m_frame);
+    }
+    case RecoveryStep::kForget: {
+      ForgetListed(m_id);
+      // Without a journal only the entry tells which save the frame holds.
+      const std::string now = savejournal::FrameIdentity(m_frame);
+      if (!m_old.empty() && now == m_old) return Unchanged();
+      if (!m_listedNew.empty() && now == m_listedNew) return Answer(InterruptedSave::kNewSave, m_frame);
+      return std::nullopt;
+    }
+    case RecoveryStep::kPutBack: {
+      bool moved = false;
+      const std::string kept = PutBackAsides(&moved);
+      std::string unproven;
+      bool damaged = false, unchanged = false;
+      if (m_found.journal == SaveFindings::kUnreadable) {
+        // Nothing a journal that cannot be read names is removed: only the journal itself, when
+        // it is this user's listed one, cut before its first record was whole (still a part).
+        const bool part = m_journalPath.size() > 5 && m_journalPath.compare(m_journalPath.size() - 5, 5, ".part") == 0;
+        if (m_found.staging) unproven = In(savejournal::StagingName(m_id));
+        else if (part && m_found.listed && m_journal.IsOpen() && RemoveJournal()) unchanged = true;
+        else damaged = true;
+      } else if (m_journal.IsOpen()) {
+        // An obeyed journal whose frame is neither save: its staged files go, then the journal.
+        if (!savejournal::EmptyStaging(m_folder, m_id, m_plan, &stays)) unproven = stays;
+        else if (!savejournal::RemoveLinkCopy(m_plan, savejournal::LinkCopyFor(m_frame, m_id), &stays)) unproven = stays;
+        else RemoveJournal();
+      } else {
+        // Without a journal only this user's list entry can prove the staging folder the one
+        // the save made; nothing else does.
+        Journal byList;
+        if (m_found.listed) byList.stagingKey = m_listedStaging;
+        if (m_found.staging && (byList.stagingKey.empty() || !savejournal::EmptyStaging(m_folder, m_id, byList, &stays)))
+          unproven = In(savejournal::StagingName(m_id));
+        if (m_found.listed) ForgetListed(m_id);
+      }
+      if (!kept.empty()) return Kept(kept);
+      if (!unproven.empty()) return Unproven(unproven);
+      if (moved) return Answer(InterruptedSave::kPutBack, m_frame, m_folder);
+      if (damaged) return Refused(Refusal::kDamaged);
+      if (unchanged) return Unchanged();
       return std::nullopt;
     }
   }
@@ -325,15 +436,25 @@ std::optional<InterruptedSave> CutSave::Carry(RecoveryStep step) {
 
 // The ids of the saves whose helpers or journals lie beside the frame name in folder or in its
 // companion folder; a helper of a save whose journal names another frame is that frame's.
-std::set<std::string> SavesOf(const std::string& folder, const std::string& name) {
+// The names in folder that can be helpers or journals of a save: one listing of the folder.
+std::vector<std::string> HelperEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const std::string& entry : Entries(folder)) {
+    HelperName helper;
+    if (savejournal::ParseHelperName(entry, &helper)) names.push_back(entry);
+  }
+  return names;
+}
+
+std::set<std::string> SavesOf(const std::string& folder, const std::string& name, const std::vector<std::string>& beside) {
   std::set<std::string> journals, others, helpers;
   const auto scan = [&](const std::string& where, bool besideFrame) {
-    for (const std::string& entry : Entries(where)) {
+    for (const std::string& entry : besideFrame ? beside : Entries(where)) {
       HelperName helper;
       if (!savejournal::ParseHelperName(entry, &helper)) continue;
       const bool journal = helper.kind == HelperName::kJournal || helper.kind == HelperName::kJournalPart;
       if (journal && besideFrame) {
-        (helper.frameName == savejournal::CutName(name) ? journals : others).insert(helper.id);
+        (IsJournalOf(where, entry, helper, name, beside) ? journals : others).insert(helper.id);
       } else if (helper.kind == HelperName::kAside || (besideFrame && helper.kind == HelperName::kStaging)) {
         helpers.insert(helper.id);
       }
@@ -350,10 +471,13 @@ std::set<std::string> SavesOf(const std::string& folder, const std::string& name
 }
 
 // Whether a run holds a journal of a save of the frame name in folder.
-bool AnyHeld(const std::string& folder, const std::string& name) {
-  for (const std::string& entry : Entries(folder)) {
+bool AnyHeld(const std::string& folder, const std::string& name, const std::vector<std::string>& beside) {
+  for (const std::string& entry : beside) {
     HelperName helper;
-    if (!savejournal::ParseHelperName(entry, &helper) || helper.frameName != savejournal::CutName(name)) continue;
+    if (!savejournal::ParseHelperName(entry, &helper) ||
+        (helper.kind != HelperName::kJournal && helper.kind != HelperName::kJournalPart) ||
+        !IsJournalOf(folder, entry, helper, name, beside))
+      continue;
     if (fs::RecordFile::IsHeld(folder + "\\" + entry)) return true;
   }
   return false;
@@ -376,45 +500,69 @@ void NameEarlierAsides(const std::string& frame, const std::string& companion, s
 
 }  // namespace
 
-RecoveryStep DecideRecovery(const SaveFindings& f) {
+namespace {
+
+constexpr unsigned Is(SaveFindings::Journal j) { return 1u << j; }
+constexpr unsigned Is(SaveFindings::Frame f) { return 1u << f; }
+constexpr unsigned kAny = ~0u;
+constexpr unsigned kNo = 1u, kYes = 2u;
+
+}  // namespace
+
+const std::vector<RecoveryRow>& RecoveryRows() {
   using F = SaveFindings;
-  switch (f.journal) {
-    case F::kHeld: return RecoveryStep::kWait;
-    case F::kNotObeyed: return RecoveryStep::kRefuse;
-    case F::kPlanned:
-      if (f.frame == F::kFrameNew && f.movedIn && (!f.staged || f.copyCommit)) return RecoveryStep::kFinish;
-      [[fallthrough]];
-    case F::kTakenBack:
-    case F::kBegun:
-    case F::kUnreadable:
-      // An unreadable journal's save is taken back only as far as the list tells it began from
-      // the frame file as it stands, and set nothing aside the take-back could not put back.
-      if (f.frame == F::kFrameOld && (f.journal != F::kUnreadable || !f.asides)) return RecoveryStep::kTakeBack;
-      return RecoveryStep::kPutBack;
-    case F::kNoJournal:
-      // Without a journal, an entry of the list is no reason to touch a folder.
-      if ((f.asides || f.staging) && f.byList) return RecoveryStep::kNothing;
-      if (f.asides || f.staging) return RecoveryStep::kPutBack;
-      return f.listed ? RecoveryStep::kForget : RecoveryStep::kNothing;
+  using S = RecoveryStep;
+  // journal, frame, the save's files whole, listed, leftovers, by the list alone -> step
+  static const std::vector<RecoveryRow> rows{
+      {Is(F::kHeld), kAny, kAny, kAny, kAny, kAny, S::kWait},
+      {Is(F::kNotObeyed), kAny, kAny, kAny, kAny, kAny, S::kRefuse},
+      {Is(F::kOtherFrame), kAny, kAny, kAny, kAny, kAny, S::kNothing},
+      {Is(F::kPlanned), Is(F::kFrameNew), kYes, kAny, kAny, kAny, S::kFinish},
+      {Is(F::kPlanned) | Is(F::kTakenBack) | Is(F::kBegun), Is(F::kFrameOld), kAny, kAny, kAny, kAny, S::kTakeBack},
+      {Is(F::kUnreadable), kAny, kAny, kAny, kAny, kAny, S::kPutBack},
+      {Is(F::kNoJournal), kAny, kAny, kAny, kYes, kYes, S::kNothing},
+      {Is(F::kNoJournal), kAny, kAny, kAny, kYes, kNo, S::kPutBack},
+      {Is(F::kNoJournal), kAny, kAny, kYes, kNo, kAny, S::kForget},
+      {Is(F::kNoJournal), kAny, kAny, kNo, kNo, kAny, S::kNothing},
+      {kAny, kAny, kAny, kAny, kAny, kAny, S::kPutBack},
+  };
+  return rows;
+}
+
+RecoveryStep DecideRecovery(const SaveFindings& f) {
+  const auto flag = [](bool b) { return b ? kYes : kNo; };
+  // The save's files whole: every staged file in its place and the staged frame file gone, or
+  // the copy of a commit by copy in.
+  const unsigned whole = flag(f.movedIn && (!f.staged || f.copyCommit));
+  const unsigned leftovers = flag(f.asides || f.staging);
+  for (const RecoveryRow& row : RecoveryRows()) {
+    if ((row.journal & Is(f.journal)) && (row.frame & Is(f.frame)) && (row.whole & whole) &&
+        (row.listed & flag(f.listed)) && (row.leftovers & leftovers) && (row.byList & flag(f.byList)))
+      return row.step;
   }
   return RecoveryStep::kPutBack;
 }
 
-std::vector<InterruptedSave> RecoverFrameSaves(const std::string& frame, int waitMs) {
+std::vector<InterruptedSave> RecoverFrameSaves(const std::string& frame, int waitMs,
+                                               const std::function<void()>& waiting) {
   std::vector<InterruptedSave> answers;
   const std::string folder = ParentOf(frame);
   const std::string name = NameOf(frame);
   if (folder.empty() || name.empty() || folder == frame || !FolderExists(folder)) return answers;
+  // The folder is listed once: a wait asks again only whether the journals found are held (a
+  // DCIM folder holds thousands of names).
+  const std::vector<std::string> beside = HelperEntries(folder);
   // A save another run holds is waited for, then left whole: nothing of the frame is touched.
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-  while (AnyHeld(folder, name)) {
+  while (AnyHeld(folder, name, beside)) {
     if (std::chrono::steady_clock::now() >= until) {
       answers.push_back(Answer(InterruptedSave::kBusy, frame));
       return answers;
     }
+    if (waiting) waiting();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  for (const std::string& id : SavesOf(folder, name)) {
+  for (const std::string& id : SavesOf(folder, name, beside)) {
     CutSave save(folder, name, id);
     if (!save.Find()) continue;
     const RecoveryStep step = DecideRecovery(save.Found());
@@ -448,7 +596,7 @@ std::vector<InterruptedSave> RecoverListedSaves() {
     const std::string folder = ParentOf(frame);
     const std::string name = NameOf(frame);
     if (folder == frame || name.empty() || !FolderExists(folder)) continue;  // its medium is not there now
-    if (AnyHeld(folder, name)) continue;
+    if (AnyHeld(folder, name, HelperEntries(folder))) continue;
     CutSave save(folder, name, id);
     if (!save.Find(true)) continue;
     const RecoveryStep step = DecideRecovery(save.Found());

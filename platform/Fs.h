@@ -98,6 +98,10 @@ struct FileInfo {
   bool readOnly = false;
   std::uint64_t size = 0;         // 0 for folders
   std::int64_t modifiedTime = 0;  // seconds since 1970, UTC
+  // Which entry it is: two names that open one entry (a card that does not tell case apart)
+  // have the same device and inode.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
 };
 // False when the path does not exist. With followLinks false a link describes itself.
 bool GetFileInfo(const std::string& path, FileInfo* info, bool followLinks = true);

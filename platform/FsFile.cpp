@@ -84,6 +84,8 @@ bool GetFileInfo(const std::string& path, FileInfo* info, bool followLinks) {
   info->readOnly = !info->isLink && IsReadOnlyMode(st.st_mode);
   info->size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
   info->modifiedTime = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+  info->device = static_cast<std::uint64_t>(st.st_dev);
+  info->inode = static_cast<std::uint64_t>(st.st_ino);
   return true;
 }
 

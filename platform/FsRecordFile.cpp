@@ -89,7 +89,10 @@ bool RecordFile::Create(const std::string& path, const std::string& first, bool 
   detail::Step("create", part);
   const int fd = open(part.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, readableByAll ? 0644 : 0600);
   if (fd < 0) return false;
-  bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 && WriteRecord(fd, part, first);
+  // The mode asked is set whatever the umask: another user's run must be able to tell a job
+  // under way by a file readable by all.
+  bool ok = fchmod(fd, readableByAll ? 0644 : 0600) == 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            WriteRecord(fd, part, first);
   if (ok) {
     detail::Step("rename", native);
     ok = detail::RenameNoReplace(part, native);

@@ -45,6 +45,9 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
     if (fd < 0) return false;
     close(fd);
   }
+  // A run may end here: the claim stands empty beside the source (recovery knows it as the
+  // save's own by that).
+  Step("claimed", to);
   if (rename(from.c_str(), to.c_str()) == 0) return true;
   const int error = errno;
   if (folder) rmdir(to.c_str());

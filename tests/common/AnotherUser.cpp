@@ -54,7 +54,8 @@ FolderForNobody::FolderForNobody() {
       return;
     }
     path_ = own.string() + "/for-nobody";
-    if (mkdir(path_.c_str(), 0711) != 0) {
+    // The mode set whatever the umask: a test run under 077 must still let the user in.
+    if (mkdir(path_.c_str(), 0711) != 0 || chmod(path_.c_str(), 0711) != 0) {
       why_ = "cannot make " + path_ + ": " + std::strerror(errno);
       path_.clear();
     }

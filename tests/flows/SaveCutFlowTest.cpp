@@ -22,6 +22,12 @@
 #include <QProcessEnvironment>
 #include <QMessageBox>
 
+#include "foundation/FrameSave.h"
+#include "foundation/InterruptedSaves.h"
+#include "foundation/SaveJournal.h"
+#include "platform/FsRecordFile.h"
+#include "platform/FsWriteFailure.h"
+#include "tests/common/FileTree.h"
 #include "tests/common/NobodyUser.h"
 #include "tests/common/TempFolder.h"
 #include "tests/editor/PictureFixtures.h"
@@ -51,7 +57,8 @@ const Kind kKinds[] = {
     {"fdp", "frame.fdp", 3},
 };
 
-constexpr const char* kHoldsOld = "その保存を始める前の内容に戻しました。";
+// Put back to the old save, or found as it was (a save cut before it changed anything).
+constexpr const char* kHoldsOld = "保存を始める前の内容";
 constexpr const char* kHoldsNew = "保存後の内容に仕上げました。";
 
 class SaveCut : public FlowFixture {
@@ -306,6 +313,73 @@ TEST_F(SaveCut, OnACardMountedThroughFuseASaveCutBeforeAnyStepLeavesTheOldOrTheN
   if (!card.Ready()) GTEST_SKIP() << "no card to mount through FUSE: " << card.Why();
   const savecut::Runner runner;
   CheckEveryCut(runner, InThisProcess(), card.Path() + "/zuk", kKinds[0]);
+}
+
+// A card does not tell case apart: names are compared as it compares them. The kept aside of an
+// earlier cut save is not taken for a file a planted journal moves in under another case, and a
+// run that opens or saves "FRAME.ZUK" while another saves "frame.zuk" finds that save under way.
+TEST_F(SaveCut, OnACardMountedThroughFuseNamesAreComparedAsTheCardComparesThem) {
+  zuftest::LoopFileSystem card(zuftest::TempFolder(), zuftest::LoopFileSystem::kExfatThroughFuse);
+  if (!card.Ready()) GTEST_SKIP() << "no card to mount through FUSE: " << card.Why();
+  const std::string frames = card.Path() + "/frames";
+  const std::string id = "0badc0de";
+  const std::string kept = frames + "/page/" + savejournal::AsideName("99999999");
+  zuftest::WriteNativeFile(frames + "/page.zuk", "the frame");
+  zuftest::WriteNativeFile(frames + "/page/Image001.jpg", "the picture");
+  zuftest::WriteNativeFile(kept + "/Image001.jpg", "the old picture an earlier recovery kept");
+  zuftest::WriteNativeFile(frames + "/" + savejournal::StagingName(id) + "/page.zuk.zufnew", "staged");
+  std::filesystem::create_directories(fs::ToNativePath(savejournal::ListFolder()));
+  const std::string upper = ".ZUFSAVE-99999999.OLD";
+  for (const bool identities : {false, true}) {
+    SCOPED_TRACE(identities ? "recorded as staged" : "of the older shape");
+    const std::string journal = frames + "/" + savejournal::JournalName("page.zuk", id);
+    std::filesystem::remove(journal);
+    {
+      savejournal::Journal plan;
+      plan.ready = true;
+      plan.newIdentity = "9 0000000000000009";
+      plan.moves.push_back({savejournal::StagingName(id) + "\\page\\" + upper, "page\\" + upper});
+      fs::RecordFile file;
+      ASSERT_TRUE(file.Create(fs::FromNativePath(journal),
+                              savejournal::BeginRecord("page.zuk", savejournal::FrameIdentity(fs::FromNativePath(frames + "/page.zuk")))));
+      if (identities) {
+        ASSERT_TRUE(file.Append("identities\nfile " + savejournal::StagingName(id) + "\\page\\" + upper + "\t" +
+                                savejournal::EntryIdentity(fs::FromNativePath(kept)) + "\n"));
+      }
+      ASSERT_TRUE(file.Append(savejournal::PlanRecord(plan)));
+    }
+    const auto before = zuftest::EntryListing(card.Path());
+    RecoverListedSaves();
+    RecoverFrameSaves(fs::FromNativePath(frames + "/page.zuk"));
+    auto after = zuftest::EntryListing(card.Path());
+    const std::string journalName = "frames/" + savejournal::JournalName("page.zuk", id);
+    after.erase(journalName);
+    auto wanted = before;
+    wanted.erase(journalName);
+    EXPECT_EQ(after, wanted);
+    EXPECT_EQ(zuftest::ReadNativeFile(kept + "/Image001.jpg"), "the old picture an earlier recovery kept");
+  }
+
+  // Two runs: one holds its save of "frame.zuk"; the other opens and saves "FRAME.ZUK".
+  zuftest::WriteNativeFile(frames + "/frame.zuk", "the frame");
+  const std::string lower = fs::FromNativePath(frames + "/frame.zuk");
+  const std::string other = fs::FromNativePath(frames + "/FRAME.ZUK");
+  FrameSave first(lower);
+  first.Begin();
+  const auto during = zuftest::EntryListing(card.Path());
+  const std::vector<InterruptedSave> opened = RecoverFrameSaves(other, 50);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].outcome, InterruptedSave::kBusy);
+  {
+    FrameSave second(other);
+    try {
+      second.Begin();
+      ADD_FAILURE() << "a second save began while the first ran";
+    } catch (const fs::WriteFailure& failure) {
+      EXPECT_EQ(failure.error, EALREADY);
+    }
+  }
+  EXPECT_EQ(zuftest::EntryListing(card.Path()), during);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "tests/common/NobodyUser.h"
 #include "tests/common/FileTree.h"
 #include "tests/common/TempFolder.h"
+#include "tests/common/UmaskScope.h"
 
 // A file system without the no-replace rename and without hard links (a card mounted through
 // FUSE answers them EINVAL and EPERM), while g_noLinks is set: the program's calls land here.
@@ -264,6 +265,8 @@ TEST(FrameSaveCut, EveryCutLeavesTheOldOrTheNewSaveToldOnceAndNoHelper) {
         const InterruptedSave::Outcome wanted = isNew                   ? InterruptedSave::kNewSave
                                                 : c.old.count("page.zuk") ? InterruptedSave::kOldSave
                                                                           : InterruptedSave::kNeverSaved;
+        // A save cut before it moved anything is told as found unchanged, never as put back.
+        if (wanted == InterruptedSave::kOldSave && told[0].outcome == InterruptedSave::kUnchanged) continue;
         EXPECT_EQ(told[0].outcome, wanted);
       }
     }
@@ -433,9 +436,28 @@ TEST(FrameSaveCut, AJournalLostOrAFrameRenamedAfterTheAsideLosesNoPicture) {
             }
           }
         }
-        EXPECT_EQ(after, old);
+        // A journal that cannot be read proves nothing the save's: its staging folder stays as
+        // it is, and is named.
+        const bool unreadable = std::string(row.why) == "one byte of the beginning damaged";
+        Tree left = after;
+        int helpers = 0;
+        for (auto it = left.begin(); it != left.end();) {
+          const bool helper = unreadable && it->first.find(".zufsave-") != std::string::npos &&
+                              it->first.find(".old") == std::string::npos;
+          helpers += helper;
+          it = helper ? left.erase(it) : std::next(it);
+        }
+        EXPECT_EQ(left, old);
+        EXPECT_EQ(helpers > 0, unreadable);
         ASSERT_FALSE(told.empty());
-        for (const InterruptedSave& t : told) EXPECT_NE(t.outcome, InterruptedSave::kLeftover);
+        int named = 0;
+        for (const InterruptedSave& t : told) {
+          EXPECT_NE(t.outcome, InterruptedSave::kLeftover);
+          named += t.outcome == InterruptedSave::kUnproven || t.outcome == InterruptedSave::kPutBack;
+        }
+        if (unreadable) {
+          EXPECT_GT(named, 0);
+        }
       } else {
         // The new pictures hold the places: the old ones stay aside, the folder named once.
         int kept = 0;
@@ -593,6 +615,48 @@ TEST(FrameSaveCut, AnotherUserFindsASaveUnderWayAndChangesNothing) {
   EXPECT_EQ(Snapshot(folder), Cases()[0].wanted);
 }
 
+// Whatever the saving user's umask, the journal is readable by all: another user's run tells
+// the save under way (never a journal of another user's refused) and changes nothing.
+TEST(FrameSaveCut, UnderAUmaskOf077AnotherUserStillFindsTheSaveUnderWay) {
+  const zuftest::UmaskScope umask(077);
+  const std::string folder = zuftest::TempFolder() + "/umask";
+  MakeList();
+  Lay(folder, Cases()[0].old);
+  {
+    FrameSave save(Win(folder + "/page.zuk"));
+    save.Begin();
+    int journals = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+      savejournal::HelperName helper;
+      if (!savejournal::ParseHelperName(e.path().filename(), &helper) || helper.kind != savejournal::HelperName::kJournal)
+        continue;
+      ++journals;
+      struct stat st;
+      ASSERT_EQ(lstat(e.path().c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0644u) << e.path();
+    }
+    EXPECT_EQ(journals, 1);
+  }
+  if (geteuid() != 0) return;  // becoming another user needs root
+  zuftest::SharedTmpFolder shared;
+  ASSERT_TRUE(shared.Ready());
+  const std::string sharedFolder = shared.Folder() + "/frames";
+  Lay(sharedFolder, Cases()[0].old);
+  ASSERT_EQ(chmod(sharedFolder.c_str(), 0777), 0);
+  HeldSave first(sharedFolder, "replace", sharedFolder + "/page.zuk");
+  ASSERT_TRUE(first.Held());
+  const Tree during = Snapshot(sharedFolder);
+  {
+    const zuftest::AsNobody nobody(shared);
+    ASSERT_TRUE(nobody.Ready());
+    const std::vector<InterruptedSave> opened = RecoverFrameSaves(Win(sharedFolder + "/page.zuk"), 50);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].outcome, InterruptedSave::kBusy);
+  }
+  EXPECT_EQ(Snapshot(sharedFolder), during);
+  ASSERT_EQ(first.Finish(), 0);
+}
+
 // On a file system without the no-replace rename and hard links, a save still never takes
 // over a name in use: it saves whole, every cut of it is put right, and a name in use is
 // refused as such.
@@ -601,19 +665,27 @@ TEST(FrameSaveCut, ASaveWithoutTheNoReplaceRenameAndLinksWorksAndCutsArePutRight
   MakeList();
   g_noLinks = true;
   g_refused = 0;
-  const Case& c = Cases()[0];
-  Lay(folder, c.old);
-  const int steps = SaveInChild(folder, c.wanted, 0);
-  ASSERT_GT(steps, 5);
-  EXPECT_EQ(Snapshot(folder), c.wanted);
-  for (int cut = 1; cut <= steps; ++cut) {
-    SCOPED_TRACE("cut before step " + std::to_string(cut));
-    Lay(folder, c.old);
-    ASSERT_EQ(SaveInChild(folder, c.wanted, cut), 200);
-    RecoverListedSaves();
-    RecoverFrameSaves(Win(folder + "/page.zuk"));
-    const Tree after = Snapshot(folder);
-    EXPECT_TRUE(after == c.old || after == c.wanted) << testing::PrintToString(after);
+  // Every cut falls between each claim of a name and its rename too; a new picture whose bytes
+  // are the old one's is no reason to take the old one for a copy of it.
+  const Case plain = Cases()[0];
+  Case alike = plain;
+  alike.wanted["page/Image001.jpg"] = alike.old.at("page/Image001.jpg");
+  const Case* cases[] = {&plain, &alike};
+  for (const Case* c : cases) {
+    SCOPED_TRACE(c == &alike ? "a new picture alike the old one" : "every picture new");
+    Lay(folder, c->old);
+    const int steps = SaveInChild(folder, c->wanted, 0);
+    ASSERT_GT(steps, 5);
+    EXPECT_EQ(Snapshot(folder), c->wanted);
+    for (int cut = 1; cut <= steps; ++cut) {
+      SCOPED_TRACE("cut before step " + std::to_string(cut));
+      Lay(folder, c->old);
+      ASSERT_EQ(SaveInChild(folder, c->wanted, cut), 200);
+      RecoverListedSaves();
+      RecoverFrameSaves(Win(folder + "/page.zuk"));
+      const Tree after = Snapshot(folder);
+      EXPECT_TRUE(after == c->old || after == c->wanted) << testing::PrintToString(after);
+    }
   }
   // A name in use: the real cause, and nothing taken over.
   zuftest::WriteNativeFile(folder + "/a.txt", "a");
