@@ -1,8 +1,9 @@
 #pragma once
-// Real saves cut off before one of their steps, as a killed run leaves them. Each runs in a
-// child that ends at once at the cut (no destructor, no take-back, its holds dropped by the
-// system), forked by a small process that is itself forked once, before the fuzzer's heap grows:
-// a cut then costs the fork of that small process, not of the fuzzer's.
+// A real save, watched before each of its steps: what stands on the disk then is what a run
+// killed there leaves (the system drops a killed run's holds, and its files are as they were
+// written). The save runs in a child of a small process forked once, before the fuzzer's heap
+// grows, so no destructor of the save's runs in the fuzzer's own process and a save costs the
+// fork of that small process, not of the fuzzer's.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,30 +14,34 @@
 namespace savecutter {
 
 using Save = void (*)(int shape);
+// Called in the child before step `step` (1 the first) of the save of shape changes anything,
+// and once more, with the number after the last, when the save is done.
+using Watch = void (*)(int shape, long step);
 
 namespace detail {
 inline int g_requests = -1;  // this process's write end
 inline int g_answers = -1;   // its read end
-inline long g_cut = 0;
+inline Watch g_watch = nullptr;
+inline int g_shape = 0;
 inline long g_steps = 0;
 
 [[noreturn]] inline void Serve(Save save, int requests, int answers) {
   for (;;) {
-    int request[2];
+    int shape = 0;
     // The fuzzer's end closes when it ends, however it ends: so does this process.
-    if (read(requests, request, sizeof request) != static_cast<ssize_t>(sizeof request)) _exit(0);
+    if (read(requests, &shape, sizeof shape) != static_cast<ssize_t>(sizeof shape)) _exit(0);
     const pid_t child = fork();
     if (child == 0) {
-      g_cut = request[1];
-      fs::SetStepSeam([](const char*, const char*) {
-        if (++g_steps == g_cut) _exit(0);
-      });
+      g_shape = shape;
+      fs::SetStepSeam([](const char*, const char*) { g_watch(g_shape, ++g_steps); });
       try {
-        save(request[0]);
+        save(shape);
       } catch (...) {
         _exit(255);
       }
-      _exit(static_cast<int>(g_steps < 250 ? g_steps + 1 : 250));
+      fs::SetStepSeam(nullptr);
+      g_watch(shape, g_steps + 1);
+      _exit(0);
     }
     int status = 0;
     while (child > 0 && waitpid(child, &status, 0) < 0) {
@@ -48,7 +53,8 @@ inline long g_steps = 0;
 }  // namespace detail
 
 // Forks the process that runs the saves; once, before any Run.
-inline void Start(Save save) {
+inline void Start(Save save, Watch watch) {
+  detail::g_watch = watch;
   int requests[2], answers[2];
   if (pipe(requests) != 0 || pipe(answers) != 0) abort();
   const pid_t server = fork();
@@ -64,15 +70,13 @@ inline void Start(Save save) {
   detail::g_answers = answers[0];
 }
 
-// Runs save(shape) in a child that ends before its step `cut` (1 the first; 0 none): 0 when it
-// was cut, else 1 + the steps it took; 255 when it failed.
-inline int Run(int shape, int cut) {
-  const int request[2] = {shape, cut};
+// Runs save(shape) in a child, watched; whether it went through.
+inline bool Run(int shape) {
   int answer = 255;
-  if (write(detail::g_requests, request, sizeof request) != static_cast<ssize_t>(sizeof request) ||
+  if (write(detail::g_requests, &shape, sizeof shape) != static_cast<ssize_t>(sizeof shape) ||
       read(detail::g_answers, &answer, sizeof answer) != static_cast<ssize_t>(sizeof answer))
     abort();
-  return answer;
+  return answer == 0;
 }
 
 }  // namespace savecutter

@@ -144,6 +144,43 @@ inline void Restore(const std::string& root, const Listing& current, const Listi
   Lay(root, missing);
 }
 
+// A listing as bytes, and back: each path and what stands there after its length.
+inline void Put(std::string* out, const std::string& text) {
+  const std::uint32_t n = static_cast<std::uint32_t>(text.size());
+  out->append(reinterpret_cast<const char*>(&n), sizeof n);
+  out->append(text);
+}
+inline std::string Serialize(const Listing& listing) {
+  std::string out;
+  Put(&out, std::to_string(listing.size()));
+  for (const auto& [path, what] : listing) {
+    Put(&out, path);
+    Put(&out, what);
+  }
+  return out;
+}
+// False when bytes end early.
+inline bool Take(const std::string& bytes, std::size_t* at, std::string* text) {
+  std::uint32_t n = 0;
+  if (bytes.size() - *at < sizeof n) return false;
+  bytes.copy(reinterpret_cast<char*>(&n), sizeof n, *at);
+  *at += sizeof n;
+  if (bytes.size() - *at < n) return false;
+  *text = bytes.substr(*at, n);
+  *at += n;
+  return true;
+}
+inline bool Deserialize(const std::string& bytes, std::size_t* at, Listing* listing) {
+  std::string count, path, what;
+  if (!Take(bytes, at, &count)) return false;
+  listing->clear();
+  for (unsigned long i = std::strtoul(count.c_str(), nullptr, 10); i > 0; --i) {
+    if (!Take(bytes, at, &path) || !Take(bytes, at, &what)) return false;
+    (*listing)[path] = what;
+  }
+  return true;
+}
+
 // Removes all that stands below root, root staying.
 inline void Empty(const std::string& root) { Restore(root, List(root), {}); }
 

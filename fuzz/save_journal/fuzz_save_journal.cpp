@@ -1,9 +1,10 @@
 // Recovery of cut-off saves (foundation/InterruptedSaves.h) over what a real cut save leaves,
 // changed as a journal or a folder from outside may change it. A scratch tree holds a frame with
 // its companion folder, another frame, a folder outside and links; the program's own save of
-// the frame is cut before one of its steps (SaveCutter.h), so what it leaves is what a killed run
-// leaves: the list entry, the journal, the staging folder with the companion folder inside, the
-// asides, the moves made so far. The input then changes that (files of the user's and links at
+// the frame, watched before each of its steps once per shape (SaveCutter.h), tells what a run
+// killed there leaves: the list entry, the journal, the staging folder with the companion folder
+// inside, the asides, the moves made so far. Each input's tree is laid from the cut it names by
+// what differs from the last input's, with nothing flushed. The input then changes that (files of the user's and links at
 // any of the save's places, journals planted through the save's own records, the frame file,
 // the list entry), recovery runs by every road (the start's list, two opens), and a byte
 // listing of the whole tree before and after tells what it did:
@@ -123,13 +124,12 @@ void Link(const std::string& target, const std::string& at) {
   if (symlink(target.c_str(), at.c_str()) != 0) abort();
 }
 
-// What the tree holds now, when known: the next input's tree is laid from it by what differs.
-std::optional<Listing> g_laid;
-bool g_laidCaseFolding = false;
+// Whether the tree was laid for inputs of a folder that does not tell case apart; false before
+// any was laid.
+std::optional<bool> g_laidCaseFolding;
 
 // An empty tree and data folder; the frames folder one that does not tell case apart when asked.
 void Clear(bool caseFolding) {
-  g_laid.reset();
   g_laidCaseFolding = caseFolding;
   std::error_code ec;
   stdfs::remove_all(Tree(), ec);
@@ -218,9 +218,9 @@ struct Cut {
   std::string id;
 };
 struct ShapeCuts {
-  int steps = -1;
+  long steps = -1;
   Listing before, after;
-  std::map<int, Cut> cuts;
+  std::map<long, Cut> cuts;  // by the step it is cut before; the last is the save done
 };
 
 std::string IdOf(const Listing& tree, const Listing& data) {
@@ -235,31 +235,49 @@ std::string IdOf(const Listing& tree, const Listing& data) {
   return "0123abcd";  // nothing of the save was written: what the input lays is of this id
 }
 
+std::string Watched() { return Base() + "/watched"; }
+
+// In the save's child, before each step: the tree and the data folder as they stand, for the
+// fuzzer's process to read once the save is done.
+void WatchStep(int, long step) {
+  const std::string record = std::string(reinterpret_cast<const char*>(&step), sizeof step) + treelisting::Serialize(treelisting::List(Tree())) +
+           treelisting::Serialize(treelisting::List(Data()));
+  const int fd = open(Watched().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0 || write(fd, record.data(), record.size()) != static_cast<ssize_t>(record.size())) _exit(254);
+  close(fd);
+}
+
+// Every cut of the save of a shape, made once by watching one save from the tree before it.
 ShapeCuts& CutsOf(int index, bool caseFolding) {
   static std::map<int, ShapeCuts> shapes;
   ShapeCuts& shape = shapes[index * 2 + (caseFolding ? 1 : 0)];
-  if (shape.steps < 0) {
-    Clear(caseFolding);
-    LayBefore(kShapes[index]);
-    shape.before = treelisting::List(Tree());
-    const int answer = savecutter::Run(index, 0);
-    if (answer == 0 || answer == 255) Fail("the save failed without a cut");
-    shape.steps = answer - 1;
-    shape.after = treelisting::List(Tree());
-  }
-  return shape;
-}
-
-// Kept once made: a cut's tree is laid again for every input that asks for it.
-const Cut& CutOf(ShapeCuts& shape, int index, bool caseFolding, int cut) {
-  const auto found = shape.cuts.find(cut);
-  if (found != shape.cuts.end()) return found->second;
+  if (shape.steps >= 0) return shape;
   Clear(caseFolding);
   LayBefore(kShapes[index]);
-  if (savecutter::Run(index, cut) == 255) Fail("the save failed without a cut");
-  Cut made{treelisting::List(Tree()), treelisting::List(Data()), ""};
-  made.id = IdOf(made.tree, made.data);
-  return shape.cuts.emplace(cut, std::move(made)).first->second;
+  shape.before = treelisting::List(Tree());
+  unlink(Watched().c_str());
+  if (!savecutter::Run(index)) Fail("the save failed without a cut");
+  const int fd = open(Watched().c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) abort();
+  const std::string watched = treelisting::ReadAll(fd);
+  close(fd);
+  unlink(Watched().c_str());
+  std::size_t at = 0;
+  while (at < watched.size()) {
+    long step = 0;
+    if (watched.size() - at < sizeof step) abort();
+    watched.copy(reinterpret_cast<char*>(&step), sizeof step, at);
+    at += sizeof step;
+    Cut cut;
+    if (!treelisting::Deserialize(watched, &at, &cut.tree) || !treelisting::Deserialize(watched, &at, &cut.data))
+      abort();
+    cut.id = IdOf(cut.tree, cut.data);
+    shape.cuts[step] = std::move(cut);
+    shape.steps = step - 1;
+  }
+  shape.after = treelisting::List(Tree());
+  if (shape.steps < 0 || shape.cuts.size() != static_cast<std::size_t>(shape.steps + 1)) abort();
+  return shape;
 }
 
 // ---- what the input changes ------------------------------------------------------------------
@@ -460,12 +478,14 @@ void WriteJournal(Planting& p) {
       unlink(full.c_str());
       fs::RecordFile file;
       const savejournal::Journal& j = p.journal;
-      if (!file.Create(Win(full), savejournal::BeginRecord(j.frameName, j.oldIdentity), true)) abort();
-      if (j.ready) file.Append(savejournal::PlanRecord(j));
-      if (j.ready && j.copyCommit) file.Append(savejournal::CopyCommitRecord(j.linkCopy));
-      if (j.takenBack) file.Append(savejournal::TakenBackRecord());
-      file.Close();
-      p.users.erase(rel);
+      // Made beside its name first: what the input laid there may keep it from being made.
+      if (file.Create(Win(full), savejournal::BeginRecord(j.frameName, j.oldIdentity), true)) {
+        if (j.ready) file.Append(savejournal::PlanRecord(j));
+        if (j.ready && j.copyCommit) file.Append(savejournal::CopyCommitRecord(j.linkCopy));
+        if (j.takenBack) file.Append(savejournal::TakenBackRecord());
+        file.Close();
+        p.users.erase(rel);
+      }
     }
   }
   if (p.users.count(rel) || treelisting::Entry(full).compare(0, 5, "file ") != 0) return;
@@ -636,7 +656,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   close(table);
   mounts.removableBases = {"/media", "/run/media"};
   fs::SetMountTableSeam(&mounts);
-  savecutter::Start(SaveShape);
+  savecutter::Start(SaveShape, WatchStep);
   return 0;
 }
 
@@ -648,14 +668,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool caseFolding = (first & 0x40) && CaseFoldingWorks();
   ShapeCuts& shape = CutsOf(index, caseFolding);
   // Before any step, before each, and never.
-  const Cut& cut = CutOf(shape, index, caseFolding, 1 + in.Byte() % (shape.steps + 1));
-  if (g_laid && g_laidCaseFolding == caseFolding) {
-    treelisting::Restore(Tree(), *g_laid, cut.tree);
+  const Cut& cut = shape.cuts.at(1 + in.Byte() % (shape.steps + 1));
+  // Only what differs from the tree as the last input left it is laid again. (Listed here, not
+  // kept from the last input: an input that leaves more allocated than it found is run again to
+  // look for a leak.)
+  if (g_laidCaseFolding == caseFolding) {
+    treelisting::Restore(Tree(), treelisting::List(Tree()), cut.tree);
   } else {
     Clear(caseFolding);
     treelisting::Lay(Tree(), cut.tree);
   }
-  g_laid.reset();
   treelisting::Empty(Data());
   treelisting::Lay(Data(), cut.data);
   Planting p(kShapes[index], cut.id);
@@ -665,7 +687,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Listing before = treelisting::List(Tree());
   Recover(p);
   const Listing after = treelisting::List(Tree());
-  g_laid = after;
   Check(p, shape.before, cut, before, after);
   if (!changed && after != shape.before && after != shape.after)
     Fail("a cut save left as it was ends as neither save");
