@@ -123,8 +123,8 @@ inline void Lay(const std::string& root, const Listing& listing) {
 
 // Turns the tree below root, which is current, into desired, touching only what differs: what
 // stands in current alone or otherwise goes, last what it holds first; then what is missing is
-// laid, and the folders given their modes.
-inline void Restore(const std::string& root, const Listing& current, const Listing& desired) {
+// laid, and the folders given their modes. False when something could not go.
+inline bool Restore(const std::string& root, const Listing& current, const Listing& desired) {
   const auto kind = [](const std::string& what) { return what.substr(0, what.find(' ')); };
   Listing missing;
   for (auto it = current.rbegin(); it != current.rend(); ++it) {
@@ -132,16 +132,17 @@ inline void Restore(const std::string& root, const Listing& current, const Listi
     if (want != desired.end() && want->second == it->second) continue;
     const std::string full = root + "/" + it->first;
     if (want != desired.end() && kind(want->second) == "folder" && kind(it->second) == "folder") {
-      if (chmod(full.c_str(), ModeOf(want->second)) != 0) abort();
+      if (chmod(full.c_str(), ModeOf(want->second)) != 0) return false;
       continue;
     }
-    if ((kind(it->second) == "folder" ? rmdir(full.c_str()) : unlink(full.c_str())) != 0) abort();
+    if ((kind(it->second) == "folder" ? rmdir(full.c_str()) : unlink(full.c_str())) != 0) return false;
     if (want != desired.end()) missing.insert(*want);
   }
   for (const auto& [path, what] : desired) {
     if (!current.count(path)) missing.insert({path, what});
   }
   Lay(root, missing);
+  return true;
 }
 
 // A listing as bytes, and back: each path and what stands there after its length.
@@ -182,6 +183,8 @@ inline bool Deserialize(const std::string& bytes, std::size_t* at, Listing* list
 }
 
 // Removes all that stands below root, root staying.
-inline void Empty(const std::string& root) { Restore(root, List(root), {}); }
+inline void Empty(const std::string& root) {
+  if (!Restore(root, List(root), {})) abort();
+}
 
 }  // namespace treelisting

@@ -124,8 +124,8 @@ void Link(const std::string& target, const std::string& at) {
   if (symlink(target.c_str(), at.c_str()) != 0) abort();
 }
 
-// Whether the tree was laid for inputs of a folder that does not tell case apart; false before
-// any was laid.
+// Whether the tree was laid in a frames folder that does not tell case apart; unset until one
+// was laid.
 std::optional<bool> g_laidCaseFolding;
 
 // An empty tree and data folder; the frames folder one that does not tell case apart when asked.
@@ -672,9 +672,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Only what differs from the tree as the last input left it is laid again. (Listed here, not
   // kept from the last input: an input that leaves more allocated than it found is run again to
   // look for a leak.)
-  if (g_laidCaseFolding == caseFolding) {
-    treelisting::Restore(Tree(), treelisting::List(Tree()), cut.tree);
-  } else {
+  if (g_laidCaseFolding != caseFolding || !treelisting::Restore(Tree(), treelisting::List(Tree()), cut.tree)) {
     Clear(caseFolding);
     treelisting::Lay(Tree(), cut.tree);
   }
