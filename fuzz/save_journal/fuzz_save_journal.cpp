@@ -5,8 +5,8 @@
 // killed there leaves: the list entry, the journal, the staging folder with the companion folder
 // inside, the asides, the moves made so far. Each input's tree is laid from the cut it names by
 // what differs from the last input's, with nothing flushed. The input then changes that (files of the user's and links at
-// any of the save's places, journals planted through the save's own records, the frame file,
-// the list entry), recovery runs by every road (the start's list, two opens), and a byte
+// any of the save's places, journals planted through the save's own records or of the input's
+// bytes, the frame file, the list entry), recovery runs by every road (the start's list, two opens), and a byte
 // listing of the whole tree before and after tells what it did:
 // - an entry the save did not write or set aside stays where it is, byte for byte; only an
 //   entry in one of the save's asides may go back where it was, when that place is free;
@@ -310,6 +310,7 @@ struct Planting {
   bool journalChanged = false;
   bool part = false;  // the journal is the one still being made
   savejournal::Journal journal;
+  std::vector<std::string> rawJournal;  // records of the input's own bytes, when any
   int cutJournalTo = -1;
   bool renameJournal = false;
 
@@ -467,27 +468,36 @@ void ChangeJournal(Planting& p, Input& in) {
   }
 }
 
-// The journal written again from its records, as the save writes them; then cut or renamed.
+// The journal made again with records, in place of a file there; a link or a folder the input
+// laid at its name stays, being the user's.
+void RewriteJournal(Planting& p, const std::vector<std::string>& records) {
+  const std::string rel = p.JournalRel();
+  const std::string full = Tree() + "/" + rel;
+  const std::string what = treelisting::Entry(full);
+  if (records.empty() || (!what.empty() && what.compare(0, 5, "file ") != 0)) return;
+  unlink(full.c_str());
+  fs::RecordFile file;
+  // Made beside its name first: what the input laid there may keep it from being made.
+  if (!file.Create(Win(full), records[0], true)) return;
+  for (std::size_t i = 1; i < records.size(); ++i) file.Append(records[i]);
+  file.Close();
+  p.users.erase(rel);
+}
+
+// The journal written again from its records, as the save writes them, or from the input's
+// bytes; then cut or renamed.
 void WriteJournal(Planting& p) {
   const std::string rel = p.JournalRel();
   const std::string full = Tree() + "/" + rel;
   if (p.journalChanged) {
-    const std::string what = treelisting::Entry(full);
-    // A link or a folder the input laid at the journal's name stays: it is the user's.
-    if (what.empty() || what.compare(0, 5, "file ") == 0) {
-      unlink(full.c_str());
-      fs::RecordFile file;
-      const savejournal::Journal& j = p.journal;
-      // Made beside its name first: what the input laid there may keep it from being made.
-      if (file.Create(Win(full), savejournal::BeginRecord(j.frameName, j.oldIdentity), true)) {
-        if (j.ready) file.Append(savejournal::PlanRecord(j));
-        if (j.ready && j.copyCommit) file.Append(savejournal::CopyCommitRecord(j.linkCopy));
-        if (j.takenBack) file.Append(savejournal::TakenBackRecord());
-        file.Close();
-        p.users.erase(rel);
-      }
-    }
+    const savejournal::Journal& j = p.journal;
+    std::vector<std::string> records{savejournal::BeginRecord(j.frameName, j.oldIdentity)};
+    if (j.ready) records.push_back(savejournal::PlanRecord(j));
+    if (j.ready && j.copyCommit) records.push_back(savejournal::CopyCommitRecord(j.linkCopy));
+    if (j.takenBack) records.push_back(savejournal::TakenBackRecord());
+    RewriteJournal(p, records);
   }
+  RewriteJournal(p, p.rawJournal);
   if (p.users.count(rel) || treelisting::Entry(full).compare(0, 5, "file ") != 0) return;
   if (p.cutJournalTo >= 0 && truncate(full.c_str(), p.cutJournalTo) != 0) abort();
   if (p.renameJournal) {
@@ -496,16 +506,26 @@ void WriteJournal(Planting& p) {
   }
 }
 
-void WriteListEntry(Planting& p, std::uint8_t how) {
+// A byte for its length, then its bytes.
+std::string RawRecord(Input& in) {
+  std::string record;
+  for (int n = in.Byte(); n > 0; --n) record += static_cast<char>(in.Byte());
+  return record;
+}
+
+// The list's entry of the save: gone, naming the frame as it is now or as never saved, or of the
+// input's bytes.
+void WriteListEntry(Planting& p, Input& in) {
+  const std::uint8_t how = in.Byte() % 4;
   const std::string entry = savejournal::ListFolder() + "\\" + p.id;
   const std::string native = fs::ToNativePath(entry);
   unlink(native.c_str());
-  if (how % 3 == 0) return;
+  if (how == 0) return;
   std::error_code ec;
   stdfs::create_directories(fs::ToNativePath(savejournal::ListFolder()), ec);
-  const std::string old = how % 3 == 1 ? savejournal::FrameIdentity(Win(p.FramePath())) : "none";
+  const std::string old = how == 1 ? savejournal::FrameIdentity(Win(p.FramePath())) : "none";
   fs::RecordFile file;
-  file.Create(entry, savejournal::ListRecord(Win(p.FramePath()), old));
+  file.Create(entry, how == 3 ? RawRecord(in) : savejournal::ListRecord(Win(p.FramePath()), old));
   file.Close();
 }
 
@@ -556,12 +576,16 @@ void Change(Planting& p, Input& in) {
       }
       return;
     }
-    case 5: WriteListEntry(p, in.Byte()); return;
+    case 5: WriteListEntry(p, in); return;
     default: {
-      const std::uint8_t how = in.Byte();
-      if (how % 3 == 0) p.cutJournalTo = 0;
-      if (how % 3 == 1) p.cutJournalTo = in.Byte();
-      if (how % 3 == 2) p.renameJournal = true;
+      const std::uint8_t how = in.Byte() % 4;
+      if (how == 0) p.cutJournalTo = 0;
+      if (how == 1) p.cutJournalTo = in.Byte();
+      if (how == 2) p.renameJournal = true;
+      if (how == 3) {
+        p.rawJournal.clear();
+        for (int n = in.Byte() % 4 + 1; n > 0; --n) p.rawJournal.push_back(RawRecord(in));
+      }
       return;
     }
   }
