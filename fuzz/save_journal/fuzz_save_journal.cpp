@@ -127,10 +127,23 @@ void Link(const std::string& target, const std::string& at) {
 // Whether the tree was laid in a frames folder that does not tell case apart; unset until one
 // was laid.
 std::optional<bool> g_laidCaseFolding;
+// The tree as the last input left it (a listing's bytes), when it still stands so. Kept as
+// bytes in a buffer made once: an input that leaves more allocated than it found is run again
+// to look for a leak.
+std::string& LastTree() {
+  static std::string& last = *[] {
+    auto* bytes = new std::string;
+    bytes->reserve(1 << 20);
+    return bytes;
+  }();
+  return last;
+}
+bool g_lastTreeKnown = false;
 
 // An empty tree and data folder; the frames folder one that does not tell case apart when asked.
 void Clear(bool caseFolding) {
   g_laidCaseFolding = caseFolding;
+  g_lastTreeKnown = false;
   std::error_code ec;
   stdfs::remove_all(Tree(), ec);
   stdfs::remove_all(Data(), ec);
@@ -693,10 +706,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ShapeCuts& shape = CutsOf(index, caseFolding);
   // Before any step, before each, and never.
   const Cut& cut = shape.cuts.at(1 + in.Byte() % (shape.steps + 1));
-  // Only what differs from the tree as the last input left it is laid again. (Listed here, not
-  // kept from the last input: an input that leaves more allocated than it found is run again to
-  // look for a leak.)
-  if (g_laidCaseFolding != caseFolding || !treelisting::Restore(Tree(), treelisting::List(Tree()), cut.tree)) {
+  // Only what differs from the tree as the last input left it is laid again.
+  Listing last;
+  std::size_t at = 0;
+  if (!g_lastTreeKnown || !treelisting::Deserialize(LastTree(), &at, &last)) last = treelisting::List(Tree());
+  g_lastTreeKnown = false;
+  if (g_laidCaseFolding != caseFolding || !treelisting::Restore(Tree(), last, cut.tree)) {
     Clear(caseFolding);
     treelisting::Lay(Tree(), cut.tree);
   }
@@ -709,6 +724,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Listing before = treelisting::List(Tree());
   Recover(p);
   const Listing after = treelisting::List(Tree());
+  LastTree().assign(treelisting::Serialize(after));
+  g_lastTreeKnown = true;
   Check(p, shape.before, cut, before, after);
   if (!changed && after != shape.before && after != shape.after)
     Fail("a cut save left as it was ends as neither save");
