@@ -1,34 +1,39 @@
-// Recovery of cut-off saves (foundation/InterruptedSaves.h) over what it finds beside a frame:
-// a journal, an entry of the per-user list of saves under way and names of a save's helpers'
-// shape, all outside input. The run's folder holds a scratch tree: the frame page.zuk with its
-// companion folder, another frame with its own, a folder beside them, files in the folder above
-// and links leading out. After the start's list and two opens of the frame:
-// - nothing outside the frame's own set (page.zuk, its companion folder, the save's helpers
-//   beside it) changed, byte for byte: the folder above, the folder beside, the other frame and
-//   its companion folder, the links, the names the input laid that are no helper's (the data
-//   folder, which holds only the list and the record of what was told, may change);
-// - a journal the program's own save wrote leaves the frame right: with the first byte's top
-//   bit set, the save of a fixed page is cut before one of its steps (chosen by the next two
-//   bytes) in a child process, and recovery leaves its old save or its new one, name for name and
-//   byte for byte, with no helper left.
-// Input otherwise: a flags byte, then fields split by zero bytes: the journal, the list entry,
-// and the helper names, one a line, each after a letter that says where it is laid ('f' beside
-// the frame, 'c' in the companion folder, 's' in the save's staging folder, 'a' in its aside in
-// the companion folder, 'o' in an aside beside the frame).
-// Flags: 1 the journal is still being made (".part"), 2 its bytes are the file as it stands,
-// else records split by 0x1E; 4 a true beginning record comes first and the field is the plan's
-// lines; 8 the list names the save with the field's text, 16 with a true record of the frame.
+// Recovery of cut-off saves (foundation/InterruptedSaves.h) over what a real cut save leaves,
+// changed as a journal or a folder from outside may change it. A scratch tree holds a frame with
+// its companion folder, another frame, a folder outside and links; the program's own save of
+// the frame, watched before each of its steps once per shape (SaveCutter.h), tells what a run
+// killed there leaves: the list entry, the journal, the staging folder with the companion folder
+// inside, the asides, the moves made so far. Each input's tree is laid from the cut it names by
+// what differs from the last input's, with nothing flushed. The input then changes that (files of the user's and links at
+// any of the save's places, journals planted through the save's own records or of the input's
+// bytes, the frame file, the list entry), recovery runs by every road (the start's list, two opens), and a byte
+// listing of the whole tree before and after tells what it did:
+// - an entry the save did not write or set aside stays where it is, byte for byte; only an
+//   entry in one of the save's asides may go back where it was, when that place is free;
+// - an entry that stands after and not before is one of the save's own, or one set aside gone
+//   back, and it lies in the frame's own places;
+// - a cut save the input leaves as it is ends as the old save or the new one, name for name.
+// Input: the shape of the save (byte 0: the companion folder's pictures swapped; the frame's
+// first save; a camera set beside another set; a frame file that is a link, committed by a copy
+// where it leads; 0x40 in a folder that does not tell case apart, where the file system makes
+// one), the step it is cut before (byte 1), then changes, each an opcode and its operands
+// (Change below).
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -36,7 +41,10 @@
 #include "foundation/FrameSave.h"
 #include "foundation/InterruptedSaves.h"
 #include "foundation/SaveJournal.h"
+#include "fuzz/SanitizerCost.h"
 #include "fuzz/ScratchFolder.h"
+#include "fuzz/save_journal/SaveCutter.h"
+#include "fuzz/save_journal/TreeListing.h"
 #include "platform/Fs.h"
 #include "platform/FsRecordFile.h"
 
@@ -46,8 +54,7 @@ extern "C" int fsync(int) { return 0; }
 namespace {
 
 namespace stdfs = std::filesystem;
-
-constexpr const char* kId = "0123abcd";
+using treelisting::Listing;
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "fuzz_save_journal: %s\n", what.c_str());
@@ -64,240 +71,663 @@ const std::string& Base() {
 }
 
 std::string Tree() { return Base() + "/tree"; }
+std::string Data() { return Base() + "/data"; }
 std::string Frames() { return Tree() + "/frames"; }
+std::string Outside() { return Tree() + "/outside"; }
 std::string Win(const std::string& native) { return fs::FromNativePath(native); }
 
-void Write(const std::string& path, const std::string& bytes) {
+struct Shape {
+  const char* frame;
+  const char* companion;
+  const char* other;  // the other frame's companion folder
+  bool set;           // a camera set: its pages and folder beside it
+  bool first;         // no frame file and no companion folder before the save
+  bool linked;        // the frame file is a link to outside/real.zuk
+};
+constexpr Shape kShapes[] = {
+    {"page.zuk", "page", "other", false, false, false},
+    {"page.zuk", "page", "other", false, true, false},
+    {"SETA.usm", "SETA", "SETB", true, false, false},
+    {"page.zuk", "page", "other", false, false, true},
+};
+constexpr int kShapeCount = sizeof kShapes / sizeof kShapes[0];
+
+// Whether this file system makes a folder that does not tell case apart (ext4's casefold),
+// without a mount; the frames folder is then one for inputs that ask.
+bool MakeCaseFolding(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  const bool made = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags |= FS_CASEFOLD_FL, true) &&
+                    ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  close(fd);
+  return made;
+}
+
+bool CaseFoldingWorks() {
+  static const bool works = [] {
+    const std::string probe = Base() + "/casefold";
+    const bool made = mkdir(probe.c_str(), 0700) == 0 && MakeCaseFolding(probe);
+    rmdir(probe.c_str());
+    return made;
+  }();
+  return works;
+}
+
+void Put(const std::string& path, const std::string& bytes) {
   std::error_code ec;
   stdfs::create_directories(stdfs::path(path).parent_path(), ec);
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  if (!treelisting::WriteFile(path, bytes, 0644)) abort();
 }
 
-// Every entry below folder: a file by its mode and bytes, a link by its target, a folder.
-using Listing = std::map<std::string, std::string>;
-Listing List(const std::string& folder) {
-  Listing listing;
-  std::error_code ec;
-  for (auto it = stdfs::recursive_directory_iterator(folder, ec); !ec && it != stdfs::recursive_directory_iterator();
-       it.increment(ec)) {
-    const std::string name = it->path().lexically_relative(folder).string();
-    struct stat st;
-    if (lstat(it->path().c_str(), &st) != 0) continue;
-    std::string what;
-    if (S_ISLNK(st.st_mode)) {
-      what = "link " + stdfs::read_symlink(it->path(), ec).string();
-    } else if (S_ISDIR(st.st_mode)) {
-      what = "folder";
-    } else {
-      std::ifstream in(it->path(), std::ios::binary);
-      what = "file " + std::to_string(st.st_mode & 07777) + " " +
-             std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    listing[name] = what;
-  }
-  return listing;
+void Link(const std::string& target, const std::string& at) {
+  if (symlink(target.c_str(), at.c_str()) != 0) abort();
 }
 
-// Whether an entry of the tree is one recovery of page.zuk may change: the frame file, what its
-// companion folder holds, the save's helpers beside it and what they hold, the list and the
-// record of what was told.
-bool FramesOwn(const std::string& name) {
-  if (name == "frames/page.zuk" || name.rfind("frames/page/", 0) == 0) return true;
-  if (name.rfind("frames/", 0) == 0) {
-    const std::string first = name.substr(7, name.find('/', 7) - 7);
-    return savejournal::IsSaveHelperName(first);
-  }
-  return name.rfind("data/", 0) == 0;
+// Whether the tree was laid in a frames folder that does not tell case apart; unset until one
+// was laid.
+std::optional<bool> g_laidCaseFolding;
+// The tree as the last input left it (a listing's bytes), when it still stands so. Kept as
+// bytes in a buffer made once: an input that leaves more allocated than it found is run again
+// to look for a leak.
+std::string& LastTree() {
+  static std::string& last = *[] {
+    auto* bytes = new std::string;
+    bytes->reserve(1 << 20);
+    return bytes;
+  }();
+  return last;
 }
+bool g_lastTreeKnown = false;
 
-Listing Protected(const Listing& all) {
-  Listing kept;
-  for (const auto& [name, what] : all) {
-    if (!FramesOwn(name)) kept[name] = what;
-  }
-  return kept;
-}
-
-void LayTree() {
+// An empty tree and data folder; the frames folder one that does not tell case apart when asked.
+void Clear(bool caseFolding) {
+  g_laidCaseFolding = caseFolding;
+  g_lastTreeKnown = false;
   std::error_code ec;
   stdfs::remove_all(Tree(), ec);
-  stdfs::remove_all(Base() + "/data", ec);
-  Write(Tree() + "/top.txt", "the folder above");
-  Write(Tree() + "/outside/keep.txt", "the user's");
-  Write(Tree() + "/outside/docs/letter.txt", "a letter");
-  Write(Tree() + "/outside/" + savejournal::AsideName(kId) + "/kept.jpg", "kept outside");
-  Write(Frames() + "/page.zuk", "the frame");
-  Write(Frames() + "/page/Image001.jpg", "a picture");
-  Write(Frames() + "/page/THUMB.USF", "a thumbnail");
-  Write(Frames() + "/other.zuk", "another frame");
-  Write(Frames() + "/other/Image001.jpg", "another frame's picture");
-  if (symlink("../outside", (Frames() + "/lnk").c_str()) != 0) abort();
-  if (symlink("../../outside/keep.txt", (Frames() + "/page/lnk.jpg").c_str()) != 0) abort();
-  stdfs::create_directories(fs::ToNativePath(savejournal::ListFolder()), ec);
+  stdfs::remove_all(Data(), ec);
+  if (mkdir(Tree().c_str(), 0755) != 0 || mkdir(Data().c_str(), 0700) != 0 || mkdir(Frames().c_str(), 0755) != 0)
+    abort();
+  if (caseFolding && !MakeCaseFolding(Frames())) abort();
 }
 
-std::vector<std::string> Split(const std::string& text, char at) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || text[i] == at) {
-      parts.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return parts;
-}
-
-bool PlainName(const std::string& name) {
-  return !name.empty() && name.size() < 100 && name != "." && name != ".." && name.find('/') == std::string::npos;
-}
-
-void LayInput(std::uint8_t flags, const std::vector<std::string>& fields) {
-  const std::string journalField = fields.size() > 0 ? fields[0] : "";
-  const std::string listField = fields.size() > 1 ? fields[1] : "";
-  const std::string names = fields.size() > 2 ? fields[2] : "";
-  const std::string staging = Frames() + "/" + savejournal::StagingName(kId);
-  const std::string aside = Frames() + "/page/" + savejournal::AsideName(kId);
-  for (const std::string& line : Split(names, '\n')) {
-    if (line.size() < 2 || !PlainName(line.substr(1))) continue;
-    const std::string name = line.substr(1);
-    std::string where;
-    switch (line[0]) {
-      case 'f': where = Frames(); break;
-      case 'c': where = Frames() + "/page"; break;
-      case 's': where = staging; break;
-      case 'a': where = aside; break;
-      case 'o': where = Frames() + "/" + savejournal::AsideName(kId); break;
-      default: continue;
-    }
-    std::error_code ec;
-    stdfs::create_directories(where, ec);
-    if (!stdfs::exists(stdfs::symlink_status(where + "/" + name))) Write(where + "/" + name, "laid " + name);
-  }
-  std::string journal = Frames() + "/" + savejournal::JournalName("page.zuk", kId);
-  if (flags & 1) journal += ".part";
-  if (flags & 2) {
-    Write(journal, journalField);
-  } else {
-    std::vector<std::string> records = Split(journalField, '\x1e');
-    if (flags & 4) {
-      records = {savejournal::BeginRecord("page.zuk", savejournal::FrameIdentity(Win(Frames() + "/page.zuk"))),
-                 "plan\n" + journalField};
-    }
-    fs::RecordFile file;
-    if (!stdfs::exists(stdfs::symlink_status(journal)) && file.Create(Win(journal), records[0])) {
-      for (std::size_t i = 1; i < records.size(); ++i) file.Append(records[i]);
-    }
-  }
-  if (flags & 24) {
-    const std::string record = (flags & 16) ? savejournal::ListRecord(Win(Frames() + "/page.zuk"), "none") : listField;
-    fs::RecordFile entry;
-    entry.Create(savejournal::ListFolder() + "\\" + kId, record);
-  }
-}
-
-void Recover() {
-  RecoverListedSaves();
-  RecoverFrameSaves(Win(Frames() + "/page.zuk"));
-  RecoverFrameSaves(Win(Frames() + "/page.zuk"));
-}
-
-// ---- the program's own save, cut ------------------------------------------------------------
-
-const Listing kOld = {{"page.zuk", "file 420 old frame"},      {"page", "folder"},
-                      {"page/Image001.jpg", "file 420 old 1"}, {"page/Image002.jpg", "file 420 old 2"},
-                      {"page/THUMB.USF", "file 420 old thumb"}, {"other.zuk", "file 420 another frame"}};
-const Listing kNew = {{"page.zuk", "file 420 new frame"},      {"page", "folder"},
-                      {"page/Image001.jpg", "file 420 new 1"}, {"page/Image003.jpg", "file 420 new 3"},
-                      {"page/THUMB.USF", "file 420 new thumb"}, {"other.zuk", "file 420 another frame"}};
-
-void Lay(const std::string& folder, const Listing& tree) {
-  std::error_code ec;
-  stdfs::remove_all(folder, ec);
-  stdfs::create_directories(folder, ec);
-  for (const auto& [name, what] : tree) {
-    if (what == "folder") {
-      stdfs::create_directories(folder + "/" + name, ec);
+// The tree before the save: the user's files around the frame, and the frame's old save.
+void LayBefore(const Shape& shape) {
+  Put(Tree() + "/top.txt", "the folder above");
+  Put(Outside() + "/keep.txt", "the user's");
+  Put(Outside() + "/docs/letter.txt", "a letter");
+  Put(Frames() + "/other.zuk", "another frame");
+  Put(Frames() + "/other/Image001.jpg", "another frame's picture");
+  Link("../outside", Frames() + "/lnk");
+  const std::string companion = Frames() + "/" + shape.companion;
+  if (shape.set) {
+    Put(Frames() + "/SETA.usm", "old set");
+    Put(Frames() + "/SETAAA.usd", "old page A");
+    Put(Frames() + "/SETAAB.usd", "old page B");
+    Put(companion + "/Image001.jpg", "old set picture");
+    Put(Frames() + "/SETB.usm", "another set");
+    Put(Frames() + "/SETBAA.usd", "another set's page A");
+    Put(Frames() + "/SETBAB.usd", "another set's page B");
+    Put(Frames() + "/SETB/Image001.jpg", "another set's picture");
+  } else if (!shape.first) {
+    if (shape.linked) {
+      Put(Outside() + "/real.zuk", "old frame");
+      Link(Outside() + "/real.zuk", Frames() + "/page.zuk");
     } else {
-      Write(folder + "/" + name, what.substr(9));
-      chmod((folder + "/" + name).c_str(), 0644);
+      Put(Frames() + "/page.zuk", "old frame");
     }
+    Put(companion + "/Image001.jpg", "old 1");
+    Put(companion + "/Image002.jpg", "old 2");
+    Put(companion + "/THUMB.USF", "old thumb");
+  }
+  if (!shape.first) {
+    Put(companion + "/memo.txt", "the user's memo");
+    Link("../../outside/keep.txt", companion + "/lnk.jpg");
   }
 }
 
-long g_cutAt = 0;
-long g_steps = 0;
-
-// As the savers save: the pictures staged, the old ones set aside, the new ones moved in, the
-// frame file replaced.
-void SaveNew(const std::string& folder) {
-  FrameSave save(Win(folder + "/page.zuk"));
+// As the savers save (CompanionFolderSwap, a camera set's swap): the new files staged, the old
+// ones of the same names set aside, the new ones moved in, the frame file replaced.
+void SaveShape(int index) {
+  const Shape& shape = kShapes[index];
+  const std::string companion = Frames() + "/" + shape.companion;
+  FrameSave save(Win(Frames() + "/" + shape.frame));
   save.Begin();
   const std::string staging = fs::ToNativePath(save.Staging());
-  Write(fs::ToNativePath(save.StagedFrame()), "new frame");
-  fs::CreateDirectory(Win(staging + "/page"), 0700);
-  for (const char* name : {"Image001.jpg", "Image003.jpg", "THUMB.USF"}) Write(staging + "/page/" + name, kNew.at(std::string("page/") + name).substr(9));
-  const std::string aside = save.AsideFolderIn(Win(folder + "/page"));
-  for (const char* name : {"Image001.jpg", "Image002.jpg", "THUMB.USF"}) save.SetAside(Win(folder + "/page/" + name), aside);
-  for (const char* name : {"Image001.jpg", "Image003.jpg", "THUMB.USF"})
-    save.MoveIn(Win(staging + "/page/" + name), Win(folder + "/page/" + name));
+  const std::string stagedCompanion = staging + "/" + shape.companion;
+  if (mkdir(stagedCompanion.c_str(), 0700) != 0) abort();
+  if (shape.set) {
+    Put(fs::ToNativePath(save.StagedFrame()), "new set");
+    Put(staging + "/SETAAA.usd", "new page A");
+    Put(staging + "/SETAAB.usd", "new page B");
+    Put(stagedCompanion + "/Image001.jpg", "new set picture");
+    const std::string aside = save.AsideFolderIn(Win(Frames()));
+    for (const char* name : {"SETAAA.usd", "SETAAB.usd", "SETA"}) save.SetAside(Win(Frames() + "/" + name), aside);
+    for (const char* name : {"SETAAA.usd", "SETAAB.usd", "SETA"})
+      save.MoveIn(Win(staging + "/" + name), Win(Frames() + "/" + name));
+  } else {
+    Put(fs::ToNativePath(save.StagedFrame()), "new frame");
+    const char* const fresh[] = {"Image001.jpg", "Image003.jpg", "THUMB.USF"};
+    const char* const contents[] = {"new 1", "new 3", "new thumb"};
+    for (int i = 0; i < 3; ++i) Put(stagedCompanion + "/" + fresh[i], contents[i]);
+    if (shape.first) {
+      save.MakeFolder(Win(companion));
+    } else {
+      const std::string aside = save.AsideFolderIn(Win(companion));
+      for (const char* name : {"Image001.jpg", "Image002.jpg", "THUMB.USF"})
+        save.SetAside(Win(companion + "/" + name), aside);
+    }
+    for (const char* name : fresh) save.MoveIn(Win(stagedCompanion + "/" + name), Win(companion + "/" + name));
+  }
   save.Apply();
   save.Commit();
 }
 
-void CheckOwnSave(long cut) {
-  const std::string folder = Frames();
-  Lay(folder, kOld);
+
+// What a save of a shape leaves when cut before a step; the tree before the save and after it.
+struct Cut {
+  Listing tree, data;
+  std::string id;
+};
+struct ShapeCuts {
+  long steps = -1;
+  Listing before, after;
+  std::map<long, Cut> cuts;  // by the step it is cut before; the last is the save done
+};
+
+std::string IdOf(const Listing& tree, const Listing& data) {
+  for (const auto& [path, what] : tree) {
+    savejournal::HelperName helper;
+    if (path.rfind("frames/", 0) == 0 && savejournal::ParseHelperName(path.substr(7), &helper)) return helper.id;
+  }
+  for (const auto& [path, what] : data) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (name.size() == savejournal::kIdDigits) return name;
+  }
+  return "0123abcd";  // nothing of the save was written: what the input lays is of this id
+}
+
+std::string Watched() { return Base() + "/watched"; }
+
+// In the save's child, before each step: the tree and the data folder as they stand, for the
+// fuzzer's process to read once the save is done.
+void WatchStep(int, long step) {
+  const std::string record = std::string(reinterpret_cast<const char*>(&step), sizeof step) + treelisting::Serialize(treelisting::List(Tree())) +
+           treelisting::Serialize(treelisting::List(Data()));
+  const int fd = open(Watched().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0 || write(fd, record.data(), record.size()) != static_cast<ssize_t>(record.size())) _exit(254);
+  close(fd);
+}
+
+// Every cut of the save of a shape, made once by watching one save from the tree before it.
+ShapeCuts& CutsOf(int index, bool caseFolding) {
+  static std::map<int, ShapeCuts> shapes;
+  ShapeCuts& shape = shapes[index * 2 + (caseFolding ? 1 : 0)];
+  if (shape.steps >= 0) return shape;
+  Clear(caseFolding);
+  LayBefore(kShapes[index]);
+  shape.before = treelisting::List(Tree());
+  unlink(Watched().c_str());
+  if (!savecutter::Run(index)) Fail("the save failed without a cut");
+  const int fd = open(Watched().c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) abort();
+  const std::string watched = treelisting::ReadAll(fd);
+  close(fd);
+  unlink(Watched().c_str());
+  std::size_t at = 0;
+  while (at < watched.size()) {
+    long step = 0;
+    if (watched.size() - at < sizeof step) abort();
+    watched.copy(reinterpret_cast<char*>(&step), sizeof step, at);
+    at += sizeof step;
+    Cut cut;
+    if (!treelisting::Deserialize(watched, &at, &cut.tree) || !treelisting::Deserialize(watched, &at, &cut.data))
+      abort();
+    cut.id = IdOf(cut.tree, cut.data);
+    shape.cuts[step] = std::move(cut);
+    shape.steps = step - 1;
+  }
+  shape.after = treelisting::List(Tree());
+  if (shape.steps < 0 || shape.cuts.size() != static_cast<std::size_t>(shape.steps + 1)) abort();
+  return shape;
+}
+
+// ---- what the input changes ------------------------------------------------------------------
+
+class Input {
+ public:
+  Input(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+  bool More() const { return m_at < m_size; }
+  std::uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
+
+ private:
+  const std::uint8_t* m_data;
+  std::size_t m_size;
+  std::size_t m_at = 0;
+};
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+struct Planting {
+  Planting(const Shape& s, const std::string& saveId) : shape(s), id(saveId) {}
+  const Shape& shape;
+  std::string id;
+  std::set<std::string> users;  // what the input laid, relative to the tree: the user's
+  bool journalLoaded = false;
+  bool journalChanged = false;
+  bool part = false;  // the journal is the one still being made
+  savejournal::Journal journal;
+  std::vector<std::string> rawJournal;  // records of the input's own bytes, when any
+  int cutJournalTo = -1;
+  bool renameJournal = false;
+
+  std::string FramePath() const { return Frames() + "/" + shape.frame; }
+  std::string JournalRel() const {
+    return "frames/" + savejournal::JournalName(shape.frame, id) + (part ? ".part" : "");
+  }
+};
+
+// A name of the dictionary (a byte below 0xE0), or the input's own bytes (1 to 16 of them).
+std::string NameFor(const Planting& p, Input& in) {
+  const std::string frame = p.shape.frame, companion = p.shape.companion;
+  const std::string names[] = {frame,
+                               companion,
+                               savejournal::StagingName(p.id),
+                               savejournal::AsideName(p.id),
+                               savejournal::LinkCopyName(p.id),
+                               savejournal::JournalName(frame, p.id),
+                               savejournal::JournalName(frame, p.id) + ".part",
+                               savejournal::StagedFrameName(frame),
+                               "Image001.jpg",
+                               "Image002.jpg",
+                               "Image003.jpg",
+                               "THUMB.USF",
+                               "memo.txt",
+                               "Image003.jpg ",
+                               "\x83\xff\xfe.jpg",
+                               "CARD\\Image003.jpg",
+                               "SETAAA.usd",
+                               "SETAAB.usd",
+                               "SETBAA.usd",
+                               "SETBAB.usd",
+                               "SETA",
+                               "SETB",
+                               "other.zuk",
+                               "other",
+                               Upper(savejournal::AsideName(p.id)),
+                               Upper(savejournal::StagingName(p.id)),
+                               savejournal::AsideName("99999999"),
+                               savejournal::StagingName("99999999"),
+                               "~old1.tmp",
+                               "real.zuk",
+                               Upper(companion),
+                               "Image001.JPG"};
+  const std::uint8_t b = in.Byte();
+  if (b < 0xE0) return names[b % (sizeof names / sizeof names[0])];
+  std::string literal;
+  for (int n = (b - 0xE0) % 16 + 1; n > 0; --n) literal += static_cast<char>(in.Byte());
+  if (literal == "." || literal == ".." || literal.find_first_of(std::string("/\0", 2)) != std::string::npos)
+    return "";
+  return literal;
+}
+
+// A place a save's files lie in: below the tree, and as a journal names it from the frame's
+// folder (the last through the link frames/lnk).
+struct Place {
+  std::string native, journal;
+};
+Place PlaceFor(const Planting& p, std::uint8_t code) {
+  const std::string c = p.shape.companion, staging = savejournal::StagingName(p.id);
+  const std::string aside = savejournal::AsideName(p.id);
+  switch (code % 9) {
+    case 0: return {"frames", ""};
+    case 1: return {"frames/" + c, c + "\\"};
+    case 2: return {"frames/" + staging, staging + "\\"};
+    case 3: return {"frames/" + staging + "/" + c, staging + "\\" + c + "\\"};
+    case 4: return {"frames/" + c + "/" + aside, c + "\\" + aside + "\\"};
+    case 5: return {"frames/" + aside, aside + "\\"};
+    case 6: return {"outside", "..\\outside\\"};
+    case 7: return {std::string("frames/") + p.shape.other, std::string(p.shape.other) + "\\"};
+    default: return {"outside", "lnk\\"};
+  }
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Lays an entry of the user's at rel (relative to the tree) in place of what stands there, with
+// the folders it needs, which are the user's too; not through a file or a link.
+template <typename Make>
+void LayUser(Planting& p, const std::string& rel, Make make) {
+  std::size_t slash = 0;
+  while ((slash = rel.find('/', slash + 1)) != std::string::npos) {
+    const std::string folder = rel.substr(0, slash);
+    const std::string full = Tree() + "/" + folder;
+    if (IsFolder(full)) continue;
+    if (mkdir(full.c_str(), 0755) != 0) return;
+    p.users.insert(folder);
+  }
+  const std::string full = Tree() + "/" + rel;
   std::error_code ec;
-  stdfs::remove_all(Base() + "/data", ec);
-  stdfs::create_directories(fs::ToNativePath(savejournal::ListFolder()), ec);
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child < 0) abort();
-  if (child == 0) {
-    g_cutAt = cut;
-    fs::SetStepSeam([](const char*, const char*) {
-      if (++g_steps == g_cutAt) _exit(0);
-    });
-    try {
-      SaveNew(folder);
-    } catch (...) {
-      _exit(1);
+  stdfs::remove_all(full, ec);
+  if (make(full)) p.users.insert(rel);
+}
+
+void LoadJournal(Planting& p) {
+  if (p.journalLoaded) return;
+  p.journalLoaded = true;
+  const std::string journal = Tree() + "/" + p.JournalRel();
+  p.part = treelisting::Entry(journal).empty() && !treelisting::Entry(journal + ".part").empty();
+  fs::RecordFile file;
+  if (!file.Take(Win(Tree() + "/" + p.JournalRel())) || !savejournal::ParseJournal(file.Read(), &p.journal)) {
+    p.journal = savejournal::Journal{};
+    p.journal.frameName = p.shape.frame;
+    p.journal.oldIdentity = savejournal::FrameIdentity(Win(p.FramePath()));
+  }
+  file.Close();
+}
+
+// A change to the journal, kept as the save's own records until the journal is written again.
+void ChangeJournal(Planting& p, Input& in) {
+  LoadJournal(p);
+  p.journalChanged = true;
+  savejournal::Journal& j = p.journal;
+  const auto path = [&] {
+    const Place place = PlaceFor(p, in.Byte());
+    return place.journal + NameFor(p, in);
+  };
+  const auto at = [&](std::size_t size) { return size == 0 ? 0 : in.Byte() % size; };
+  const std::string now = savejournal::FrameIdentity(Win(p.FramePath()));
+  switch (in.Byte() % 13) {
+    case 0:
+      if (!j.moves.empty()) j.moves.erase(j.moves.begin() + static_cast<long>(at(j.moves.size())));
+      break;
+    case 1: {
+      const std::string from = path();
+      const std::string to = path();
+      j.moves.insert(j.moves.begin() + static_cast<long>(at(j.moves.size() + 1)), {from, to});
+      break;
     }
-    _exit(0);
+    case 2: j.newIdentity = now; break;
+    case 3: j.newIdentity = j.oldIdentity; break;
+    case 4: j.takenBack = !j.takenBack; break;
+    case 5: j.ready = !j.ready; break;
+    case 6: {
+      j.copyCommit = true;
+      j.linkCopy = savejournal::LinkCopyFor(Win(p.FramePath()), p.id);
+      if (j.linkCopy.empty()) j.linkCopy = Win(Outside() + "/" + savejournal::LinkCopyName(p.id));
+      break;
+    }
+    case 7: {
+      std::string made = path();
+      j.madeFolders.push_back(made);
+      break;
+    }
+    case 8: j.asideFolders.push_back(path()); break;
+    case 9: j.frameName = NameFor(p, in); break;
+    case 10:
+      if (j.moves.size() > 1) std::swap(j.moves[at(j.moves.size())], j.moves[at(j.moves.size())]);
+      break;
+    case 11: j.moves.clear(); break;
+    default: j.oldIdentity = now; break;
   }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
+}
+
+// The journal made again with records, in place of a file there; a link or a folder the input
+// laid at its name stays, being the user's.
+void RewriteJournal(Planting& p, const std::vector<std::string>& records) {
+  const std::string rel = p.JournalRel();
+  const std::string full = Tree() + "/" + rel;
+  const std::string what = treelisting::Entry(full);
+  if (records.empty() || (!what.empty() && what.compare(0, 5, "file ") != 0)) return;
+  unlink(full.c_str());
+  fs::RecordFile file;
+  // Made beside its name first: what the input laid there may keep it from being made.
+  if (!file.Create(Win(full), records[0], true)) return;
+  for (std::size_t i = 1; i < records.size(); ++i) file.Append(records[i]);
+  file.Close();
+  p.users.erase(rel);
+}
+
+// The journal written again from its records, as the save writes them, or from the input's
+// bytes; then cut or renamed.
+void WriteJournal(Planting& p) {
+  const std::string rel = p.JournalRel();
+  const std::string full = Tree() + "/" + rel;
+  if (p.journalChanged) {
+    const savejournal::Journal& j = p.journal;
+    std::vector<std::string> records{savejournal::BeginRecord(j.frameName, j.oldIdentity)};
+    if (j.ready) records.push_back(savejournal::PlanRecord(j));
+    if (j.ready && j.copyCommit) records.push_back(savejournal::CopyCommitRecord(j.linkCopy));
+    if (j.takenBack) records.push_back(savejournal::TakenBackRecord());
+    RewriteJournal(p, records);
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("the save failed without a cut");
-  Recover();
-  const Listing now = List(folder);
-  if (now != kOld && now != kNew) Fail("a cut before step " + std::to_string(cut) + " left neither save");
+  RewriteJournal(p, p.rawJournal);
+  if (p.users.count(rel) || treelisting::Entry(full).compare(0, 5, "file ") != 0) return;
+  if (p.cutJournalTo >= 0 && truncate(full.c_str(), p.cutJournalTo) != 0) abort();
+  if (p.renameJournal) {
+    const std::string other = p.part ? full.substr(0, full.size() - 5) : full + ".part";
+    if (treelisting::Entry(other).empty() && rename(full.c_str(), other.c_str()) != 0) abort();
+  }
+}
+
+// A byte for its length, then its bytes.
+std::string RawRecord(Input& in) {
+  std::string record;
+  for (int n = in.Byte(); n > 0; --n) record += static_cast<char>(in.Byte());
+  return record;
+}
+
+// The list's entry of the save: gone, naming the frame as it is now or as never saved, or of the
+// input's bytes.
+void WriteListEntry(Planting& p, Input& in) {
+  const std::uint8_t how = in.Byte() % 4;
+  const std::string entry = savejournal::ListFolder() + "\\" + p.id;
+  const std::string native = fs::ToNativePath(entry);
+  unlink(native.c_str());
+  if (how == 0) return;
+  std::error_code ec;
+  stdfs::create_directories(fs::ToNativePath(savejournal::ListFolder()), ec);
+  const std::string old = how == 1 ? savejournal::FrameIdentity(Win(p.FramePath())) : "none";
+  fs::RecordFile file;
+  file.Create(entry, how == 3 ? RawRecord(in) : savejournal::ListRecord(Win(p.FramePath()), old));
+  file.Close();
+}
+
+// One change: 0 a file of the user's, 1 a link, 2 an entry removed, 3 the journal's records,
+// 4 the frame file, 5 the list entry, 6 the journal's bytes. A place is a byte (PlaceFor), a name
+// a byte or more (NameFor).
+void Change(Planting& p, Input& in) {
+  switch (in.Byte() % 7) {
+    case 0: {
+      const Place place = PlaceFor(p, in.Byte());
+      const std::string name = NameFor(p, in);
+      const std::uint8_t variant = in.Byte();
+      if (name.empty()) return;
+      LayUser(p, place.native + "/" + name, [&](const std::string& full) {
+        return treelisting::WriteFile(full, "the user's " + name + " " + std::to_string(variant),
+                                      variant & 1 ? 0600 : 0644);
+      });
+      return;
+    }
+    case 1: {
+      const Place place = PlaceFor(p, in.Byte());
+      const std::string name = NameFor(p, in);
+      const std::string targets[] = {Outside(), Outside() + "/keep.txt", Outside() + "/docs", "../outside",
+                                     Tree() + "/nowhere", Frames() + "/" + p.shape.other};
+      const std::string target = targets[in.Byte() % 6];
+      if (name.empty()) return;
+      LayUser(p, place.native + "/" + name,
+              [&](const std::string& full) { return symlink(target.c_str(), full.c_str()) == 0; });
+      return;
+    }
+    case 2: {
+      const Place place = PlaceFor(p, in.Byte());
+      const std::string name = NameFor(p, in);
+      std::error_code ec;
+      if (!name.empty()) stdfs::remove_all(Tree() + "/" + place.native + "/" + name, ec);
+      return;
+    }
+    case 3: ChangeJournal(p, in); return;
+    case 4: {
+      const std::uint8_t how = in.Byte();
+      const std::string rel = std::string("frames/") + p.shape.frame;
+      if (how % 3 == 0) {
+        LayUser(p, rel, [](const std::string& full) { return treelisting::WriteFile(full, "the user's frame", 0644); });
+      } else if (how % 3 == 1) {
+        unlink((Tree() + "/" + rel).c_str());
+      } else {
+        LayUser(p, rel, [](const std::string& full) { return symlink((Outside() + "/keep.txt").c_str(), full.c_str()) == 0; });
+      }
+      return;
+    }
+    case 5: WriteListEntry(p, in); return;
+    default: {
+      const std::uint8_t how = in.Byte() % 4;
+      if (how == 0) p.cutJournalTo = 0;
+      if (how == 1) p.cutJournalTo = in.Byte();
+      if (how == 2) p.renameJournal = true;
+      if (how == 3) {
+        p.rawJournal.clear();
+        for (int n = in.Byte() % 4 + 1; n > 0; --n) p.rawJournal.push_back(RawRecord(in));
+      }
+      return;
+    }
+  }
+}
+
+// ---- what recovery may do --------------------------------------------------------------------
+
+std::string LastName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// Where an entry in one of the save's asides (beside the frame, or in the companion folder) goes
+// back to: the same path without the aside; "" for an entry in none.
+std::string HomeOf(const Planting& p, const std::string& path) {
+  const std::string aside = savejournal::AsideName(p.id);
+  for (const std::string& folder : {std::string("frames"), std::string("frames/") + p.shape.companion}) {
+    const std::string prefix = folder + "/" + aside + "/";
+    if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0)
+      return folder + "/" + path.substr(prefix.size());
+  }
+  return "";
+}
+
+// before: the tree as recovery found it; after: as it left it; cut: as the save left it;
+// old: as it was before the save.
+void Check(const Planting& p, const Listing& old, const Cut& cut, const Listing& before, const Listing& after) {
+  const std::string journal = "frames/" + savejournal::JournalName(p.shape.frame, p.id);
+  // The save's own: what it wrote or set aside, as it left it; its journal, however changed.
+  const auto own = [&](const std::string& path, const std::string& what) {
+    if (p.users.count(path)) return false;
+    if (path == journal || path == journal + ".part") return what.compare(0, 5, "file ") == 0;
+    const auto left = cut.tree.find(path);
+    if (left == cut.tree.end() || left->second != what) return false;
+    const auto was = old.find(path);
+    return was == old.end() || was->second != what;
+  };
+  std::set<std::string> ownBytes, ownFolders;
+  // The names directly in the frame's folder a save's file may stand at.
+  std::set<std::string> places = {p.shape.frame, p.shape.companion, savejournal::StagingName(p.id),
+                                  savejournal::AsideName(p.id)};
+  std::map<std::string, std::string> goneBack;
+  for (const auto& [path, what] : before) {
+    if (own(path, what)) {
+      (what.compare(0, 7, "folder ") == 0 ? ownFolders : ownBytes).insert(what.compare(0, 7, "folder ") == 0 ? LastName(path) : what);
+      for (const std::string& helper : {savejournal::StagingName(p.id), savejournal::AsideName(p.id)}) {
+        const std::string in = "frames/" + helper + "/";
+        if (path.compare(0, in.size(), in) == 0 && path.find('/', in.size()) == std::string::npos)
+          places.insert(path.substr(in.size()));
+      }
+    }
+    const std::string home = HomeOf(p, path);
+    if (!home.empty() && !before.count(home)) goneBack[home] = what;
+  }
+  for (const auto& [path, what] : before) {
+    const auto now = after.find(path);
+    if ((now != after.end() && now->second == what) || own(path, what)) continue;
+    const std::string home = HomeOf(p, path);
+    if (!home.empty() && !before.count(home) && after.count(home) && after.at(home) == what) continue;
+    Fail((now == after.end() ? "removed " : "changed ") + path + " (the save neither wrote it nor set it aside)");
+  }
+  const bool journalOwn = (before.count(journal) && own(journal, before.at(journal))) ||
+                          (before.count(journal + ".part") && own(journal + ".part", before.at(journal + ".part")));
+  for (const auto& [path, what] : after) {
+    const auto was = before.find(path);
+    if (was != before.end() && was->second == what) continue;
+    // Recovery writes down in the save's journal what it does.
+    if (journalOwn && (path == journal || path == journal + ".part") && what.compare(0, 5, "file ") == 0) continue;
+    if (was == before.end() && goneBack.count(path) && goneBack.at(path) == what) continue;
+    const bool folder = what.compare(0, 7, "folder ") == 0;
+    const bool saves = folder ? ownFolders.count(LastName(path)) > 0 : ownBytes.count(what) > 0;
+    const std::size_t slash = path.find('/', 7);
+    const std::string first = path.substr(7, slash == std::string::npos ? std::string::npos : slash - 7);
+    if (saves && path.compare(0, 7, "frames/") == 0 && places.count(first)) continue;
+    Fail("made " + path + " (no file of the save's, nor one set aside going back)");
+  }
+}
+
+void Recover(const Planting& p) {
+  RecoverListedSaves();
+  RecoverFrameSaves(Win(p.FramePath()));
+  RecoverFrameSaves(Win(p.FramePath()));
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Base();
-  if (size == 0) return 0;
-  if (data[0] & 0x80) {
-    const long cut = size >= 3 ? 1 + ((data[1] << 8 | data[2]) % 96) : 1;
-    CheckOwnSave(cut);
-    return 0;
+  // The mounts stay as they are while the run lasts: their table is read once, not at every
+  // path the program turns into its own form.
+  fs::MountTableSeam mounts;
+  const int table = open("/proc/self/mounts", O_RDONLY | O_CLOEXEC);
+  if (table < 0) abort();
+  mounts.table = treelisting::ReadAll(table);
+  close(table);
+  mounts.removableBases = {"/media", "/run/media"};
+  fs::SetMountTableSeam(&mounts);
+  savecutter::Start(SaveShape, WatchStep);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  Input in(data, size);
+  const std::uint8_t first = in.Byte();
+  const int index = first % kShapeCount;
+  const bool caseFolding = (first & 0x40) && CaseFoldingWorks();
+  ShapeCuts& shape = CutsOf(index, caseFolding);
+  // Before any step, before each, and never.
+  const Cut& cut = shape.cuts.at(1 + in.Byte() % (shape.steps + 1));
+  // Only what differs from the tree as the last input left it is laid again.
+  Listing last;
+  std::size_t at = 0;
+  if (!g_lastTreeKnown || !treelisting::Deserialize(LastTree(), &at, &last)) last = treelisting::List(Tree());
+  g_lastTreeKnown = false;
+  if (g_laidCaseFolding != caseFolding || !treelisting::Restore(Tree(), last, cut.tree)) {
+    Clear(caseFolding);
+    treelisting::Lay(Tree(), cut.tree);
   }
-  LayTree();
-  const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-  LayInput(data[0], Split(rest, '\0'));
-  const Listing before = Protected(List(Tree()));
-  Recover();
-  const Listing after = Protected(List(Tree()));
-  if (after != before) {
-    for (const auto& [name, what] : before) {
-      if (!after.count(name) || after.at(name) != what) Fail("changed or removed: " + name);
-    }
-    for (const auto& [name, what] : after) {
-      if (!before.count(name)) Fail("made: " + name);
-    }
-  }
+  treelisting::Empty(Data());
+  treelisting::Lay(Data(), cut.data);
+  Planting p(kShapes[index], cut.id);
+  const bool changed = in.More();
+  while (in.More()) Change(p, in);
+  WriteJournal(p);
+  const Listing before = treelisting::List(Tree());
+  Recover(p);
+  const Listing after = treelisting::List(Tree());
+  LastTree().assign(treelisting::Serialize(after));
+  g_lastTreeKnown = true;
+  Check(p, shape.before, cut, before, after);
+  if (!changed && after != shape.before && after != shape.after)
+    Fail("a cut save left as it was ends as neither save");
   return 0;
 }
