@@ -87,7 +87,7 @@ struct Shape {
 constexpr Shape kShapes[] = {
     {"page.zuk", "page", "other", false, false, false},
     {"page.zuk", "page", "other", false, true, false},
-    {"SETA.usm", "SETA", "SETB", true, false, false},
+    {"SETAAA_0.usm", "SETAAA_0", "SETBBB_0", true, false, false},
     {"page.zuk", "page", "other", false, false, true},
 };
 constexpr int kShapeCount = sizeof kShapes / sizeof kShapes[0];
@@ -162,14 +162,14 @@ void LayBefore(const Shape& shape) {
   Link("../outside", Frames() + "/lnk");
   const std::string companion = Frames() + "/" + shape.companion;
   if (shape.set) {
-    Put(Frames() + "/SETA.usm", "old set");
-    Put(Frames() + "/SETAAA.usd", "old page A");
-    Put(Frames() + "/SETAAB.usd", "old page B");
+    Put(Frames() + "/SETAAA_0.usm", "old set");
+    Put(Frames() + "/SETAAAAA.usd", "old page A");
+    Put(Frames() + "/SETAAAAB.usd", "old page B");
     Put(companion + "/Image001.jpg", "old set picture");
-    Put(Frames() + "/SETB.usm", "another set");
-    Put(Frames() + "/SETBAA.usd", "another set's page A");
-    Put(Frames() + "/SETBAB.usd", "another set's page B");
-    Put(Frames() + "/SETB/Image001.jpg", "another set's picture");
+    Put(Frames() + "/SETBBB_0.usm", "another set");
+    Put(Frames() + "/SETBBBAA.usd", "another set's page A");
+    Put(Frames() + "/SETBBBAB.usd", "another set's page B");
+    Put(Frames() + "/SETBBB_0/Image001.jpg", "another set's picture");
   } else if (!shape.first) {
     if (shape.linked) {
       Put(Outside() + "/real.zuk", "old frame");
@@ -199,12 +199,12 @@ void SaveShape(int index) {
   if (mkdir(stagedCompanion.c_str(), 0700) != 0) abort();
   if (shape.set) {
     Put(fs::ToNativePath(save.StagedFrame()), "new set");
-    Put(staging + "/SETAAA.usd", "new page A");
-    Put(staging + "/SETAAB.usd", "new page B");
+    Put(staging + "/SETAAAAA.usd", "new page A");
+    Put(staging + "/SETAAAAB.usd", "new page B");
     Put(stagedCompanion + "/Image001.jpg", "new set picture");
     const std::string aside = save.AsideFolderIn(Win(Frames()));
-    for (const char* name : {"SETAAA.usd", "SETAAB.usd", "SETA"}) save.SetAside(Win(Frames() + "/" + name), aside);
-    for (const char* name : {"SETAAA.usd", "SETAAB.usd", "SETA"})
+    for (const char* name : {"SETAAAAA.usd", "SETAAAAB.usd", "SETAAA_0"}) save.SetAside(Win(Frames() + "/" + name), aside);
+    for (const char* name : {"SETAAAAA.usd", "SETAAAAB.usd", "SETAAA_0"})
       save.MoveIn(Win(staging + "/" + name), Win(Frames() + "/" + name));
   } else {
     Put(fs::ToNativePath(save.StagedFrame()), "new frame");
@@ -352,12 +352,12 @@ std::string NameFor(const Planting& p, Input& in) {
                                "Image003.jpg ",
                                "\x83\xff\xfe.jpg",
                                "CARD\\Image003.jpg",
-                               "SETAAA.usd",
-                               "SETAAB.usd",
-                               "SETBAA.usd",
-                               "SETBAB.usd",
-                               "SETA",
-                               "SETB",
+                               "SETAAAAA.usd",
+                               "SETAAAAB.usd",
+                               "SETBBBAA.usd",
+                               "SETBBBAB.usd",
+                               "SETAAA_0",
+                               "SETBBB_0",
                                "other.zuk",
                                "other",
                                Upper(savejournal::AsideName(p.id)),
@@ -505,6 +505,8 @@ void WriteJournal(Planting& p) {
   if (p.journalChanged) {
     const savejournal::Journal& j = p.journal;
     std::vector<std::string> records{savejournal::BeginRecord(j.frameName, j.oldIdentity)};
+    if (!j.stagingKey.empty()) records.push_back(savejournal::StagingRecord(j.stagingKey));
+    if (j.ready && j.proven) records.push_back(savejournal::IdentitiesRecord(j));
     if (j.ready) records.push_back(savejournal::PlanRecord(j));
     if (j.ready && j.copyCommit) records.push_back(savejournal::CopyCommitRecord(j.linkCopy));
     if (j.takenBack) records.push_back(savejournal::TakenBackRecord());
@@ -517,6 +519,32 @@ void WriteJournal(Planting& p) {
     const std::string other = p.part ? full.substr(0, full.size() - 5) : full + ".part";
     if (treelisting::Entry(other).empty() && rename(full.c_str(), other.c_str()) != 0) abort();
   }
+}
+
+// The staging folder a cut tree lays is the save's own, but laid anew it is another inode than
+// the one the save wrote down: the journal's and the list entry's staging records are given the
+// folder as laid, as they would name it after a real cut. Files without such a record, or
+// that cannot be read whole, stay as they are.
+void CarryStagingKey(const std::string& records, const std::string& staging) {
+  const std::string native = fs::ToNativePath(records);
+  struct stat st;
+  if (lstat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  fs::RecordFile file;
+  if (!file.Take(records)) return;
+  std::vector<std::string> read = file.Read();
+  file.Close();
+  bool carried = false;
+  for (std::string& record : read) {
+    if (record.rfind("staging\n", 0) != 0) continue;
+    record = savejournal::StagingRecord(savejournal::FolderKey(staging));
+    carried = true;
+  }
+  if (!carried || unlink(native.c_str()) != 0) return;
+  fs::RecordFile again;
+  if (!again.Create(records, read[0], (st.st_mode & 0044) != 0)) abort();
+  for (std::size_t i = 1; i < read.size(); ++i) again.Append(read[i]);
+  again.Close();
+  chmod(native.c_str(), st.st_mode & 07777);
 }
 
 // A byte for its length, then its bytes.
@@ -622,7 +650,39 @@ std::string HomeOf(const Planting& p, const std::string& path) {
 
 // before: the tree as recovery found it; after: as it left it; cut: as the save left it;
 // old: as it was before the save.
-void Check(const Planting& p, const Listing& old, const Cut& cut, const Listing& before, const Listing& after) {
+// Whether path (relative to the tree) is the save's staging folder or an aside, or lies in one.
+bool InHelperPlace(const Planting& p, const std::string& path) {
+  const std::string helpers[] = {savejournal::StagingName(p.id), savejournal::AsideName(p.id)};
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t slash = path.find('/', start);
+    const std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    for (const std::string& helper : helpers)
+      if (name == helper) return true;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return false;
+}
+
+// Whether the staging folder is still the one the save made, as its records say, and no plan
+// was written: what it holds then is the save's own (only the save writes in its own folder
+// before the plan), so recovery may empty it whatever it holds.
+bool StagingIsTheSaves(const Planting& p, const std::string& carriedKey) {
+  const std::string staging = Win(Frames() + "/" + savejournal::StagingName(p.id));
+  if (carriedKey.empty() || savejournal::FolderKey(staging) != carriedKey) return false;
+  for (const char* suffix : {"", ".part"}) {
+    fs::RecordFile file;
+    savejournal::Journal journal;
+    if (file.Take(Win(Tree() + "/frames/" + savejournal::JournalName(p.shape.frame, p.id) + suffix)) &&
+        savejournal::ParseJournal(file.Read(), &journal) && journal.ready)
+      return false;
+  }
+  return true;
+}
+
+void Check(const Planting& p, const Listing& old, const Cut& cut, const Listing& before, const Listing& after,
+           bool ownStaging, bool listed) {
   const std::string journal = "frames/" + savejournal::JournalName(p.shape.frame, p.id);
   // The save's own: what it wrote or set aside, as it left it; its journal, however changed.
   const auto own = [&](const std::string& path, const std::string& what) {
@@ -655,6 +715,14 @@ void Check(const Planting& p, const Listing& old, const Cut& cut, const Listing&
     if ((now != after.end() && now->second == what) || own(path, what)) continue;
     const std::string home = HomeOf(p, path);
     if (!home.empty() && !before.count(home) && after.count(home) && after.at(home) == what) continue;
+    // A journal still being made that this user's list names is this user's save's, whatever it
+    // holds: the save may have been cut before its first record was whole.
+    if (now == after.end() && path == journal + ".part" && what.compare(0, 5, "file ") == 0 && listed) continue;
+    const std::string staged = "frames/" + savejournal::StagingName(p.id) + "/";
+    if (ownStaging && now == after.end() && path.compare(0, staged.size(), staged) == 0) continue;
+    // A folder at or in the save's staging or aside places goes once empty: each entry it held
+    // is judged on its own.
+    if (now == after.end() && what.compare(0, 7, "folder ") == 0 && InHelperPlace(p, path)) continue;
     Fail((now == after.end() ? "removed " : "changed ") + path + " (the save neither wrote it nor set it aside)");
   }
   const bool journalOwn = (before.count(journal) && own(journal, before.at(journal))) ||
@@ -674,10 +742,21 @@ void Check(const Planting& p, const Listing& old, const Cut& cut, const Listing&
   }
 }
 
-void Recover(const Planting& p) {
-  RecoverListedSaves();
-  RecoverFrameSaves(Win(p.FramePath()));
-  RecoverFrameSaves(Win(p.FramePath()));
+// The start's list, then two opens; true when any of them named something it left (an aside
+// holding what it could not prove the save's, a refused journal), where the tree may be neither
+// save.
+bool Recover(const Planting& p) {
+  bool named = false;
+  const auto note = [&named](const std::vector<InterruptedSave>& outcomes) {
+    for (const InterruptedSave& o : outcomes)
+      if (o.outcome == InterruptedSave::kKept || o.outcome == InterruptedSave::kLeftover ||
+          o.outcome == InterruptedSave::kRefused)
+        named = true;
+  };
+  note(RecoverListedSaves());
+  note(RecoverFrameSaves(Win(p.FramePath())));
+  note(RecoverFrameSaves(Win(p.FramePath())));
+  return named;
 }
 
 }  // namespace
@@ -718,16 +797,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   treelisting::Empty(Data());
   treelisting::Lay(Data(), cut.data);
   Planting p(kShapes[index], cut.id);
+  const std::string staging = Win(Frames() + "/" + savejournal::StagingName(p.id));
+  for (const char* suffix : {"", ".part"})
+    CarryStagingKey(Win(Tree() + "/frames/" + savejournal::JournalName(p.shape.frame, p.id) + suffix), staging);
+  CarryStagingKey(savejournal::ListFolder() + "\\" + p.id, staging);
+  const std::string carriedKey = savejournal::FolderKey(staging);
   const bool changed = in.More();
   while (in.More()) Change(p, in);
   WriteJournal(p);
+  const bool ownStaging = StagingIsTheSaves(p, carriedKey);
+  struct stat entry;
+  const bool listed = lstat(fs::ToNativePath(savejournal::ListFolder() + "\\" + p.id).c_str(), &entry) == 0 &&
+                      S_ISREG(entry.st_mode);
   const Listing before = treelisting::List(Tree());
-  Recover(p);
+  const bool named = Recover(p);
   const Listing after = treelisting::List(Tree());
   LastTree().assign(treelisting::Serialize(after));
   g_lastTreeKnown = true;
-  Check(p, shape.before, cut, before, after);
-  if (!changed && after != shape.before && after != shape.after)
+  Check(p, shape.before, cut, before, after, ownStaging, listed);
+  if (!changed && !named && after != shape.before && after != shape.after)
     Fail("a cut save left as it was ends as neither save");
   return 0;
 }

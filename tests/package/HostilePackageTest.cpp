@@ -155,7 +155,7 @@ TEST(MakeTargetPath, KeepsEveryFileInsideTheTargetFolder) {
   // Everything written landed below the target.
   for (const std::string& f : AllFiles()) {
     EXPECT_TRUE(f == "t" || f.rfind("t/", 0) == 0 || f == "outside" || f.rfind("config", 0) == 0 ||
-                f.rfind("etc-xdg", 0) == 0 || f.rfind("data", 0) == 0 || f.rfind("runtime", 0) == 0 ||
+                f.rfind("etc-xdg", 0) == 0 || f.rfind("data", 0) == 0 || f.rfind("state", 0) == 0 || f.rfind("runtime", 0) == 0 ||
                 f.rfind("tmp", 0) == 0)
         << f;
   }

@@ -30,7 +30,7 @@ TEST(FsFile, WritesReplacesAndReadsWholeFiles) {
   EXPECT_EQ(bytes, "three");
   EXPECT_EQ(ModeOf(base + "/a.ini"), 0640u);  // the replacement keeps the file's mode
   // No temporary file is left beside it.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(base), std::filesystem::directory_iterator()), 6);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(base), std::filesystem::directory_iterator()), 7);
 
   EXPECT_FALSE(fs::ReadFileBytes(Win(base) + "\\missing", &bytes));
   EXPECT_FALSE(fs::ReadFileBytes(Win(base), &bytes));  // a folder
@@ -173,7 +173,7 @@ TEST(FsFind, ListsMatchesSortedWithoutDotEntriesAndMarksLinks) {
   ASSERT_TRUE(find.First(w + "\\*.*"));
   int all = 1;
   while (find.Next()) ++all;
-  EXPECT_EQ(all, 10);  // the five above and the five folders the test main made
+  EXPECT_EQ(all, 11);  // the five above and the six folders the test main made
 
   // One name: the entry of that spelling, as patterns match without regard to case.
   ASSERT_TRUE(find.First(w + "\\b.EFF"));
