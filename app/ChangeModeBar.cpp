@@ -1,10 +1,15 @@
 #include "app/ChangeModeBar.h"
 
+#include <cstdlib>
+
+#include <QWindow>
+
 #include "app/ActiveDocument.h"
 #include "app/RadioButton.h"
 #include "app/ZUFEditorAppInstance.h"
 #include "app/ZUFEditorDoc.h"
 #include "dialogs/ImagePainting.h"
+#include "dialogs/WidgetWindow.h"
 #include "foundation/FoundationServices.h"
 #include "ImageProcessing/Image.h"
 #include "ImageProcessing/ImageFile.h"
@@ -128,13 +133,34 @@ void CChangeModeBar::resizeEvent(QResizeEvent* event) {
   LayoutButtons();
 }
 
+void CChangeModeBar::PlaceFrame(const RECT& outer) {
+  QWidget* frame = GetDockingFrame();
+  if (!frame) return;
+  m_programPlaces.push_back(POINT{outer.left, outer.top});
+  // Never more than a few are under way; a long list would only hide the user's moves.
+  if (m_programPlaces.size() > 8) m_programPlaces.erase(m_programPlaces.begin());
+  MoveWindowFrameTo(frame, outer);
+}
+
 void CChangeModeBar::OnSaveFloatPos() {
   if (FrameIsMinOrMax()) return;
   CZUFEditorApp* app = GetZUFEditorApp();
-  if (!app) return;
-  const QWidget* frame = GetDockingFrame() ? static_cast<QWidget*>(GetDockingFrame()) : this;
-  const QPoint corner = frame->frameGeometry().topLeft();
-  const POINT pos{corner.x(), corner.y()};
+  QWidget* frame = GetDockingFrame();
+  if (!app || !frame) return;
+  // A hidden frame, or one not yet on the screen, stands where nobody chose.
+  const QWindow* handle = frame->windowHandle();
+  if (!frame->isVisible() || !handle || !handle->isExposed()) return;
+  const RECT outer = WindowOuterRect(frame);
+  const LONG slack = PlacementSlack(frame);
+  for (std::size_t i = 0; i < m_programPlaces.size(); ++i) {
+    const POINT& placed = m_programPlaces[i];
+    if (std::abs(outer.left - placed.x) <= slack && std::abs(outer.top - placed.y) <= slack) {
+      m_programPlaces.erase(m_programPlaces.begin(), m_programPlaces.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
+  m_programPlaces.clear();
+  const POINT pos{outer.left, outer.top};
   app->SetChangeModeWindowPos(&pos);
 }
 

@@ -44,7 +44,12 @@ class CChangeModeBar : public CDialogBar {
   int GetBarHeight() const { return m_nHeight; }
   CRadioButtonManager& GetButtons() { return m_buttons; }
 
-  // WM_SAVE_FLOAT_POS stores the frame's top-left corner.
+  // Moves the floating frame's outer top-left to outer's for the program. A place the program
+  // chose is not the user's: the moves it causes leave the kept place as it is.
+  void PlaceFrame(const RECT& outer);
+
+  // WM_SAVE_FLOAT_POS stores the frame's outer top-left corner as the kept place when the user
+  // moved the shown frame there, not when the program did.
   LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   BOOL m_bShowL = TRUE;
@@ -62,6 +67,9 @@ class CChangeModeBar : public CDialogBar {
   std::array<QPixmap, kModeCount> m_normal;
   std::array<QPixmap, kModeCount> m_checked;
   std::array<QPixmap, kModeCount> m_third;  // left empty: the buttons are never disabled
+  // Where the program has put the frame, oldest first: the window system reports these moves in
+  // the order they were made, the last one staying until the next move not among them.
+  std::vector<POINT> m_programPlaces;
   int m_nWidth = kFullWidth;
   int m_nHeight = kHeight;
 };
