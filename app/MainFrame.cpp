@@ -336,9 +336,12 @@ void CMainFrame::ShowChangeModeBar(BOOL show, BOOL delay) {
     }
     const bool wasShown = frame->isVisible();
     PlaceChangeModeBar();
-    if (!wasShown) frame->setVisible(true);
-    frame->raise();
-    if (wasShown && IsWindowFramed(frame)) return;
+    if (!wasShown) {
+      frame->setVisible(true);  // a window shown anew opens at the top
+    } else {
+      frame->raise();
+      if (IsWindowFramed(frame)) return;
+    }
     // A bar framed for the first time is bigger than it was told; it is placed again by its
     // whole size once the window manager has framed it (or after a second without a frame).
     auto* wait = new QTimer(frame);

@@ -113,8 +113,8 @@ class CMainFrame : public QMainWindow, public Window, public MainFrameLink, publ
   void FitActiveView(BOOL fit) override;
   void InitialUpdateActiveView() override;
   void SelectChangeMode(int mode) override;
-  // Showing the bar, hidden or shown, places it (PlaceChangeModeBar) and raises it; a bar not
-  // framed yet is placed again once the window manager has framed it.
+  // Showing the bar, hidden or shown, places it (PlaceChangeModeBar) at the top, over this
+  // window; a bar not framed yet is placed again once the window manager has framed it.
   void ShowChangeModeBar(BOOL show, BOOL delay) override;
   // Puts the floating mode bar where PlaceModeBarFrame says for its kept place (the user's, or
   // none), this window, the work area and the shown tool box (toolBoxPlace: where it was put,

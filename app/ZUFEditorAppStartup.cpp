@@ -496,10 +496,8 @@ void CZUFEditorApp::ShowBars() {
   // an unpainted block under some window managers. Both are placed.
   const bool showToolBox = toolBox && GetShowToolBoxWindow();
   const bool showModeBar = modeBar && GetShowChangeModeWindow() && dsc;
-  // Placed before they are shown, they open where they belong; placed again by their whole
-  // size once framed.
-  PlaceBars();
   if (showToolBox) toolBox->show();
+  // The mode bar is placed before it is shown, so it opens where it belongs.
   if (showModeBar) frame->ShowChangeModeBar(TRUE, FALSE);
   WaitUntilFramed({frame, toolBox, modeBar});
   PlaceBars();

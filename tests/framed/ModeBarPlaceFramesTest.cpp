@@ -279,6 +279,9 @@ TEST_F(ModeBarPlaceFrames, AKeptPlaceHoldsWhereverTheMainWindowStands) {
       });
     }), "");
     EXPECT_EQ(Text(Kept()), Text(row.kept)) << "the kept place was overwritten";
+    // The user clicks the main window: it comes to the top, and the bar stays over it.
+    Activate();
+    EXPECT_EQ(Settled([&] { return ShownOnTop(Bar()) ? "" : "the bar is hidden behind the active main window"; }), "");
   }
 }
 
