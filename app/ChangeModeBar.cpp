@@ -133,12 +133,34 @@ void CChangeModeBar::resizeEvent(QResizeEvent* event) {
   LayoutButtons();
 }
 
+namespace {
+
+bool Near(const POINT& a, const POINT& b, LONG slack) {
+  return std::abs(a.x - b.x) <= slack && std::abs(a.y - b.y) <= slack;
+}
+
+POINT OuterTopLeft(const QWidget* frame) {
+  const RECT outer = WindowOuterRect(frame);
+  return POINT{outer.left, outer.top};
+}
+
+}  // namespace
+
 void CChangeModeBar::PlaceFrame(const RECT& outer) {
   QWidget* frame = GetDockingFrame();
   if (!frame) return;
-  m_programPlaces.push_back(POINT{outer.left, outer.top});
-  // Never more than a few are under way; a long list would only hide the user's moves.
-  if (m_programPlaces.size() > 8) m_programPlaces.erase(m_programPlaces.begin());
+  const POINT to{outer.left, outer.top};
+  if (IsWindowFramed(frame) && Near(OuterTopLeft(frame), to, PlacementSlack(frame))) {
+    // Already there: no move will be reported.
+    m_pendingPlaces.clear();
+  } else {
+    m_pendingPlaces.push_back(to);
+    // Never more than a few are under way; a long list would only hide the user's moves.
+    if (m_pendingPlaces.size() > 8) m_pendingPlaces.erase(m_pendingPlaces.begin());
+  }
+  m_unexpectedMoves = 0;
+  m_programPlace = to;
+  m_bProgramPlaced = true;
   MoveWindowFrameTo(frame, outer);
 }
 
@@ -150,18 +172,22 @@ void CChangeModeBar::OnSaveFloatPos() {
   // A hidden frame, or one not yet on the screen, stands where nobody chose.
   const QWindow* handle = frame->windowHandle();
   if (!frame->isVisible() || !handle || !handle->isExposed()) return;
-  const RECT outer = WindowOuterRect(frame);
+  const POINT corner = OuterTopLeft(frame);
   const LONG slack = PlacementSlack(frame);
-  for (std::size_t i = 0; i < m_programPlaces.size(); ++i) {
-    const POINT& placed = m_programPlaces[i];
-    if (std::abs(outer.left - placed.x) <= slack && std::abs(outer.top - placed.y) <= slack) {
-      m_programPlaces.erase(m_programPlaces.begin(), m_programPlaces.begin() + static_cast<std::ptrdiff_t>(i));
+  // The program's own moves are reported in the order they were made.
+  for (std::size_t i = 0; i < m_pendingPlaces.size(); ++i) {
+    if (Near(corner, m_pendingPlaces[i], slack)) {
+      m_pendingPlaces.erase(m_pendingPlaces.begin(), m_pendingPlaces.begin() + static_cast<std::ptrdiff_t>(i) + 1);
       return;
     }
   }
-  m_programPlaces.clear();
-  const POINT pos{outer.left, outer.top};
-  app->SetChangeModeWindowPos(&pos);
+  // While one is on its way, the window manager may report a step or two of its own (framing
+  // the window); a user's drag goes on reporting.
+  if (!m_pendingPlaces.empty() && ++m_unexpectedMoves <= kUnexpectedMovesTaken) return;
+  m_pendingPlaces.clear();
+  m_unexpectedMoves = 0;
+  if (m_bProgramPlaced && Near(corner, m_programPlace, slack)) return;
+  app->SetChangeModeWindowPos(&corner);
 }
 
 LRESULT CChangeModeBar::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -67,9 +67,14 @@ class CChangeModeBar : public CDialogBar {
   std::array<QPixmap, kModeCount> m_normal;
   std::array<QPixmap, kModeCount> m_checked;
   std::array<QPixmap, kModeCount> m_third;  // left empty: the buttons are never disabled
-  // Where the program has put the frame, oldest first: the window system reports these moves in
-  // the order they were made, the last one staying until the next move not among them.
-  std::vector<POINT> m_programPlaces;
+  // Moves the window manager reports of its own while the program's are on their way.
+  static constexpr int kUnexpectedMovesTaken = 3;
+  // The program's moves of the frame not reported yet, oldest first; the last place it put the
+  // frame at; the other moves reported while some were on their way.
+  std::vector<POINT> m_pendingPlaces;
+  POINT m_programPlace{0, 0};
+  bool m_bProgramPlaced = false;
+  int m_unexpectedMoves = 0;
   int m_nWidth = kFullWidth;
   int m_nHeight = kHeight;
 };

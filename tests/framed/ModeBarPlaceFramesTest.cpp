@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include "app/ChangeModeBar.h"
@@ -105,6 +106,13 @@ std::string WholeProblem(QWidget* bar, const CChangeModeBar& modeBar, const RECT
   return "";
 }
 
+// Waits until the bar's placing is over: a bar shown anew is placed once more by its whole size
+// once framed (a timer of its frame's does it), and a user's drag comes after that.
+void WaitForPlacing(QWidget* bar) {
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->findChildren<QTimer*>().isEmpty(); },
+                              framedshell::kFramedLimitMs));
+}
+
 // Waits until problem() says nothing; what it last said when it never does.
 std::string Settled(const std::function<std::string()>& problem) {
   std::string last;
@@ -171,6 +179,7 @@ class ModeBarPlaceFrames : public FramedShell {
 
   // The user drags the bar: a move the window system makes, not the program's placement.
   void Drag(POINT to) {
+    WaitForPlacing(Bar());
     Bar()->windowHandle()->setFramePosition(QPoint(to.x, to.y));
     ASSERT_TRUE(QTest::qWaitFor([&] {
       const RECT now = OuterOf(*Bar());
@@ -418,6 +427,7 @@ TEST_F(ModeBarAtStartFrames, KeptPlacesComeBackExactlyRestartAfterRestart) {
   POINT dragged{};
   Run([&](CMainFrame* frame) {
     QWidget* bar = frame->GetChangeModeBar()->GetDockingFrame();
+    WaitForPlacing(bar);
     bar->windowHandle()->setFramePosition(QPoint(main.left + 101, main.top + 57));
     ASSERT_TRUE(QTest::qWaitFor([&] {
       const RECT now = OuterOf(*bar);
@@ -461,6 +471,7 @@ TEST_F(ModeBarAtStartFrames, ACameraSetMadeFromACameraSetPlacesTheBarByTheSameRu
     EXPECT_EQ(Text(GetZUFEditorApp()->GetChangeModeWindowPos()), Text(POINT{kNo, kNo}));
     // Dragged by the user, the bar stays where it was put when the next camera set is made.
     const POINT to{moved.left + 120, moved.top + 40};
+    WaitForPlacing(bar);
     bar->windowHandle()->setFramePosition(QPoint(to.x, to.y));
     POINT landed{};
     ASSERT_TRUE(QTest::qWaitFor([&] {
