@@ -159,8 +159,8 @@ void CChangeModeBar::PlaceFrame(const RECT& outer) {
     if (m_pendingPlaces.size() > 8) m_pendingPlaces.erase(m_pendingPlaces.begin());
   }
   m_unexpectedMoves = 0;
-  m_programPlace = to;
-  m_bProgramPlaced = true;
+  m_recentPlaces.push_back(to);
+  if (m_recentPlaces.size() > kRecentPlacesKept) m_recentPlaces.erase(m_recentPlaces.begin());
   MoveWindowFrameTo(frame, outer);
 }
 
@@ -171,7 +171,7 @@ void CChangeModeBar::OnSaveFloatPos() {
   if (!app || !frame) return;
   // A hidden frame, or one not yet on the screen, stands where nobody chose.
   const QWindow* handle = frame->windowHandle();
-  if (!frame->isVisible() || !handle || !handle->isExposed()) return;
+  if (m_bPlacing || !frame->isVisible() || !handle || !handle->isExposed()) return;
   const POINT corner = OuterTopLeft(frame);
   const LONG slack = PlacementSlack(frame);
   // The program's own moves are reported in the order they were made.
@@ -186,7 +186,10 @@ void CChangeModeBar::OnSaveFloatPos() {
   if (!m_pendingPlaces.empty() && ++m_unexpectedMoves <= kUnexpectedMovesTaken) return;
   m_pendingPlaces.clear();
   m_unexpectedMoves = 0;
-  if (m_bProgramPlaced && Near(corner, m_programPlace, slack)) return;
+  // A late report of a place the program chose lately is not the user's either.
+  for (const POINT& placed : m_recentPlaces)
+    if (Near(corner, placed, slack)) return;
+  m_recentPlaces.clear();
   app->SetChangeModeWindowPos(&corner);
 }
 

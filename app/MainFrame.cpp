@@ -346,11 +346,13 @@ void CMainFrame::ShowChangeModeBar(BOOL show, BOOL delay) {
     // whole size once the window manager has framed it (or after a second without a frame).
     auto* wait = new QTimer(frame);
     wait->setInterval(20);
+    m_wndChangeMode->SetPlacing(true);
     QObject::connect(wait, &QTimer::timeout, frame, [this, frame, wait, tries = 0]() mutable {
       if (!IsWindowFramed(frame) && ++tries < 50) return;
       wait->stop();
       wait->deleteLater();
       if (frame->isVisible()) PlaceChangeModeBar();
+      m_wndChangeMode->SetPlacing(false);
     });
     wait->start();
   };
