@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include <QWindow>
 
 #include "app/ActiveDocument.h"
 #include "app/RadioButton.h"
@@ -169,9 +168,9 @@ void CChangeModeBar::OnSaveFloatPos() {
   CZUFEditorApp* app = GetZUFEditorApp();
   QWidget* frame = GetDockingFrame();
   if (!app || !frame) return;
-  // A hidden frame, or one not yet on the screen, stands where nobody chose.
-  const QWindow* handle = frame->windowHandle();
-  if (m_bPlacing || !frame->isVisible() || !handle || !handle->isExposed()) return;
+  // A hidden frame, or one not yet framed on the screen (its place is then told without its
+  // frame), stands where nobody chose.
+  if (m_bPlacing || !IsWindowFramed(frame)) return;
   const POINT corner = OuterTopLeft(frame);
   const LONG slack = PlacementSlack(frame);
   // The program's own moves are reported in the order they were made.
