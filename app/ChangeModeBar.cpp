@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-
 #include "app/ActiveDocument.h"
 #include "app/RadioButton.h"
 #include "app/ZUFEditorAppInstance.h"
