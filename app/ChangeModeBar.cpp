@@ -1,10 +1,13 @@
 #include "app/ChangeModeBar.h"
 
+#include <cstdlib>
+
 #include "app/ActiveDocument.h"
 #include "app/RadioButton.h"
 #include "app/ZUFEditorAppInstance.h"
 #include "app/ZUFEditorDoc.h"
 #include "dialogs/ImagePainting.h"
+#include "dialogs/WidgetWindow.h"
 #include "foundation/FoundationServices.h"
 #include "ImageProcessing/Image.h"
 #include "ImageProcessing/ImageFile.h"
@@ -128,14 +131,64 @@ void CChangeModeBar::resizeEvent(QResizeEvent* event) {
   LayoutButtons();
 }
 
+namespace {
+
+bool Near(const POINT& a, const POINT& b, LONG slack) {
+  return std::abs(a.x - b.x) <= slack && std::abs(a.y - b.y) <= slack;
+}
+
+POINT OuterTopLeft(const QWidget* frame) {
+  const RECT outer = WindowOuterRect(frame);
+  return POINT{outer.left, outer.top};
+}
+
+}  // namespace
+
+void CChangeModeBar::PlaceFrame(const RECT& outer) {
+  QWidget* frame = GetDockingFrame();
+  if (!frame) return;
+  const POINT to{outer.left, outer.top};
+  if (IsWindowFramed(frame) && Near(OuterTopLeft(frame), to, PlacementSlack(frame))) {
+    // Already there: no move will be reported.
+    m_pendingPlaces.clear();
+  } else {
+    m_pendingPlaces.push_back(to);
+    // Never more than a few are under way; a long list would only hide the user's moves.
+    if (m_pendingPlaces.size() > 8) m_pendingPlaces.erase(m_pendingPlaces.begin());
+  }
+  m_unexpectedMoves = 0;
+  m_recentPlaces.push_back(to);
+  if (m_recentPlaces.size() > kRecentPlacesKept) m_recentPlaces.erase(m_recentPlaces.begin());
+  MoveWindowFrameTo(frame, outer);
+}
+
 void CChangeModeBar::OnSaveFloatPos() {
   if (FrameIsMinOrMax()) return;
   CZUFEditorApp* app = GetZUFEditorApp();
-  if (!app) return;
-  const QWidget* frame = GetDockingFrame() ? static_cast<QWidget*>(GetDockingFrame()) : this;
-  const QPoint corner = frame->frameGeometry().topLeft();
-  const POINT pos{corner.x(), corner.y()};
-  app->SetChangeModeWindowPos(&pos);
+  QWidget* frame = GetDockingFrame();
+  if (!app || !frame) return;
+  // A hidden frame, or one not yet framed on the screen (its place is then told without its
+  // frame), stands where nobody chose.
+  if (m_bPlacing || !IsWindowFramed(frame)) return;
+  const POINT corner = OuterTopLeft(frame);
+  const LONG slack = PlacementSlack(frame);
+  // The program's own moves are reported in the order they were made.
+  for (std::size_t i = 0; i < m_pendingPlaces.size(); ++i) {
+    if (Near(corner, m_pendingPlaces[i], slack)) {
+      m_pendingPlaces.erase(m_pendingPlaces.begin(), m_pendingPlaces.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return;
+    }
+  }
+  // While one is on its way, the window manager may report a step or two of its own (framing
+  // the window); a user's drag goes on reporting.
+  if (!m_pendingPlaces.empty() && ++m_unexpectedMoves <= kUnexpectedMovesTaken) return;
+  m_pendingPlaces.clear();
+  m_unexpectedMoves = 0;
+  // A late report of a place the program chose lately is not the user's either.
+  for (const POINT& placed : m_recentPlaces)
+    if (Near(corner, placed, slack)) return;
+  m_recentPlaces.clear();
+  app->SetChangeModeWindowPos(&corner);
 }
 
 LRESULT CChangeModeBar::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -44,7 +44,15 @@ class CChangeModeBar : public CDialogBar {
   int GetBarHeight() const { return m_nHeight; }
   CRadioButtonManager& GetButtons() { return m_buttons; }
 
-  // WM_SAVE_FLOAT_POS stores the frame's top-left corner.
+  // Moves the floating frame's outer top-left to outer's for the program. A place the program
+  // chose is not the user's: the moves it causes leave the kept place as it is.
+  void PlaceFrame(const RECT& outer);
+  // While the program is still placing the frame (until it is framed and placed by its whole
+  // size), its moves are none of the user's.
+  void SetPlacing(bool placing) { m_bPlacing = placing; }
+
+  // WM_SAVE_FLOAT_POS stores the frame's outer top-left corner as the kept place when the user
+  // moved the shown frame there, not when the program did.
   LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   BOOL m_bShowL = TRUE;
@@ -62,6 +70,16 @@ class CChangeModeBar : public CDialogBar {
   std::array<QPixmap, kModeCount> m_normal;
   std::array<QPixmap, kModeCount> m_checked;
   std::array<QPixmap, kModeCount> m_third;  // left empty: the buttons are never disabled
+  // Moves the window manager reports of its own while the program's are on their way.
+  static constexpr int kUnexpectedMovesTaken = 3;
+  // The program's moves of the frame not reported yet, oldest first, and the other moves
+  // reported while some were on their way.
+  std::vector<POINT> m_pendingPlaces;
+  // The last places the program put the frame at, until the user moves it.
+  static constexpr std::size_t kRecentPlacesKept = 4;
+  std::vector<POINT> m_recentPlaces;
+  bool m_bPlacing = false;
+  int m_unexpectedMoves = 0;
   int m_nWidth = kFullWidth;
   int m_nHeight = kHeight;
 };

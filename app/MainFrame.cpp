@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include <QApplication>
@@ -207,8 +208,22 @@ bool CMainFrame::event(QEvent* event) {
 
 // ---- place and size -------------------------------------------------------------------------
 
+void CMainFrame::PlaceWindow(const RECT& r) {
+  m_bPlaced = true;
+  m_rcPlaced = r;
+  SetWindowOuterRect(this, r);
+  if (CZUFEditorApp* app = GetZUFEditorApp()) app->SetMainWindowRect(&r);
+}
+
 void CMainFrame::StoreWindowRect() {
-  const RECT r = GetWindowRect();
+  RECT r = GetWindowRect();
+  if (m_bPlaced) {
+    const LONG slack = PlacementSlack(this);
+    const auto near = [slack](LONG a, LONG b) { return std::abs(a - b) <= slack; };
+    if (near(r.left, m_rcPlaced.left) && near(r.top, m_rcPlaced.top) &&
+        near(r.right, m_rcPlaced.right) && near(r.bottom, m_rcPlaced.bottom))
+      r = m_rcPlaced;
+  }
   if (CZUFEditorApp* app = GetZUFEditorApp()) app->SetMainWindowRect(&r);
 }
 
@@ -312,30 +327,32 @@ void CMainFrame::SelectChangeMode(int mode) {
 void CMainFrame::ShowChangeModeBar(BOOL show, BOOL delay) {
   QWidget* frame = m_wndChangeMode ? m_wndChangeMode->GetDockingFrame() : nullptr;
   if (!frame) return;
-  // The bar comes back where it stood unless this window has moved over it since, and is placed
-  // by its whole size once the window manager has framed it.
+  // Shown, or shown again for a camera set made or opened, the bar stands where its rule puts it
+  // against this window as it stands now, above this window.
   const auto apply = [this, frame, show] {
-    if (!show || frame->isVisible()) {
-      frame->setVisible(show != FALSE);
+    if (!show) {
+      frame->setVisible(false);
       return;
     }
-    const CZUFEditorApp* app = GetZUFEditorApp();
-    const POINT kept = app ? app->GetChangeModeWindowPos()
-                           : POINT{CZUFEditorApp::kNotSaved, CZUFEditorApp::kNotSaved};
-    PlaceChangeModeBar(kept);
-    frame->setVisible(true);
+    const bool wasShown = frame->isVisible();
+    PlaceChangeModeBar();
+    if (!wasShown) {
+      frame->setVisible(true);  // a window shown anew opens at the top
+    } else {
+      frame->raise();
+      if (IsWindowFramed(frame)) return;
+    }
     // A bar framed for the first time is bigger than it was told; it is placed again by its
     // whole size once the window manager has framed it (or after a second without a frame).
     auto* wait = new QTimer(frame);
     wait->setInterval(20);
-    QObject::connect(wait, &QTimer::timeout, frame, [this, frame, wait, kept, tries = 0]() mutable {
-      const QWindow* handle = frame->windowHandle();
-      const bool framed = handle && handle->isExposed() && !handle->frameMargins().isNull();
-      if (!framed && ++tries < 50) return;
+    m_wndChangeMode->SetPlacing(true);
+    QObject::connect(wait, &QTimer::timeout, frame, [this, frame, wait, tries = 0]() mutable {
+      if (!IsWindowFramed(frame) && ++tries < 50) return;
       wait->stop();
       wait->deleteLater();
-      const CZUFEditorApp* now = GetZUFEditorApp();
-      if (frame->isVisible()) PlaceChangeModeBar(now ? now->GetChangeModeWindowPos() : kept);
+      if (frame->isVisible()) PlaceChangeModeBar();
+      m_wndChangeMode->SetPlacing(false);
     });
     wait->start();
   };
@@ -346,15 +363,19 @@ void CMainFrame::ShowChangeModeBar(BOOL show, BOOL delay) {
   QTimer::singleShot(0, frame, apply);
 }
 
-void CMainFrame::PlaceChangeModeBar(POINT kept) {
+void CMainFrame::PlaceChangeModeBar(const RECT* toolBoxPlace) {
   QWidget* frame = m_wndChangeMode ? m_wndChangeMode->GetDockingFrame() : nullptr;
   if (!frame) return;
   RECT toolBox{0, 0, 0, 0};
   QWidget* toolFrame = m_wndToolBox ? m_wndToolBox->GetDockingFrame() : nullptr;
-  if (toolFrame && toolFrame->isVisible()) toolBox = WindowOuterRect(toolFrame);
+  if (toolBoxPlace) toolBox = *toolBoxPlace;
+  else if (toolFrame && toolFrame->isVisible()) toolBox = WindowOuterRect(toolFrame);
+  const CZUFEditorApp* app = GetZUFEditorApp();
+  const POINT kept = app ? app->GetChangeModeWindowPos()
+                         : POINT{CZUFEditorApp::kNotSaved, CZUFEditorApp::kNotSaved};
   const RECT outer = WindowOuterRect(frame);
   const SIZE size{outer.right - outer.left, outer.bottom - outer.top};
-  MoveWindowFrameTo(frame, PlaceModeBarFrame(kept, size, WindowOuterRect(this), toolBox, GetWorkArea()));
+  m_wndChangeMode->PlaceFrame(PlaceModeBarFrame(kept, size, WindowOuterRect(this), toolBox, GetWorkArea()));
 }
 
 void CMainFrame::SetToolBoxTool(int toolCode) {

@@ -63,6 +63,11 @@ class CMainFrame : public QMainWindow, public Window, public MainFrameLink, publ
   // when a part cannot be made.
   BOOL Create(CZUFEditorDoc* document);
 
+  // Puts this window's outer rectangle at r for the program. While the window system reports it
+  // there, up to the pixel a scale of more than 1 can lose on the way, r itself is stored: a
+  // kept rectangle comes back as it was, run after run.
+  void PlaceWindow(const RECT& r);
+
   CZUFEditorView* GetActiveView() const { return m_pView; }
   CZUFEditorDoc* GetActiveDocument() const { return m_pDocument; }
   CToolBoxBar* GetToolBox() const { return m_wndToolBox; }
@@ -108,13 +113,13 @@ class CMainFrame : public QMainWindow, public Window, public MainFrameLink, publ
   void FitActiveView(BOOL fit) override;
   void InitialUpdateActiveView() override;
   void SelectChangeMode(int mode) override;
-  // Showing the hidden bar places it first (PlaceChangeModeBar at its kept place), and again
-  // once the window manager has framed it.
+  // Showing the bar, hidden or shown, places it (PlaceChangeModeBar) at the top, over this
+  // window; a bar not framed yet is placed again once the window manager has framed it.
   void ShowChangeModeBar(BOOL show, BOOL delay) override;
-  // Puts the floating mode bar at kept (its frame's outer top-left; the never-saved value for
-  // none) where it lies whole there off this window, else below or beside this window
-  // (PlaceModeBarFrame), against the work area and the shown tool box.
-  void PlaceChangeModeBar(POINT kept);
+  // Puts the floating mode bar where PlaceModeBarFrame says for its kept place (the user's, or
+  // none), this window, the work area and the shown tool box (toolBoxPlace: where it was put,
+  // when its move may not have been reported yet). A place the program chooses is not kept.
+  void PlaceChangeModeBar(const RECT* toolBoxPlace = nullptr);
   void SetToolBoxTool(int toolCode) override;
   BOOL IsToolBoxVisible() override;
   void ShowToolBox(BOOL show) override;
@@ -160,6 +165,9 @@ class CMainFrame : public QMainWindow, public Window, public MainFrameLink, publ
   std::unique_ptr<CommandTarget> m_pDocumentCommands;
   QPointer<CZUFEditorView> m_pHeldView;
   QPointer<QWidget> m_pHeldFrame;
+  // The rectangle PlaceWindow last put this window at, once it has.
+  bool m_bPlaced = false;
+  RECT m_rcPlaced{};
 };
 
 // The installed main window when it is the program's own (null otherwise).

@@ -73,14 +73,30 @@ RECT PlaceToolBoxFrame(const RECT& saved, SIZE present, const RECT& mainWindow, 
 
 RECT PlaceModeBarFrame(POINT saved, SIZE present, const RECT& mainWindow, const RECT& toolBox,
                        const RECT& work) {
-  if (!NeverSaved(saved.x, saved.y)) {
-    const RECT kept = ShiftInsideKeepSize(At(saved.x, saved.y, present), work);
-    if (!Overlap(kept, mainWindow)) return kept;
-  }
-  const RECT below = PushInsideRightBottom(At(mainWindow.left, mainWindow.bottom, present), work);
-  if (!Overlap(below, mainWindow)) return below;
-  RECT beside = At(mainWindow.right, mainWindow.bottom - present.cy, present);
-  if (Overlap(beside, toolBox)) beside = At(mainWindow.right, toolBox.bottom, present);
-  beside = PushInsideRightBottom(beside, work);
-  return Overlap(beside, mainWindow) || Overlap(beside, toolBox) ? below : beside;
+  if (!NeverSaved(saved.x, saved.y)) return ShiftInsideKeepSize(At(saved.x, saved.y, present), work);
+  // Each side slides along the main window's edge into the work area; a side has room when the
+  // bar then lies whole inside it, off the main window and off the shown tool box.
+  const auto whole = [&](const RECT& r) {
+    return r.left >= work.left && r.top >= work.top && r.right <= work.right &&
+           r.bottom <= work.bottom && !Overlap(r, mainWindow) && !Overlap(r, toolBox);
+  };
+  const auto alongX = [&](RECT r) {
+    ShiftAxis(&r.left, &r.right, work.left, work.right);
+    return r;
+  };
+  const auto alongY = [&](RECT r) {
+    ShiftAxis(&r.top, &r.bottom, work.top, work.bottom);
+    return r;
+  };
+  const RECT below = alongX(At(mainWindow.left, mainWindow.bottom, present));
+  if (whole(below)) return below;
+  const RECT above = alongX(At(mainWindow.left, mainWindow.top - present.cy, present));
+  if (whole(above)) return above;
+  RECT right = At(mainWindow.right, mainWindow.bottom - present.cy, present);
+  if (Overlap(right, toolBox)) right = At(mainWindow.right, toolBox.bottom, present);
+  right = alongY(right);
+  if (whole(right)) return right;
+  const RECT left = alongY(At(mainWindow.left - present.cx, mainWindow.bottom - present.cy, present));
+  if (whole(left)) return left;
+  return ShiftInsideKeepSize(At(mainWindow.left, mainWindow.bottom, present), work);
 }

@@ -23,12 +23,12 @@ RECT ShiftInsideKeepSize(RECT rect, const RECT& work);
 // The floating tool box: the saved rectangle clamped, or with nothing saved its present size
 // at the main window's top-right corner, pushed inside.
 RECT PlaceToolBoxFrame(const RECT& saved, SIZE present, const RECT& mainWindow, const RECT& work);
-// The floating mode bar: its present size at the saved point shifted inside, where it keeps off
-// the main window there. With nothing saved, or where the saved place lies over or under the
-// main window, at the main window's bottom-left corner, pushed inside; when that would lay it over the main
-// window (no room below it), beside the main window on its right as the tool box stands, its
-// bottom at the main window's bottom and never over the tool box (toolBox: its outer rectangle,
-// empty when it is not shown), pushed inside; where neither keeps off the main window, the
-// first.
+// The floating mode bar: with a kept place (saved: its outer top-left), its present size there,
+// shifted inside whatever lies under it (the main window may: the bar stays above it). With
+// nothing kept, whole beside the main window on the first side with room: below it
+// left-aligned, above it left-aligned, on its right bottom-aligned (under the tool box where
+// that stands there; toolBox: its outer rectangle, empty when it is not shown), on its left
+// bottom-aligned, each slid along that edge into the work area; with room on no side, at the
+// main window's bottom-left corner shifted inside.
 RECT PlaceModeBarFrame(POINT saved, SIZE present, const RECT& mainWindow, const RECT& toolBox,
                        const RECT& work);

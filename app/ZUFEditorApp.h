@@ -257,7 +257,6 @@ class CZUFEditorApp {
   // The places stored when the start-up read the settings (showing the windows stores anew).
   RECT m_rcSavedMainWindow{};
   RECT m_rcSavedToolBox{};
-  POINT m_ptSavedModeBar{};
   // The start-up got as far as naming the settings' store.
   BOOL m_bRegistryKeySet = FALSE;
   BOOL m_bEndingSession = FALSE;

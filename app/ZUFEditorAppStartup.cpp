@@ -388,7 +388,6 @@ BOOL CZUFEditorApp::InitInstance() {
   LoadSettings();
   m_rcSavedMainWindow = GetMainWindowRect();
   m_rcSavedToolBox = GetToolBoxWindowRect();
-  m_ptSavedModeBar = GetChangeModeWindowPos();
   if (!file.empty() && !fileTooLong) AddRecentFile(file);
   const BOOL maximize = GetMainWindowMaximize();
   // What instances killed or crashed before their end left behind is removed from the event
@@ -417,7 +416,7 @@ BOOL CZUFEditorApp::InitInstance() {
   if (!frame) return FALSE;
   frame->setAcceptDrops(true);
   const RECT place = PlaceMainWindow(m_rcSavedMainWindow, WidgetWindowRect(frame), GetWorkArea());
-  SetWindowOuterRect(frame, place);
+  frame->PlaceWindow(place);
 
   if (GetActiveDocument() && GetShowNewWizardOnStartUp() && !openingFile && firstSucceeded &&
       !m_pShell->FileHandedOver() && !m_bEndingSession) {
@@ -430,7 +429,7 @@ BOOL CZUFEditorApp::InitInstance() {
     frame->show();
     // The window system gives the frame its border only now; the outer rectangle stays.
     WaitUntilFramed({frame});
-    SetWindowOuterRect(frame, place);
+    frame->PlaceWindow(place);
   }
   frame->update();
   ShowBars();
@@ -485,11 +484,7 @@ void CZUFEditorApp::PlaceBars() {
       if (floating->isVisible()) toolBoxPlace = place;
     }
   }
-  if (CChangeModeBar* modeBar = frame->GetChangeModeBar()) {
-    if (CMiniDockFrameWndEx* floating = modeBar->GetDockingFrame())
-      MoveWindowFrameTo(floating, PlaceModeBarFrame(m_ptSavedModeBar, OuterSize(floating), main,
-                                                    toolBoxPlace, work));
-  }
+  frame->PlaceChangeModeBar(&toolBoxPlace);
 }
 
 void CZUFEditorApp::ShowBars() {
@@ -504,7 +499,8 @@ void CZUFEditorApp::ShowBars() {
   const bool showToolBox = toolBox && GetShowToolBoxWindow();
   const bool showModeBar = modeBar && GetShowChangeModeWindow() && dsc;
   if (showToolBox) toolBox->show();
-  if (showModeBar) modeBar->show();
+  // The mode bar is placed before it is shown, so it opens where it belongs.
+  if (showModeBar) frame->ShowChangeModeBar(TRUE, FALSE);
   WaitUntilFramed({frame, toolBox, modeBar});
   PlaceBars();
   if (dsc && doc->GetLayoutManager()->m_nTool == CLayoutManager::kToolFrame)

@@ -83,6 +83,17 @@ void MoveWindowFrameTo(QWidget* window, const RECT& r) {
   window->setGeometry(r.left + m.left(), r.top + m.top(), window->width(), window->height());
 }
 
+LONG PlacementSlack(const QWidget* window) {
+  const QWindow* handle = window ? window->windowHandle() : nullptr;
+  const qreal ratio = handle ? handle->devicePixelRatio() : (window ? window->devicePixelRatioF() : 1.0);
+  return ratio > 1.0 ? 1 : 0;
+}
+
+bool IsWindowFramed(const QWidget* window) {
+  const QWindow* handle = window && window->isVisible() ? window->windowHandle() : nullptr;
+  return handle && handle->isExposed() && !handle->frameMargins().isNull();
+}
+
 void SetWindowOuterRect(QWidget* window, const RECT& r) {
   const SIZE extra = WindowFrameExtra(window);
   window->resize(std::max<int>(1, r.right - r.left - extra.cx),

@@ -28,6 +28,11 @@ RECT WindowOuterRect(const QWidget* window);
 // asks for its frame's place, which the window manager honours when it frames it; one never
 // shown takes the place as its frame's.
 void MoveWindowFrameTo(QWidget* window, const RECT& r);
+// How far a place the program asks for may come back from the window system, in logical pixels
+// on each axis: 0 at a scale of 1; 1 above it, where the frame's native pixels are rounded.
+LONG PlacementSlack(const QWidget* window);
+// Shown, on the screen and framed: the window system reports a frame around it.
+bool IsWindowFramed(const QWidget* window);
 // Moves and sizes a top-level window so that its outer rectangle is r, by the frame known now.
 void SetWindowOuterRect(QWidget* window, const RECT& r);
 void SetWidgetFont(QWidget* widget, const LOGFONT* font);

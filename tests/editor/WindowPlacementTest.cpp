@@ -57,7 +57,8 @@ TEST(WindowPlacement, BarsFollowTheMainWindowOrTheirSavedPlace) {
   // or down.
   const RECT corner{1000, 700, 1280, 1024};
   ExpectRect(PlaceToolBoxFrame({kNo, kNo, kNo, kNo}, toolBox, corner, kWork), {998, 624, 1280, 1024});
-  ExpectRect(PlaceModeBarFrame({kNo, kNo}, modeBar, corner, kNone, kWork), {882, 976, 1280, 1024});
+  // The mode bar, with no room below, goes above it, slid left into the work area.
+  ExpectRect(PlaceModeBarFrame({kNo, kNo}, modeBar, corner, kNone, kWork), {882, 652, 1280, 700});
   // Saved: the tool box is clamped like the main window (and may get shorter) ...
   ExpectRect(PlaceToolBoxFrame({1200, -20, 1482, 1200}, toolBox, main, kWork), {998, 0, 1280, 1024});
   // ... the mode bar keeps its size and is only shifted.
@@ -66,10 +67,10 @@ TEST(WindowPlacement, BarsFollowTheMainWindowOrTheirSavedPlace) {
   ExpectRect(PlaceModeBarFrame({-30, 10}, SIZE{1400, 48}, main, kNone, kWork), {-120, 10, 1280, 58});
 }
 
-// A main window with no room below it: the mode bar opens beside it on the right, as the tool
-// box does, and not over the page; where there is no room beside it either, it is pushed in as
-// it would be below.
-TEST(WindowPlacement, TheModeBarOpensBesideAMainWindowWithNoRoomBelowIt) {
+// Nothing kept: the mode bar opens whole beside the main window, below, above, on the right (as
+// the tool box stands) or on the left, the first with room; where no side has room, at the
+// main window's bottom-left corner shifted inside.
+TEST(WindowPlacement, TheModeBarOpensOnTheFirstSideWithRoom) {
   const SIZE modeBar{398, 48};
   const RECT tall{0, 0, 800, 1000};
   const struct {
@@ -77,14 +78,21 @@ TEST(WindowPlacement, TheModeBarOpensBesideAMainWindowWithNoRoomBelowIt) {
     RECT main, toolBox, want;
   } cases[] = {
       {"room below: under the main window", {0, 0, 800, 900}, kNone, {0, 900, 398, 948}},
-      {"no room below: beside it, bottoms aligned", tall, kNone, {800, 952, 1198, 1000}},
+      {"room below, slid left along the bottom edge", {1000, 0, 1280, 900}, kNone, {882, 900, 1280, 948}},
+      {"no room below: above it, left-aligned", {0, 100, 800, 1024}, kNone, {0, 52, 398, 100}},
+      {"no room below or above: beside it, bottoms aligned", tall, kNone, {800, 952, 1198, 1000}},
+      {"room only on the left: there, bottoms aligned", {400, 0, 1280, 1024}, kNone, {2, 976, 400, 1024}},
+      {"room on the left, slid up into the work area", {500, -20, 1280, 1040}, kNone, {102, 976, 500, 1024}},
       {"the tool box beside it reaching down: under the tool box", tall, {800, 0, 1082, 960},
        {800, 960, 1198, 1008}},
       {"the tool box filling the room beside it: pushed in as below", tall, {800, 0, 1082, 1000},
        {0, 976, 398, 1024}},
       {"the tool box higher up is no hindrance", tall, {800, 0, 1082, 400}, {800, 952, 1198, 1000}},
-      {"no room beside either: pushed in as below", {0, 0, 1280, 1000}, kNone,
+      {"no room on any side: at its bottom-left corner, shifted inside", {0, 0, 1280, 1000}, kNone,
        {0, 976, 398, 1024}},
+      {"maximized: at the work area's bottom-left corner", kWork, kNone, {0, 976, 398, 1024}},
+      {"nearly full screen: at its bottom-left corner, shifted inside", {8, 8, 1272, 1016}, kNone,
+       {8, 976, 406, 1024}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -92,24 +100,25 @@ TEST(WindowPlacement, TheModeBarOpensBesideAMainWindowWithNoRoomBelowIt) {
   }
 }
 
-// A kept place the main window now lies over (or under) is left for the place a bar with
-// nothing kept takes; one clear of it stays.
-TEST(WindowPlacement, AModeBarKeptOnTheMainWindowOpensOffIt) {
+// A kept place stays wherever the main window stands, over it or under it (the bar is stacked
+// above the main window), only shifted into the work area.
+TEST(WindowPlacement, AKeptModeBarPlaceStaysWhereverTheMainWindowStands) {
   const SIZE modeBar{398, 48};
-  const RECT main{100, 100, 500, 600};
   const struct {
     const char* why;
+    RECT main;
     POINT kept;
     RECT want;
   } cases[] = {
-      {"on the page: under the main window", {150, 300}, {100, 600, 498, 648}},
-      {"only its right end on the main window", {-200, 200}, {100, 600, 498, 648}},
-      {"shifted inside onto the main window", {-300, 590}, {100, 600, 498, 648}},
-      {"touching the main window's bottom edge stays", {300, 600}, {300, 600, 698, 648}},
-      {"clear of it stays", {600, 100}, {600, 100, 998, 148}},
+      {"on the page", {100, 100, 500, 600}, {150, 300}, {150, 300, 548, 348}},
+      {"only its right end on the main window", {100, 100, 500, 600}, {-200, 200}, {0, 200, 398, 248}},
+      {"shifted inside onto the main window", {100, 100, 500, 600}, {-300, 590}, {0, 590, 398, 638}},
+      {"on a maximized main window", kWork, {300, 400}, {300, 400, 698, 448}},
+      {"at a maximized main window's corner", kWork, {0, 0}, {0, 0, 398, 48}},
+      {"clear of it", {100, 100, 500, 600}, {600, 100}, {600, 100, 998, 148}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    ExpectRect(PlaceModeBarFrame(c.kept, modeBar, main, kNone, kWork), c.want);
+    ExpectRect(PlaceModeBarFrame(c.kept, modeBar, c.main, kNone, kWork), c.want);
   }
 }
