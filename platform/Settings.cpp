@@ -17,12 +17,7 @@ namespace settings {
 
 namespace {
 
-std::string NativeConfigHome() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && *xdg == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : "/") + "/.config";
-}
+std::string NativeConfigHome() { return NativeUserFolder("XDG_CONFIG_HOME", ".config"); }
 
 std::string NativeMachineConfigDir() {
   const char* dirs = std::getenv("XDG_CONFIG_DIRS");
@@ -34,6 +29,26 @@ std::string NativeMachineConfigDir() {
 }
 
 }  // namespace
+
+std::string NativeUserFolder(const char* variable, const char* fallback) {
+  const char* xdg = std::getenv(variable);
+  if (xdg && *xdg == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : "/") + "/" + fallback;
+}
+
+bool EnsurePrivateNativeFolder(const std::string& native) {
+  fs::FileInfo info;
+  for (std::size_t end = native.find('/', 1);; end = native.find('/', end + 1)) {
+    const std::string level = fs::FromNativePath(native.substr(0, end));
+    if (!fs::GetFileInfo(level, &info)) {
+      if (!fs::CreateDirectory(level, 0700) && !fs::GetFileInfo(level, &info)) return false;
+    } else if (!info.isDirectory) {
+      return false;
+    }
+    if (end == std::string::npos) return true;
+  }
+}
 
 std::string SafeFileName(const std::string& name) {
   std::string out = name;
@@ -167,17 +182,7 @@ bool UserSettings::KeepOlderFile() {
 bool UserSettings::EnsureFolder() const {
   // Every missing folder down to the company's, the configuration folder's parents included,
   // is made private to the user.
-  const std::string native = NativeConfigHome() + "/" + m_company;
-  fs::FileInfo info;
-  for (std::size_t end = native.find('/', 1);; end = native.find('/', end + 1)) {
-    const std::string level = fs::FromNativePath(native.substr(0, end));
-    if (!fs::GetFileInfo(level, &info)) {
-      if (!fs::CreateDirectory(level, 0700) && !fs::GetFileInfo(level, &info)) return false;
-    } else if (!info.isDirectory) {
-      return false;
-    }
-    if (end == std::string::npos) return true;
-  }
+  return EnsurePrivateNativeFolder(NativeConfigHome() + "/" + m_company);
 }
 
 bool UserSettings::Load() const {

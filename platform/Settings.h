@@ -103,6 +103,13 @@ class UserSettings {
   mutable profile::ProfileValues m_values;  // m_text parsed
 };
 
+// A per-user XDG folder in native form: the variable's value when it is an absolute path, else
+// fallback (such as ".config") under $HOME.
+std::string NativeUserFolder(const char* variable, const char* fallback);
+// Every missing folder of the native path made, private to the user; false when one cannot be
+// made or something else stands at its place.
+bool EnsurePrivateNativeFolder(const std::string& native);
+
 // A company or title as the name of a file or folder: separators and control characters become
 // '_' (a title with one would leave the folder), and an empty name, "." or ".." is "_".
 std::string SafeFileName(const std::string& name);

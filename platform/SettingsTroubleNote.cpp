@@ -10,26 +10,7 @@ namespace settings {
 
 namespace {
 
-std::string NativeStateHome() {
-  const char* xdg = std::getenv("XDG_STATE_HOME");
-  if (xdg && *xdg == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : "/") + "/.local/state";
-}
-
-// Every missing folder of the native path, made private to the user.
-bool EnsureNativeFolder(const std::string& native) {
-  fs::FileInfo info;
-  for (std::size_t end = native.find('/', 1);; end = native.find('/', end + 1)) {
-    const std::string level = fs::FromNativePath(native.substr(0, end));
-    if (!fs::GetFileInfo(level, &info)) {
-      if (!fs::CreateDirectory(level, 0700) && !fs::GetFileInfo(level, &info)) return false;
-    } else if (!info.isDirectory) {
-      return false;
-    }
-    if (end == std::string::npos) return true;
-  }
-}
+std::string NativeStateHome() { return NativeUserFolder("XDG_STATE_HOME", ".local/state"); }
 
 // One line of the note: "<key> <error> <file>".
 void ReadEntry(const std::string& line, const std::string& key, int* error, std::string* file) {
@@ -82,7 +63,7 @@ bool TroubleNote::Write(const Note& note) const {
     return !fs::GetFileInfo(m_path, &info) || fs::DeleteFile(m_path);
   }
   const std::string native = fs::ToNativePath(m_path);
-  return EnsureNativeFolder(native.substr(0, native.rfind('/'))) && fs::WriteFileBytes(m_path, bytes);
+  return EnsurePrivateNativeFolder(native.substr(0, native.rfind('/'))) && fs::WriteFileBytes(m_path, bytes);
 }
 
 bool TroubleNote::WasTold(const std::string& file, int error) const {

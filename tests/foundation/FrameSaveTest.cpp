@@ -590,14 +590,13 @@ TEST(FrameSaveCut, ASaveUnderWayInAnotherRunIsWaitedForAndLeftWhole) {
   }
 }
 
-// Another user finds the save under way too: it is told as such, never as a journal refused or
-// a folder that may not be written, and nothing changes.
-TEST(FrameSaveCut, AnotherUserFindsASaveUnderWayAndChangesNothing) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+// A save held under way in a folder all may write, and the nobody user's open of its frame:
+// told as a save under way, never as a journal refused or a folder that may not be written,
+// and nothing changes; then the save ends whole.
+void ExpectAnotherUserFindsTheSaveUnderWay() {
   zuftest::SharedTmpFolder shared;
   ASSERT_TRUE(shared.Ready());
   const std::string folder = shared.Folder() + "/frames";
-  MakeList();
   Lay(folder, Cases()[0].old);
   ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
   HeldSave first(folder, "replace", folder + "/page.zuk");
@@ -613,6 +612,13 @@ TEST(FrameSaveCut, AnotherUserFindsASaveUnderWayAndChangesNothing) {
   EXPECT_EQ(Snapshot(folder), during);
   ASSERT_EQ(first.Finish(), 0);
   EXPECT_EQ(Snapshot(folder), Cases()[0].wanted);
+}
+
+// Another user finds the save under way too.
+TEST(FrameSaveCut, AnotherUserFindsASaveUnderWayAndChangesNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  MakeList();
+  ExpectAnotherUserFindsTheSaveUnderWay();
 }
 
 // Whatever the saving user's umask, the journal is readable by all: another user's run tells
@@ -638,23 +644,7 @@ TEST(FrameSaveCut, UnderAUmaskOf077AnotherUserStillFindsTheSaveUnderWay) {
     EXPECT_EQ(journals, 1);
   }
   if (geteuid() != 0) return;  // becoming another user needs root
-  zuftest::SharedTmpFolder shared;
-  ASSERT_TRUE(shared.Ready());
-  const std::string sharedFolder = shared.Folder() + "/frames";
-  Lay(sharedFolder, Cases()[0].old);
-  ASSERT_EQ(chmod(sharedFolder.c_str(), 0777), 0);
-  HeldSave first(sharedFolder, "replace", sharedFolder + "/page.zuk");
-  ASSERT_TRUE(first.Held());
-  const Tree during = Snapshot(sharedFolder);
-  {
-    const zuftest::AsNobody nobody(shared);
-    ASSERT_TRUE(nobody.Ready());
-    const std::vector<InterruptedSave> opened = RecoverFrameSaves(Win(sharedFolder + "/page.zuk"), 50);
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].outcome, InterruptedSave::kBusy);
-  }
-  EXPECT_EQ(Snapshot(sharedFolder), during);
-  ASSERT_EQ(first.Finish(), 0);
+  ExpectAnotherUserFindsTheSaveUnderWay();
 }
 
 // On a file system without the no-replace rename and hard links, a save still never takes
