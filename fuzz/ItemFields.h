@@ -106,7 +106,9 @@ struct Of<CImageFrameItem> : CImageFrameItem {
                       // A picture the open could not read, kept for the save.
                       ZUF_FIELD(m_unreadPicture, kInPage),
                       // The working copy's own name and the previews drawn from it.
-                      ZUF_FIELD(m_workFilePath, kNone), ZUF_FIELD(m_image, kNone), ZUF_FIELD(m_image90, kNone),
+                      ZUF_FIELD(m_workFilePath, kNone),
+                      // What the picture file held while the working copy is its decoding, for one run.
+                      ZUF_FIELD(m_pictureFileIdentity, kNone), ZUF_FIELD(m_image, kNone), ZUF_FIELD(m_image90, kNone),
                       ZUF_FIELD(m_image180, kNone), ZUF_FIELD(m_image270, kNone), ZUF_FIELD(m_imageSize, kBoth),
                       // The preview's scale follows the screen it was made for.
                       ZUF_FIELD(m_previewScale, kInRecord),

@@ -21,7 +21,11 @@ class FreshFolderPerTest : public testing::EmptyTestEventListener {
  public:
   void OnTestStart(const testing::TestInfo&) override {
     std::string base = std::filesystem::temp_directory_path(ec_).string();
-    if (base.empty()) base = "/tmp";
+    // The program's sockets lie a few folders below the test folder, and a socket's path holds
+    // at most 107 bytes: under a longer TMPDIR (a folder per user, a deep scratch folder) every
+    // process test would fail for the runner's sake, so the test folder is made in /tmp then.
+    constexpr std::size_t kLongestBaseForSockets = 32;
+    if (base.empty() || base.size() > kLongestBaseForSockets) base = "/tmp";
     std::string pattern = base + "/zuftest-XXXXXX";
     if (!mkdtemp(pattern.data())) {
       ADD_FAILURE() << "cannot create a temporary test folder under " << base;
