@@ -165,6 +165,9 @@ class CutSave {
   bool OldIsNone() const { return m_old == "none"; }
   // The journal goes, with the empty claim of its name a cut rename left; then the list entry.
   bool RemoveJournal();
+  // Once the steps are put right: the staged files, the copy of a commit by copy and the
+  // journal; false, with the answer to give, when one of them stays.
+  bool RemoveOwnFiles(std::optional<InterruptedSave>* stopped);
 
   std::string m_folder, m_name, m_frame, m_id;
   std::string m_journalPath;
@@ -329,6 +332,21 @@ std::optional<InterruptedSave> CutSave::Unproven(const std::string& staging) {
   return Answer(InterruptedSave::kUnproven, m_frame, staging);
 }
 
+bool CutSave::RemoveOwnFiles(std::optional<InterruptedSave>* stopped) {
+  std::string stays;
+  // A copy that is not the staged frame file stays as it is, named once.
+  if (!savejournal::EmptyStaging(m_folder, m_id, m_plan, &stays) ||
+      !savejournal::RemoveLinkCopy(m_plan, savejournal::LinkCopyFor(m_frame, m_id), &stays)) {
+    *stopped = Unproven(stays);
+    return false;
+  }
+  if (!RemoveJournal()) {
+    *stopped = Leftover(m_frame, m_journalPath, errno);
+    return false;
+  }
+  return true;
+}
+
 std::optional<InterruptedSave> CutSave::Unchanged() const {
   return Answer(OldIsNone() ? InterruptedSave::kNeverSaved : InterruptedSave::kUnchanged, m_frame);
 }
@@ -366,10 +384,7 @@ std::optional<InterruptedSave> CutSave::Carry(RecoveryStep step) {
       savejournal::RemoveAsides(m_folder, m_plan, m_plan.asideFolders, true, &stays);
       bool moved = false;
       const std::string kept = PutBackAsides(&moved);
-      if (!savejournal::EmptyStaging(m_folder, m_id, m_plan, &stays)) return Unproven(stays);
-      // A copy that is not the staged frame file stays as it is, named once.
-      if (!savejournal::RemoveLinkCopy(m_plan, savejournal::LinkCopyFor(m_frame, m_id), &stays)) return Unproven(stays);
-      if (!RemoveJournal()) return Leftover(m_frame, m_journalPath, errno);
+      if (std::optional<InterruptedSave> stopped; !RemoveOwnFiles(&stopped)) return stopped;
       if (!kept.empty()) return Kept(kept);
       if (moved) return Answer(InterruptedSave::kPutBack, m_frame, m_folder);
       return Answer(InterruptedSave::kNewSave, m_frame);
@@ -381,10 +396,7 @@ std::optional<InterruptedSave> CutSave::Carry(RecoveryStep step) {
       if (!savejournal::TakeBack(m_folder, m_plan, &stays, &moved)) return Leftover(m_frame, stays, errno);
       bool putBack = false;
       const std::string kept = PutBackAsides(&putBack);
-      if (!savejournal::EmptyStaging(m_folder, m_id, m_plan, &stays)) return Unproven(stays);
-      // A copy that is not the staged frame file stays as it is, named once.
-      if (!savejournal::RemoveLinkCopy(m_plan, savejournal::LinkCopyFor(m_frame, m_id), &stays)) return Unproven(stays);
-      if (!RemoveJournal()) return Leftover(m_frame, m_journalPath, errno);
+      if (std::optional<InterruptedSave> stopped; !RemoveOwnFiles(&stopped)) return stopped;
       if (!kept.empty()) return Kept(kept);
       if (!moved && !putBack) return Unchanged();
       return Answer(OldIsNone() ? InterruptedSave::kNeverSaved : InterruptedSave::kOldSave, m_frame);
