@@ -14,6 +14,7 @@
 #include "app/ZUFEditorAppInstance.h"
 #include "app/ZUFEditorDoc.h"
 #include "foundation/Folders.h"
+#include "foundation/FrameSaveClaim.h"
 #include "foundation/InterruptedSaves.h"
 #include "foundation/LocalizedMessage.h"
 #include "foundation/ModalServices.h"
@@ -295,10 +296,17 @@ BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
   const std::string companion = GetCompanionFolder(path);
   // A save of this frame that a run left cut off is put right first: the new save must not
   // mix with it. One another run is making is waited for; while it lasts, nothing is saved.
-  const std::vector<InterruptedSave> cut = RecoverFrameSaves(path, kSaveUnderWayWaitMs, WhileWaitingForAnotherRun());
+  // The save is claimed first, so that the one listing of the folder that finds the cut-off
+  // saves also finds another run's save begun at the same time.
+  FrameSaveClaim claim(path);
+  const std::vector<InterruptedSave> cut =
+      RecoverFrameSaves(path, kSaveUnderWayWaitMs, WhileWaitingForAnotherRun(), claim.Id());
+  if (AnotherRunIsSaving(cut)) claim.Drop();
   TellInterruptedSaves(cut, MessageOwner());
   if (AnotherRunIsSaving(cut)) return FALSE;
   SaveOutcome outcome = CheckBeforeSaving(this, path);
+  // What the check refused is told with nothing of the save left to hold another run up.
+  if (outcome.kind != SaveOutcome::kSaved) claim.Drop();
   // Every saver writes through the temporary folder (the pictures first): a write that fails
   // throws its failure, caught here alone.
   if (outcome.kind == SaveOutcome::kSaved) {
@@ -319,6 +327,7 @@ BOOL CZUFEditorDoc::OnSaveDocument(const std::string& path) {
       outcome.failure = failure;
     }
   }
+  claim.Drop();
   if (outcome.kind != SaveOutcome::kSaved) {
     // A failed save never changes the old files: a frame that is there stays on the recent list.
     if (!FileExists(path)) RemoveRecent(path);

@@ -67,6 +67,7 @@ FrameSave::FrameSave(const std::string& frame)
     : m_frame(frame), m_folder(ParentOf(frame)), m_name(NameOf(frame)) {}
 
 FrameSave::~FrameSave() {
+  if (s_claimed == this) s_claimed = nullptr;
   if (!m_committed) TakeBack();
 }
 
@@ -82,7 +83,46 @@ std::string FrameSave::Relative(const std::string& path) const {
   return path.substr(prefix.size());
 }
 
+FrameSave* FrameSave::s_claimed = nullptr;
+
 void FrameSave::Begin() {
+  if (TakeOverClaim()) {
+    MakeStaging();
+    return;
+  }
+  WriteDownBegun();
+  // Two saves of one frame at once would set each other's files aside: the later one gives way.
+  if (m_durable && AnotherSaveUnderWay()) {
+    errno = EALREADY;
+    TakeBackAndThrow(m_frame);
+  }
+  MakeStaging();
+}
+
+bool FrameSave::TakeOverClaim() {
+  FrameSave* claim = s_claimed;
+  if (!claim || claim == this || claim->m_frame != m_frame || !claim->m_begun) return false;
+  s_claimed = nullptr;
+  // The claim wrote down what the frame file was; should it have changed since, the save begins
+  // anew from what it is.
+  if (savejournal::FrameIdentity(m_frame) != claim->m_old) {
+    claim->TakeBack();
+    return false;
+  }
+  m_plan.trusted = true;
+  m_durable = claim->m_durable;
+  m_linked = claim->m_linked;
+  m_old = claim->m_old;
+  m_id = claim->m_id;
+  m_staging = claim->m_staging;
+  m_journal = std::move(claim->m_journal);
+  m_listed = std::move(claim->m_listed);
+  m_begun = true;
+  claim->m_begun = false;
+  return true;
+}
+
+void FrameSave::WriteDownBegun() {
   // This run's own plan is its own: its take-back and finish need no proof.
   m_plan.trusted = true;
   m_durable = !fs::IsInTempRoot(m_frame);
@@ -90,7 +130,8 @@ void FrameSave::Begin() {
   m_linked = fs::GetFileInfo(m_frame, &info, false) && info.isLink;
   // A fresh account has no frame folder yet: it is made with every missing level.
   if (!FolderExists(m_folder)) fs::RequireWritten(m_folder, [&] { return CreateFolderPath(m_folder); });
-  const std::string old = m_durable ? savejournal::FrameIdentity(m_frame) : std::string();
+  m_old = m_durable ? savejournal::FrameIdentity(m_frame) : std::string();
+  const std::string& old = m_old;
   // The list lets the next start find the save; the journal beside the frame is what counts,
   // so a data folder that takes no list costs the save nothing.
   const std::string list = m_durable ? savejournal::ListFolder() : std::string();
@@ -112,11 +153,9 @@ void FrameSave::Begin() {
     if (failure.error != EEXIST || attempt >= 8) throw failure;
   }
   m_begun = true;
-  // Two saves of one frame at once would set each other's files aside: the later one gives way.
-  if (m_durable && AnotherSaveUnderWay()) {
-    errno = EALREADY;
-    TakeBackAndThrow(m_frame);
-  }
+}
+
+void FrameSave::MakeStaging() {
   errno = 0;
   if (!fs::CreateDirectory(m_staging, 0700)) TakeBackAndThrow(m_folder);
   // What the folder holds before the plan is the save's own only while it is this folder.
@@ -128,12 +167,15 @@ void FrameSave::Begin() {
 }
 
 bool FrameSave::AnotherSaveUnderWay() const {
-  std::vector<std::string> names;
-  fs::FindFile find;
-  for (bool more = find.First(m_folder + "\\*.*"); more; more = find.Next()) names.push_back(find.Data().name);
+  const std::vector<std::string> names = fs::FolderNames(m_folder, [](const std::string& name) {
+    savejournal::HelperName helper;
+    return savejournal::ParseHelperName(name, &helper);
+  });
+  // A claim of this run's that this save did not take over (another frame's) is no other run's.
+  const std::string claimed = s_claimed ? s_claimed->m_id : std::string();
   for (const std::string& name : names) {
     savejournal::HelperName helper;
-    if (!savejournal::ParseHelperName(name, &helper) || helper.id == m_id) continue;
+    if (!savejournal::ParseHelperName(name, &helper) || helper.id == m_id || helper.id == claimed) continue;
     if (helper.kind != savejournal::HelperName::kJournal && helper.kind != savejournal::HelperName::kJournalPart)
       continue;
     // On a card that does not tell case apart, another run's "FRAME.ZUK" is this frame.

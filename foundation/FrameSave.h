@@ -32,7 +32,9 @@ class FrameSave {
 
   // Throws fs::WriteFailure: the journal or the staging folder could not be made beside the
   // frame (the frame's folder is named), or another run is saving the frame (EALREADY, the
-  // frame named).
+  // frame named). A save of the frame this run claimed (FrameSaveClaim) is taken over: its
+  // journal and list entry are this save's, and the claim's listing was the test for another
+  // run's save.
   void Begin();
   // The staging folder (Windows form) and the staged frame file in it (SaveJournal.h: a name
   // no frame pattern matches).
@@ -62,7 +64,13 @@ class FrameSave {
   void Commit();
 
  private:
+  friend class FrameSaveClaim;
   std::string Relative(const std::string& path) const;
+  // The list entry, then the journal: the save written down as begun.
+  void WriteDownBegun();
+  // Whether this run's claim of the frame, still as it was then, became this save's.
+  bool TakeOverClaim();
+  void MakeStaging();
   // Whether another run holds a journal of a save of this frame.
   bool AnotherSaveUnderWay() const;
   void TakeBackAndThrow(const std::string& path);
@@ -75,6 +83,7 @@ class FrameSave {
   std::string m_name;    // the frame's file name
   std::string m_id;
   std::string m_staging;
+  std::string m_old;  // what the frame file was when the save began
   bool m_durable = true;
   bool m_linked = false;  // the frame file is a link: it is replaced where it points
   bool m_begun = false;
@@ -84,4 +93,6 @@ class FrameSave {
   std::vector<bool> m_settingAside;  // per move: an old file set aside, else a new one moved in
   fs::RecordFile m_journal;
   fs::RecordFile m_listed;
+  // The save this run claimed ahead of its steps, until a save takes it over.
+  static FrameSave* s_claimed;
 };

@@ -99,7 +99,7 @@ bool ListedSave(const std::string& id, std::string* frame, std::string* old, std
   for (const std::string& entry : {list + "\\" + id, list + "\\" + id + ".part"}) {
     fs::RecordFile file;
     if (IsLinkAt(entry) || !file.Take(entry) || !file.IsMine()) continue;
-    const std::vector<std::string> records = file.Read();
+    const std::vector<std::string> records = file.Read(savejournal::kMaxListRecords);
     if (records.empty() || !savejournal::ParseListRecord(records[0], frame, old)) continue;
     std::string freshFound, keyFound;
     for (std::size_t i = 1; i < records.size(); ++i) savejournal::ParseListLaterRecord(records[i], &freshFound, &keyFound);
@@ -134,7 +134,7 @@ void DropDamagedEntry(const std::string& list, const std::string& id) {
     fs::RecordFile file;
     if (IsLinkAt(entry) || !file.Take(entry) || !file.IsMine()) continue;
     std::string frame, old;
-    const std::vector<std::string> records = file.Read();
+    const std::vector<std::string> records = file.Read(savejournal::kMaxListRecords);
     if (records.empty() || !savejournal::ParseListRecord(records[0], &frame, &old)) file.Remove();
   }
 }
@@ -142,8 +142,11 @@ void DropDamagedEntry(const std::string& list, const std::string& id) {
 // One save (one id) of the frame name in folder, as recovery finds it and puts it right.
 class CutSave {
  public:
-  CutSave(const std::string& folder, const std::string& name, const std::string& id)
-      : m_folder(folder), m_name(name), m_frame(folder + "\\" + name), m_id(id) {}
+  // listing: the frame's folder's names that can be the frame's or its saves' helpers'
+  // (FrameFolderNames), listed once for every save found there.
+  CutSave(const std::string& folder, const std::string& name, const std::string& id,
+          std::vector<std::string> listing)
+      : m_folder(folder), m_name(name), m_frame(folder + "\\" + name), m_id(id), m_listing(std::move(listing)) {}
 
   // What the journal, the helpers and the list tell. byList: the start's list alone leads here.
   // Always true (a journal of another frame shows as kOtherFrame).
@@ -170,6 +173,7 @@ class CutSave {
   bool RemoveOwnFiles(std::optional<InterruptedSave>* stopped);
 
   std::string m_folder, m_name, m_frame, m_id;
+  std::vector<std::string> m_listing;
   std::string m_journalPath;
   std::string m_claim;  // an empty file under the journal's name while its part holds the records
   fs::RecordFile m_journal;
@@ -189,12 +193,11 @@ void CutSave::FindJournal() {
   // Taken under the spelling the folder lists, as the run that made it holds it: a card that
   // does not tell case apart, served through FUSE, keeps a lock to the spelling it was taken by.
   {
-    const std::vector<std::string> listing = Entries(m_folder);
     const auto listed = [&](const std::string& name) {
-      return std::find(listing.begin(), listing.end(), name) != listing.end();
+      return std::find(m_listing.begin(), m_listing.end(), name) != m_listing.end();
     };
     const std::string journalName = NameOf(journal), partName = NameOf(part);
-    for (const std::string& entry : listing) {
+    for (const std::string& entry : m_listing) {
       if (!listed(journalName) && fs::EqualsNoCase(entry, journalName) && Exists(journal)) journal = In(entry);
       if (!listed(partName) && fs::EqualsNoCase(entry, partName) && Exists(part)) part = In(entry);
     }
@@ -237,17 +240,16 @@ void CutSave::FindJournal() {
     m_refusal = Refusal::kOwner;
     return;
   }
-  m_parsed = savejournal::ParseJournal(m_journal.Read(), &m_plan);
+  m_parsed = savejournal::ParseJournal(m_journal.Read(savejournal::kMaxJournalRecords), &m_plan);
   if (!m_parsed) {
     m_found.journal = SaveFindings::kUnreadable;
     return;
   }
   if (m_plan.frameName != m_name) {
     const std::string recorded = savejournal::JournalName(m_plan.frameName, m_id);
-    std::vector<std::string> listing;
-    for (const std::string& entry : Entries(m_folder)) listing.push_back(entry);
-    if (fs::EqualsNoCase(m_plan.frameName, m_name) && std::find(listing.begin(), listing.end(), recorded) != listing.end() &&
-        savejournal::OpensListed(m_folder, recorded, NameOf(m_journalPath), listing)) {
+    if (fs::EqualsNoCase(m_plan.frameName, m_name) &&
+        std::find(m_listing.begin(), m_listing.end(), recorded) != m_listing.end() &&
+        savejournal::OpensListed(m_folder, recorded, NameOf(m_journalPath), m_listing)) {
       // A card that does not tell case apart: the frame opened as "FRAME.ZUK" is the journal's
       // "frame.zuk", and its helpers are named after the journal's spelling.
       m_name = m_plan.frameName;
@@ -275,8 +277,7 @@ bool CutSave::Find(bool byList) {
   std::string listedFrame, listedOld, listedNew;
   m_found.listed = ListedSave(m_id, &listedFrame, &listedOld, &listedNew, &m_listedStaging) &&
                    (listedFrame == m_frame || (fs::EqualsNoCase(listedFrame, m_frame) && ParentOf(listedFrame) == m_folder &&
-                                               savejournal::OpensListed(m_folder, NameOf(listedFrame), m_name,
-                                                                        Entries(m_folder))));
+                                               savejournal::OpensListed(m_folder, NameOf(listedFrame), m_name, m_listing)));
   if (m_found.listed) m_listedNew = listedNew;
   if (m_old.empty() && m_found.listed) m_old = listedOld;
   const std::string staging = In(savejournal::StagingName(m_id));
@@ -446,18 +447,17 @@ std::optional<InterruptedSave> CutSave::Carry(RecoveryStep step) {
   return std::nullopt;
 }
 
-// The ids of the saves whose helpers or journals lie beside the frame name in folder or in its
-// companion folder; a helper of a save whose journal names another frame is that frame's.
-// The names in folder that can be helpers or journals of a save: one listing of the folder.
-std::vector<std::string> HelperEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const std::string& entry : Entries(folder)) {
+// The names in folder that can be the frame name's own or helpers or journals of a save: one
+// listing of the folder, by the names alone (a DCIM folder holds thousands).
+std::vector<std::string> FrameFolderNames(const std::string& folder, const std::string& name) {
+  return fs::FolderNames(folder, [&name](const std::string& entry) {
     HelperName helper;
-    if (savejournal::ParseHelperName(entry, &helper)) names.push_back(entry);
-  }
-  return names;
+    return fs::EqualsNoCase(entry, name) || savejournal::ParseHelperName(entry, &helper);
+  });
 }
 
+// The ids of the saves whose helpers or journals lie beside the frame name in folder or in its
+// companion folder; a helper of a save whose journal names another frame is that frame's.
 std::set<std::string> SavesOf(const std::string& folder, const std::string& name, const std::vector<std::string>& beside) {
   std::set<std::string> journals, others, helpers;
   const auto scan = [&](const std::string& where, bool besideFrame) {
@@ -482,11 +482,13 @@ std::set<std::string> SavesOf(const std::string& folder, const std::string& name
   return ids;
 }
 
-// Whether a run holds a journal of a save of the frame name in folder.
-bool AnyHeld(const std::string& folder, const std::string& name, const std::vector<std::string>& beside) {
+// Whether a run holds a journal of a save of the frame name in folder, the save own (this run's
+// claim) aside.
+bool AnyHeld(const std::string& folder, const std::string& name, const std::vector<std::string>& beside,
+             const std::string& own = "") {
   for (const std::string& entry : beside) {
     HelperName helper;
-    if (!savejournal::ParseHelperName(entry, &helper) ||
+    if (!savejournal::ParseHelperName(entry, &helper) || helper.id == own ||
         (helper.kind != HelperName::kJournal && helper.kind != HelperName::kJournalPart) ||
         !IsJournalOf(folder, entry, helper, name, beside))
       continue;
@@ -556,17 +558,17 @@ RecoveryStep DecideRecovery(const SaveFindings& f) {
 }
 
 std::vector<InterruptedSave> RecoverFrameSaves(const std::string& frame, int waitMs,
-                                               const std::function<void()>& waiting) {
+                                               const std::function<void()>& waiting, const std::string& claimed) {
   std::vector<InterruptedSave> answers;
   const std::string folder = ParentOf(frame);
   const std::string name = NameOf(frame);
   if (folder.empty() || name.empty() || folder == frame || !FolderExists(folder)) return answers;
   // The folder is listed once: a wait asks again only whether the journals found are held (a
   // DCIM folder holds thousands of names).
-  const std::vector<std::string> beside = HelperEntries(folder);
+  const std::vector<std::string> beside = FrameFolderNames(folder, name);
   // A save another run holds is waited for, then left whole: nothing of the frame is touched.
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-  while (AnyHeld(folder, name, beside)) {
+  while (AnyHeld(folder, name, beside, claimed)) {
     if (std::chrono::steady_clock::now() >= until) {
       answers.push_back(Answer(InterruptedSave::kBusy, frame));
       return answers;
@@ -575,7 +577,8 @@ std::vector<InterruptedSave> RecoverFrameSaves(const std::string& frame, int wai
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   for (const std::string& id : SavesOf(folder, name, beside)) {
-    CutSave save(folder, name, id);
+    if (id == claimed) continue;
+    CutSave save(folder, name, id, beside);
     if (!save.Find()) continue;
     const RecoveryStep step = DecideRecovery(save.Found());
     if (step == RecoveryStep::kWait) {
@@ -608,8 +611,9 @@ std::vector<InterruptedSave> RecoverListedSaves() {
     const std::string folder = ParentOf(frame);
     const std::string name = NameOf(frame);
     if (folder == frame || name.empty() || !FolderExists(folder)) continue;  // its medium is not there now
-    if (AnyHeld(folder, name, HelperEntries(folder))) continue;
-    CutSave save(folder, name, id);
+    const std::vector<std::string> beside = FrameFolderNames(folder, name);
+    if (AnyHeld(folder, name, beside)) continue;
+    CutSave save(folder, name, id, beside);
     if (!save.Find(true)) continue;
     const RecoveryStep step = DecideRecovery(save.Found());
     if (std::optional<InterruptedSave> answer = save.Carry(step)) answers.push_back(*answer);

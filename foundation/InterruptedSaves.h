@@ -121,9 +121,13 @@ const std::vector<RecoveryRow>& RecoveryRows();
 // companion folder, each put right by the table; one answer per save put right or left, none
 // for a save with nothing to tell. A save another run holds is waited for up to waitMs (waiting
 // called every few milliseconds meanwhile, so a window stays painted); one still held then
-// answers kBusy, and nothing of the frame is changed. The frame's folder is listed once.
+// answers kBusy, and nothing of the frame is changed. The frame's folder is listed once, by
+// names alone. claimed: the id of a save of the frame this run has claimed (FrameSaveClaim), which
+// is neither waited for nor put right; the one listing, taken after the claim, then also tells
+// whether that save must give way to another run's (kBusy).
 std::vector<InterruptedSave> RecoverFrameSaves(const std::string& frame, int waitMs = 0,
-                                               const std::function<void()>& waiting = {});
+                                               const std::function<void()>& waiting = {},
+                                               const std::string& claimed = "");
 // The saves the user's list of saves under way names (a run that ended during a save leaves its
 // entry), each put right as above. An entry whose frame's folder is not there now (a memory
 // card taken out) stays for a later start; one held by a run under way is passed over.

@@ -120,6 +120,9 @@ std::string StagingRecord(const std::string& stagingKey);
 std::string IdentitiesRecord(const Journal& plan);
 std::string CopyCommitRecord(const std::string& linkCopy);
 std::string TakenBackRecord();
+// The most records a journal of this program holds (the beginning, the staging folder, the
+// identities, the plan, a commit by copy, the take-back): no more are read of one.
+constexpr std::size_t kMaxJournalRecords = 6;
 // The journal the records tell; false when the first is no beginning.
 bool ParseJournal(const std::vector<std::string>& records, Journal* journal);
 // The identity the journal recorded for relative, "" for none.
@@ -187,5 +190,7 @@ std::string ListNewRecord(const std::string& newIdentity);
 // What a later record of an entry tells: the new frame file's identity, or the staging folder's
 // key; false for neither.
 bool ParseListLaterRecord(const std::string& record, std::string* newIdentity, std::string* stagingKey);
+// The most records an entry holds: the beginning, the staging folder, the new frame file.
+constexpr std::size_t kMaxListRecords = 3;
 
 }  // namespace savejournal

@@ -94,6 +94,21 @@ bool FindFile::First(const std::string& pattern) {
   return !entries_.empty();
 }
 
+std::vector<std::string> FolderNames(const std::string& folder, const std::function<bool(const std::string&)>& keep) {
+  std::vector<std::string> names;
+  const std::string native = ToNativePath(folder);
+  if (native.empty()) return names;
+  DIR* dir = opendir(native.c_str());
+  if (!dir) return names;
+  while (dirent* e = readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    if (keep(e->d_name)) names.push_back(e->d_name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 const FindData& FindFile::Data() const {
   static const FindData none;
   return index_ < entries_.size() ? entries_[index_] : none;

@@ -5,6 +5,7 @@
 // The "." and ".." entries are never returned. A link is returned as a link, not as what it
 // points to, so walkers built on this never enter one.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ class FindFile {
   std::vector<FindData> entries_;
   std::size_t index_ = 0;
 };
+
+// The names in folder (Windows form) that keep keeps, sorted; nothing is asked of each entry but
+// its name, so a folder of thousands of names costs one pass of its listing. Empty when the
+// folder cannot be read.
+std::vector<std::string> FolderNames(const std::string& folder, const std::function<bool(const std::string&)>& keep);
 
 // The Windows rule for a name pattern: '*' any run, '?' one character, "*.*" everything.
 bool MatchesPattern(const std::string& name, const std::string& pattern);

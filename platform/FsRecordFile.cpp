@@ -161,31 +161,51 @@ bool RecordFile::Append(const std::string& record) {
   return WriteRecord(m_fd, m_native, record);
 }
 
-std::vector<std::string> RecordFile::Read() const {
+std::vector<std::string> RecordFile::Read(std::size_t maxRecords) const {
   std::vector<std::string> records;
   if (m_fd < 0) return records;
-  std::string bytes;
-  char buf[16384];
-  for (off_t at = 0;;) {
-    const ssize_t n = pread(m_fd, buf, sizeof buf, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.append(buf, static_cast<std::size_t>(n));
-    at += n;
-    if (bytes.size() > 16 * kMaxRecordBytes) break;
-  }
-  std::size_t at = 0;
-  while (bytes.size() - at >= kHeadBytes && bytes.compare(at, 2, "ZR") == 0 &&
-         bytes[at + kHeadBytes - 1] == '\n') {
+  // Record by record, each read for the length its head gives: a file of this kind's records
+  // is never read past them, however large it has grown.
+  const auto readAt = [this](off_t at, std::size_t count, std::string* out) {
+    out->assign(count, '\0');
+    std::size_t got = 0;
+    while (got < count) {
+      const ssize_t n = pread(m_fd, &(*out)[got], count - got, at + static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      got += static_cast<std::size_t>(n);
+    }
+    return true;
+  };
+  std::string head, body;
+  for (off_t at = 0; records.size() < maxRecords;) {
+    if (!readAt(at, kHeadBytes, &head) || head.compare(0, 2, "ZR") != 0 || head[kHeadBytes - 1] != '\n') break;
     std::uint64_t length = 0, check = 0;
-    if (!ParseHex(bytes, at + 2, 8, &length) || !ParseHex(bytes, at + 10, 16, &check)) break;
-    if (length > kMaxRecordBytes || bytes.size() - at - kHeadBytes < length + 1) break;
-    std::string record = bytes.substr(at + kHeadBytes, static_cast<std::size_t>(length));
-    if (bytes[at + kHeadBytes + length] != '\n' || Check(record) != check) break;
-    records.push_back(std::move(record));
-    at += kHeadBytes + static_cast<std::size_t>(length) + 1;
+    if (!ParseHex(head, 2, 8, &length) || !ParseHex(head, 10, 16, &check) || length > kMaxRecordBytes) break;
+    if (!readAt(at + static_cast<off_t>(kHeadBytes), static_cast<std::size_t>(length) + 1, &body)) break;
+    if (body.back() != '\n') break;
+    body.pop_back();
+    if (Check(body) != check) break;
+    records.push_back(body);
+    at += static_cast<off_t>(kHeadBytes + length + 1);
   }
   return records;
+}
+
+RecordFile::RecordFile(RecordFile&& other) noexcept : m_fd(other.m_fd), m_native(std::move(other.m_native)) {
+  other.m_fd = -1;
+  other.m_native.clear();
+}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    m_fd = other.m_fd;
+    m_native = std::move(other.m_native);
+    other.m_fd = -1;
+    other.m_native.clear();
+  }
+  return *this;
 }
 
 bool RecordFile::Remove() {

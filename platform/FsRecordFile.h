@@ -15,6 +15,9 @@ class RecordFile {
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
+  // A held file moves with its hold.
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
 
   // Makes the file at path (Windows form) with its first record and holds it: the file shows
   // under its name only with that record on the disk, and held, and the name is flushed with
@@ -35,8 +38,9 @@ class RecordFile {
 
   // Appends one record (any bytes) and flushes it to the disk.
   bool Append(const std::string& record);
-  // The whole records, in order, up to the first that is cut off or damaged.
-  std::vector<std::string> Read() const;
+  // The whole records, in order, up to the first that is cut off or damaged, and at most
+  // maxRecords of them: nothing past them is read.
+  std::vector<std::string> Read(std::size_t maxRecords = 16) const;
   // Removes the file while it is still held, then lets it go.
   bool Remove();
   // Lets the file go, leaving it where it is.

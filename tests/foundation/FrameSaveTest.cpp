@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "foundation/FrameSave.h"
+#include "foundation/FrameSaveClaim.h"
 #include "foundation/InterruptedSaves.h"
 #include "foundation/SaveJournal.h"
 #include "platform/Fs.h"
@@ -584,9 +585,86 @@ TEST(FrameSaveCut, ASaveUnderWayInAnotherRunIsWaitedForAndLeftWhole) {
       }
     }
     EXPECT_EQ(Snapshot(folder), during);
+    // The editor's save road: claimed, then the one listing tells the other run's save.
+    {
+      FrameSaveClaim claim(Win(folder + "/page.zuk"));
+      ASSERT_FALSE(claim.Id().empty());
+      const std::vector<InterruptedSave> saved =
+          RecoverFrameSaves(Win(folder + "/page.zuk"), 50, {}, claim.Id());
+      ASSERT_EQ(saved.size(), 1u);
+      EXPECT_EQ(saved[0].outcome, InterruptedSave::kBusy);
+    }
+    EXPECT_EQ(Snapshot(folder), during);
     ASSERT_EQ(first.Finish(), 0);
     EXPECT_EQ(Snapshot(folder), Cases()[0].wanted);
     EXPECT_TRUE(RecoverFrameSaves(Win(folder + "/page.zuk")).empty());
+  }
+}
+
+int g_journalsMade = 0;
+
+// A save claimed ahead of its steps (the editor's save road): the save of the claimed frame
+// takes the claim's journal over and makes none of its own; the claim's own listing neither
+// waits for it nor puts it right; a claim no save takes, or one the frame outgrew, leaves
+// nothing; another frame's claim does not hold a save up.
+TEST(FrameSaveClaim, ASaveTakesItsClaimOverAndNoClaimIsLeft) {
+  const std::string folder = zuftest::TempFolder() + "/claimed";
+  MakeList();
+  const std::string list = fs::ToNativePath(savejournal::ListFolder());
+  const Case& c = Cases()[0];
+  const struct {
+    const char* why;
+    const char* claimed;   // the frame claimed
+    bool save;             // the save of page.zuk runs while the claim is held
+    bool frameChanged;     // page.zuk changes between the claim and the save
+    int journalsMade;      // by the save
+  } rows[] = {
+      {"the claimed frame's save", "page.zuk", true, false, 0},
+      {"a claim no save takes", "page.zuk", false, false, 0},
+      {"the frame changed after the claim", "page.zuk", true, true, 1},
+      {"another frame's claim", "other.zuk", true, false, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    Lay(folder, c.old);
+    Tree wanted = row.save ? c.wanted : c.old;
+    {
+      FrameSaveClaim claim(Win(folder + "/" + row.claimed));
+      const std::string id = claim.Id();
+      ASSERT_FALSE(id.empty());
+      // The claim is the journal and the list entry alone.
+      Tree claimed = c.old;
+      const std::string journal = savejournal::JournalName(row.claimed, id);
+      ASSERT_TRUE(Snapshot(folder).count(journal));
+      claimed[journal] = Snapshot(folder)[journal];
+      EXPECT_EQ(Snapshot(folder), claimed);
+      EXPECT_TRUE(std::filesystem::exists(list + "/" + id));
+      EXPECT_TRUE(RecoverFrameSaves(Win(folder + "/" + row.claimed), 50, {}, id).empty());
+      EXPECT_EQ(Snapshot(folder), claimed);
+      if (row.frameChanged) {
+        std::ofstream(folder + "/page.zuk", std::ios::binary) << "changed frame";
+        wanted["page.zuk"] = c.wanted.at("page.zuk");
+      }
+      if (row.save) {
+        g_journalsMade = 0;
+        fs::SetStepSeam([](const char* step, const char* native) {
+          const std::string name = std::filesystem::path(native).filename().string();
+          if (std::string(step) == "create" && name.find(".zufsave-") != std::string::npos &&
+              name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0)
+            ++g_journalsMade;
+        });
+        try {
+          SaveAs(folder, c.wanted);
+        } catch (const fs::WriteFailure& failure) {
+          ADD_FAILURE() << "the save failed: " << failure.error;
+        }
+        fs::SetStepSeam(nullptr);
+        EXPECT_EQ(g_journalsMade, row.journalsMade);
+        EXPECT_EQ(claim.Id().empty(), std::string(row.claimed) == "page.zuk");
+      }
+    }
+    EXPECT_EQ(Snapshot(folder), wanted);
+    EXPECT_TRUE(std::filesystem::is_empty(list));
   }
 }
 

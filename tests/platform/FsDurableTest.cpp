@@ -215,6 +215,25 @@ TEST(RecordFile, ReadsBackEveryWholeRecordAndNoneAfterADamagedOne) {
   }
 }
 
+// A reader asks for no more records than its kind holds, and a file grown far past them (2 GB,
+// sparse) gives them without being read further.
+TEST(RecordFile, ReadsNoMoreRecordsThanAsked) {
+  const std::string folder = FreshFolder("capped");
+  const std::string path = folder + "/journal";
+  {
+    fs::RecordFile file;
+    ASSERT_TRUE(file.Create(Win(path), "one"));
+    ASSERT_TRUE(file.Append("two"));
+    ASSERT_TRUE(file.Append("three"));
+  }
+  ASSERT_EQ(truncate(path.c_str(), off_t{2} << 30), 0);
+  fs::RecordFile file;
+  ASSERT_TRUE(file.Take(Win(path)));
+  EXPECT_EQ(file.Read(2), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(file.Read(), (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_TRUE(file.Read(0).empty());
+}
+
 // A file held by a running job is not taken by another; once the job is gone, however it ended,
 // it is.
 TEST(RecordFile, IsHeldWhileItsJobRunsAndFreeOnceItEnds) {

@@ -142,6 +142,21 @@ TEST(FsFile, CreatesAndRemovesFolders) {
   EXPECT_TRUE(std::filesystem::is_directory(base + "/new"));
 }
 
+// Names alone, as keep keeps them, sorted; a link and a folder are names like any other.
+TEST(FsFind, FolderNamesKeepsWhatItIsAskedToSorted) {
+  const std::string base = zuftest::TempFolder() + "/names";
+  std::filesystem::create_directory(base);
+  zuftest::WriteNativeFile(base + "/b.zuk", "1");
+  zuftest::WriteNativeFile(base + "/A.zuk", "1");
+  zuftest::WriteNativeFile(base + "/c.jpg", "1");
+  std::filesystem::create_directory(base + "/d.zuk");
+  std::filesystem::create_symlink(base + "/missing", base + "/e.zuk");
+  const auto zuk = [](const std::string& name) { return name.size() > 4 && name.substr(name.size() - 4) == ".zuk"; };
+  EXPECT_EQ(fs::FolderNames(Win(base), zuk), (std::vector<std::string>{"A.zuk", "b.zuk", "d.zuk", "e.zuk"}));
+  EXPECT_EQ(fs::FolderNames(Win(base), [](const std::string&) { return true; }).size(), 5u);
+  EXPECT_TRUE(fs::FolderNames(Win(base + "/missing"), zuk).empty());
+}
+
 TEST(FsFind, ListsMatchesSortedWithoutDotEntriesAndMarksLinks) {
   const std::string base = zuftest::TempFolder();
   const std::string w = Win(base);
