@@ -1,0 +1,1 @@
+zuf_bench(save DEPS foundation)
