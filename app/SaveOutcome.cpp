@@ -171,9 +171,15 @@ SaveOutcome CheckBeforeSaving(CZUFEditorDoc* doc, const std::string& path) {
     std::vector<std::string> pages;
     if (set.Init(doc, path, path)) set.GetPageFileNames(&pages);
     const std::string folder = GetFolderPart(path);
-    for (const std::string& page : pages) {
+    // The pages as the disk spells them, by one reading of the folder: a first save's pages are
+    // not there yet.
+    const std::vector<std::string> standing = fs::FromStoredNames(folder, pages);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      // A name with folders in it is looked up on its own.
+      const bool single = pages[i].find_first_of("\\/") == std::string::npos;
       std::string pagePath;
-      if (JoinPathChecked(&pagePath, folder, page) && FileExists(pagePath) && IsReadOnlyFile(pagePath))
+      if ((!single || !standing[i].empty()) && JoinPathChecked(&pagePath, folder, single ? standing[i] : pages[i]) &&
+          FileExists(pagePath) && IsReadOnlyFile(pagePath))
         return SaveOutcome::Of(readOnly, pagePath);
     }
   }

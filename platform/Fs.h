@@ -47,6 +47,11 @@ std::string FromStoredPath(const std::string& path, IndistinctName* indistinct =
 // The same where the first exactLength bytes of path are a folder the program holds (the
 // folder of the frame that gave the rest): only the names after them are looked up.
 std::string FromStoredPath(const std::string& path, std::size_t exactLength, IndistinctName* indistinct);
+// Each of names (single names a file written elsewhere gives) as folder (Windows form, taken as
+// written) spells it on disk, by the rule of FromStoredPath: "" where nothing answers it, or
+// several twins do, and for a name that is no single name. One reading of the folder serves
+// every name not on disk as written (a camera set's pages in a card's folder of thousands).
+std::vector<std::string> FromStoredNames(const std::string& folder, const std::vector<std::string>& names);
 // The entries beside path (Windows form) that are its twins, its own name as written left out:
 // what a file written elsewhere cannot tell from it. Windows form, in byte order.
 std::vector<std::string> TwinsOf(const std::string& path);

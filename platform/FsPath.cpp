@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -253,6 +254,40 @@ std::string FromStoredPath(const std::string& path, std::size_t exactLength, Ind
   std::string windows;
   if (Resolve(path, exactLength, &windows, indistinct).empty()) return path;
   return windows;
+}
+
+std::vector<std::string> FromStoredNames(const std::string& folder, const std::vector<std::string>& names) {
+  std::vector<std::string> spelled(names.size());
+  std::string native = ToNativePath(folder);
+  if (native.empty()) return spelled;
+  if (native.back() != '/') native += '/';
+  std::map<std::u32string, std::vector<std::size_t>> unseen;  // by twin key: the names not on disk as written
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("\\/") != std::string::npos) continue;
+    if (ExistsNoFollow(native + name)) {
+      spelled[i] = name;
+    } else {
+      unseen[TwinKey(name)].push_back(i);
+    }
+  }
+  if (unseen.empty()) return spelled;
+  std::map<std::u32string, std::vector<std::string>> twins;
+  if (DIR* dir = opendir(native.c_str())) {
+    while (dirent* e = readdir(dir)) {
+      const std::string n = e->d_name;
+      if (n == "." || n == "..") continue;
+      const std::u32string key = TwinKey(n);
+      if (unseen.count(key)) twins[key].push_back(n);
+    }
+    closedir(dir);
+  }
+  for (const auto& [key, which] : unseen) {
+    const auto found = twins.find(key);
+    if (found == twins.end() || found->second.size() != 1) continue;
+    for (const std::size_t i : which) spelled[i] = found->second.front();
+  }
+  return spelled;
 }
 
 std::vector<std::string> TwinsOf(const std::string& path) {

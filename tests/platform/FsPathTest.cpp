@@ -133,6 +133,24 @@ TEST(FsPath, AStoredPathReachesItsOnlyTwinAndNoneOfSeveral) {
   }
 }
 
+// Many names of one folder at once, each spelled as FromStoredPath spells it alone: "" where
+// nothing answers, or several twins do, and for what is no single name.
+TEST(FsPath, StoredNamesOfOneFolderAreSpelledAsEachAlone) {
+  const std::string folder = zuftest::TempFolder() + "/names";
+  for (const char* file : {"SETAAAAA.usd", "setaaaab.USD", "Ab\u301C.usd", "twin.usd", "TWIN.usd"})
+    zuftest::WriteNativeFile(folder + "/" + file, file);
+  const std::vector<std::string> names = {"SETAAAAA.usd", "SETAAAAB.usd", "aB\uFF5E.usd", "Twin.usd",
+                                          "twin.usd",     "gone.usd",     "sub\\x.usd",     ".."};
+  const std::vector<std::string> spelled = {"SETAAAAA.usd", "setaaaab.USD", "Ab\u301C.usd", "", "twin.usd", "", "", ""};
+  EXPECT_EQ(fs::FromStoredNames(Win(folder), names), spelled);
+  for (std::size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(names[i]);
+    const std::string alone = fs::FromStoredPath(Win(folder + "/" + names[i]));
+    EXPECT_EQ(spelled[i].empty() ? names[i] : spelled[i], alone.substr(alone.rfind('\\') + 1));
+  }
+  EXPECT_EQ(fs::FromStoredNames(Win(folder + "/missing"), names), std::vector<std::string>(names.size()));
+}
+
 // Names with a look-alike whose code reads back as its twin (〜 as ～): every road keeps the
 // name as spelled on disk, and only a path as a code-page-932 file stores it (fs::FromStoredPath)
 // takes the twin's spelling for the entry on disk, the exact name first. ¥ and ‾, whose twins
