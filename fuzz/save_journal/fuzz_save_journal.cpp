@@ -772,7 +772,8 @@ bool InSavesPlaces(const Planting& p, const std::string& path) {
   if (InHelperPlace(p, path)) return true;
   const std::vector<std::string> names = NamesOf(path);
   if (names.size() < 2 || names[0] != "frames") return false;
-  if (names[1] == p.shape.companion) return names.size() == 2 ? p.shape.set : IsMovableName(p, names[2]);
+  // A camera set's companion folder moves whole, with all it holds.
+  if (names[1] == p.shape.companion) return p.shape.set || (names.size() > 2 && IsMovableName(p, names[2]));
   return IsOwnPage(p, names[1]);
 }
 
@@ -839,9 +840,13 @@ void Check(const Planting& p, const Listing& old, const Cut& cut, const Listing&
   // Taken back, or left, a save's asides lose nothing, whatever its journal proves: each entry
   // stays in its aside or goes back under its own name. (An empty one may be the claim of a name
   // a rename cut off left.)
+  // (A camera set's companion folder moves whole: with proofs that match, an aside in it goes
+  // where the folder goes.)
+  const std::string setFolder = std::string("frames/") + p.shape.companion + "/";
   for (const auto& [path, what] : before) {
     const std::string home = HomeOf(p, path);
     if (finishing || home.empty() || IsEmptyEntry(before, path, what)) continue;
+    if (p.reprove != 0 && p.shape.set && path.compare(0, setFolder.size(), setFolder) == 0) continue;
     const auto stays = after.find(path), back = after.find(home);
     if ((stays == after.end() || stays->second != what) && (back == after.end() || back->second != what))
       Fail("lost " + path + " (set aside, and the save not finished)");
@@ -870,13 +875,17 @@ void Check(const Planting& p, const Listing& old, const Cut& cut, const Listing&
       }
     }
     const std::string home = HomeOf(p, path);
-    if (!home.empty() && !before.count(home)) goneBack[home] = what;
+    // Its place is free, or held by what the save wrote, which recovery may take away first.
+    const bool free = !before.count(home) || own(home, before.at(home));
+    if (!home.empty() && free) goneBack[home] = what;
   }
   for (const auto& [path, what] : before) {
     const auto now = after.find(path);
     if ((now != after.end() && now->second == what) || own(path, what)) continue;
     const std::string home = HomeOf(p, path);
-    if (!home.empty() && !before.count(home) && after.count(home) && after.at(home) == what) continue;
+    if (!home.empty() && (!before.count(home) || own(home, before.at(home))) && after.count(home) &&
+        after.at(home) == what)
+      continue;
     // A journal still being made that this user's list names is this user's save's, whatever it
     // holds: the save may have been cut before its first record was whole.
     if (now == after.end() && path == journal + ".part" && what.compare(0, 5, "file ") == 0 && listed) continue;
@@ -904,7 +913,8 @@ void Check(const Planting& p, const Listing& old, const Cut& cut, const Listing&
     if (was != before.end() && was->second == what) continue;
     // Recovery writes down in the save's journal what it does.
     if (journalOwn && (path == journal || path == journal + ".part") && what.compare(0, 5, "file ") == 0) continue;
-    if (was == before.end() && goneBack.count(path) && goneBack.at(path) == what) continue;
+    if ((was == before.end() || own(path, was->second)) && goneBack.count(path) && goneBack.at(path) == what)
+      continue;
     const bool folder = what.compare(0, 7, "folder ") == 0;
     const bool saves = folder ? ownFolders.count(LastName(path)) > 0 : ownBytes.count(what) > 0;
     const std::size_t slash = path.find('/', 7);
