@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -578,7 +579,11 @@ void WriteJournal(Planting& p) {
   if (p.cutJournalTo >= 0 && truncate(full.c_str(), p.cutJournalTo) != 0) abort();
   if (p.renameJournal) {
     const std::string other = p.part ? full.substr(0, full.size() - 5) : full + ".part";
-    if (treelisting::Entry(other).empty() && rename(full.c_str(), other.c_str()) != 0) abort();
+    if (treelisting::Entry(other).empty()) {
+      if (rename(full.c_str(), other.c_str()) != 0) abort();
+      // The save's journal now, whatever of the user's stood at that name before.
+      p.users.erase(other.substr(Tree().size() + 1));
+    }
   }
 }
 
@@ -663,7 +668,12 @@ void Change(Planting& p, Input& in) {
       const Place place = PlaceFor(p, in.Byte());
       const std::string name = NameFor(p, in);
       std::error_code ec;
-      if (!name.empty()) stdfs::remove_all(Tree() + "/" + place.native + "/" + name, ec);
+      if (name.empty()) return;
+      const std::string rel = place.native + "/" + name;
+      stdfs::remove_all(Tree() + "/" + rel, ec);
+      // Nothing of the user's stands there now: what stands there later is judged anew.
+      for (auto it = p.users.lower_bound(rel); it != p.users.end() && it->compare(0, rel.size(), rel) == 0;)
+        it = (it->size() == rel.size() || (*it)[rel.size()] == '/') ? p.users.erase(it) : std::next(it);
       return;
     }
     case 3: ChangeJournal(p, in); return;
