@@ -842,16 +842,16 @@ bool IsEmptyEntry(const Listing& listing, const std::string& path, const std::st
   return next == listing.end() || next->first.compare(0, path.size() + 1, path + "/") != 0;
 }
 
-// finishing: the frame file after recovery is the new save its journal tells, so a road may
-// have finished the save and removed what it set aside.
+// before: the tree as recovery found it; after: as it left it; cut: as the save left it;
+// old: as it was before the save; finishing: the frame file after is the new save its journal
+// tells, so a road may have finished the save and removed what it set aside.
 void Check(const Planting& p, const Listing& old, const Cut& cut, const Listing& before, const Listing& after,
            bool ownStaging, bool listed, bool finishing) {
   const std::string journal = "frames/" + savejournal::JournalName(p.shape.frame, p.id);
   // Taken back, or left, a save's asides lose nothing, whatever its journal proves: each entry
-  // stays in its aside or goes back under its own name. (An empty one may be the claim of a name
-  // a rename cut off left.)
-  // (A camera set's companion folder moves whole: with proofs that match, an aside in it goes
-  // where the folder goes.)
+  // stays in its aside or goes back under its own name. An empty one may be the claim of a name
+  // a rename cut off left; a camera set's companion folder moves whole, and with proofs that
+  // match an aside in it goes where the folder goes.
   const std::string setFolder = std::string("frames/") + p.shape.companion + "/";
   for (const auto& [path, what] : before) {
     const std::string home = HomeOf(p, path);
@@ -884,10 +884,9 @@ void Check(const Planting& p, const Listing& old, const Cut& cut, const Listing&
           places.insert(path.substr(in.size()));
       }
     }
-    const std::string home = HomeOf(p, path);
     // Its place is free, or held by what the save wrote, which recovery may take away first.
-    const bool free = !before.count(home) || own(home, before.at(home));
-    if (!home.empty() && free) goneBack[home] = what;
+    const std::string home = HomeOf(p, path);
+    if (!home.empty() && (!before.count(home) || own(home, before.at(home)))) goneBack[home] = what;
   }
   for (const auto& [path, what] : before) {
     const auto now = after.find(path);
