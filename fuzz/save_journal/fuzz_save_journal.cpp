@@ -804,18 +804,25 @@ std::string HomeForm(const Planting& p, const std::string& path) {
   return home;
 }
 
-// The frame files the journal beside the frame tells the new save's, as it is laid before
-// recovery: while the frame file is none of them, no road finishes the save.
-std::set<std::string> PlannedNew(const Planting& p) {
+// What the journals beside the frame tell, as they are laid before recovery: the frame files of
+// the new save (while the frame file is none of them, no road finishes the save), and whether
+// the save made the companion folder.
+struct Told {
   std::set<std::string> planned;
+  bool madeCompanion = false;
+};
+Told JournalsTell(const Planting& p) {
+  Told told;
   for (const char* suffix : {"", ".part"}) {
     fs::RecordFile file;
     savejournal::Journal journal;
-    if (file.Take(Win(Tree() + "/frames/" + savejournal::JournalName(p.shape.frame, p.id) + suffix)) &&
-        savejournal::ParseJournal(file.Read(), &journal) && journal.ready)
-      planned.insert(journal.newIdentity);
+    if (!file.Take(Win(Tree() + "/frames/" + savejournal::JournalName(p.shape.frame, p.id) + suffix)) ||
+        !savejournal::ParseJournal(file.Read(), &journal) || !journal.ready)
+      continue;
+    told.planned.insert(journal.newIdentity);
+    for (const std::string& made : journal.madeFolders) told.madeCompanion = told.madeCompanion || made == p.shape.companion;
   }
-  return planned;
+  return told;
 }
 
 // Whether the staging folder is still the one the save made, as its records say, and no plan
@@ -843,10 +850,12 @@ bool IsEmptyEntry(const Listing& listing, const std::string& path, const std::st
 }
 
 // before: the tree as recovery found it; after: as it left it; cut: as the save left it;
-// old: as it was before the save; finishing: the frame file after is the new save its journal
-// tells, so a road may have finished the save and removed what it set aside.
+// old: as it was before the save; told: what its journals told before recovery.
 void Check(const Planting& p, const Listing& old, const Cut& cut, const Listing& before, const Listing& after,
-           bool ownStaging, bool listed, bool finishing) {
+           bool ownStaging, bool listed, const Told& told) {
+  // The frame file is the new save its journal tells: a road may have finished the save and
+  // removed what it set aside.
+  const bool finishing = told.planned.count(savejournal::FrameIdentity(Win(p.FramePath()))) > 0;
   const std::string journal = "frames/" + savejournal::JournalName(p.shape.frame, p.id);
   // Taken back, or left, a save's asides lose nothing, whatever its journal proves: each entry
   // stays in its aside or goes back under its own name. An empty one may be the claim of a name
@@ -903,6 +912,11 @@ void Check(const Planting& p, const Listing& old, const Cut& cut, const Listing&
     // A folder at or in the save's staging or aside places goes once empty: each entry it held
     // is judged on its own.
     if (now == after.end() && what.compare(0, 7, "folder ") == 0 && InHelperPlace(p, path)) continue;
+    // The companion folder the journal says the save made goes with the save taken back when
+    // empty: one that stood before the save, empty, loses nothing.
+    if (now == after.end() && path == std::string("frames/") + p.shape.companion && told.madeCompanion &&
+        IsEmptyEntry(before, path, what))
+      continue;
     // With proofs that match, the journal's plan may name any entry at the save's own places.
     if (p.reprove != 0 && InSavesPlaces(p, path)) continue;
     Fail((now == after.end() ? "removed " : "changed ") + path + " (the save neither wrote it nor set it aside)");
@@ -1001,14 +1015,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   struct stat entry;
   const bool listed = lstat(fs::ToNativePath(savejournal::ListFolder() + "\\" + p.id).c_str(), &entry) == 0 &&
                       S_ISREG(entry.st_mode);
-  const std::set<std::string> planned = PlannedNew(p);
+  const Told told = JournalsTell(p);
   const Listing before = treelisting::List(Tree());
   const bool named = Recover(p);
   const Listing after = treelisting::List(Tree());
   LastTree().assign(treelisting::Serialize(after));
   g_lastTreeKnown = true;
-  Check(p, shape.before, cut, before, after, ownStaging, listed,
-        planned.count(savejournal::FrameIdentity(Win(p.FramePath()))) > 0);
+  Check(p, shape.before, cut, before, after, ownStaging, listed, told);
   if (!changed && !named && after != shape.before && after != shape.after)
     Fail("a cut save left as it was ends as neither save");
   return 0;
