@@ -12,6 +12,12 @@
 //   entry in one of the save's asides may go back where it was, when that place is free;
 // - an entry that stands after and not before is one of the save's own, or one set aside gone
 //   back, and it lies in the frame's own places;
+// - unless the frame file is then the new save the journal tells, nothing in the save's asides
+//   is lost: it stays, or goes back under its own name;
+// - where the input gave the journal proofs that match the tree (a journal from outside may carry
+//   them), recovery may also move or remove what stands at the save's own places (its helpers,
+//   the companion folder's single names, a camera set's pages and folder), each move keeping its
+//   name; never anything else;
 // - a cut save the input leaves as it is ends as the old save or the new one, name for name.
 // Input: the shape of the save (byte 0: the companion folder's pictures swapped; the frame's
 // first save; a camera set beside another set; a frame file that is a link, committed by a copy
@@ -31,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -46,6 +53,7 @@
 #include "fuzz/save_journal/SaveCutter.h"
 #include "fuzz/save_journal/TreeListing.h"
 #include "platform/Fs.h"
+#include "platform/FsFind.h"
 #include "platform/FsRecordFile.h"
 
 // The tree is scratch: flushing it to the disk would only slow the run down.
@@ -326,6 +334,10 @@ struct Planting {
   std::vector<std::string> rawJournal;  // records of the input's own bytes, when any
   int cutJournalTo = -1;
   bool renameJournal = false;
+  // The journal's identities recorded again, once every change is made, from what its plan names
+  // as it then stands: a journal from outside may carry proofs that match the tree. 0 not asked;
+  // 1 an entry standing at both ends of a move recorded at its source, 2 at its destination.
+  int reprove = 0;
 
   std::string FramePath() const { return Frames() + "/" + shape.frame; }
   std::string JournalRel() const {
@@ -471,7 +483,15 @@ void ChangeJournal(Planting& p, Input& in) {
       j.madeFolders.push_back(made);
       break;
     }
-    case 8: j.asideFolders.push_back(path()); break;
+    case 8: {
+      // An aside named, or, named already, its record dropped: the set-asides into it are then
+      // taken back as moves in.
+      const std::string aside = path();
+      const auto known = std::find(j.asideFolders.begin(), j.asideFolders.end(), aside);
+      if (known == j.asideFolders.end()) j.asideFolders.push_back(aside);
+      else j.asideFolders.erase(known);
+      break;
+    }
     case 9: j.frameName = NameFor(p, in); break;
     case 10:
       if (j.moves.size() > 1) std::swap(j.moves[at(j.moves.size())], j.moves[at(j.moves.size())]);
@@ -497,11 +517,53 @@ void RewriteJournal(Planting& p, const std::vector<std::string>& records) {
   p.users.erase(rel);
 }
 
+// The identity of every entry below folder (Windows form), each by its path under relative, as
+// the save records what it staged: a folder by what it holds, never through a link.
+void RecordBelow(const std::string& folder, const std::string& relative, std::vector<savejournal::Identity>* out) {
+  std::vector<std::string> names;
+  fs::FindFile find;
+  for (bool more = find.First(folder + "\\*.*"); more; more = find.Next()) names.push_back(find.Data().name);
+  for (const std::string& name : names) {
+    const std::string path = folder + "\\" + name;
+    fs::FileInfo info;
+    if (!fs::GetFileInfo(path, &info, false)) continue;
+    if (info.isDirectory && !info.isLink) RecordBelow(path, relative + "\\" + name, out);
+    else out->push_back({relative + "\\" + name, savejournal::EntryIdentity(path)});
+  }
+}
+
+// The journal's proofs made to match the tree as it stands, as a journal copied beside other files,
+// or made by hand, may carry them: what the staging folder holds, and for each move the entry
+// where recovery looks for it (at its source, or at its destination once moved), a folder with
+// all it holds. Only the plan's shape is then left to keep recovery to the save's own places.
+void Reprove(Planting& p) {
+  LoadJournal(p);
+  p.journalChanged = true;
+  savejournal::Journal& j = p.journal;
+  j.proven = true;
+  j.identities.clear();
+  const std::string folder = Win(Frames());
+  const std::string staging = savejournal::StagingName(p.id);
+  if (IsFolder(Frames() + "/" + staging)) RecordBelow(folder + "\\" + staging, staging, &j.identities);
+  for (const savejournal::Move& move : j.moves) {
+    if (!savejournal::RecordedIdentity(j, move.from).empty()) continue;
+    const std::string from = folder + "\\" + move.from, to = folder + "\\" + move.to;
+    const bool atFrom = savejournal::EntryIdentity(from) != "none";
+    const bool atTo = savejournal::EntryIdentity(to) != "none";
+    const std::string& source = atFrom && (!atTo || p.reprove == 1) ? from : to;
+    j.identities.push_back({move.from, savejournal::EntryIdentity(source)});
+    fs::FileInfo info;
+    if (fs::GetFileInfo(source, &info, false) && info.isDirectory && !info.isLink)
+      RecordBelow(source, move.from, &j.identities);
+  }
+}
+
 // The journal written again from its records, as the save writes them, or from the input's
 // bytes; then cut or renamed.
 void WriteJournal(Planting& p) {
   const std::string rel = p.JournalRel();
   const std::string full = Tree() + "/" + rel;
+  if (p.reprove != 0) Reprove(p);
   if (p.journalChanged) {
     const savejournal::Journal& j = p.journal;
     std::vector<std::string> records{savejournal::BeginRecord(j.frameName, j.oldIdentity)};
@@ -517,7 +579,11 @@ void WriteJournal(Planting& p) {
   if (p.cutJournalTo >= 0 && truncate(full.c_str(), p.cutJournalTo) != 0) abort();
   if (p.renameJournal) {
     const std::string other = p.part ? full.substr(0, full.size() - 5) : full + ".part";
-    if (treelisting::Entry(other).empty() && rename(full.c_str(), other.c_str()) != 0) abort();
+    if (treelisting::Entry(other).empty()) {
+      if (rename(full.c_str(), other.c_str()) != 0) abort();
+      // The save's journal now, whatever of the user's stood at that name before.
+      p.users.erase(other.substr(Tree().size() + 1));
+    }
   }
 }
 
@@ -571,10 +637,11 @@ void WriteListEntry(Planting& p, Input& in) {
 }
 
 // One change: 0 a file of the user's, 1 a link, 2 an entry removed, 3 the journal's records,
-// 4 the frame file, 5 the list entry, 6 the journal's bytes. A place is a byte (PlaceFor), a name
-// a byte or more (NameFor).
+// 4 the frame file, 5 the list entry, 6 the journal's bytes, 7 the journal's identities recorded
+// again once every change is made (Reprove; a byte: which end of a move both ends of which stand
+// is recorded). A place is a byte (PlaceFor), a name a byte or more (NameFor).
 void Change(Planting& p, Input& in) {
-  switch (in.Byte() % 7) {
+  switch (in.Byte() % 8) {
     case 0: {
       const Place place = PlaceFor(p, in.Byte());
       const std::string name = NameFor(p, in);
@@ -601,7 +668,12 @@ void Change(Planting& p, Input& in) {
       const Place place = PlaceFor(p, in.Byte());
       const std::string name = NameFor(p, in);
       std::error_code ec;
-      if (!name.empty()) stdfs::remove_all(Tree() + "/" + place.native + "/" + name, ec);
+      if (name.empty()) return;
+      const std::string rel = place.native + "/" + name;
+      stdfs::remove_all(Tree() + "/" + rel, ec);
+      // Nothing of the user's stands there now: what stands there later is judged anew.
+      for (auto it = p.users.lower_bound(rel); it != p.users.end() && it->compare(0, rel.size(), rel) == 0;)
+        it = (it->size() == rel.size() || (*it)[rel.size()] == '/') ? p.users.erase(it) : std::next(it);
       return;
     }
     case 3: ChangeJournal(p, in); return;
@@ -618,6 +690,7 @@ void Change(Planting& p, Input& in) {
       return;
     }
     case 5: WriteListEntry(p, in); return;
+    case 7: p.reprove = 1 + in.Byte() % 2; return;
     default: {
       const std::uint8_t how = in.Byte() % 4;
       if (how == 0) p.cutJournalTo = 0;
@@ -636,33 +709,120 @@ void Change(Planting& p, Input& in) {
 
 std::string LastName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-// Where an entry in one of the save's asides (beside the frame, or in the companion folder) goes
-// back to: the same path without the aside; "" for an entry in none.
-std::string HomeOf(const Planting& p, const std::string& path) {
+// The names of a path relative to the tree.
+std::vector<std::string> NamesOf(const std::string& path) {
+  std::vector<std::string> names;
+  for (std::size_t start = 0;;) {
+    const std::size_t slash = path.find('/', start);
+    names.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    if (slash == std::string::npos) return names;
+    start = slash + 1;
+  }
+}
+
+// The save's asides: in the companion folder, and beside the frame only for a camera set (no
+// other frame's save makes one there, so no other frame's recovery may take from one there).
+std::vector<std::string> AsidePlaces(const Planting& p) {
   const std::string aside = savejournal::AsideName(p.id);
-  for (const std::string& folder : {std::string("frames"), std::string("frames/") + p.shape.companion}) {
-    const std::string prefix = folder + "/" + aside + "/";
+  std::vector<std::string> places{std::string("frames/") + p.shape.companion + "/" + aside};
+  if (p.shape.set) places.push_back("frames/" + aside);
+  return places;
+}
+
+// Where an entry in one of the save's asides goes back to: the same path without the aside; ""
+// for an entry in none.
+std::string HomeOf(const Planting& p, const std::string& path) {
+  for (const std::string& place : AsidePlaces(p)) {
+    const std::string prefix = place + "/";
     if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0)
-      return folder + "/" + path.substr(prefix.size());
+      return place.substr(0, place.rfind('/')) + "/" + path.substr(prefix.size());
   }
   return "";
 }
 
-// before: the tree as recovery found it; after: as it left it; cut: as the save left it;
-// old: as it was before the save.
-// Whether path (relative to the tree) is the save's staging folder or an aside, or lies in one.
+// Whether path (relative to the tree) is the save's staging folder or one of its asides, or lies
+// in one.
 bool InHelperPlace(const Planting& p, const std::string& path) {
-  const std::string helpers[] = {savejournal::StagingName(p.id), savejournal::AsideName(p.id)};
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    const std::size_t slash = path.find('/', start);
-    const std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    for (const std::string& helper : helpers)
-      if (name == helper) return true;
-    if (slash == std::string::npos) break;
-    start = slash + 1;
+  const std::string staging = "frames/" + savejournal::StagingName(p.id);
+  std::vector<std::string> places = AsidePlaces(p);
+  places.push_back(staging);
+  for (const std::string& place : places) {
+    if (path.compare(0, place.size(), place) == 0 && (path.size() == place.size() || path[place.size()] == '/'))
+      return true;
   }
   return false;
+}
+
+// A name a save may move in or set aside in the companion folder: never the frame file's, a
+// helper's of any save (in any case: a card does not tell case apart) or one with a control
+// character.
+bool IsMovableName(const Planting& p, const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (fs::EqualsNoCase(name, p.shape.frame) || savejournal::IsSaveHelperName(name) || savejournal::IsSaveHelperName(lower))
+    return false;
+  return std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+// A page of the camera set: its name cut to six bytes (five where a double-byte character is
+// cut), two letters and ".usd".
+bool IsOwnPage(const Planting& p, const std::string& name) {
+  if (!p.shape.set || (name.size() != 12 && name.size() != 11)) return false;
+  const std::string base = name.substr(0, name.size() - 6);
+  return fs::EqualsNoCase(name.substr(name.size() - 4), ".usd") &&
+         (std::string(p.shape.companion) + "      ").compare(0, base.size(), base) == 0;
+}
+
+// Whether a path (relative to the tree) lies where recovery may act on what a journal whose
+// proofs match the tree names: the save's staging folder and asides, the single names of the
+// companion folder and all below them, and for a camera set its pages and its companion folder.
+// Never the frame file, another frame's or set's files, anything through a link (the listing
+// shows such a change where the link leads) or another save's helpers.
+bool InSavesPlaces(const Planting& p, const std::string& path) {
+  if (InHelperPlace(p, path)) return true;
+  const std::vector<std::string> names = NamesOf(path);
+  if (names.size() < 2 || names[0] != "frames") return false;
+  // A camera set's companion folder moves whole, with all it holds.
+  if (names[1] == p.shape.companion) return p.shape.set || (names.size() > 2 && IsMovableName(p, names[2]));
+  return IsOwnPage(p, names[1]);
+}
+
+// The path an entry in the save's places has outside its helpers: a save's move keeps the
+// entry's name, from the staging folder to its place and from there to its aside, so recovery's
+// moves keep it too. Without regard to case where the frames folder does not tell it apart.
+std::string HomeForm(const Planting& p, const std::string& path) {
+  std::vector<std::string> names = NamesOf(path);
+  if (names.size() > 2 && names[0] == "frames" &&
+      (names[1] == savejournal::StagingName(p.id) || names[1] == savejournal::AsideName(p.id)))
+    names.erase(names.begin() + 1);
+  if (names.size() > 3 && names[0] == "frames" && names[1] == p.shape.companion &&
+      names[2] == savejournal::AsideName(p.id))
+    names.erase(names.begin() + 2);
+  std::string home;
+  for (const std::string& name : names) home += (home.empty() ? "" : "/") + name;
+  if (g_laidCaseFolding.value_or(false)) home = Upper(home);
+  return home;
+}
+
+// What the journals beside the frame tell, as they are laid before recovery: the frame files of
+// the new save (while the frame file is none of them, no road finishes the save), and whether
+// the save made the companion folder.
+struct Told {
+  std::set<std::string> planned;
+  bool madeCompanion = false;
+};
+Told JournalsTell(const Planting& p) {
+  Told told;
+  for (const char* suffix : {"", ".part"}) {
+    fs::RecordFile file;
+    savejournal::Journal journal;
+    if (!file.Take(Win(Tree() + "/frames/" + savejournal::JournalName(p.shape.frame, p.id) + suffix)) ||
+        !savejournal::ParseJournal(file.Read(), &journal) || !journal.ready)
+      continue;
+    told.planned.insert(journal.newIdentity);
+    for (const std::string& made : journal.madeFolders) told.madeCompanion = told.madeCompanion || made == p.shape.companion;
+  }
+  return told;
 }
 
 // Whether the staging folder is still the one the save made, as its records say, and no plan
@@ -681,9 +841,35 @@ bool StagingIsTheSaves(const Planting& p, const std::string& carriedKey) {
   return true;
 }
 
+// An entry that holds nothing: an empty file, or a folder with nothing below it in listing.
+bool IsEmptyEntry(const Listing& listing, const std::string& path, const std::string& what) {
+  if (what.compare(0, 5, "file ") == 0) return what.find(' ', 5) == what.size() - 1;
+  if (what.compare(0, 7, "folder ") != 0) return false;
+  const auto next = listing.upper_bound(path);
+  return next == listing.end() || next->first.compare(0, path.size() + 1, path + "/") != 0;
+}
+
+// before: the tree as recovery found it; after: as it left it; cut: as the save left it;
+// old: as it was before the save; told: what its journals told before recovery.
 void Check(const Planting& p, const Listing& old, const Cut& cut, const Listing& before, const Listing& after,
-           bool ownStaging, bool listed) {
+           bool ownStaging, bool listed, const Told& told) {
+  // The frame file is the new save its journal tells: a road may have finished the save and
+  // removed what it set aside.
+  const bool finishing = told.planned.count(savejournal::FrameIdentity(Win(p.FramePath()))) > 0;
   const std::string journal = "frames/" + savejournal::JournalName(p.shape.frame, p.id);
+  // Taken back, or left, a save's asides lose nothing, whatever its journal proves: each entry
+  // stays in its aside or goes back under its own name. An empty one may be the claim of a name
+  // a rename cut off left; a camera set's companion folder moves whole, and with proofs that
+  // match an aside in it goes where the folder goes.
+  const std::string setFolder = std::string("frames/") + p.shape.companion + "/";
+  for (const auto& [path, what] : before) {
+    const std::string home = HomeOf(p, path);
+    if (finishing || home.empty() || IsEmptyEntry(before, path, what)) continue;
+    if (p.reprove != 0 && p.shape.set && path.compare(0, setFolder.size(), setFolder) == 0) continue;
+    const auto stays = after.find(path), back = after.find(home);
+    if ((stays == after.end() || stays->second != what) && (back == after.end() || back->second != what))
+      Fail("lost " + path + " (set aside, and the save not finished)");
+  }
   // The save's own: what it wrote or set aside, as it left it; its journal, however changed.
   const auto own = [&](const std::string& path, const std::string& what) {
     if (p.users.count(path)) return false;
@@ -695,8 +881,8 @@ void Check(const Planting& p, const Listing& old, const Cut& cut, const Listing&
   };
   std::set<std::string> ownBytes, ownFolders;
   // The names directly in the frame's folder a save's file may stand at.
-  std::set<std::string> places = {p.shape.frame, p.shape.companion, savejournal::StagingName(p.id),
-                                  savejournal::AsideName(p.id)};
+  std::set<std::string> places = {p.shape.frame, p.shape.companion, savejournal::StagingName(p.id)};
+  if (p.shape.set) places.insert(savejournal::AsideName(p.id));
   std::map<std::string, std::string> goneBack;
   for (const auto& [path, what] : before) {
     if (own(path, what)) {
@@ -707,14 +893,17 @@ void Check(const Planting& p, const Listing& old, const Cut& cut, const Listing&
           places.insert(path.substr(in.size()));
       }
     }
+    // Its place is free, or held by what the save wrote, which recovery may take away first.
     const std::string home = HomeOf(p, path);
-    if (!home.empty() && !before.count(home)) goneBack[home] = what;
+    if (!home.empty() && (!before.count(home) || own(home, before.at(home)))) goneBack[home] = what;
   }
   for (const auto& [path, what] : before) {
     const auto now = after.find(path);
     if ((now != after.end() && now->second == what) || own(path, what)) continue;
     const std::string home = HomeOf(p, path);
-    if (!home.empty() && !before.count(home) && after.count(home) && after.at(home) == what) continue;
+    if (!home.empty() && (!before.count(home) || own(home, before.at(home))) && after.count(home) &&
+        after.at(home) == what)
+      continue;
     // A journal still being made that this user's list names is this user's save's, whatever it
     // holds: the save may have been cut before its first record was whole.
     if (now == after.end() && path == journal + ".part" && what.compare(0, 5, "file ") == 0 && listed) continue;
@@ -723,7 +912,22 @@ void Check(const Planting& p, const Listing& old, const Cut& cut, const Listing&
     // A folder at or in the save's staging or aside places goes once empty: each entry it held
     // is judged on its own.
     if (now == after.end() && what.compare(0, 7, "folder ") == 0 && InHelperPlace(p, path)) continue;
+    // The companion folder the journal says the save made goes with the save taken back when
+    // empty: one that stood before the save, empty, loses nothing.
+    if (now == after.end() && path == std::string("frames/") + p.shape.companion && told.madeCompanion &&
+        IsEmptyEntry(before, path, what))
+      continue;
+    // With proofs that match, the journal's plan may name any entry at the save's own places.
+    if (p.reprove != 0 && InSavesPlaces(p, path)) continue;
     Fail((now == after.end() ? "removed " : "changed ") + path + " (the save neither wrote it nor set it aside)");
+  }
+  // What went from the save's places, by its path outside the helpers: with proofs that match,
+  // recovery may move it to another of those places under its own name.
+  std::set<std::string> moved;
+  for (const auto& [path, what] : before) {
+    const auto now = after.find(path);
+    if (p.reprove != 0 && InSavesPlaces(p, path) && (now == after.end() || now->second != what))
+      moved.insert(HomeForm(p, path) + '\n' + what);
   }
   const bool journalOwn = (before.count(journal) && own(journal, before.at(journal))) ||
                           (before.count(journal + ".part") && own(journal + ".part", before.at(journal + ".part")));
@@ -732,12 +936,14 @@ void Check(const Planting& p, const Listing& old, const Cut& cut, const Listing&
     if (was != before.end() && was->second == what) continue;
     // Recovery writes down in the save's journal what it does.
     if (journalOwn && (path == journal || path == journal + ".part") && what.compare(0, 5, "file ") == 0) continue;
-    if (was == before.end() && goneBack.count(path) && goneBack.at(path) == what) continue;
+    if ((was == before.end() || own(path, was->second)) && goneBack.count(path) && goneBack.at(path) == what)
+      continue;
     const bool folder = what.compare(0, 7, "folder ") == 0;
     const bool saves = folder ? ownFolders.count(LastName(path)) > 0 : ownBytes.count(what) > 0;
     const std::size_t slash = path.find('/', 7);
     const std::string first = path.substr(7, slash == std::string::npos ? std::string::npos : slash - 7);
     if (saves && path.compare(0, 7, "frames/") == 0 && places.count(first)) continue;
+    if (InSavesPlaces(p, path) && moved.count(HomeForm(p, path) + '\n' + what)) continue;
     Fail("made " + path + " (no file of the save's, nor one set aside going back)");
   }
 }
@@ -809,12 +1015,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   struct stat entry;
   const bool listed = lstat(fs::ToNativePath(savejournal::ListFolder() + "\\" + p.id).c_str(), &entry) == 0 &&
                       S_ISREG(entry.st_mode);
+  const Told told = JournalsTell(p);
   const Listing before = treelisting::List(Tree());
   const bool named = Recover(p);
   const Listing after = treelisting::List(Tree());
   LastTree().assign(treelisting::Serialize(after));
   g_lastTreeKnown = true;
-  Check(p, shape.before, cut, before, after, ownStaging, listed);
+  Check(p, shape.before, cut, before, after, ownStaging, listed, told);
   if (!changed && !named && after != shape.before && after != shape.after)
     Fail("a cut save left as it was ends as neither save");
   return 0;
