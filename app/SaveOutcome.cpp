@@ -176,10 +176,9 @@ SaveOutcome CheckBeforeSaving(CZUFEditorDoc* doc, const std::string& path) {
     const std::vector<std::string> standing = fs::FromStoredNames(folder, pages);
     for (std::size_t i = 0; i < pages.size(); ++i) {
       // A name with folders in it is looked up on its own.
-      const bool single = pages[i].find_first_of("\\/") == std::string::npos;
+      const std::string& page = pages[i].find_first_of("\\/") == std::string::npos ? standing[i] : pages[i];
       std::string pagePath;
-      if ((!single || !standing[i].empty()) && JoinPathChecked(&pagePath, folder, single ? standing[i] : pages[i]) &&
-          FileExists(pagePath) && IsReadOnlyFile(pagePath))
+      if (!page.empty() && JoinPathChecked(&pagePath, folder, page) && FileExists(pagePath) && IsReadOnlyFile(pagePath))
         return SaveOutcome::Of(readOnly, pagePath);
     }
   }

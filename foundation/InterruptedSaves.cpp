@@ -482,8 +482,8 @@ std::set<std::string> SavesOf(const std::string& folder, const std::string& name
   return ids;
 }
 
-// Whether a run holds a journal of a save of the frame name in folder, the save own (this run's
-// claim) aside.
+// Whether a run holds a journal of a save of the frame name in folder, other than the one of the
+// id own (this run's claim).
 bool AnyHeld(const std::string& folder, const std::string& name, const std::vector<std::string>& beside,
              const std::string& own = "") {
   for (const std::string& entry : beside) {
